@@ -1,0 +1,155 @@
+// The embedded database's only way in: databases, sessions (one connection each), statements with
+// named binds, result sets and Oracle's errors. Everything above the server speaks Oracle SQL to this.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace server {
+
+// Date-time as days since 1899-12-30 with the time of day as the fraction.
+struct Date {
+    double days = 0.0;
+    friend bool operator==(Date a, Date b) { return a.days == b.days; }
+};
+using Blob = std::vector<std::uint8_t>;
+
+// A column or bind value. Text is UTF-8; Oracle's empty string is Null, never an empty Text.
+class Value {
+public:
+    enum class Kind { Null, Integer, Real, Text, Blob, Date };
+
+    Value() = default;
+    Value(std::int64_t v) : data_(v) {}
+    Value(int v) : data_(std::int64_t{v}) {}
+    Value(double v) : data_(v) {}
+    Value(std::string v);
+    Value(const char* v) : Value(std::string(v)) {}
+    Value(Blob v) : data_(std::move(v)) {}
+    Value(Date v) : data_(v) {}
+
+    Kind kind() const { return static_cast<Kind>(data_.index()); }
+    bool isNull() const { return kind() == Kind::Null; }
+    std::int64_t asInteger() const; // Integer or Real (truncated); raises on other kinds
+    double asReal() const;          // Integer or Real
+    const std::string& asText() const;
+    const Blob& asBlob() const;
+    Date asDate() const;
+
+    friend bool operator==(const Value& a, const Value& b) { return a.data_ == b.data_; }
+
+private:
+    std::variant<std::monostate, std::int64_t, double, std::string, Blob, Date> data_;
+};
+
+// Column type as declared in the DDL, so the dataset layer can apply its type rules.
+enum class ColumnType { Unknown, Number, Varchar2, Char, Date, Blob, Clob, Rowid };
+
+struct Column {
+    std::string name;         // unquoted aliases upper-cased, quoted ones as written
+    ColumnType type = ColumnType::Unknown;
+    int precision = 0;        // NUMBER(p,s): p; 0 when not declared
+    int scale = -1;           // NUMBER(p,s): s; -1 when not declared
+    int size = 0;             // VARCHAR2(n) / CHAR(n): n
+};
+
+struct ResultSet {
+    std::vector<Column> columns;
+    std::vector<std::vector<Value>> rows;
+};
+
+// Bind by name without the colon: "EMPRESA" for :empresa (unquoted names compare without regard to
+// case), "1" for :1, "Preço Liberado" for :"Preço Liberado". One value per name.
+struct Bind {
+    std::string name;
+    Value value;
+};
+using Binds = std::vector<Bind>;
+
+struct ExecResult {
+    bool hasResultSet = false; // a query
+    ResultSet result;
+    std::int64_t rowsAffected = 0;
+    Binds outBinds;            // binds a block assigned, with their final values
+};
+
+// An error as Oracle reports it: what() is the whole text ("ORA-20001: text\nORA-06512: at line 1").
+class OracleError : public std::runtime_error {
+public:
+    OracleError(int code, const std::string& text) : std::runtime_error(text), code_(code) {}
+    int code() const { return code_; } // 1017, 20001, ...
+
+private:
+    int code_;
+};
+
+class DatabaseImpl;
+class SessionImpl;
+
+// One database: a file, or private memory for tests. Shared by the sessions connected to it.
+class Database {
+public:
+    static std::shared_ptr<Database> open(const std::string& path); // created when missing
+    static std::shared_ptr<Database> memory();                     // empty, private to this process
+    // "SERVER NAME" resolution: an alias from the settings ("server.alias.<NAME>") or the path itself.
+    static std::shared_ptr<Database> openByServerName(const std::string& serverName);
+    ~Database();
+
+    // Administration for the host's set-up and tests; the libraries never call these.
+    void createUser(const std::string& user, const std::string& password);
+    void createRole(const std::string& role, const std::string& password);
+    void runScript(std::string_view oracleScript); // statements separated by ';' or '/' lines, as owner
+    // Fixed server clock for SYSDATE (days); std::nullopt gives the machine's clock back.
+    void setClock(std::optional<double> fixedDays);
+
+    DatabaseImpl& impl() { return *impl_; }
+
+private:
+    Database();
+    std::unique_ptr<DatabaseImpl> impl_;
+};
+
+// One connection. Oracle semantics: changes stay in the session's transaction until COMMIT, unless
+// auto-commit is on, when each statement outside an explicit transaction commits by itself.
+class Session {
+public:
+    // Raises OracleError ORA-01017 for an unknown user or a wrong password.
+    static std::unique_ptr<Session> connect(std::shared_ptr<Database> db, const std::string& user,
+                                            const std::string& password);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    ExecResult execute(std::string_view sql, const Binds& binds = {});
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+    void setAutoCommit(bool on);
+    bool autoCommit() const;
+
+    const std::string& user() const;
+    bool connected() const;
+    void close(); // later calls raise ORA-03114 "not connected to ORACLE"
+    // Per-session SYSDATE override (days); std::nullopt follows the database's clock.
+    void setClock(std::optional<double> fixedDays);
+    std::shared_ptr<Database> database() const;
+
+    // The host hands a library its session as an opaque handle; this gives it back only when it
+    // is a live session of this process, nullptr otherwise.
+    void* handle() { return this; }
+    static Session* fromHandle(void* handle);
+
+    SessionImpl& impl() { return *impl_; }
+
+private:
+    Session();
+    std::unique_ptr<SessionImpl> impl_;
+};
+
+} // namespace server
