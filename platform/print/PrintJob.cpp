@@ -1,0 +1,201 @@
+// The page model: overlay of texts on a page, line texts, the call log and accent stripping.
+#include "platform/print/PrintJob.h"
+
+#include <algorithm>
+
+namespace rtl {
+
+std::string TFonte::ToString() const {
+    static constexpr const char* names[] = {"negrito", "italico", "sublinhado", "expandido", "normal",
+                                            "comp12",  "comp15",  "comp17",     "comp20"};
+    std::string out = "[";
+    for (int m = negrito; m <= comp20; ++m) {
+        if (!Contains(static_cast<TTipoFonte>(m))) continue;
+        if (out.size() > 1) out += ',';
+        out += names[m];
+    }
+    return out + "]";
+}
+
+double CharsPerInch(TSize size) {
+    switch (size) {
+    case TSize::S05cpp: return 5.0;
+    case TSize::S10cpp: return 10.0;
+    case TSize::S12cpp: return 12.0;
+    case TSize::S15cpp: return 15.0;
+    case TSize::S17cpp: return 17.0;
+    case TSize::S20cpp: return 20.0;
+    }
+    return 10.0;
+}
+
+double LinesPerInch(TLinha lpp) { return lpp == TLinha::Oito ? 8.0 : 6.0; }
+
+double PitchOf(TFonte fonts, TSize defaultPitch) {
+    double cpi = CharsPerInch(defaultPitch);
+    if (fonts.Contains(normal)) cpi = 10.0;
+    if (fonts.Contains(comp12)) cpi = 12.0;
+    if (fonts.Contains(comp15)) cpi = 15.0;
+    if (fonts.Contains(comp17)) cpi = 17.0;
+    if (fonts.Contains(comp20)) cpi = 20.0;
+    if (fonts.Contains(expandido)) cpi /= 2.0;
+    return cpi;
+}
+
+void PrintLine::Put(int column, char32_t ch, TFonte fonts) {
+    if (cells_.empty()) origin_ = column;
+    if (column < origin_) {
+        cells_.insert(cells_.begin(), static_cast<std::size_t>(origin_ - column), Slot{});
+        origin_ = column;
+    }
+    const auto index = static_cast<std::size_t>(column - origin_);
+    if (index >= cells_.size()) cells_.resize(index + 1);
+    Slot& slot = cells_[index];
+    // A blank never hides what an earlier text put here.
+    if (ch == U' ' && slot.used) return;
+    slot.cell = PrintCell{ch, fonts};
+    slot.used = true;
+}
+
+bool PrintLine::Has(int column) const { return At(column) != nullptr; }
+
+const PrintCell* PrintLine::At(int column) const {
+    if (column < origin_ || column > LastColumn()) return nullptr;
+    const Slot& slot = cells_[static_cast<std::size_t>(column - origin_)];
+    return slot.used ? &slot.cell : nullptr;
+}
+
+void PrintPage::Write(int line, int column, std::u32string_view text, TFonte fonts) {
+    if (text.empty()) return;
+    PrintLine& target = lines_[line];
+    for (std::size_t i = 0; i < text.size(); ++i) target.Put(column + static_cast<int>(i), text[i], fonts);
+}
+
+int PrintPage::FirstColumn() const {
+    int first = 1;
+    for (const auto& [_, line] : lines_)
+        if (!line.Empty()) first = std::min(first, line.FirstColumn());
+    return first;
+}
+
+int PrintPage::LastLine() const { return lines_.empty() ? 0 : lines_.rbegin()->first; }
+
+std::string PrintPage::LineText(int line) const {
+    const auto it = lines_.find(line);
+    if (it == lines_.end() || it->second.Empty()) return {};
+    const PrintLine& l = it->second;
+    std::u32string out;
+    for (int c = FirstColumn(); c <= l.LastColumn(); ++c) {
+        const PrintCell* cell = l.At(c);
+        out += cell ? cell->ch : U' ';
+    }
+    return EncodeUtf8(out);
+}
+
+bool PrintJob::HasOutOfPage() const {
+    return std::any_of(calls.begin(), calls.end(), [](const PrintCall& c) { return c.outOfPage; });
+}
+
+std::vector<PrintCall> PrintJob::OutOfPageCalls() const {
+    std::vector<PrintCall> out;
+    std::copy_if(calls.begin(), calls.end(), std::back_inserter(out), [](const PrintCall& c) { return c.outOfPage; });
+    return out;
+}
+
+std::u32string DecodeUtf8(std::string_view s) {
+    std::u32string out;
+    out.reserve(s.size());
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        int extra = 0;
+        char32_t cp = 0;
+        if (b < 0x80) {
+            cp = b;
+        } else if ((b & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = b & 0x1F;
+        } else if ((b & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = b & 0x0F;
+        } else if ((b & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = b & 0x07;
+        } else {
+            out += U'\uFFFD';
+            ++i;
+            continue;
+        }
+        if (i + static_cast<std::size_t>(extra) >= s.size()) { // cut short at the end
+            out += U'\uFFFD';
+            break;
+        }
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            const auto c = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+            if ((c & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        if (!ok) {
+            out += U'\uFFFD';
+            ++i;
+            continue;
+        }
+        out += cp;
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return out;
+}
+
+std::string EncodeUtf8(std::u32string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char32_t cp : s) {
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+char32_t StripAccent(char32_t ch) {
+    // Latin-1 Supplement letters, from U+00C0.
+    static constexpr char32_t latin1[] = {
+        U'A', U'A', U'A', U'A', U'A', U'A', U'A', U'C', U'E', U'E', U'E', U'E', U'I', U'I', U'I', U'I',
+        U'D', U'N', U'O', U'O', U'O', U'O', U'O', U'x', U'O', U'U', U'U', U'U', U'U', U'Y', U'T', U's',
+        U'a', U'a', U'a', U'a', U'a', U'a', U'a', U'c', U'e', U'e', U'e', U'e', U'i', U'i', U'i', U'i',
+        U'd', U'n', U'o', U'o', U'o', U'o', U'o', U'/', U'o', U'u', U'u', U'u', U'u', U'y', U't', U'y'};
+    if (ch == U'\u00D7' || ch == U'\u00F7') return ch; // multiplication and division signs
+    if (ch >= 0xC0 && ch <= 0xFF) return latin1[ch - 0xC0];
+    if (ch == U'\u00BA') return U'o'; // ordinal indicators, common in addresses
+    if (ch == U'\u00AA') return U'a';
+    return ch;
+}
+
+char32_t OutputChar(char32_t ch, TAcentuacao accents) {
+    if (ch < 0x20 || ch == 0x7F) return U' ';
+    return accents == TAcentuacao::SemAcento ? StripAccent(ch) : ch;
+}
+
+std::string StripAccents(std::string_view utf8) {
+    std::u32string s = DecodeUtf8(utf8);
+    for (char32_t& ch : s) ch = StripAccent(ch);
+    return EncodeUtf8(s);
+}
+
+} // namespace rtl

@@ -1,0 +1,151 @@
+// TRDprint: the open job, placement of texts, page breaks and the delivery of closed jobs.
+#include "platform/print/RDprint.h"
+
+#include <filesystem>
+
+#include "platform/core/Settings.h"
+#include "platform/print/PagePdf.h"
+#include "platform/print/PageText.h"
+#include "platform/print/PrintQueue.h"
+
+namespace rtl {
+
+void TRDprint::Abrir() {
+    job_ = PrintJob{};
+    job_.title = Titulo;
+    job_.copies = Copias < 1 ? 1 : Copias;
+    job_.accents = Acentuacao;
+    job_.pages.emplace_back(CurrentSetup());
+    open_ = true;
+}
+
+void TRDprint::Fechar() {
+    RequireOpen("Fechar");
+    open_ = false;
+    // The page setup may have changed after the last text; an empty last page takes it.
+    if (job_.pages.back().Empty()) job_.pages.back().SetSetup(CurrentSetup());
+    if (OnFinished) {
+        OnFinished(job_);
+        return;
+    }
+    if (OpcaoPreview) return; // kept for the preview window, which reads Job()
+    DeliverPrintJob(job_);
+}
+
+void TRDprint::Cancelar() {
+    RequireOpen("Cancelar");
+    open_ = false;
+    job_ = PrintJob{};
+}
+
+int TRDprint::PaginaAtual() const { return open_ ? static_cast<int>(job_.pages.size()) : 0; }
+
+void TRDprint::RequireOpen(const char* call) const {
+    if (!open_) throw EPrinterError(std::string("Impressão não iniciada: ") + call + " sem trabalho aberto.");
+}
+
+PageSetup TRDprint::CurrentSetup() const {
+    PageSetup s;
+    s.lines = TamanhoQteLinhas;
+    s.columns = TamanhoQteColunas;
+    s.lpp = TamanhoQteLPP;
+    s.pitch = FonteTamanhoPadrao;
+    s.orientation = Orientacao;
+    s.shrinkToFit = ReduzirParaCaber;
+    s.marginLeftMm = MargemEsquerda;
+    s.marginTopMm = MargemSuperior;
+    return s;
+}
+
+void TRDprint::Place(int line, int column, std::u32string_view text, TFonte fonts) {
+    PrintPage& page = job_.pages.back();
+    if (page.Empty()) page.SetSetup(CurrentSetup());
+    const PageSetup& setup = page.Setup();
+
+    // Width in columns of the default pitch, which is what the page's columns count.
+    const double width = static_cast<double>(text.size()) * CharsPerInch(setup.pitch) / PitchOf(fonts, setup.pitch);
+    const double lastColumn = column + width - 1.0;
+    PrintCall call;
+    call.page = static_cast<int>(job_.pages.size());
+    call.line = line;
+    call.column = column;
+    call.text = EncodeUtf8(text);
+    call.fonts = fonts;
+    call.outOfPage = line < 1 || line > setup.lines || column < 1 || (!text.empty() && lastColumn > setup.columns + 1e-9);
+    job_.calls.push_back(std::move(call));
+    page.Write(line, column, text, fonts);
+}
+
+void TRDprint::Imp(int line, int column, std::string_view text, TColor) {
+    RequireOpen("Imp");
+    Place(line, column, DecodeUtf8(text), {});
+}
+
+void TRDprint::ImpF(int line, int column, std::string_view text, TFonte fonts, TColor) {
+    RequireOpen("ImpF");
+    Place(line, column, DecodeUtf8(text), fonts);
+}
+
+void TRDprint::ImpD(int line, int column, std::string_view text, TFonte fonts, TColor) {
+    RequireOpen("ImpD");
+    const std::u32string s = DecodeUtf8(text);
+    Place(line, column - static_cast<int>(s.size()) + 1, s, fonts);
+}
+
+void TRDprint::ImpC(int line, int column, std::string_view text, TFonte fonts, TColor) {
+    RequireOpen("ImpC");
+    const std::u32string s = DecodeUtf8(text);
+    Place(line, column - static_cast<int>(s.size()) / 2, s, fonts);
+}
+
+void TRDprint::LinhaH(int line, int fromColumn, int toColumn, TFonte fonts) {
+    RequireOpen("LinhaH");
+    if (toColumn < fromColumn) std::swap(fromColumn, toColumn);
+    Place(line, fromColumn, std::u32string(static_cast<std::size_t>(toColumn - fromColumn + 1), U'-'), fonts);
+}
+
+void TRDprint::Novapagina() {
+    RequireOpen("Novapagina");
+    job_.pages.emplace_back(CurrentSetup());
+    if (OnNewPage) OnNewPage(*this, static_cast<int>(job_.pages.size()));
+}
+
+namespace {
+
+std::string FileStem(const std::string& title) {
+    std::string stem;
+    for (char c : title) {
+        const auto u = static_cast<unsigned char>(c);
+        stem += (u < 0x20 || c == '/' || c == '\\') ? '_' : c;
+    }
+    if (stem.empty() || stem == "." || stem == "..") stem = "job";
+    return stem;
+}
+
+} // namespace
+
+void DeliverPrintJob(const PrintJob& job) {
+    const Settings& settings = Settings::Instance();
+    std::optional<std::filesystem::path> pdfFile;
+    if (auto dir = settings.Find("print.output_dir"); dir && !dir->empty()) {
+        const std::filesystem::path folder(*dir);
+        std::filesystem::create_directories(folder);
+        const std::string stem = FileStem(job.title);
+        int n = 1;
+        while (std::filesystem::exists(folder / (stem + "-" + std::to_string(n) + ".txt"))) ++n;
+        const std::string base = stem + "-" + std::to_string(n);
+        SaveJobText(job, folder / (base + ".txt"));
+        pdfFile = folder / (base + ".pdf");
+        SaveJobPdf(job, *pdfFile);
+    }
+    const auto queue = settings.Find("print.queue");
+    if (!queue || queue->empty()) return;
+    if (pdfFile) {
+        SendToQueue(*pdfFile, *queue, job.copies, job.title);
+        return;
+    }
+    const TempPdf temp(job);
+    SendToQueue(temp.Path(), *queue, job.copies, job.title);
+}
+
+} // namespace rtl

@@ -1,0 +1,47 @@
+// Private to the print layer: a cairo PDF document written into memory with fixed metadata, and
+// text drawn at an exact pitch.
+#pragma once
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <string>
+#include <string_view>
+
+namespace rtl::print_internal {
+
+inline constexpr double kPointsPerMm = 72.0 / 25.4;
+inline constexpr double kA4Width = 595.2756;  // points
+inline constexpr double kA4Height = 841.8898;
+// Advance of DejaVu Sans Mono, in ems.
+inline constexpr double kMonoAdvance = 1233.0 / 2048.0;
+inline constexpr const char* kMonoFamily = "DejaVu Sans Mono";
+inline constexpr const char* kSansFamily = "DejaVu Sans";
+
+class PdfDocument {
+public:
+    PdfDocument(double widthPt, double heightPt, const std::string& title);
+    ~PdfDocument();
+    PdfDocument(const PdfDocument&) = delete;
+    PdfDocument& operator=(const PdfDocument&) = delete;
+
+    cairo_t* Cr() const { return cr_; }
+    // Ends the page drawn so far; the next one has this size.
+    void NextPage(double widthPt, double heightPt);
+    // Finishes the document and returns its bytes.
+    std::string Finish();
+
+private:
+    static cairo_status_t Append(void* closure, const unsigned char* data, unsigned int length);
+    std::string bytes_;
+    cairo_surface_t* surface_ = nullptr;
+    cairo_t* cr_ = nullptr;
+};
+
+// Draws UTF-8 text with its baseline at (x, y), each character advance points after the previous
+// one whatever the font's own metrics; the text stays extractable.
+void ShowAtPitch(cairo_t* cr, double x, double y, std::string_view utf8, double advance);
+
+void WriteFile(const std::string& path, const std::string& bytes);
+
+} // namespace rtl::print_internal
