@@ -1,0 +1,272 @@
+// The spreadsheet writers, read back by independent readers: xlrd for XLS, openpyxl for XLSX, both
+// run by the system interpreter.
+#include "platform/sheet/Workbook.h"
+#include "platform/sheet/XLSReadWriteII.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+namespace {
+
+using namespace rtl;
+namespace fs = std::filesystem;
+
+// Prints "sheet <name>" and then "<row> <col> <kind> <value>" for every non-empty cell.
+constexpr const char* kReader = R"PY(
+import sys, datetime
+path = sys.argv[1]
+def show(r, c, kind, value):
+    print(r, c, kind, str(value).replace("\n", "\\n"))
+if path.lower().endswith(".xls"):
+    import xlrd
+    book = xlrd.open_workbook(path)
+    for sh in book.sheets():
+        print("sheet", sh.name)
+        for r in range(sh.nrows):
+            for c in range(sh.ncols):
+                cell = sh.cell(r, c)
+                if cell.ctype == xlrd.XL_CELL_EMPTY:
+                    continue
+                if cell.ctype == xlrd.XL_CELL_TEXT:
+                    show(r, c, "text", cell.value)
+                elif cell.ctype == xlrd.XL_CELL_NUMBER:
+                    show(r, c, "number", repr(float(cell.value)))
+                elif cell.ctype == xlrd.XL_CELL_DATE:
+                    show(r, c, "date", xlrd.xldate.xldate_as_datetime(cell.value, book.datemode).isoformat(sep=" "))
+                else:
+                    show(r, c, "other", cell.value)
+else:
+    import openpyxl
+    book = openpyxl.load_workbook(path)
+    for ws in book.worksheets:
+        print("sheet", ws.title)
+        for row in ws.iter_rows():
+            for cell in row:
+                v = cell.value
+                if v is None:
+                    continue
+                r, c = cell.row - 1, cell.column - 1
+                if isinstance(v, datetime.datetime):
+                    show(r, c, "date", v.isoformat(sep=" "))
+                elif isinstance(v, (int, float)) and not isinstance(v, bool):
+                    show(r, c, "number", repr(float(v)))
+                else:
+                    show(r, c, "text", v)
+)PY";
+
+class Sheets : public ::testing::Test {
+protected:
+    Sheets() {
+        std::string pattern = (fs::temp_directory_path() / "morva-sheet-test-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
+        dir_ = pattern;
+        std::ofstream(dir_ / "reader.py") << kReader;
+    }
+    ~Sheets() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    fs::path File(const std::string& name) const { return dir_ / name; }
+
+    std::string ReadBack(const fs::path& file) const {
+        const std::string cmd = "/usr/bin/python3 '" + (dir_ / "reader.py").string() + "' '" + file.string() + "'";
+        FILE* pipe = popen(cmd.c_str(), "r");
+        if (!pipe) throw std::runtime_error("popen");
+        std::string out;
+        char buf[4096];
+        std::size_t n = 0;
+        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+        EXPECT_EQ(pclose(pipe), 0) << "the reader failed on " << file << "\n" << out;
+        return out;
+    }
+
+    static std::string Head(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::string head(4, '\0');
+        in.read(head.data(), 4);
+        return head;
+    }
+
+private:
+    fs::path dir_;
+};
+
+// 2026-12-18 and 2026-12-18 10:30, as days since 1899-12-30.
+constexpr double kDay = 46374.0;
+constexpr double kDayAndTime = 46374.4375;
+
+Workbook Grid() {
+    Workbook book;
+    Worksheet& s = book.Add("Relatório");
+    s.SetText(0, 0, "CODIGO");
+    s.SetText(0, 1, "DESCRIÇÃO");
+    s.SetText(0, 2, "PESO");
+    s.SetText(0, 3, "EMISSÃO");
+    s.SetNumber(1, 0, 42);
+    s.SetText(1, 1, "Picanha maturada");
+    s.SetNumber(1, 2, 1234.5678);
+    s.SetDate(1, 3, TDateTime(kDay));
+    s.SetNumber(2, 0, -7);
+    s.SetText(2, 1, "Picanha maturada"); // a repeated text
+    s.SetNumber(2, 2, 0.001);
+    s.SetDate(2, 3, TDateTime(kDayAndTime));
+    s.SetText(4, 5, "after a gap");
+    book.Add("Sheet2");
+    return book;
+}
+
+constexpr const char* kGridReadBack = "sheet Relatório\n"
+                                      "0 0 text CODIGO\n"
+                                      "0 1 text DESCRIÇÃO\n"
+                                      "0 2 text PESO\n"
+                                      "0 3 text EMISSÃO\n"
+                                      "1 0 number 42.0\n"
+                                      "1 1 text Picanha maturada\n"
+                                      "1 2 number 1234.5678\n"
+                                      "1 3 date 2026-12-18 00:00:00\n"
+                                      "2 0 number -7.0\n"
+                                      "2 1 text Picanha maturada\n"
+                                      "2 2 number 0.001\n"
+                                      "2 3 date 2026-12-18 10:30:00\n"
+                                      "4 5 text after a gap\n"
+                                      "sheet Sheet2\n";
+
+TEST_F(Sheets, XlsAndXlsxOfTheSameGridReadBackAlike) {
+    const Workbook book = Grid();
+    SaveXls(book, File("grid.xls"));
+    SaveXlsx(book, File("grid.xlsx"));
+    const std::string xls = ReadBack(File("grid.xls"));
+    const std::string xlsx = ReadBack(File("grid.xlsx"));
+    EXPECT_EQ(xls, kGridReadBack);
+    EXPECT_EQ(xlsx, kGridReadBack);
+}
+
+TEST_F(Sheets, ManyAndLongTextsCrossTheSharedStringRecords) {
+    Workbook book;
+    Worksheet& s = book.Add("Textos");
+    std::ostringstream expected;
+    expected << "sheet Textos\n";
+    // Enough distinct texts to need several continuation records, with one far longer than a record.
+    for (int r = 0; r < 1500; ++r) {
+        std::string text = "texto número " + std::to_string(r) + std::string(static_cast<std::size_t>(r % 13), 'x');
+        if (r == 700) text = std::string(9000, 'L') + "ç" + std::string(9000, 'M');
+        s.SetText(r, 0, text);
+        expected << r << " 0 text " << text << "\n";
+    }
+    SaveXls(book, File("texts.xls"));
+    EXPECT_EQ(ReadBack(File("texts.xls")), expected.str());
+}
+
+TEST_F(Sheets, LargeXlsNeedsSeveralAllocationSectors) {
+    Workbook book;
+    Worksheet& s = book.Add("Numeros");
+    for (int r = 0; r < 40000; ++r) {
+        s.SetNumber(r, 0, r);
+        s.SetNumber(r, 1, r * 0.5);
+    }
+    SaveXls(book, File("big.xls"));
+    ASSERT_GT(fs::file_size(File("big.xls")), 128u * 512u * 4u) << "more than one allocation sector's worth";
+    const std::string back = ReadBack(File("big.xls"));
+    EXPECT_EQ(std::count(back.begin(), back.end(), '\n'), 80001);
+    EXPECT_NE(back.find("\n39999 1 number 19999.5\n"), std::string::npos);
+    EXPECT_NE(back.find("\n0 0 number 0.0\n"), std::string::npos);
+}
+
+struct BadNameCase {
+    const char* name;
+    std::vector<std::string> sheets;
+};
+
+class BadSheetNames : public Sheets, public ::testing::WithParamInterface<BadNameCase> {};
+
+TEST_P(BadSheetNames, RefusedByBothFormats) {
+    Workbook book;
+    for (const std::string& n : GetParam().sheets) book.Add(n);
+    EXPECT_THROW(SaveXls(book, File("bad.xls")), ESheetError);
+    EXPECT_THROW(SaveXlsx(book, File("bad.xlsx")), ESheetError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, BadSheetNames,
+                         ::testing::Values(BadNameCase{"Empty", {""}}, BadNameCase{"TooLong", {std::string(32, 'a')}},
+                                           BadNameCase{"Slash", {"a/b"}}, BadNameCase{"Bracket", {"x[1]"}},
+                                           BadNameCase{"LeadingApostrophe", {"'q"}},
+                                           BadNameCase{"DuplicateIgnoringCase", {"Dados", "DADOS"}},
+                                           BadNameCase{"NoSheetAtAll", {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Sheets, ThirtyOneAccentedCharactersAreAValidName) {
+    Workbook book;
+    std::string name;
+    for (int i = 0; i < 31; ++i) name += "é";
+    book.Add(name).SetNumber(0, 0, 1);
+    SaveXls(book, File("n.xls"));
+    SaveXlsx(book, File("n.xlsx"));
+    EXPECT_EQ(ReadBack(File("n.xls")), "sheet " + name + "\n0 0 number 1.0\n");
+    EXPECT_EQ(ReadBack(File("n.xlsx")), "sheet " + name + "\n0 0 number 1.0\n");
+}
+
+TEST_F(Sheets, XlsRefusesRowsBeyondItsFormat) {
+    Workbook book;
+    book.Add("Dados").SetNumber(65536, 0, 1);
+    EXPECT_THROW(SaveXls(book, File("rows.xls")), ESheetError);
+    SaveXlsx(book, File("rows.xlsx"));
+    EXPECT_EQ(ReadBack(File("rows.xlsx")), "sheet Dados\n65536 0 number 1.0\n");
+}
+
+TEST(Worksheet, RefusesCellsOutsideTheSheet) {
+    Worksheet s("x");
+    EXPECT_THROW(s.SetNumber(-1, 0, 1), ESheetError);
+    EXPECT_THROW(s.SetText(0, 16384, "a"), ESheetError);
+}
+
+TEST(Worksheet, LaterValueReplacesEarlierAndClearEmpties) {
+    Worksheet s("x");
+    s.SetNumber(3, 2, 1);
+    s.SetText(3, 2, "now text");
+    ASSERT_NE(s.Cell(3, 2), nullptr);
+    EXPECT_EQ(s.Cell(3, 2)->kind, SheetCellKind::Text);
+    EXPECT_EQ(s.RowCount(), 4);
+    EXPECT_EQ(s.ColumnCount(), 3);
+    s.Clear();
+    EXPECT_EQ(s.Cell(3, 2), nullptr);
+    EXPECT_EQ(s.RowCount(), 0);
+}
+
+struct ExtensionCase {
+    const char* name;
+    const char* file;
+    const char* magic;
+};
+
+class WriterByExtension : public Sheets, public ::testing::WithParamInterface<ExtensionCase> {};
+
+TEST_P(WriterByExtension, PicksTheFormat) {
+    TXLSReadWriteII xls;
+    xls.Sheets[0].SetName("Relatório");
+    xls.Sheets[0].SetText(0, 0, "A");
+    xls.Sheets.Add("Sheet2");
+    xls.Filename = File(GetParam().file).string();
+    xls.Write();
+    EXPECT_EQ(Head(xls.Filename), std::string(GetParam().magic, 4));
+    EXPECT_EQ(ReadBack(xls.Filename), "sheet Relatório\n0 0 text A\nsheet Sheet2\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, WriterByExtension,
+                         ::testing::Values(ExtensionCase{"Xls", "a.xls", "\xD0\xCF\x11\xE0"},
+                                           ExtensionCase{"XlsUpperCase", "b.XLS", "\xD0\xCF\x11\xE0"},
+                                           ExtensionCase{"Xlsx", "c.xlsx", "PK\x03\x04"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(XLSReadWriteII, WriteWithoutFileNameRaises) {
+    TXLSReadWriteII xls;
+    EXPECT_THROW(xls.Write(), ESheetError);
+}
+
+} // namespace
