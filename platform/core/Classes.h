@@ -5,7 +5,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/SysUtils.h"
+
 namespace rtl {
+
+// An index outside the list: "List index out of bounds (5)".
+class EStringListError : public Exception {
+public:
+    explicit EStringListError(const std::string& message) : Exception(message, "EStringListError") {}
+};
 
 class TStringList {
 public:

@@ -58,5 +58,6 @@ bool TryStrToDate(std::string_view text, TDateTime& value);
 TDateTime StrToDateTime(std::string_view text);
 bool TryStrToDateTime(std::string_view text, TDateTime& value);
 TDateTime StrToTime(std::string_view text);
+bool TryStrToTime(std::string_view text, TDateTime& value);
 
 } // namespace rtl

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,17 +14,26 @@ class Settings {
 public:
     // The process settings: the file named by MORVA_CONFIG (INI text, "key=value" lines under any
     // section, or none), then environment variables MORVA_<KEY> (key upper-cased, '.' as '_') over it.
+    // A value given with Set wins over both. A named file that cannot be read raises Exception, so a
+    // missing configuration never passes for built-in defaults unnoticed.
     static Settings& Instance();
 
     std::string Get(std::string_view key, std::string_view def) const;
     std::optional<std::string> Find(std::string_view key) const;
     void Set(std::string_view key, std::string_view value); // tests and the host
     void Reset();                                         // back to file and environment
-    void LoadText(std::string_view iniText);
+    void LoadText(std::string_view iniText);               // more file-level values, as if read from the file
+
+    // The environment variable that overrides a key: "soap.password" -> "MORVA_SOAP_PASSWORD".
+    static std::string EnvironmentName(std::string_view key);
 
 private:
     Settings();
-    std::map<std::string, std::string> values_; // keys lower-cased
+    void LoadFile();
+
+    mutable std::mutex mutex_;
+    std::map<std::string, std::string> values_;    // file level; keys lower-cased
+    std::map<std::string, std::string> overrides_; // Set
 };
 
 } // namespace rtl

@@ -2,6 +2,7 @@
 // run-time-library names. Strings are UTF-8 throughout; positions and lengths count characters.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -41,6 +42,9 @@ protected:
 class EConvertError : public Exception {
 public:
     explicit EConvertError(const std::string& message) : Exception(message, "EConvertError") {}
+
+protected:
+    EConvertError(const std::string& message, const char* className) : Exception(message, className) {}
 };
 
 [[noreturn]] void Abort();
@@ -54,6 +58,19 @@ struct TFormatSettings {
     std::string ShortDateFormat = "dd/mm/yyyy";
     std::string LongTimeFormat = "hh:nn:ss";
     std::string ShortTimeFormat = "hh:nn";
+    std::string LongDateFormat = "dddd, d' de 'mmmm' de 'yyyy";
+    std::string TimeAMString = "AM";
+    std::string TimePMString = "PM";
+    std::array<std::string, 12> ShortMonthNames{"jan", "fev", "mar", "abr", "mai", "jun",
+                                                "jul", "ago", "set", "out", "nov", "dez"};
+    std::array<std::string, 12> LongMonthNames{"janeiro", "fevereiro", "março",    "abril",
+                                               "maio",    "junho",     "julho",    "agosto",
+                                               "setembro", "outubro",  "novembro", "dezembro"};
+    std::array<std::string, 7> ShortDayNames{"dom", "seg", "ter", "qua", "qui", "sex", "sáb"}; // Sunday first
+    std::array<std::string, 7> LongDayNames{"domingo",      "segunda-feira", "terça-feira", "quarta-feira",
+                                            "quinta-feira", "sexta-feira",   "sábado"};
+    // Two-digit years fall within this many years before the current one and the rest after it.
+    int TwoDigitYearCenturyWindow = 50;
 };
 
 TFormatSettings& FormatSettings();
@@ -68,6 +85,11 @@ double StrToFloat(std::string_view text, const TFormatSettings& fs);
 bool TryStrToFloat(std::string_view text, double& value);
 bool TryStrToFloat(std::string_view text, double& value, const TFormatSettings& fs);
 double StrToFloatDef(std::string_view text, double def);
+enum TFloatFormat { ffGeneral, ffFixed, ffNumber };
+// General: shortest of fixed and scientific at `precision` significant digits; fixed: `digits`
+// decimals; number: fixed with thousands separators.
+std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits);
+std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits, const TFormatSettings& fs);
 std::string IntToStr(std::int64_t value);
 int StrToInt(std::string_view text);
 bool TryStrToInt(std::string_view text, int& value);

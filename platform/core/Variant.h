@@ -33,7 +33,7 @@ enum TVarType : std::uint16_t {
 class Currency {
 public:
     constexpr Currency() = default;
-    static Currency FromDouble(double v);
+    static Currency FromDouble(double v); // to the nearest ten-thousandth, ties to even; EVariantError on overflow
     static constexpr Currency FromScaled(std::int64_t scaled) { return Currency(scaled); }
     constexpr std::int64_t Scaled() const { return scaled_; }
     double ToDouble() const { return static_cast<double>(scaled_) / 10000.0; }
@@ -101,6 +101,10 @@ inline bool VarIsNull(const Variant& v) { return v.IsNull(); }
 inline bool VarIsEmpty(const Variant& v) { return v.IsEmpty(); }
 inline TVarType VarType(const Variant& v) { return v.VarType(); }
 std::string VarToStr(const Variant& v); // Null gives ""
-Variant VarToStrDef(const Variant& v, const std::string& def);
+std::string VarToStrDef(const Variant& v, const std::string& def); // def for Null and Empty
+std::string VarTypeAsText(TVarType type);                           // "Null", "Integer", "UnicodeString"...
+// Up to four decimals, trailing zeros dropped: 1234.5 gives "1234,5".
+std::string CurrToStr(Currency value);
+std::string CurrToStr(Currency value, const TFormatSettings& fs);
 
 } // namespace rtl

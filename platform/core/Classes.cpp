@@ -1,0 +1,126 @@
+// TStringList: lines, CR LF text and the name=value rules of parameter lists.
+#include "platform/core/Classes.h"
+
+namespace rtl {
+
+namespace {
+
+[[noreturn]] void OutOfBounds(int index) {
+    throw EStringListError("List index out of bounds (" + std::to_string(index) + ")");
+}
+
+} // namespace
+
+const std::string& TStringList::operator[](int i) const {
+    if (i < 0 || i >= Count()) OutOfBounds(i);
+    return lines_[static_cast<std::size_t>(i)];
+}
+
+std::string& TStringList::operator[](int i) {
+    if (i < 0 || i >= Count()) OutOfBounds(i);
+    return lines_[static_cast<std::size_t>(i)];
+}
+
+int TStringList::Add(std::string line) {
+    lines_.push_back(std::move(line));
+    return Count() - 1;
+}
+
+void TStringList::Insert(int index, std::string line) {
+    if (index < 0 || index > Count()) OutOfBounds(index);
+    lines_.insert(lines_.begin() + index, std::move(line));
+}
+
+void TStringList::Delete(int index) {
+    if (index < 0 || index >= Count()) OutOfBounds(index);
+    lines_.erase(lines_.begin() + index);
+}
+
+int TStringList::IndexOf(std::string_view line) const {
+    for (int i = 0; i < Count(); ++i) {
+        if (SameText(lines_[static_cast<std::size_t>(i)], line)) return i;
+    }
+    return -1;
+}
+
+void TStringList::AddStrings(const TStringList& other) {
+    lines_.insert(lines_.end(), other.lines_.begin(), other.lines_.end());
+}
+
+std::string TStringList::Text() const {
+    std::string out;
+    for (const std::string& line : lines_) {
+        out += line;
+        out += "\r\n";
+    }
+    return out;
+}
+
+void TStringList::SetText(std::string_view text) {
+    lines_.clear();
+    std::size_t start = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n') {
+            ++i;
+            continue;
+        }
+        lines_.emplace_back(text.substr(start, i - start));
+        i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
+        start = i;
+    }
+    // A final line break ends the last line; it does not start an empty one.
+    if (start < text.size()) lines_.emplace_back(text.substr(start));
+}
+
+std::string TStringList::Join(std::string_view delimiter) const {
+    std::string out;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (i > 0) out += delimiter;
+        out += lines_[i];
+    }
+    return out;
+}
+
+std::string TStringList::Names(int index) const {
+    const std::string& line = (*this)[index];
+    const std::size_t eq = line.find('=');
+    return eq == std::string::npos ? std::string() : line.substr(0, eq);
+}
+
+std::string TStringList::ValueFromIndex(int index) const {
+    const std::string& line = (*this)[index];
+    const std::size_t eq = line.find('=');
+    return eq == std::string::npos ? std::string() : line.substr(eq + 1);
+}
+
+int TStringList::IndexOfName(std::string_view name) const {
+    for (int i = 0; i < Count(); ++i) {
+        const std::string& line = lines_[static_cast<std::size_t>(i)];
+        const std::size_t eq = line.find('=');
+        if (eq != std::string::npos && SameText(std::string_view(line).substr(0, eq), name)) return i;
+    }
+    return -1;
+}
+
+std::string TStringList::Values(std::string_view name) const {
+    const int i = IndexOfName(name);
+    return i < 0 ? std::string() : ValueFromIndex(i);
+}
+
+void TStringList::SetValue(std::string_view name, std::string_view value) {
+    const int i = IndexOfName(name);
+    if (value.empty()) {
+        if (i >= 0) Delete(i);
+        return;
+    }
+    std::string line = std::string(name) + "=" + std::string(value);
+    if (i >= 0) {
+        lines_[static_cast<std::size_t>(i)] = std::move(line);
+    } else {
+        Add(std::move(line));
+    }
+}
+
+} // namespace rtl
