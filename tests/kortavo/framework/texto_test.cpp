@@ -13,6 +13,8 @@ struct TextCase {
     std::string expected;
 };
 
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
 class AlinhaDireitaTest : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(AlinhaDireitaTest, PadsFromTheLengthAsPassedIn) {
