@@ -7,6 +7,8 @@
 #include "platform/print/PagePdf.h"
 #include "platform/print/PageText.h"
 #include "platform/print/PrintQueue.h"
+#include "platform/print/internal/CairoPdf.h"
+#include "platform/print/internal/Delivery.h"
 
 namespace rtl {
 
@@ -112,6 +114,8 @@ void TRDprint::Novapagina() {
 
 namespace {
 
+using print_internal::WriteFile;
+
 std::string FileStem(const std::string& title) {
     std::string stem;
     for (char c : title) {
@@ -125,27 +129,37 @@ std::string FileStem(const std::string& title) {
 } // namespace
 
 void DeliverPrintJob(const PrintJob& job) {
+    print_internal::DeliverDocument(
+        job.title, job.copies, [&] { return RenderJobText(job); }, [&] { return RenderJobPdf(job); });
+}
+
+namespace print_internal {
+
+void DeliverDocument(const std::string& title, int copies, const std::function<std::string()>& text,
+                     const std::function<std::string()>& pdf) {
     const Settings& settings = Settings::Instance();
-    std::optional<std::filesystem::path> pdfFile;
-    if (auto dir = settings.Find("print.output_dir"); dir && !dir->empty()) {
+    const auto dir = settings.Find("print.output_dir");
+    const auto queue = settings.Find("print.queue");
+    const bool toFolder = dir && !dir->empty();
+    const bool toQueue = queue && !queue->empty();
+    if (!toFolder && !toQueue) return;
+    const std::string pdfBytes = pdf();
+    if (toFolder) {
         const std::filesystem::path folder(*dir);
         std::filesystem::create_directories(folder);
-        const std::string stem = FileStem(job.title);
+        const std::string stem = FileStem(title);
         int n = 1;
-        while (std::filesystem::exists(folder / (stem + "-" + std::to_string(n) + ".txt"))) ++n;
+        while (std::filesystem::exists(folder / (stem + "-" + std::to_string(n) + ".pdf"))) ++n;
         const std::string base = stem + "-" + std::to_string(n);
-        SaveJobText(job, folder / (base + ".txt"));
-        pdfFile = folder / (base + ".pdf");
-        SaveJobPdf(job, *pdfFile);
+        WriteFile((folder / (base + ".txt")).string(), text());
+        WriteFile((folder / (base + ".pdf")).string(), pdfBytes);
     }
-    const auto queue = settings.Find("print.queue");
-    if (!queue || queue->empty()) return;
-    if (pdfFile) {
-        SendToQueue(*pdfFile, *queue, job.copies, job.title);
-        return;
+    if (toQueue) {
+        const TempPdf temp(pdfBytes);
+        SendToQueue(temp.Path(), *queue, copies, title);
     }
-    const TempPdf temp(job);
-    SendToQueue(temp.Path(), *queue, job.copies, job.title);
 }
+
+} // namespace print_internal
 
 } // namespace rtl
