@@ -107,6 +107,8 @@ public:
     void runScript(std::string_view oracleScript); // statements separated by ';' or '/' lines, as owner
     // Fixed server clock for SYSDATE (days); std::nullopt gives the machine's clock back.
     void setClock(std::optional<double> fixedDays);
+    // How long a write waits for another session's transaction before ORA-00054 (default 5 s).
+    void setLockTimeout(int milliseconds);
 
     DatabaseImpl& impl() { return *impl_; }
 
@@ -130,6 +132,8 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const;
+    // With auto-commit on, opens a transaction that lasts until commit() or rollback().
+    void begin();
     void setAutoCommit(bool on);
     bool autoCommit() const;
 
@@ -146,6 +150,9 @@ public:
     static Session* fromHandle(void* handle);
 
     SessionImpl& impl() { return *impl_; }
+
+    // The schemas' owner, for Database::runScript: no log-in, never handed to a library.
+    static std::unique_ptr<Session> connectAsOwner(Database& db);
 
 private:
     Session();

@@ -1,0 +1,496 @@
+// The database: its file, the administration connection (catalog, accounts, sequences), the
+// translation cache shared by its sessions, and the mapping of SQLite failures to Oracle's errors.
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "server/sql/Engine.h"
+#include "server/sql/Password.h"
+#include "server/sql/Tokenizer.h"
+
+namespace server {
+
+using internal::Connection;
+using internal::upperAscii;
+
+namespace internal {
+
+Connection::~Connection() {
+    if (db) sqlite3_close_v2(db);
+}
+
+void Connection::open(const std::string& path, int lockTimeoutMs) {
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+        std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
+        if (db) sqlite3_close_v2(db);
+        db = nullptr;
+        throw OracleError(12154, "ORA-12154: TNS:could not resolve the connect identifier specified (" + msg + ")");
+    }
+    sqlite3_extended_result_codes(db, 0);
+    sqlite3_busy_timeout(db, lockTimeoutMs);
+    exec("PRAGMA foreign_keys = ON");
+    exec("PRAGMA case_sensitive_like = ON");
+}
+
+void Connection::exec(const std::string& sql) const {
+    char* err = nullptr;
+    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+    if (err) sqlite3_free(err);
+    if (rc != SQLITE_OK) raiseSqlite(db, rc);
+}
+
+namespace {
+
+std::string after(const std::string& msg, const std::string& prefix) {
+    return msg.compare(0, prefix.size(), prefix) == 0 ? msg.substr(prefix.size()) : std::string();
+}
+
+// "S.T.C" (a mapped table and its column) as Oracle writes it: "S"."T"."C".
+std::string dotted(const std::string& name) {
+    std::string out;
+    size_t p = 0;
+    for (;;) {
+        auto d = name.find('.', p);
+        out += "\"" + name.substr(p, d == std::string::npos ? std::string::npos : d - p) + "\"";
+        if (d == std::string::npos) break;
+        out += ".";
+        p = d + 1;
+    }
+    return out;
+}
+
+} // namespace
+
+void raiseSqlite(sqlite3* db, int rc, StatementKind kind) {
+    int base = rc & 0xff;
+    std::string msg = db ? sqlite3_errmsg(db) : "";
+    if (base == SQLITE_BUSY || base == SQLITE_LOCKED)
+        throw OracleError(54, "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired");
+    std::string rest;
+    if (!(rest = after(msg, "no such table: ")).empty() || !(rest = after(msg, "no such view: ")).empty())
+        throw OracleError(942, "ORA-00942: table or view does not exist");
+    if (!(rest = after(msg, "no such column: ")).empty())
+        throw OracleError(904, "ORA-00904: " + dotted(rest) + ": invalid identifier");
+    if (!(rest = after(msg, "no such function: ")).empty())
+        throw OracleError(904, "ORA-00904: " + dotted(rest) + ": invalid identifier");
+    if (!(rest = after(msg, "UNIQUE constraint failed: ")).empty() ||
+        !(rest = after(msg, "PRIMARY KEY constraint failed: ")).empty())
+        throw OracleError(1, "ORA-00001: unique constraint (" + rest + ") violated");
+    if (!(rest = after(msg, "NOT NULL constraint failed: ")).empty())
+        throw OracleError(1400, "ORA-01400: cannot insert NULL into (" + dotted(rest) + ")");
+    if (!(rest = after(msg, "CHECK constraint failed: ")).empty())
+        throw OracleError(2290, "ORA-02290: check constraint (" + rest + ") violated");
+    if (msg.find("FOREIGN KEY constraint failed") != std::string::npos) {
+        if (kind == StatementKind::Dml && msg.find("DELETE") != std::string::npos)
+            throw OracleError(2292, "ORA-02292: integrity constraint violated - child record found");
+        throw OracleError(2291, "ORA-02291: integrity constraint violated - parent key not found");
+    }
+    if (msg.find("already exists") != std::string::npos)
+        throw OracleError(955, "ORA-00955: name is already used by an existing object");
+    if (msg.find("ambiguous column name") != std::string::npos)
+        throw OracleError(918, "ORA-00918: column ambiguously defined");
+    if (msg.find("wrong number of arguments to function") != std::string::npos)
+        throw OracleError(909, "ORA-00909: invalid number of arguments");
+    if (msg.find("misuse of aggregate") != std::string::npos)
+        throw OracleError(934, "ORA-00934: group function is not allowed here");
+    if (msg.find("do not have the same number of result columns") != std::string::npos)
+        throw OracleError(1789, "ORA-01789: query block has incorrect number of result columns");
+    {
+        int cols = 0, vals = 0;
+        char table[256];
+        if (std::sscanf(msg.c_str(), "table %255s has %d columns but %d values were supplied", table, &cols, &vals) == 3)
+            throw vals < cols ? OracleError(947, "ORA-00947: not enough values") : OracleError(913, "ORA-00913: too many values");
+        if (std::sscanf(msg.c_str(), "%d values for %d columns", &vals, &cols) == 2)
+            throw vals < cols ? OracleError(947, "ORA-00947: not enough values") : OracleError(913, "ORA-00913: too many values");
+    }
+    if (msg.find("sub-select returns") != std::string::npos || msg.find("row value misused") != std::string::npos)
+        throw OracleError(913, "ORA-00913: too many values");
+    if (msg.find("no such savepoint") != std::string::npos)
+        throw OracleError(1086, "ORA-01086: savepoint never established in this session or is invalid");
+    if (msg.find("cannot modify") != std::string::npos && msg.find("view") != std::string::npos)
+        throw OracleError(1732, "ORA-01732: data manipulation operation not legal on this view");
+    if (msg.find("syntax error") != std::string::npos || msg.find("incomplete input") != std::string::npos)
+        throw OracleError(900, "ORA-00900: invalid SQL statement (" + msg + ")");
+    if (base == SQLITE_READONLY)
+        throw OracleError(16000, "ORA-16000: database open for read-only access");
+    if (base == SQLITE_TOOBIG) throw OracleError(1489, "ORA-01489: result of string concatenation is too long");
+    throw OracleError(600, "ORA-00600: internal error code, arguments: [" + msg + "]");
+}
+
+// A script: statements end with ';' (blocks at their closing END;) or with a line holding only '/'.
+std::vector<std::string> splitScript(std::string_view s) {
+    std::vector<std::string> out;
+    std::string cur;
+    size_t i = 0, n = s.size();
+    int depth = 0;          // BEGIN ... END nesting inside a block
+    bool block = false;     // the statement is a PL/SQL block or stored unit
+    std::string lastWord, prevWord;
+    auto flush = [&] {
+        size_t b = cur.find_first_not_of(" \t\r\n");
+        if (b != std::string::npos) {
+            size_t e = cur.find_last_not_of(" \t\r\n");
+            out.push_back(cur.substr(b, e - b + 1));
+        }
+        cur.clear();
+        depth = 0;
+        block = false;
+        lastWord.clear();
+        prevWord.clear();
+    };
+    auto atLineStart = [&](size_t p) {
+        while (p > 0 && (s[p - 1] == ' ' || s[p - 1] == '\t')) --p;
+        return p == 0 || s[p - 1] == '\n';
+    };
+    while (i < n) {
+        char c = s[i];
+        if (c == '/' && atLineStart(i)) {
+            size_t e = i + 1;
+            while (e < n && (s[e] == ' ' || s[e] == '\t' || s[e] == '\r')) ++e;
+            if (e == n || s[e] == '\n') {
+                flush();
+                i = e;
+                continue;
+            }
+        }
+        if (c == '\'' || c == '"') {
+            size_t e = s.find(c, i + 1);
+            while (e != std::string_view::npos && c == '\'' && e + 1 < n && s[e + 1] == '\'') e = s.find(c, e + 2);
+            e = e == std::string_view::npos ? n : e + 1;
+            cur.append(s.substr(i, e - i));
+            i = e;
+            continue;
+        }
+        if (c == '-' && i + 1 < n && s[i + 1] == '-') {
+            size_t e = s.find('\n', i);
+            e = e == std::string_view::npos ? n : e;
+            cur.append(s.substr(i, e - i));
+            i = e;
+            continue;
+        }
+        if (c == '/' && i + 1 < n && s[i + 1] == '*') {
+            size_t e = s.find("*/", i + 2);
+            e = e == std::string_view::npos ? n : e + 2;
+            cur.append(s.substr(i, e - i));
+            i = e;
+            continue;
+        }
+        if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+            size_t e = i;
+            while (e < n && (std::isalnum(static_cast<unsigned char>(s[e])) || s[e] == '_' || s[e] == '$' || s[e] == '#')) ++e;
+            std::string w = upperAscii(s.substr(i, e - i));
+            bool first = cur.find_first_not_of(" \t\r\n") == std::string::npos;
+            if (first && (w == "BEGIN" || w == "DECLARE")) block = true;
+            if (!first && !block && prevWord.empty() && lastWord == "CREATE") {}
+            if (lastWord == "CREATE" || (prevWord == "CREATE" && lastWord == "OR") || lastWord == "REPLACE") {
+                if (w == "PACKAGE" || w == "PROCEDURE" || w == "FUNCTION" || w == "TRIGGER" || w == "TYPE") block = true;
+            }
+            if (block) {
+                if (w == "BEGIN") ++depth;
+                if (w == "END") {
+                    size_t k = e;
+                    while (k < n && std::isspace(static_cast<unsigned char>(s[k]))) ++k;
+                    std::string next;
+                    while (k < n && std::isalpha(static_cast<unsigned char>(s[k]))) next += static_cast<char>(std::toupper(static_cast<unsigned char>(s[k++])));
+                    if (next != "IF" && next != "LOOP" && next != "CASE") --depth;
+                }
+            }
+            prevWord = lastWord;
+            lastWord = w;
+            cur.append(s.substr(i, e - i));
+            i = e;
+            continue;
+        }
+        if (c == ';') {
+            if (!block) {
+                flush();
+                ++i;
+                continue;
+            }
+            cur += c;
+            ++i;
+            if (depth <= 0 && (lastWord == "END" || depth < 0 || prevWord == "END")) flush();
+            continue;
+        }
+        cur += c;
+        ++i;
+    }
+    flush();
+    return out;
+}
+
+} // namespace internal
+
+namespace {
+
+std::once_flag packagesOnce;
+
+const char* const kMetaSchema[] = {
+    "CREATE TABLE IF NOT EXISTS _MORVA_USERS (NAME TEXT PRIMARY KEY, USER_ID INTEGER NOT NULL, SALT BLOB NOT NULL, HASH BLOB NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS _MORVA_ROLES (NAME TEXT PRIMARY KEY, SALT BLOB, HASH BLOB)",
+    "CREATE TABLE IF NOT EXISTS _MORVA_SEQUENCES (NAME TEXT PRIMARY KEY, NEXT_VALUE INTEGER NOT NULL, INCREMENT_BY INTEGER NOT NULL, MIN_VALUE INTEGER, MAX_VALUE INTEGER, CYCLE INTEGER NOT NULL DEFAULT 0, START_VALUE INTEGER)",
+    "CREATE TABLE IF NOT EXISTS _MORVA_GTT (NAME TEXT PRIMARY KEY, DDL TEXT NOT NULL, DELETE_ON_COMMIT INTEGER NOT NULL DEFAULT 0)",
+    "CREATE TABLE IF NOT EXISTS DUAL (DUMMY VARCHAR2(1))",
+    "INSERT INTO DUAL (DUMMY) SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM DUAL)",
+};
+
+struct Stmt {
+    sqlite3_stmt* s = nullptr;
+    Stmt(sqlite3* db, const std::string& sql) {
+        int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr);
+        if (rc != SQLITE_OK) internal::raiseSqlite(db, rc);
+    }
+    ~Stmt() { sqlite3_finalize(s); }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+    void text(int i, const std::string& v) { sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT); }
+    void blob(int i, const internal::Bytes& v) { sqlite3_bind_blob(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT); }
+    bool step(sqlite3* db) {
+        int rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        internal::raiseSqlite(db, rc);
+    }
+    internal::Bytes blobAt(int i) const {
+        auto p = static_cast<const std::uint8_t*>(sqlite3_column_blob(s, i));
+        return internal::Bytes(p, p + sqlite3_column_bytes(s, i));
+    }
+};
+
+} // namespace
+
+DatabaseImpl::DatabaseImpl(std::string path, bool temporary) : path_(std::move(path)), temporary_(temporary) {
+    aux_.open(path_, lockTimeoutMs_.load());
+    aux_.exec("PRAGMA journal_mode = WAL");
+    aux_.exec("BEGIN IMMEDIATE");
+    try {
+        for (const char* sql : kMetaSchema) aux_.exec(sql);
+        aux_.exec("COMMIT");
+    } catch (...) {
+        sqlite3_exec(aux_.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+DatabaseImpl::~DatabaseImpl() {
+    owner.reset();
+    if (aux_.db) {
+        sqlite3_close_v2(aux_.db);
+        aux_.db = nullptr;
+    }
+    if (temporary_) {
+        std::error_code ec;
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(path_ + suffix, ec);
+    }
+}
+
+std::optional<double> DatabaseImpl::clock() const {
+    std::lock_guard g(clockMu_);
+    return clock_;
+}
+
+void DatabaseImpl::setClock(std::optional<double> days) {
+    std::lock_guard g(clockMu_);
+    clock_ = days;
+}
+
+std::shared_ptr<const internal::Translation> DatabaseImpl::translation(std::string_view oracleSql) {
+    std::string key(oracleSql);
+    std::uint64_t gen = schemaGen_.load();
+    {
+        std::lock_guard g(cacheMu_);
+        auto it = cache_.find(key);
+        if (it != cache_.end() && it->second.gen == gen) return it->second.tr;
+    }
+    auto tr = std::make_shared<const internal::Translation>(internal::translate(oracleSql, *this));
+    std::lock_guard g(cacheMu_);
+    if (cache_.size() > 4096) cache_.clear();
+    cache_[key] = Cached{gen, tr};
+    return tr;
+}
+
+void DatabaseImpl::schemaChanged() { schemaGen_.fetch_add(1); }
+
+void DatabaseImpl::refreshCatalog() const {
+    std::uint64_t gen = schemaGen_.load();
+    if (catalogGen_ == gen) return;
+    columnCache_.clear();
+    tempCache_.clear();
+    Stmt q(aux_.db, "SELECT NAME, DDL, DELETE_ON_COMMIT FROM _MORVA_GTT");
+    while (q.step(aux_.db)) {
+        std::string name = reinterpret_cast<const char*>(sqlite3_column_text(q.s, 0));
+        TempTable t{reinterpret_cast<const char*>(sqlite3_column_text(q.s, 1)), sqlite3_column_int(q.s, 2) != 0};
+        tempCache_[name] = t;
+        if (!auxTemps_.count(name)) {
+            aux_.exec(t.ddl);
+            auxTemps_.insert(name);
+        }
+    }
+    catalogGen_ = gen;
+}
+
+std::map<std::string, DatabaseImpl::TempTable> DatabaseImpl::temporaryTables() const {
+    std::lock_guard g(auxMu_);
+    refreshCatalog();
+    return tempCache_;
+}
+
+bool DatabaseImpl::isTemporary(const std::string& mappedName) const {
+    std::lock_guard g(auxMu_);
+    refreshCatalog();
+    return tempCache_.count(mappedName) > 0;
+}
+
+std::vector<internal::CatalogColumn> DatabaseImpl::columns(const std::string& mappedName) const {
+    std::lock_guard g(auxMu_);
+    refreshCatalog();
+    auto it = columnCache_.find(mappedName);
+    if (it != columnCache_.end()) return it->second;
+    std::vector<internal::CatalogColumn> cols;
+    Stmt q(aux_.db, "SELECT name, type FROM pragma_table_info(?1)");
+    q.text(1, mappedName);
+    while (q.step(aux_.db))
+        cols.push_back({reinterpret_cast<const char*>(sqlite3_column_text(q.s, 0)),
+                        sqlite3_column_text(q.s, 1) ? reinterpret_cast<const char*>(sqlite3_column_text(q.s, 1)) : ""});
+    columnCache_[mappedName] = cols;
+    return cols;
+}
+
+std::int64_t DatabaseImpl::nextval(sqlite3* caller, const std::string& nameIn) {
+    std::string name = upperAscii(nameIn);
+    std::lock_guard g(seqMu_);
+    bool own = sqlite3_txn_state(caller, "main") == SQLITE_TXN_WRITE;
+    std::unique_lock<std::recursive_mutex> auxLock(auxMu_, std::defer_lock);
+    sqlite3* db = caller;
+    if (!own) {
+        auxLock.lock();
+        db = aux_.db;
+        aux_.exec("BEGIN IMMEDIATE");
+    }
+    try {
+        Stmt q(db, "SELECT NEXT_VALUE, INCREMENT_BY, MIN_VALUE, MAX_VALUE, CYCLE, START_VALUE FROM _MORVA_SEQUENCES WHERE NAME = ?1");
+        q.text(1, name);
+        if (!q.step(db)) throw OracleError(2289, "ORA-02289: sequence does not exist");
+        std::int64_t next = sqlite3_column_int64(q.s, 0);
+        std::int64_t inc = sqlite3_column_int64(q.s, 1);
+        bool hasMax = sqlite3_column_type(q.s, 3) != SQLITE_NULL, hasMin = sqlite3_column_type(q.s, 2) != SQLITE_NULL;
+        std::int64_t maxv = sqlite3_column_int64(q.s, 3), minv = sqlite3_column_int64(q.s, 2);
+        bool cycle = sqlite3_column_int(q.s, 4) != 0;
+        auto mark = seqMarks_.find(name);
+        if (mark != seqMarks_.end()) next = inc > 0 ? std::max(next, mark->second) : std::min(next, mark->second);
+        if ((inc > 0 && hasMax && next > maxv) || (inc < 0 && hasMin && next < minv)) {
+            if (!cycle)
+                throw OracleError(8004, "ORA-08004: sequence " + name + ".NEXTVAL exceeds MAXVALUE and cannot be instantiated");
+            next = inc > 0 ? (hasMin ? minv : 1) : maxv;
+        }
+        Stmt u(db, "UPDATE _MORVA_SEQUENCES SET NEXT_VALUE = ?2 WHERE NAME = ?1");
+        u.text(1, name);
+        sqlite3_bind_int64(u.s, 2, next + inc);
+        u.step(db);
+        if (!own) aux_.exec("COMMIT");
+        seqMarks_[name] = next + inc;
+        return next;
+    } catch (...) {
+        if (!own) sqlite3_exec(aux_.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+std::optional<DatabaseImpl::Account> DatabaseImpl::checkUser(const std::string& user, const std::string& password) const {
+    std::lock_guard g(auxMu_);
+    std::string name = upperAscii(user);
+    Stmt q(aux_.db, "SELECT USER_ID, SALT, HASH FROM _MORVA_USERS WHERE NAME = ?1");
+    q.text(1, name);
+    if (!q.step(aux_.db)) return std::nullopt;
+    if (!internal::samePassword(password, q.blobAt(1), q.blobAt(2))) return std::nullopt;
+    return Account{sqlite3_column_int64(q.s, 0), name};
+}
+
+void DatabaseImpl::createUser(const std::string& user, const std::string& password) {
+    std::lock_guard g(auxMu_);
+    auto salt = internal::randomSalt();
+    Stmt q(aux_.db, "INSERT INTO _MORVA_USERS (NAME, USER_ID, SALT, HASH) VALUES "
+                    "(?1, (SELECT COALESCE(MAX(USER_ID), 100) + 1 FROM _MORVA_USERS), ?2, ?3) "
+                    "ON CONFLICT (NAME) DO UPDATE SET SALT = excluded.SALT, HASH = excluded.HASH");
+    q.text(1, upperAscii(user));
+    q.blob(2, salt);
+    q.blob(3, internal::hashPassword(password, salt));
+    q.step(aux_.db);
+}
+
+void DatabaseImpl::createRole(const std::string& role, const std::string& password) {
+    std::lock_guard g(auxMu_);
+    auto salt = internal::randomSalt();
+    Stmt q(aux_.db, "INSERT OR REPLACE INTO _MORVA_ROLES (NAME, SALT, HASH) VALUES (?1, ?2, ?3)");
+    q.text(1, upperAscii(role));
+    q.blob(2, salt);
+    q.blob(3, internal::hashPassword(password, salt));
+    q.step(aux_.db);
+}
+
+int DatabaseImpl::checkRole(const std::string& role, const std::string& password) const {
+    std::lock_guard g(auxMu_);
+    Stmt q(aux_.db, "SELECT SALT, HASH FROM _MORVA_ROLES WHERE NAME = ?1");
+    q.text(1, upperAscii(role));
+    if (!q.step(aux_.db)) return 1924;
+    return internal::samePassword(password, q.blobAt(0), q.blobAt(1)) ? 0 : 1979;
+}
+
+// ---- Database ----------------------------------------------------------------------------------
+
+Database::Database() = default;
+Database::~Database() = default;
+
+std::shared_ptr<Database> Database::open(const std::string& path) {
+    std::shared_ptr<Database> db(new Database());
+    db->impl_ = std::make_unique<DatabaseImpl>(path, false);
+    db->impl_->self = db;
+    std::call_once(packagesOnce, [] { internal::registerAllPackages(); });
+    return db;
+}
+
+std::shared_ptr<Database> Database::memory() {
+    auto dir = std::filesystem::temp_directory_path();
+    std::string tmpl = (dir / "morva-memory-XXXXXX").string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    int fd = mkstemp(buf.data());
+    if (fd < 0) throw OracleError(27040, "ORA-27040: file create error, unable to create file");
+    ::close(fd);
+    std::shared_ptr<Database> db(new Database());
+    db->impl_ = std::make_unique<DatabaseImpl>(std::string(buf.data()), true);
+    db->impl_->self = db;
+    std::call_once(packagesOnce, [] { internal::registerAllPackages(); });
+    return db;
+}
+
+std::shared_ptr<Database> Database::openByServerName(const std::string& serverName) {
+    std::string key = "MORVA_SERVER_ALIAS_";
+    for (char c : serverName) key += std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : '_';
+    const char* alias = std::getenv(key.c_str());
+    return open(alias && *alias ? alias : serverName);
+}
+
+void Database::createUser(const std::string& user, const std::string& password) {
+    impl_->createUser(user, password);
+    impl_->schemaChanged();
+}
+
+void Database::createRole(const std::string& role, const std::string& password) { impl_->createRole(role, password); }
+
+void Database::setClock(std::optional<double> fixedDays) { impl_->setClock(fixedDays); }
+
+void Database::setLockTimeout(int milliseconds) { impl_->setLockTimeoutMs(milliseconds); }
+
+void Database::runScript(std::string_view oracleScript) {
+    if (!impl_->owner) impl_->owner = Session::connectAsOwner(*this);
+    for (auto& stmt : internal::splitScript(oracleScript)) impl_->owner->execute(stmt);
+    impl_->owner->commit();
+}
+
+} // namespace server

@@ -1,0 +1,539 @@
+// Oracle's functions over SQLite values: NULL for the empty string, dates as day numbers marked
+// with a subtype, numbers and dates read from text under the session's national-language settings.
+#include "server/sql/Functions.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <optional>
+
+namespace server::internal {
+namespace {
+
+using Args = std::vector<Value>;
+using Body = std::function<Value(FunctionHost&, Args&)>;
+
+struct Entry {
+    FunctionHost* host;
+    Body body;
+};
+
+Value date(double d) { return Value(Date{d}); }
+
+bool isNull(const Value& v) { return v.isNull(); }
+
+double toNumber(FunctionHost& h, const Value& v) {
+    switch (v.kind()) {
+    case Value::Kind::Integer: return static_cast<double>(v.asInteger());
+    case Value::Kind::Real: return v.asReal();
+    case Value::Kind::Date: return v.asDate().days;
+    case Value::Kind::Text: return parseNumber(v.asText(), h.nls());
+    default: throw OracleError(932, "ORA-00932: inconsistent datatypes: expected NUMBER got BLOB");
+    }
+}
+
+double toDays(FunctionHost& h, const Value& v) {
+    switch (v.kind()) {
+    case Value::Kind::Integer: return static_cast<double>(v.asInteger());
+    case Value::Kind::Real: return v.asReal();
+    case Value::Kind::Date: return v.asDate().days;
+    case Value::Kind::Text: return parseDateDefault(v.asText(), h.nls());
+    default: throw OracleError(932, "ORA-00932: inconsistent datatypes: expected DATE got BLOB");
+    }
+}
+
+std::string toText(FunctionHost& h, const Value& v) {
+    switch (v.kind()) {
+    case Value::Kind::Null: return {};
+    case Value::Kind::Integer: return std::to_string(v.asInteger());
+    case Value::Kind::Real: return formatNumber(v.asReal(), h.nls());
+    case Value::Kind::Date: return formatDate(v.asDate().days, h.nls().dateFormat, h.nls());
+    case Value::Kind::Text: return v.asText();
+    case Value::Kind::Blob: {
+        static const char* hex = "0123456789ABCDEF";
+        std::string s;
+        for (auto b : v.asBlob()) {
+            s += hex[b >> 4];
+            s += hex[b & 15];
+        }
+        return s;
+    }
+    }
+    return {};
+}
+
+// A number as Oracle keeps it: integral values come back as integers.
+Value number(double d) {
+    if (std::isnan(d) || std::isinf(d)) throw OracleError(1426, "ORA-01426: numeric overflow");
+    if (d == std::floor(d) && std::fabs(d) < 9.0e15) return Value(static_cast<std::int64_t>(d));
+    return Value(d);
+}
+
+Value text(std::string s) { return Value(std::move(s)); }
+
+// UTF-8 code points, for SUBSTR, INSTR, LENGTH and the pads, which count characters.
+std::vector<std::string> chars(const std::string& s) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+        out.push_back(s.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+std::string join(const std::vector<std::string>& cs, size_t b, size_t e) {
+    std::string s;
+    for (size_t i = b; i < e && i < cs.size(); ++i) s += cs[i];
+    return s;
+}
+
+// Upper and lower case over ASCII and the Latin-1 letters of Portuguese and Spanish.
+std::string changeCase(const std::string& s, bool upper) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            if (upper && c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
+            if (!upper && c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + 32);
+            out += static_cast<char>(c);
+            continue;
+        }
+        if (c == 0xC3 && i + 1 < s.size()) {
+            unsigned char d = static_cast<unsigned char>(s[i + 1]);
+            if (upper && d >= 0xA0 && d <= 0xBE && d != 0xB7) d = static_cast<unsigned char>(d - 0x20);
+            if (!upper && d >= 0x80 && d <= 0x9E && d != 0x97) d = static_cast<unsigned char>(d + 0x20);
+            out += static_cast<char>(c);
+            out += static_cast<char>(d);
+            ++i;
+            continue;
+        }
+        out += static_cast<char>(c);
+    }
+    return out;
+}
+
+Value pad(FunctionHost& h, Args& a, bool left) {
+    if (isNull(a[0]) || isNull(a[1])) return {};
+    std::string padText = a.size() > 2 ? toText(h, a[2]) : " ";
+    if (a.size() > 2 && isNull(a[2])) return {};
+    long long n = static_cast<long long>(toNumber(h, a[1]));
+    if (n <= 0) return {};
+    auto s = chars(toText(h, a[0]));
+    auto p = chars(padText);
+    if (static_cast<long long>(s.size()) >= n) return text(join(s, 0, static_cast<size_t>(n)));
+    std::string fill;
+    size_t need = static_cast<size_t>(n) - s.size();
+    for (size_t k = 0; k < need; ++k) fill += p[k % p.size()];
+    return text(left ? fill + join(s, 0, s.size()) : join(s, 0, s.size()) + fill);
+}
+
+Value trimSet(FunctionHost& h, Args& a, bool front, bool back) {
+    if (isNull(a[0])) return {};
+    std::string set = a.size() > 1 ? toText(h, a[1]) : " ";
+    if (a.size() > 1 && isNull(a[1])) return {};
+    auto s = chars(toText(h, a[0]));
+    auto in = [&](const std::string& c) { return set.find(c) != std::string::npos; };
+    size_t b = 0, e = s.size();
+    if (front) while (b < e && in(s[b])) ++b;
+    if (back) while (e > b && in(s[e - 1])) --e;
+    return text(join(s, b, e));
+}
+
+int compareValues(FunctionHost& h, const Value& x, const Value& y) {
+    bool xn = x.kind() == Value::Kind::Integer || x.kind() == Value::Kind::Real || x.kind() == Value::Kind::Date;
+    bool yn = y.kind() == Value::Kind::Integer || y.kind() == Value::Kind::Real || y.kind() == Value::Kind::Date;
+    if (xn || yn) {
+        double a = toNumber(h, x), b = toNumber(h, y);
+        return a < b ? -1 : a > b ? 1 : 0;
+    }
+    return toText(h, x).compare(toText(h, y));
+}
+
+bool decodeEqual(FunctionHost& h, const Value& x, const Value& y) {
+    if (x.isNull() || y.isNull()) return x.isNull() && y.isNull();
+    return compareValues(h, x, y) == 0;
+}
+
+Value trunc(FunctionHost& h, Args& a) {
+    if (isNull(a[0])) return {};
+    if (a[0].kind() == Value::Kind::Date || (a.size() > 1 && a[1].kind() == Value::Kind::Text)) {
+        std::string unit = a.size() > 1 ? toText(h, a[1]) : "";
+        return date(truncDate(toDays(h, a[0]), unit));
+    }
+    double v = toNumber(h, a[0]);
+    int places = a.size() > 1 && !isNull(a[1]) ? static_cast<int>(toNumber(h, a[1])) : 0;
+    double f = std::pow(10.0, places);
+    return number(std::trunc(v * f + (v >= 0 ? 1e-9 : -1e-9)) / f);
+}
+
+double roundHalfAway(double v, int places) {
+    double f = std::pow(10.0, places);
+    double x = v * f;
+    double r = std::round(x);
+    // decimal values that land just under .5 in binary still round up, as Oracle's decimals do
+    if (std::fabs(x - std::trunc(x)) >= 0.5 - 1e-9) r = std::trunc(x) + (x >= 0 ? 1 : -1);
+    return r / f;
+}
+
+Value round(FunctionHost& h, Args& a) {
+    if (isNull(a[0])) return {};
+    if (a[0].kind() == Value::Kind::Date) {
+        std::string unit = a.size() > 1 ? toText(h, a[1]) : "";
+        return date(roundDate(a[0].asDate().days, unit));
+    }
+    double v = toNumber(h, a[0]);
+    int places = a.size() > 1 && !isNull(a[1]) ? static_cast<int>(toNumber(h, a[1])) : 0;
+    return number(roundHalfAway(v, places));
+}
+
+Value toChar(FunctionHost& h, Args& a) {
+    if (isNull(a[0])) return {};
+    bool hasFormat = a.size() > 1 && !isNull(a[1]);
+    if (a.size() > 1 && isNull(a[1])) return {};
+    switch (a[0].kind()) {
+    case Value::Kind::Date:
+        return text(formatDate(a[0].asDate().days, hasFormat ? toText(h, a[1]) : h.nls().dateFormat, h.nls()));
+    case Value::Kind::Integer:
+    case Value::Kind::Real:
+        return text(hasFormat ? formatNumberModel(toNumber(h, a[0]), toText(h, a[1]), h.nls())
+                              : formatNumber(toNumber(h, a[0]), h.nls()));
+    default:
+        if (hasFormat) {
+            // a date model on text reads the text as a date first, a number model as a number
+            std::string f = toText(h, a[1]);
+            if (f.find_first_of("9") != std::string::npos || f.find('0') == 0)
+                return text(formatNumberModel(toNumber(h, a[0]), f, h.nls()));
+            return text(formatDate(toDays(h, a[0]), f, h.nls()));
+        }
+        return text(toText(h, a[0]));
+    }
+}
+
+Value concat(FunctionHost& h, Args& a) {
+    std::string s;
+    for (auto& v : a) s += toText(h, v);
+    return text(std::move(s));
+}
+
+// Values written into typed columns: text converts under the session's formats, numbers keep the
+// declared scale and precision, texts their declared length.
+Value numberIn(FunctionHost& h, Args& a) {
+    if (isNull(a[0])) return {};
+    if (a[0].kind() == Value::Kind::Blob) throw OracleError(932, "ORA-00932: inconsistent datatypes: expected NUMBER got BLOB");
+    double v = toNumber(h, a[0]);
+    long long p = a[1].asInteger(), s = a[2].asInteger();
+    if (s >= 0) v = roundHalfAway(v, static_cast<int>(s));
+    if (p > 0) {
+        double limit = std::pow(10.0, static_cast<double>(p - std::max(0LL, s)));
+        if (std::fabs(v) >= limit)
+            throw OracleError(1438, "ORA-01438: value larger than specified precision allowed for this column");
+    }
+    if (a[0].kind() == Value::Kind::Integer && s <= 0) return a[0];
+    return number(v);
+}
+
+Value dateIn(FunctionHost& h, Args& a) {
+    if (isNull(a[0])) return {};
+    return date(toDays(h, a[0]));
+}
+
+Value textIn(FunctionHost& h, Args& a) {
+    if (isNull(a[0])) return {};
+    if (a[0].kind() == Value::Kind::Blob) return a[0];
+    std::string s = toText(h, a[0]);
+    long long limit = a[1].asInteger();
+    if (limit > 0) {
+        size_t n = s.size(); // byte semantics, as Oracle's VARCHAR2(n BYTE) default
+        if (static_cast<long long>(n) > limit)
+            throw OracleError(12899, "ORA-12899: value too large for column " + a[2].asText() + " (actual: " +
+                                         std::to_string(n) + ", maximum: " + std::to_string(limit) + ")");
+    }
+    return text(std::move(s));
+}
+
+void add(std::vector<std::tuple<const char*, int, Body>>& fs, const char* name, int n, Body b) {
+    fs.emplace_back(name, n, std::move(b));
+}
+
+std::vector<std::tuple<const char*, int, Body>> table() {
+    std::vector<std::tuple<const char*, int, Body>> f;
+    add(f, "MORVA_SYSDATE", 0, [](FunctionHost& h, Args&) { return date(h.sysdate()); });
+    add(f, "MORVA_USER", 0, [](FunctionHost& h, Args&) { return text(h.user()); });
+    add(f, "MORVA_UID", 0, [](FunctionHost& h, Args&) { return Value(h.uid()); });
+    add(f, "MORVA_NEXTVAL", 1, [](FunctionHost& h, Args& a) { return Value(h.nextval(a[0].asText())); });
+    add(f, "MORVA_CURRVAL", 1, [](FunctionHost& h, Args& a) { return Value(h.currval(a[0].asText())); });
+    add(f, "MORVA_CALL", -1, [](FunctionHost& h, Args& a) {
+        std::string name = a[0].asText();
+        Args rest(a.begin() + 1, a.end());
+        return h.callRoutine(name, rest);
+    });
+    add(f, "MORVA_CONCAT", -1, concat);
+    add(f, "MORVA_DATE_LITERAL", 1, [](FunctionHost& h, Args& a) { return date(parseDate(a[0].asText(), "YYYY-MM-DD", h.nls())); });
+    add(f, "MORVA_NUMBER_IN", 4, numberIn);
+    add(f, "MORVA_DATE_IN", 1, dateIn);
+    add(f, "MORVA_TEXT_IN", 3, textIn);
+    add(f, "NVL", 2, [](FunctionHost&, Args& a) { return a[0].isNull() ? a[1] : a[0]; });
+    add(f, "NVL2", 3, [](FunctionHost&, Args& a) { return a[0].isNull() ? a[2] : a[1]; });
+    add(f, "DECODE", -1, [](FunctionHost& h, Args& a) {
+        if (a.size() < 3) throw OracleError(938, "ORA-00938: not enough arguments for function");
+        for (size_t i = 1; i + 1 < a.size(); i += 2)
+            if (decodeEqual(h, a[0], a[i])) return a[i + 1];
+        return a.size() % 2 == 0 ? a.back() : Value();
+    });
+    add(f, "TRUNC", 1, trunc);
+    add(f, "TRUNC", 2, trunc);
+    add(f, "ROUND", 1, round);
+    add(f, "ROUND", 2, round);
+    add(f, "TO_CHAR", 1, toChar);
+    add(f, "TO_CHAR", 2, toChar);
+    auto toNumberFn = [](FunctionHost& h, Args& a) -> Value {
+        if (isNull(a[0])) return {};
+        if (a[0].kind() == Value::Kind::Integer || a[0].kind() == Value::Kind::Real) return a[0];
+        if (a.size() > 1) return number(parseNumberFormat(toText(h, a[0]), toText(h, a[1]), h.nls()));
+        return number(toNumber(h, a[0]));
+    };
+    add(f, "TO_NUMBER", 1, toNumberFn);
+    add(f, "TO_NUMBER", 2, toNumberFn);
+    auto toDateFn = [](FunctionHost& h, Args& a) -> Value {
+        if (isNull(a[0])) return {};
+        if (a[0].kind() == Value::Kind::Date) return a[0];
+        if (a.size() > 1 && !isNull(a[1])) return date(parseDate(toText(h, a[0]), toText(h, a[1]), h.nls()));
+        if (a[0].kind() != Value::Kind::Text) return date(toNumber(h, a[0]));
+        return date(parseDateDefault(a[0].asText(), h.nls()));
+    };
+    add(f, "TO_DATE", 1, toDateFn);
+    add(f, "TO_DATE", 2, toDateFn);
+    auto substr = [](FunctionHost& h, Args& a) -> Value {
+        for (auto& v : a)
+            if (v.isNull()) return {};
+        auto cs = chars(toText(h, a[0]));
+        long long n = static_cast<long long>(cs.size());
+        long long p = static_cast<long long>(toNumber(h, a[1]));
+        if (p == 0) p = 1;
+        if (p < 0) p = n + p + 1;
+        if (p < 1 || p > n) return {};
+        long long len = a.size() > 2 ? static_cast<long long>(toNumber(h, a[2])) : n;
+        if (len < 1) return {};
+        return text(join(cs, static_cast<size_t>(p - 1), static_cast<size_t>(std::min(n, p - 1 + len))));
+    };
+    add(f, "SUBSTR", 2, substr);
+    add(f, "SUBSTR", 3, substr);
+    auto instr = [](FunctionHost& h, Args& a) -> Value {
+        for (auto& v : a)
+            if (v.isNull()) return {};
+        auto s = chars(toText(h, a[0]));
+        auto t = chars(toText(h, a[1]));
+        long long pos = a.size() > 2 ? static_cast<long long>(toNumber(h, a[2])) : 1;
+        long long occ = a.size() > 3 ? static_cast<long long>(toNumber(h, a[3])) : 1;
+        if (pos == 0 || occ <= 0) return Value(0);
+        long long n = static_cast<long long>(s.size()), m = static_cast<long long>(t.size());
+        auto at = [&](long long i) {
+            for (long long k = 0; k < m; ++k)
+                if (s[static_cast<size_t>(i + k)] != t[static_cast<size_t>(k)]) return false;
+            return true;
+        };
+        long long found = 0;
+        if (pos > 0) {
+            for (long long i = pos - 1; i + m <= n; ++i)
+                if (at(i) && ++found == occ) return Value(static_cast<std::int64_t>(i + 1));
+        } else {
+            for (long long i = n + pos - m + 1; i >= 0; --i)
+                if (i + m <= n && at(i) && ++found == occ) return Value(static_cast<std::int64_t>(i + 1));
+        }
+        return Value(0);
+    };
+    for (int n = 2; n <= 4; ++n) add(f, "INSTR", n, instr);
+    for (int n = 2; n <= 3; ++n) {
+        add(f, "LPAD", n, [](FunctionHost& h, Args& a) { return pad(h, a, true); });
+        add(f, "RPAD", n, [](FunctionHost& h, Args& a) { return pad(h, a, false); });
+    }
+    add(f, "ADD_MONTHS", 2, [](FunctionHost& h, Args& a) -> Value {
+        if (isNull(a[0]) || isNull(a[1])) return {};
+        return date(addMonths(toDays(h, a[0]), static_cast<int>(toNumber(h, a[1]))));
+    });
+    add(f, "LAST_DAY", 1, [](FunctionHost& h, Args& a) -> Value {
+        if (isNull(a[0])) return {};
+        return date(lastDay(toDays(h, a[0])));
+    });
+    add(f, "MONTHS_BETWEEN", 2, [](FunctionHost& h, Args& a) -> Value {
+        if (isNull(a[0]) || isNull(a[1])) return {};
+        Civil x = toCivil(toDays(h, a[0])), y = toCivil(toDays(h, a[1]));
+        double months = (x.year - y.year) * 12 + (x.month - y.month);
+        bool bothLast = lastDay(toDays(h, a[0])) == std::floor(toDays(h, a[0])) &&
+                        lastDay(toDays(h, a[1])) == std::floor(toDays(h, a[1]));
+        if (x.day == y.day || bothLast) return number(months);
+        double dx = x.day + (x.hour * 3600 + x.minute * 60 + x.second) / 86400.0;
+        double dy = y.day + (y.hour * 3600 + y.minute * 60 + y.second) / 86400.0;
+        return number(months + (dx - dy) / 31.0);
+    });
+    auto extreme = [](bool greatest) {
+        return [greatest](FunctionHost& h, Args& a) -> Value {
+            if (a.empty()) throw OracleError(938, "ORA-00938: not enough arguments for function");
+            Value best = a[0];
+            for (auto& v : a) {
+                if (v.isNull()) return {};
+                int c = compareValues(h, v, best);
+                if (greatest ? c > 0 : c < 0) best = v;
+            }
+            return best;
+        };
+    };
+    add(f, "GREATEST", -1, extreme(true));
+    add(f, "LEAST", -1, extreme(false));
+    add(f, "UPPER", 1, [](FunctionHost& h, Args& a) -> Value { return isNull(a[0]) ? Value() : text(changeCase(toText(h, a[0]), true)); });
+    add(f, "LOWER", 1, [](FunctionHost& h, Args& a) -> Value { return isNull(a[0]) ? Value() : text(changeCase(toText(h, a[0]), false)); });
+    add(f, "INITCAP", 1, [](FunctionHost& h, Args& a) -> Value {
+        if (isNull(a[0])) return {};
+        auto cs = chars(toText(h, a[0]));
+        std::string out;
+        bool start = true;
+        for (auto& c : cs) {
+            bool alnum = c.size() > 1 || std::isalnum(static_cast<unsigned char>(c[0]));
+            out += changeCase(c, start && alnum);
+            start = !alnum;
+        }
+        return text(out);
+    });
+    add(f, "TRIM", 1, [](FunctionHost& h, Args& a) { return trimSet(h, a, true, true); });
+    for (int n = 1; n <= 2; ++n) {
+        add(f, "LTRIM", n, [](FunctionHost& h, Args& a) { return trimSet(h, a, true, false); });
+        add(f, "RTRIM", n, [](FunctionHost& h, Args& a) { return trimSet(h, a, false, true); });
+    }
+    auto replace = [](FunctionHost& h, Args& a) -> Value {
+        if (isNull(a[0])) return {};
+        std::string s = toText(h, a[0]);
+        std::string from = toText(h, a[1]);
+        std::string to = a.size() > 2 ? toText(h, a[2]) : "";
+        if (from.empty()) return text(s);
+        std::string out;
+        size_t p = 0;
+        for (size_t q; (q = s.find(from, p)) != std::string::npos; p = q + from.size()) out += s.substr(p, q - p) + to;
+        return text(out + s.substr(p));
+    };
+    add(f, "REPLACE", 2, replace);
+    add(f, "REPLACE", 3, replace);
+    add(f, "TRANSLATE", 3, [](FunctionHost& h, Args& a) -> Value {
+        for (auto& v : a)
+            if (v.isNull()) return {};
+        auto s = chars(toText(h, a[0]));
+        auto from = chars(toText(h, a[1]));
+        auto to = chars(toText(h, a[2]));
+        std::string out;
+        for (auto& c : s) {
+            auto it = std::find(from.begin(), from.end(), c);
+            if (it == from.end()) out += c;
+            else if (static_cast<size_t>(it - from.begin()) < to.size()) out += to[static_cast<size_t>(it - from.begin())];
+        }
+        return text(out);
+    });
+    add(f, "LENGTH", 1, [](FunctionHost& h, Args& a) -> Value {
+        if (isNull(a[0])) return {};
+        return Value(static_cast<std::int64_t>(chars(toText(h, a[0])).size()));
+    });
+    add(f, "MOD", 2, [](FunctionHost& h, Args& a) -> Value {
+        if (isNull(a[0]) || isNull(a[1])) return {};
+        double x = toNumber(h, a[0]), y = toNumber(h, a[1]);
+        if (y == 0) return number(x);
+        return number(x - y * std::trunc(x / y));
+    });
+    auto unary = [](double (*fn)(double)) {
+        return [fn](FunctionHost& h, Args& a) -> Value { return isNull(a[0]) ? Value() : number(fn(toNumber(h, a[0]))); };
+    };
+    add(f, "FLOOR", 1, unary([](double x) { return std::floor(x); }));
+    add(f, "CEIL", 1, unary([](double x) { return std::ceil(x); }));
+    add(f, "ABS", 1, unary([](double x) { return std::fabs(x); }));
+    add(f, "SIGN", 1, unary([](double x) { return x > 0 ? 1.0 : x < 0 ? -1.0 : 0.0; }));
+    add(f, "SQRT", 1, unary([](double x) {
+        if (x < 0) throw OracleError(1428, "ORA-01428: argument '" + std::to_string(x) + "' is out of range");
+        return std::sqrt(x);
+    }));
+    add(f, "POWER", 2, [](FunctionHost& h, Args& a) -> Value {
+        if (isNull(a[0]) || isNull(a[1])) return {};
+        return number(std::pow(toNumber(h, a[0]), toNumber(h, a[1])));
+    });
+    add(f, "CHR", 1, [](FunctionHost& h, Args& a) -> Value {
+        if (isNull(a[0])) return {};
+        auto c = static_cast<unsigned>(toNumber(h, a[0]));
+        std::string s;
+        if (c < 0x80) s += static_cast<char>(c);
+        else if (c < 0x800) { s += static_cast<char>(0xC0 | (c >> 6)); s += static_cast<char>(0x80 | (c & 0x3F)); }
+        else { s += static_cast<char>(0xE0 | (c >> 12)); s += static_cast<char>(0x80 | ((c >> 6) & 0x3F)); s += static_cast<char>(0x80 | (c & 0x3F)); }
+        return text(s);
+    });
+    add(f, "ASCII", 1, [](FunctionHost& h, Args& a) -> Value {
+        if (isNull(a[0])) return {};
+        std::string s = toText(h, a[0]);
+        return Value(static_cast<std::int64_t>(static_cast<unsigned char>(s[0])));
+    });
+    return f;
+}
+
+void dispatch(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    auto* e = static_cast<Entry*>(sqlite3_user_data(ctx));
+    try {
+        Args args;
+        args.reserve(static_cast<size_t>(argc));
+        for (int i = 0; i < argc; ++i) args.push_back(readValue(argv[i]));
+        resultValue(ctx, e->body(*e->host, args));
+    } catch (const std::exception& ex) {
+        e->host->keepError(std::current_exception());
+        sqlite3_result_error(ctx, ex.what(), -1);
+    }
+}
+
+void destroy(void* p) { delete static_cast<Entry*>(p); }
+
+} // namespace
+
+Value readValue(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        if (sqlite3_value_subtype(v) == kDateSubtype) return Value(Date{static_cast<double>(sqlite3_value_int64(v))});
+        return Value(static_cast<std::int64_t>(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT:
+        if (sqlite3_value_subtype(v) == kDateSubtype) return Value(Date{sqlite3_value_double(v)});
+        return Value(sqlite3_value_double(v));
+    case SQLITE_TEXT: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return Value(std::string(p, static_cast<size_t>(sqlite3_value_bytes(v))));
+    }
+    case SQLITE_BLOB: {
+        const auto* p = static_cast<const std::uint8_t*>(sqlite3_value_blob(v));
+        int n = sqlite3_value_bytes(v);
+        return Value(Blob(p, p + n));
+    }
+    default:
+        return {};
+    }
+}
+
+void resultValue(sqlite3_context* ctx, const Value& v) {
+    switch (v.kind()) {
+    case Value::Kind::Null: sqlite3_result_null(ctx); break;
+    case Value::Kind::Integer: sqlite3_result_int64(ctx, v.asInteger()); break;
+    case Value::Kind::Real: sqlite3_result_double(ctx, v.asReal()); break;
+    case Value::Kind::Text: sqlite3_result_text(ctx, v.asText().data(), static_cast<int>(v.asText().size()), SQLITE_TRANSIENT); break;
+    case Value::Kind::Blob: sqlite3_result_blob(ctx, v.asBlob().data(), static_cast<int>(v.asBlob().size()), SQLITE_TRANSIENT); break;
+    case Value::Kind::Date:
+        sqlite3_result_double(ctx, v.asDate().days);
+        sqlite3_result_subtype(ctx, kDateSubtype);
+        break;
+    }
+}
+
+void registerFunctions(sqlite3* db, FunctionHost& host) {
+    static const auto functions = table();
+    for (auto& [name, n, body] : functions) {
+        auto entry = new Entry{&host, body}; // owned by SQLite, freed through destroy
+        bool volatileFn = std::strncmp(name, "MORVA_", 6) == 0;
+        int flags = SQLITE_UTF8 | (volatileFn ? 0 : SQLITE_DETERMINISTIC);
+        sqlite3_create_function_v2(db, name, n, flags, entry, dispatch, nullptr, nullptr, destroy);
+    }
+}
+
+} // namespace server::internal

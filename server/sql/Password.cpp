@@ -1,0 +1,114 @@
+// SHA-256 (FIPS 180-4), HMAC and PBKDF2 for the stored password hashes.
+#include "server/sql/Password.h"
+
+#include <array>
+#include <cstring>
+#include <fstream>
+#include <random>
+
+namespace server::internal {
+namespace {
+
+constexpr std::array<std::uint32_t, 64> K = {
+    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
+    0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
+    0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
+    0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
+    0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
+    0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
+    0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
+    0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
+
+std::uint32_t rotr(std::uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
+
+void block(std::array<std::uint32_t, 8>& h, const std::uint8_t* p) {
+    std::uint32_t w[64];
+    for (int i = 0; i < 16; ++i)
+        w[i] = (std::uint32_t(p[4 * i]) << 24) | (std::uint32_t(p[4 * i + 1]) << 16) | (std::uint32_t(p[4 * i + 2]) << 8) | p[4 * i + 3];
+    for (int i = 16; i < 64; ++i) {
+        std::uint32_t s0 = rotr(w[i - 15], 7) ^ rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
+        std::uint32_t s1 = rotr(w[i - 2], 17) ^ rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
+        w[i] = w[i - 16] + s0 + w[i - 7] + s1;
+    }
+    auto [a, b, c, d, e, f, g, hh] = h;
+    for (int i = 0; i < 64; ++i) {
+        std::uint32_t S1 = rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25);
+        std::uint32_t ch = (e & f) ^ (~e & g);
+        std::uint32_t t1 = hh + S1 + ch + K[static_cast<size_t>(i)] + w[i];
+        std::uint32_t S0 = rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22);
+        std::uint32_t mj = (a & b) ^ (a & c) ^ (b & c);
+        std::uint32_t t2 = S0 + mj;
+        hh = g; g = f; f = e; e = d + t1; d = c; c = b; b = a; a = t1 + t2;
+    }
+    h[0] += a; h[1] += b; h[2] += c; h[3] += d; h[4] += e; h[5] += f; h[6] += g; h[7] += hh;
+}
+
+Bytes hmac(const Bytes& key, const Bytes& msg) {
+    Bytes k = key.size() > 64 ? sha256(key.data(), key.size()) : key;
+    k.resize(64, 0);
+    Bytes inner(64), outer(64);
+    for (size_t i = 0; i < 64; ++i) {
+        inner[i] = k[i] ^ 0x36;
+        outer[i] = k[i] ^ 0x5c;
+    }
+    inner.insert(inner.end(), msg.begin(), msg.end());
+    Bytes ih = sha256(inner.data(), inner.size());
+    outer.insert(outer.end(), ih.begin(), ih.end());
+    return sha256(outer.data(), outer.size());
+}
+
+constexpr int kIterations = 4096;
+
+} // namespace
+
+Bytes sha256(const std::uint8_t* data, size_t n) {
+    std::array<std::uint32_t, 8> h = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+                                      0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+    size_t full = n / 64 * 64;
+    for (size_t i = 0; i < full; i += 64) block(h, data + i);
+    std::uint8_t tail[128] = {};
+    size_t rest = n - full;
+    if (rest) std::memcpy(tail, data + full, rest);
+    tail[rest] = 0x80;
+    size_t len = rest + 1 + 8 <= 64 ? 64 : 128;
+    std::uint64_t bits = static_cast<std::uint64_t>(n) * 8;
+    for (int i = 0; i < 8; ++i) tail[len - 1 - static_cast<size_t>(i)] = static_cast<std::uint8_t>(bits >> (8 * i));
+    block(h, tail);
+    if (len == 128) block(h, tail + 64);
+    Bytes out(32);
+    for (size_t i = 0; i < 8; ++i)
+        for (size_t j = 0; j < 4; ++j) out[4 * i + j] = static_cast<std::uint8_t>(h[i] >> (24 - 8 * j));
+    return out;
+}
+
+Bytes randomSalt() {
+    Bytes salt(16);
+    std::ifstream urandom("/dev/urandom", std::ios::binary);
+    if (urandom.read(reinterpret_cast<char*>(salt.data()), static_cast<std::streamsize>(salt.size()))) return salt;
+    std::random_device rd;
+    for (auto& b : salt) b = static_cast<std::uint8_t>(rd());
+    return salt;
+}
+
+Bytes hashPassword(const std::string& password, const Bytes& salt) {
+    Bytes key(password.begin(), password.end());
+    Bytes msg = salt;
+    msg.insert(msg.end(), {0, 0, 0, 1});
+    Bytes u = hmac(key, msg);
+    Bytes result = u;
+    for (int i = 1; i < kIterations; ++i) {
+        u = hmac(key, u);
+        for (size_t j = 0; j < result.size(); ++j) result[j] ^= u[j];
+    }
+    return result;
+}
+
+bool samePassword(const std::string& password, const Bytes& salt, const Bytes& hash) {
+    Bytes h = hashPassword(password, salt);
+    if (h.size() != hash.size()) return false;
+    std::uint8_t diff = 0;
+    for (size_t i = 0; i < h.size(); ++i) diff |= static_cast<std::uint8_t>(h[i] ^ hash[i]);
+    return diff == 0;
+}
+
+} // namespace server::internal

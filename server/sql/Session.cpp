@@ -1,0 +1,624 @@
+// A session: one SQLite connection with Oracle's transaction behaviour, its binds, result sets,
+// roles, session-private temporary tables and the package state its blocks and routines keep.
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <set>
+
+#include "server/sql/Engine.h"
+#include "server/sql/Tokenizer.h"
+
+namespace server {
+
+using internal::StatementKind;
+using internal::Translation;
+using internal::upperAscii;
+
+namespace {
+
+// Live sessions of the process, so a handle from outside is checked before use.
+struct Handles {
+    std::mutex mu;
+    std::set<const Session*> live;
+};
+Handles& handles() {
+    static Handles h;
+    return h;
+}
+
+ColumnType typeOf(const char* decl, Column& col) {
+    if (!decl) return ColumnType::Unknown;
+    std::string d = upperAscii(decl);
+    auto args = [&] {
+        auto p = d.find('(');
+        if (p == std::string::npos) return;
+        int a = 0, b = -1;
+        if (std::sscanf(d.c_str() + p, "(%d,%d)", &a, &b) >= 1) {
+            col.precision = a;
+            col.scale = b;
+            col.size = a;
+        }
+    };
+    if (d.rfind("NUMBER", 0) == 0 || d.rfind("INTEGER", 0) == 0 || d.rfind("FLOAT", 0) == 0 || d.rfind("NUMERIC", 0) == 0 ||
+        d.rfind("DECIMAL", 0) == 0) {
+        args();
+        if (d.rfind("INTEGER", 0) == 0) {
+            col.precision = 38;
+            col.scale = 0;
+        }
+        if (col.precision > 0 && col.scale < 0) col.scale = 0;
+        col.size = 0;
+        return ColumnType::Number;
+    }
+    if (d.rfind("VARCHAR", 0) == 0 || d.rfind("NVARCHAR", 0) == 0) {
+        args();
+        col.precision = 0;
+        col.scale = -1;
+        return ColumnType::Varchar2;
+    }
+    if (d.rfind("CHAR", 0) == 0 || d.rfind("NCHAR", 0) == 0) {
+        args();
+        col.precision = 0;
+        col.scale = -1;
+        return ColumnType::Char;
+    }
+    if (d.rfind("DATE", 0) == 0 || d.rfind("TIMESTAMP", 0) == 0) return ColumnType::Date;
+    if (d.rfind("BLOB", 0) == 0 || d.rfind("RAW", 0) == 0 || d.rfind("LONG RAW", 0) == 0) return ColumnType::Blob;
+    if (d.rfind("CLOB", 0) == 0 || d.rfind("NCLOB", 0) == 0 || d == "LONG") return ColumnType::Clob;
+    return ColumnType::Unknown;
+}
+
+void bindValue(sqlite3_stmt* s, int i, const Value& v) {
+    switch (v.kind()) {
+    case Value::Kind::Null: sqlite3_bind_null(s, i); break;
+    case Value::Kind::Integer: sqlite3_bind_int64(s, i, v.asInteger()); break;
+    case Value::Kind::Real: sqlite3_bind_double(s, i, v.asReal()); break;
+    case Value::Kind::Text: sqlite3_bind_text(s, i, v.asText().data(), static_cast<int>(v.asText().size()), SQLITE_TRANSIENT); break;
+    case Value::Kind::Blob:
+        if (v.asBlob().empty()) sqlite3_bind_zeroblob(s, i, 0);
+        else sqlite3_bind_blob(s, i, v.asBlob().data(), static_cast<int>(v.asBlob().size()), SQLITE_TRANSIENT);
+        break;
+    case Value::Kind::Date: sqlite3_bind_double(s, i, v.asDate().days); break;
+    }
+}
+
+const Value* findBind(const Binds& binds, const internal::BindRef& ref) {
+    for (auto& b : binds)
+        if (b.name == ref.name) return &b.value;
+    if (ref.quoted) return nullptr;
+    for (auto& b : binds) {
+        std::string n = b.name;
+        if (!n.empty() && n[0] == ':') n.erase(0, 1);
+        if (upperAscii(n) == ref.name) return &b.value;
+    }
+    return nullptr;
+}
+
+// Statement text that carries a password never reaches the translation cache or an error text.
+bool startsWithWords(const std::vector<internal::Token>& t, std::initializer_list<const char*> words) {
+    size_t i = 0;
+    for (const char* w : words) {
+        if (i >= t.size() || !t[i].is(w)) return false;
+        ++i;
+    }
+    return true;
+}
+
+std::string secretText(const internal::Token& t) {
+    return t.kind == internal::TokKind::Word ? t.raw : t.text;
+}
+
+} // namespace
+
+// ---- SessionImpl -------------------------------------------------------------------------------
+
+SessionImpl::SessionImpl(DatabaseImpl& db, std::shared_ptr<Database> keep, std::string user, std::int64_t uid)
+    : db_(db), keep_(std::move(keep)), conn_(std::make_unique<internal::Connection>()), user_(std::move(user)), uid_(uid) {
+    conn_->open(db_.path(), db_.lockTimeoutMs());
+    internal::registerFunctions(conn_->db, *this);
+    syncTemporaryTables();
+}
+
+SessionImpl::~SessionImpl() { close(); }
+
+void SessionImpl::finalizeAll() {
+    for (auto& [sql, s] : stmts_) sqlite3_finalize(s);
+    stmts_.clear();
+}
+
+void SessionImpl::close() {
+    if (!conn_) return;
+    finalizeAll();
+    if (!sqlite3_get_autocommit(conn_->db)) sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    conn_.reset();
+}
+
+void SessionImpl::checkConnected() const {
+    if (!conn_) throw OracleError(3114, "ORA-03114: not connected to ORACLE");
+}
+
+std::shared_ptr<Database> SessionImpl::database() const { return keep_ ? keep_ : db_.self.lock(); }
+
+double SessionImpl::sysdate() const {
+    if (clock_) return *clock_;
+    if (auto c = db_.clock()) return *c;
+    return internal::machineNow();
+}
+
+bool SessionImpl::inTransaction() const { return conn_ && !sqlite3_get_autocommit(conn_->db); }
+
+void SessionImpl::begin() {
+    checkConnected();
+    explicit_ = true;
+}
+
+void SessionImpl::syncTemporaryTables() {
+    std::uint64_t gen = db_.schemaGeneration();
+    if (gen == tempGen_) return;
+    auto tables = db_.temporaryTables();
+    for (auto& [name, t] : tables)
+        if (!temps_.count(name)) {
+            conn_->exec(t.ddl);
+            temps_.insert(name);
+        }
+    for (auto it = temps_.begin(); it != temps_.end();) {
+        if (tables.count(*it)) {
+            ++it;
+            continue;
+        }
+        conn_->exec("DROP TABLE IF EXISTS temp." + internal::quoteIdent(*it));
+        it = temps_.erase(it);
+    }
+    tempGen_ = gen;
+}
+
+void SessionImpl::keepError(std::exception_ptr error) {
+    if (!pending_) pending_ = error;
+}
+
+void SessionImpl::fail(int rc, StatementKind kind) {
+    if (pending_) {
+        auto e = pending_;
+        pending_ = nullptr;
+        std::rethrow_exception(e);
+    }
+    internal::raiseSqlite(conn_->db, rc, kind);
+}
+
+void SessionImpl::ensureTransaction(bool writesMain) {
+    if (inTransaction()) return;
+    int rc = sqlite3_exec(conn_->db, writesMain ? "BEGIN IMMEDIATE" : "BEGIN", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) fail(rc, StatementKind::Dml);
+}
+
+void SessionImpl::commit() {
+    checkConnected();
+    explicit_ = false;
+    if (!inTransaction()) return;
+    for (auto& [name, t] : db_.temporaryTables())
+        if (t.deleteOnCommit && temps_.count(name)) conn_->exec("DELETE FROM temp." + internal::quoteIdent(name));
+    int rc = sqlite3_exec(conn_->db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) fail(rc, StatementKind::Commit);
+    ++commits_;
+}
+
+void SessionImpl::rollback() {
+    checkConnected();
+    explicit_ = false;
+    if (!inTransaction()) return;
+    int rc = sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) fail(rc, StatementKind::Rollback);
+}
+
+void SessionImpl::endOfStatement(bool topLevel) {
+    if (topLevel && depth_ == 0 && autoCommit_ && !explicit_ && inTransaction()) commit();
+}
+
+sqlite3_stmt* SessionImpl::prepare(const std::string& sql, bool& cached) {
+    auto it = stmts_.find(sql);
+    if (it != stmts_.end() && !sqlite3_stmt_busy(it->second)) {
+        cached = true;
+        return it->second;
+    }
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v3(conn_->db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(s);
+        fail(rc, StatementKind::Query);
+    }
+    if (it == stmts_.end()) {
+        if (stmts_.size() >= 256) finalizeAll();
+        stmts_.emplace(sql, s);
+        cached = true;
+    } else {
+        cached = false; // the cached one is running further up the stack
+    }
+    return s;
+}
+
+void SessionImpl::runTranslation(const Translation& tr, const Binds& binds, ExecResult& result) {
+    std::vector<Value> values;
+    values.reserve(tr.binds.size());
+    for (auto& ref : tr.binds) {
+        const Value* v = findBind(binds, ref);
+        if (!v) throw OracleError(1008, "ORA-01008: not all variables bound");
+        values.push_back(*v);
+    }
+    bool query = tr.kind == StatementKind::Query;
+    for (auto& sql : tr.statements) {
+        bool cached = false;
+        sqlite3_stmt* s = prepare(sql, cached);
+        struct Guard {
+            sqlite3_stmt* s;
+            bool cached;
+            ~Guard() {
+                if (cached) {
+                    sqlite3_reset(s);
+                    sqlite3_clear_bindings(s);
+                } else {
+                    sqlite3_finalize(s);
+                }
+            }
+        } guard{s, cached};
+        int count = sqlite3_bind_parameter_count(s);
+        for (int i = 1; i <= count; ++i) {
+            const char* name = sqlite3_bind_parameter_name(s, i);
+            if (!name || name[0] != '?') continue;
+            size_t idx = static_cast<size_t>(std::atoi(name + 1));
+            if (idx >= 1 && idx <= values.size()) bindValue(s, i, values[idx - 1]);
+        }
+        int ncol = query ? sqlite3_column_count(s) : 0;
+        std::vector<bool> isDate(static_cast<size_t>(ncol), false);
+        if (query) {
+            result.hasResultSet = true;
+            result.result.columns.clear();
+            for (int c = 0; c < ncol; ++c) {
+                Column col;
+                col.name = sqlite3_column_name(s, c);
+                col.type = typeOf(sqlite3_column_decltype(s, c), col);
+                if (col.type == ColumnType::Unknown && upperAscii(col.name) == "ROWID" && !sqlite3_column_decltype(s, c))
+                    col.type = ColumnType::Rowid;
+                isDate[static_cast<size_t>(c)] = col.type == ColumnType::Date;
+                result.result.columns.push_back(std::move(col));
+            }
+        }
+        for (;;) {
+            int rc = sqlite3_step(s);
+            if (rc == SQLITE_DONE) break;
+            if (rc != SQLITE_ROW) fail(rc, tr.kind);
+            if (!query) continue;
+            std::vector<Value> row;
+            row.reserve(static_cast<size_t>(ncol));
+            for (int c = 0; c < ncol; ++c) {
+                Value v = internal::readValue(sqlite3_column_value(s, c));
+                if (isDate[static_cast<size_t>(c)] && (v.kind() == Value::Kind::Integer || v.kind() == Value::Kind::Real))
+                    v = Value(Date{v.asReal()});
+                auto& col = result.result.columns[static_cast<size_t>(c)];
+                if (col.type == ColumnType::Unknown && !v.isNull()) {
+                    switch (v.kind()) {
+                    case Value::Kind::Integer: case Value::Kind::Real: col.type = ColumnType::Number; break;
+                    case Value::Kind::Text: col.type = ColumnType::Varchar2; break;
+                    case Value::Kind::Date: col.type = ColumnType::Date; break;
+                    case Value::Kind::Blob: col.type = ColumnType::Blob; break;
+                    default: break;
+                    }
+                }
+                row.push_back(std::move(v));
+            }
+            result.result.rows.push_back(std::move(row));
+        }
+        if (pending_) fail(SQLITE_ERROR, tr.kind);
+        if (!query) result.rowsAffected += sqlite3_changes64(conn_->db);
+    }
+}
+
+void SessionImpl::runDdl(const Translation& tr) {
+    commit();
+    if (tr.ddl == internal::DdlAction::CreateTemporary) {
+        std::string ddl = tr.statements.front();
+        ddl.insert(std::strlen("CREATE TEMP TABLE "), "IF NOT EXISTS ");
+        Translation reg;
+        conn_->exec("BEGIN IMMEDIATE");
+        try {
+            sqlite3_stmt* s = nullptr;
+            int rc = sqlite3_prepare_v2(conn_->db, "INSERT INTO _MORVA_GTT (NAME, DDL, DELETE_ON_COMMIT) VALUES (?1, ?2, ?3)", -1, &s, nullptr);
+            if (rc != SQLITE_OK) fail(rc, StatementKind::Ddl);
+            sqlite3_bind_text(s, 1, tr.object.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(s, 2, ddl.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(s, 3, tr.deleteOnCommit ? 1 : 0);
+            rc = sqlite3_step(s);
+            sqlite3_finalize(s);
+            if (rc != SQLITE_DONE) {
+                if ((rc & 0xff) == SQLITE_CONSTRAINT) throw OracleError(955, "ORA-00955: name is already used by an existing object");
+                fail(rc, StatementKind::Ddl);
+            }
+            sqlite3_stmt* t = nullptr;
+            rc = sqlite3_prepare_v2(conn_->db, "SELECT 1 FROM sqlite_schema WHERE name = ?1", -1, &t, nullptr);
+            sqlite3_bind_text(t, 1, tr.object.c_str(), -1, SQLITE_TRANSIENT);
+            bool clash = sqlite3_step(t) == SQLITE_ROW;
+            sqlite3_finalize(t);
+            if (clash) throw OracleError(955, "ORA-00955: name is already used by an existing object");
+            conn_->exec("COMMIT");
+        } catch (...) {
+            sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+        db_.schemaChanged();
+        syncTemporaryTables();
+        return;
+    }
+    bool wasTemp = tr.ddl == internal::DdlAction::DropTable && temps_.count(tr.object);
+    ensureTransaction(true);
+    try {
+        ExecResult ignored;
+        runTranslation(tr, {}, ignored);
+        if (tr.ddl == internal::DdlAction::DropSequence && ignored.rowsAffected == 0)
+            throw OracleError(2289, "ORA-02289: sequence does not exist");
+        if (wasTemp) {
+            sqlite3_stmt* s = nullptr;
+            sqlite3_prepare_v2(conn_->db, "DELETE FROM _MORVA_GTT WHERE NAME = ?1", -1, &s, nullptr);
+            sqlite3_bind_text(s, 1, tr.object.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(s);
+            sqlite3_finalize(s);
+            temps_.erase(tr.object);
+        }
+        commit();
+    } catch (const OracleError& e) {
+        rollback();
+        if (tr.ddl == internal::DdlAction::CreateSequence && e.code() == 1)
+            throw OracleError(955, "ORA-00955: name is already used by an existing object");
+        throw;
+    } catch (...) {
+        rollback();
+        throw;
+    }
+    finalizeAll();
+    db_.schemaChanged();
+    syncTemporaryTables();
+}
+
+bool SessionImpl::handleSecret(std::string_view sql, ExecResult&) {
+    std::vector<internal::Token> t;
+    {
+        auto p = sql.find_first_not_of(" \t\r\n");
+        if (p == std::string_view::npos) return false;
+        char c = static_cast<char>(std::toupper(static_cast<unsigned char>(sql[p])));
+        if (c != 'S' && c != 'C' && c != 'A') return false;
+    }
+    try {
+        t = internal::tokenize(sql);
+    } catch (const OracleError&) {
+        return false;
+    }
+    while (!t.empty() && t.back().kind == internal::TokKind::Semicolon) t.pop_back();
+    if (startsWithWords(t, {"SET", "ROLE"})) {
+        std::set<std::string> roles;
+        size_t i = 2;
+        if (i < t.size() && (t[i].is("NONE") || t[i].is("ALL"))) {
+            if (t[i].is("NONE")) roles_.clear();
+            return true;
+        }
+        while (i < t.size()) {
+            std::string role = t[i].text;
+            std::string password;
+            ++i;
+            if (i + 1 < t.size() && t[i].is("IDENTIFIED") && t[i + 1].is("BY")) {
+                if (i + 2 >= t.size()) throw OracleError(1979, "ORA-01979: missing or invalid password for role '" + role + "'");
+                password = secretText(t[i + 2]);
+                i += 3;
+            }
+            int rc = db_.checkRole(role, password);
+            if (rc == 1924) throw OracleError(1924, "ORA-01924: role '" + role + "' not granted or does not exist");
+            if (rc == 1979) throw OracleError(1979, "ORA-01979: missing or invalid password for role '" + role + "'");
+            roles.insert(role);
+            if (i < t.size() && t[i].kind == internal::TokKind::Comma) ++i;
+            else if (i < t.size()) throw OracleError(933, "ORA-00933: SQL command not properly ended");
+        }
+        roles_ = roles;
+        return true;
+    }
+    bool user = startsWithWords(t, {"CREATE", "USER"}) || startsWithWords(t, {"ALTER", "USER"});
+    bool role = startsWithWords(t, {"CREATE", "ROLE"});
+    if (!user && !role) return false;
+    if (t.size() < 3) throw OracleError(900, "ORA-00900: invalid SQL statement");
+    std::string name = t[2].text;
+    std::string password;
+    if (t.size() >= 6 && t[3].is("IDENTIFIED") && t[4].is("BY")) password = secretText(t[5]);
+    else if (user) throw OracleError(988, "ORA-00988: missing or invalid password(s)");
+    if (user) db_.createUser(name, password);
+    else db_.createRole(name, password);
+    db_.schemaChanged();
+    return true;
+}
+
+ExecResult SessionImpl::run(std::string_view sql, const Binds& binds, bool topLevel) {
+    checkConnected();
+    pending_ = nullptr;
+    ExecResult result;
+    if (handleSecret(sql, result)) return result;
+    syncTemporaryTables();
+    auto tr = db_.translation(sql);
+    switch (tr->kind) {
+    case StatementKind::Query:
+        runTranslation(*tr, binds, result);
+        break;
+    case StatementKind::Dml:
+        ensureTransaction(!tr->targetTemporary);
+        runTranslation(*tr, binds, result);
+        endOfStatement(topLevel);
+        break;
+    case StatementKind::Ddl:
+        runDdl(*tr);
+        break;
+    case StatementKind::Commit:
+        commit();
+        break;
+    case StatementKind::Rollback:
+        rollback();
+        break;
+    case StatementKind::Savepoint:
+        ensureTransaction(false);
+        conn_->exec("SAVEPOINT " + internal::quoteIdent(tr->object));
+        break;
+    case StatementKind::RollbackTo:
+        if (!inTransaction()) throw OracleError(1086, "ORA-01086: savepoint '" + tr->object + "' never established in this session or is invalid");
+        try {
+            conn_->exec("ROLLBACK TO " + internal::quoteIdent(tr->object));
+        } catch (const OracleError& e) {
+            if (e.code() == 1086)
+                throw OracleError(1086, "ORA-01086: savepoint '" + tr->object + "' never established in this session or is invalid");
+            throw;
+        }
+        break;
+    case StatementKind::AlterSession:
+        for (auto& [name, value] : tr->settings) {
+            if (name == "NLS_DATE_FORMAT") nls_.dateFormat = value;
+            else if (name == "NLS_NUMERIC_CHARACTERS" && value.size() >= 2) {
+                nls_.decimal = value[0];
+                nls_.group = value[1];
+            } else if (name == "NLS_DATE_LANGUAGE" || name == "NLS_LANGUAGE") {
+                std::string v = upperAscii(value);
+                nls_.portuguese = v.find("PORTUGUESE") != std::string::npos || v.find("BRAZIL") != std::string::npos;
+            }
+        }
+        break;
+    case StatementKind::NoOp:
+        break;
+    }
+    return result;
+}
+
+// A block is one statement: on failure its own work since it began (or since its last commit)
+// is undone, and work it committed stays.
+ExecResult SessionImpl::runBlockGuarded(std::string_view sql, const Binds& binds) {
+    checkConnected();
+    static int counter = 0;
+    std::string sp = "MORVA_BLOCK_" + std::to_string(++counter);
+    bool saved = false;
+    if (inTransaction()) {
+        conn_->exec("SAVEPOINT " + sp);
+        saved = true;
+    }
+    std::uint64_t commitsBefore = commits_;
+    ++depth_;
+    try {
+        ExecResult r = internal::runBlock(*this, sql, binds);
+        --depth_;
+        if (saved && commits_ == commitsBefore && inTransaction()) conn_->exec("RELEASE " + sp);
+        return r;
+    } catch (...) {
+        --depth_;
+        if (conn_ && inTransaction()) {
+            if (saved && commits_ == commitsBefore) {
+                sqlite3_exec(conn_->db, ("ROLLBACK TO " + sp).c_str(), nullptr, nullptr, nullptr);
+                sqlite3_exec(conn_->db, ("RELEASE " + sp).c_str(), nullptr, nullptr, nullptr);
+            } else {
+                sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+            }
+        }
+        throw;
+    }
+}
+
+ExecResult SessionImpl::execute(std::string_view sql, const Binds& binds) {
+    checkConnected();
+    if (internal::isBlock(sql)) {
+        ExecResult r = runBlockGuarded(sql, binds);
+        endOfStatement(true);
+        return r;
+    }
+    return run(sql, binds, true);
+}
+
+ExecResult SessionImpl::runSql(std::string_view oracleSql, const Binds& binds) { return run(oracleSql, binds, false); }
+
+std::int64_t SessionImpl::nextval(const std::string& sequence) {
+    std::string name = upperAscii(sequence);
+    std::int64_t v;
+    try {
+        v = db_.nextval(conn_->db, name);
+    } catch (const OracleError& e) {
+        if (e.code() != 2289 || name.find('.') != std::string::npos) throw;
+        name = user_ + "." + name; // an unqualified sequence of the user's own schema
+        v = db_.nextval(conn_->db, name);
+    }
+    currvals_[upperAscii(sequence)] = v;
+    currvals_[name] = v;
+    return v;
+}
+
+std::int64_t SessionImpl::currval(const std::string& sequence) {
+    auto it = currvals_.find(upperAscii(sequence));
+    if (it == currvals_.end())
+        throw OracleError(8002, "ORA-08002: sequence " + upperAscii(sequence) + ".CURRVAL is not yet defined in this session");
+    return it->second;
+}
+
+Value SessionImpl::callRoutine(const std::string& qualifiedName, std::vector<Value>& args) {
+    const internal::RoutineInfo* r = internal::findRoutine(qualifiedName);
+    if (!r || !r->isFunction) throw OracleError(904, "ORA-00904: \"" + qualifiedName + "\": invalid identifier");
+    if (static_cast<int>(args.size()) < r->minArgs || static_cast<int>(args.size()) > r->maxArgs)
+        throw OracleError(6553, "ORA-06553: PLS-306: wrong number or types of arguments in call to '" + qualifiedName + "'");
+    ++depth_;
+    struct Depth {
+        int& d;
+        ~Depth() { --d; }
+    } guard{depth_};
+    internal::RoutineCall call{*this, args};
+    return r->body(call);
+}
+
+// ---- Session -----------------------------------------------------------------------------------
+
+Session::Session() = default;
+
+Session::~Session() {
+    {
+        auto& h = handles();
+        std::lock_guard g(h.mu);
+        h.live.erase(this);
+    }
+}
+
+std::unique_ptr<Session> Session::connect(std::shared_ptr<Database> db, const std::string& user, const std::string& password) {
+    if (!db) throw OracleError(12154, "ORA-12154: TNS:could not resolve the connect identifier specified");
+    auto account = db->impl().checkUser(user, password);
+    if (!account) throw OracleError(1017, "ORA-01017: invalid username/password; logon denied");
+    std::unique_ptr<Session> s(new Session());
+    DatabaseImpl& impl = db->impl();
+    s->impl_ = std::make_unique<SessionImpl>(impl, std::move(db), account->name, account->id);
+    auto& h = handles();
+    std::lock_guard g(h.mu);
+    h.live.insert(s.get());
+    return s;
+}
+
+std::unique_ptr<Session> Session::connectAsOwner(Database& db) {
+    std::unique_ptr<Session> s(new Session());
+    s->impl_ = std::make_unique<SessionImpl>(db.impl(), nullptr, "SYS", 0);
+    return s;
+}
+
+ExecResult Session::execute(std::string_view sql, const Binds& binds) { return impl_->execute(sql, binds); }
+void Session::commit() { impl_->commit(); }
+void Session::rollback() { impl_->rollback(); }
+bool Session::inTransaction() const { return impl_->inTransaction(); }
+void Session::begin() { impl_->begin(); }
+void Session::setAutoCommit(bool on) { impl_->setAutoCommit(on); }
+bool Session::autoCommit() const { return impl_->autoCommit(); }
+const std::string& Session::user() const { return impl_->user(); }
+bool Session::connected() const { return impl_->connected(); }
+void Session::close() { impl_->close(); }
+void Session::setClock(std::optional<double> fixedDays) { impl_->setClock(fixedDays); }
+std::shared_ptr<Database> Session::database() const { return impl_->database(); }
+
+Session* Session::fromHandle(void* handle) {
+    auto& h = handles();
+    std::lock_guard g(h.mu);
+    auto it = h.live.find(static_cast<const Session*>(handle));
+    return it == h.live.end() ? nullptr : const_cast<Session*>(*it);
+}
+
+} // namespace server

@@ -1,0 +1,1327 @@
+// The Oracle-to-SQLite translator. It walks the token list of one statement with a small recursive
+// descent over its clauses; expressions are copied token by token with Oracle's constructs replaced.
+#include "server/sql/Translator.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "server/Session.h"
+#include "server/internal/Runner.h"
+#include "server/sql/Tokenizer.h"
+
+namespace server::internal {
+
+std::string quoteIdent(std::string_view name) {
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string quoteString(std::string_view text) {
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'') out += '\'';
+        out += c;
+    }
+    return out + "'";
+}
+
+namespace {
+
+[[noreturn]] void unsupported(const std::string& what) {
+    throw OracleError(3001, "ORA-03001: unimplemented feature: " + what);
+}
+
+[[noreturn]] void syntax(const std::string& near) {
+    throw OracleError(900, "ORA-00900: invalid SQL statement" + (near.empty() ? "" : " near \"" + near + "\""));
+}
+
+const std::set<std::string>& clauseWords() {
+    static const std::set<std::string> words = {
+        "WHERE", "SET", "JOIN", "LEFT", "RIGHT", "INNER", "OUTER", "FULL", "CROSS", "NATURAL", "ON",
+        "USING", "GROUP", "ORDER", "HAVING", "UNION", "INTERSECT", "MINUS", "EXCEPT", "CONNECT", "START",
+        "FOR", "VALUES", "LIMIT", "PARTITION", "RETURNING", "INTO", "FROM", "SELECT", "WHEN", "THEN",
+        "AND", "OR", "NOT", "IS", "IN", "LIKE", "BETWEEN", "ELSE", "END", "CASE", "AS", "ASC", "DESC",
+        "NULLS", "ESCAPE", "WITH", "DISTINCT", "PRIOR", "BY", "EXISTS", "ALL", "ANY", "SOME", "MERGE",
+        "UPDATE", "DELETE", "INSERT", "NOWAIT", "WAIT", "OF", "LOG", "ERRORS"};
+    return words;
+}
+
+bool isClauseWord(const Token& t) { return t.kind == TokKind::Word && clauseWords().count(t.text) > 0; }
+
+// Tokens after which a word can only be an alias.
+bool endsOperand(const Token& t) {
+    switch (t.kind) {
+    case TokKind::RParen: case TokKind::String: case TokKind::Number: case TokKind::Bind:
+    case TokKind::QuotedIdent:
+        return true;
+    case TokKind::Word:
+        return !isClauseWord(t) || t.text == "END";
+    default:
+        return false;
+    }
+}
+
+class Translator {
+public:
+    Translator(std::vector<Token> toks, const Catalog& cat, Translation& out)
+        : t_(std::move(toks)), cat_(cat), out_(out) {
+        match_.assign(t_.size(), 0);
+        std::vector<size_t> stack;
+        for (size_t i = 0; i < t_.size(); ++i) {
+            if (t_[i].kind == TokKind::LParen) stack.push_back(i);
+            if (t_[i].kind == TokKind::RParen) {
+                if (stack.empty()) syntax(")");
+                match_[stack.back()] = i;
+                match_[i] = stack.back();
+                stack.pop_back();
+            }
+        }
+        if (!stack.empty()) throw OracleError(907, "ORA-00907: missing right parenthesis");
+        end_ = t_.size();
+        while (end_ > 0 && t_[end_ - 1].kind == TokKind::Semicolon) --end_;
+        for (size_t i = 0; i < end_; ++i)
+            if (t_[i].kind == TokKind::Semicolon) throw OracleError(911, "ORA-00911: invalid character");
+    }
+
+    void run() {
+        if (end_ == 0) syntax("");
+        const Token& first = t_[0];
+        if (first.is("SELECT") || first.is("WITH") || first.kind == TokKind::LParen) {
+            out_.kind = StatementKind::Query;
+            out_.statements.push_back(query(0, end_));
+        } else if (first.is("INSERT")) {
+            dml(insert(0, end_));
+        } else if (first.is("UPDATE")) {
+            dml(update(0, end_));
+        } else if (first.is("DELETE")) {
+            dml(remove(0, end_));
+        } else if (first.is("MERGE")) {
+            out_.kind = StatementKind::Dml;
+            merge(0, end_);
+        } else if (first.is("COMMIT")) {
+            out_.kind = StatementKind::Commit;
+        } else if (first.is("ROLLBACK")) {
+            rollback();
+        } else if (first.is("SAVEPOINT")) {
+            if (end_ < 2) syntax("SAVEPOINT");
+            out_.kind = StatementKind::Savepoint;
+            out_.object = name1(1);
+        } else if (first.is("CREATE") || first.is("DROP") || first.is("ALTER") || first.is("TRUNCATE") ||
+                   first.is("COMMENT") || first.is("GRANT") || first.is("REVOKE")) {
+            ddl();
+        } else if (first.is("SET") && end_ > 1 && t_[1].is("TRANSACTION")) {
+            out_.kind = StatementKind::NoOp;
+        } else if (first.is("LOCK") && end_ > 1 && t_[1].is("TABLE")) {
+            out_.kind = StatementKind::NoOp;
+        } else if (first.is("CALL") || first.is("EXEC") || first.is("EXECUTE")) {
+            unsupported(first.text);
+        } else {
+            syntax(first.raw);
+        }
+    }
+
+private:
+    std::vector<Token> t_;
+    std::vector<size_t> match_;
+    size_t end_ = 0;
+    const Catalog& cat_;
+    Translation& out_;
+    std::map<std::string, size_t> bindIndex_;
+    std::string aliasOfTarget_;
+
+    void dml(std::string sql) {
+        out_.kind = StatementKind::Dml;
+        out_.statements.push_back(std::move(sql));
+    }
+
+    size_t skip(size_t i) const { return t_[i].kind == TokKind::LParen ? match_[i] + 1 : i + 1; }
+
+    // First top-level position in [b, e) whose token satisfies pred; e when none.
+    template <class Pred> size_t findTop(size_t b, size_t e, Pred pred) const {
+        for (size_t i = b; i < e; i = skip(i))
+            if (pred(t_[i])) return i;
+        return e;
+    }
+    size_t findWord(size_t b, size_t e, std::string_view w) const {
+        return findTop(b, e, [&](const Token& t) { return t.is(w); });
+    }
+
+    std::vector<std::pair<size_t, size_t>> splitCommas(size_t b, size_t e) const {
+        std::vector<std::pair<size_t, size_t>> parts;
+        size_t s = b;
+        for (size_t i = b; i < e; i = skip(i)) {
+            if (t_[i].kind == TokKind::Comma) {
+                parts.emplace_back(s, i);
+                s = i + 1;
+            }
+        }
+        if (s < e || !parts.empty()) parts.emplace_back(s, e);
+        return parts;
+    }
+
+    std::string ident(const Token& tok) const {
+        if (tok.kind == TokKind::QuotedIdent) return quoteIdent(tok.text);
+        if (tok.kind == TokKind::Word) return tok.text;
+        if (tok.isOp("*")) return "*";
+        syntax(tok.raw);
+    }
+    std::string partName(const Token& tok) const {
+        if (tok.kind == TokKind::QuotedIdent || tok.kind == TokKind::Word) return tok.text;
+        syntax(tok.raw);
+    }
+    std::string name1(size_t i) const {
+        if (i >= end_) syntax("");
+        return partName(t_[i]);
+    }
+
+    // An identifier chain a.b.c starting at i; returns its parts and moves i past it.
+    std::vector<size_t> chain(size_t& i, size_t e) const {
+        std::vector<size_t> parts{i};
+        ++i;
+        while (i + 1 < e && t_[i].kind == TokKind::Dot &&
+               (t_[i + 1].kind == TokKind::Word || t_[i + 1].kind == TokKind::QuotedIdent || t_[i + 1].isOp("*"))) {
+            parts.push_back(i + 1);
+            i += 2;
+        }
+        return parts;
+    }
+
+    std::string joined(const std::vector<size_t>& parts, size_t n) const {
+        std::string s;
+        for (size_t k = 0; k < n; ++k) {
+            if (k) s += '.';
+            s += partName(t_[parts[k]]);
+        }
+        return s;
+    }
+
+    std::string bind(const Token& tok) {
+        std::string key = (tok.quotedBind ? "\"" : "") + tok.text;
+        auto it = bindIndex_.find(key);
+        if (it == bindIndex_.end()) {
+            out_.binds.push_back({tok.text, tok.quotedBind});
+            it = bindIndex_.emplace(key, out_.binds.size()).first;
+        }
+        return "?" + std::to_string(it->second);
+    }
+
+    // ---- expressions ------------------------------------------------------------------------
+
+    bool isBoundary(const Token& tok) const {
+        if (tok.kind == TokKind::Comma) return true;
+        if (tok.kind == TokKind::Op)
+            return tok.text == "=" || tok.text == "<>" || tok.text == "!=" || tok.text == "^=" ||
+                   tok.text == "<" || tok.text == ">" || tok.text == "<=" || tok.text == ">=";
+        return tok.kind == TokKind::Word && isClauseWord(tok);
+    }
+
+    std::string expr(size_t b, size_t e, bool outerMarks = false) {
+        bool hasConcat = findTop(b, e, [](const Token& t) { return t.isOp("||"); }) < e;
+        if (!hasConcat) return plain(b, e, outerMarks);
+        std::string out;
+        size_t run = b;
+        for (size_t i = b; i <= e; i = (i == e ? e + 1 : skip(i))) {
+            if (i < e && !isBoundary(t_[i])) continue;
+            if (i > run) out += concatRun(run, i, outerMarks) + " ";
+            if (i < e) out += plain(i, i + 1, outerMarks) + " ";
+            run = i + 1;
+        }
+        return out;
+    }
+
+    std::string concatRun(size_t b, size_t e, bool outerMarks) {
+        std::vector<std::pair<size_t, size_t>> segs;
+        size_t s = b;
+        for (size_t i = b; i < e; i = skip(i))
+            if (t_[i].isOp("||")) {
+                segs.emplace_back(s, i);
+                s = i + 1;
+            }
+        segs.emplace_back(s, e);
+        if (segs.size() == 1) return plain(b, e, outerMarks);
+        std::string out = "MORVA_CONCAT(";
+        for (size_t k = 0; k < segs.size(); ++k) {
+            if (segs[k].first >= segs[k].second) syntax("||");
+            out += (k ? ", " : "") + plain(segs[k].first, segs[k].second, outerMarks);
+        }
+        return out + ")";
+    }
+
+    bool isOuterMark(size_t i) const {
+        return t_[i].kind == TokKind::LParen && match_[i] == i + 2 && t_[i + 1].isOp("+");
+    }
+
+    std::string group(size_t i) {
+        size_t close = match_[i];
+        if (close == i + 1) return "()";
+        const Token& f = t_[i + 1];
+        if (f.is("SELECT") || f.is("WITH")) return "(" + query(i + 1, close) + ")";
+        return "(" + expr(i + 1, close) + ")";
+    }
+
+    std::string plain(size_t b, size_t e, bool outerMarks) {
+        std::string out;
+        auto add = [&](const std::string& s) {
+            if (!out.empty()) out += ' ';
+            out += s;
+        };
+        for (size_t i = b; i < e;) {
+            const Token& tok = t_[i];
+            switch (tok.kind) {
+            case TokKind::LParen:
+                if (isOuterMark(i)) {
+                    if (!outerMarks) unsupported("outer join operator (+) outside a comma join's WHERE");
+                    i += 3;
+                    continue;
+                }
+                add(group(i));
+                i = match_[i] + 1;
+                continue;
+            case TokKind::RParen: syntax(")");
+            case TokKind::String:
+                add(tok.text.empty() ? "NULL" : quoteString(tok.text));
+                ++i;
+                continue;
+            case TokKind::Number: add(tok.text); ++i; continue;
+            case TokKind::Bind: add(bind(tok)); ++i; continue;
+            case TokKind::Comma: out += ','; ++i; continue;
+            case TokKind::Semicolon: syntax(";");
+            case TokKind::Dot: syntax(".");
+            case TokKind::Op:
+                if (tok.text == "!=" || tok.text == "^=") add("<>");
+                else if (tok.text == "/") add("* 1.0 /");
+                else if (tok.text == ":=" || tok.text == "=>" || tok.text == "@" || tok.text == "**" ||
+                         tok.text == "..")
+                    unsupported("operator " + tok.text);
+                else add(tok.text);
+                ++i;
+                continue;
+            case TokKind::Word:
+            case TokKind::QuotedIdent:
+                add(term(i, e));
+                continue;
+            }
+        }
+        return out;
+    }
+
+    // A word or identifier chain in an expression, with a call's arguments when they follow.
+    std::string term(size_t& i, size_t e) {
+        const Token& tok = t_[i];
+        if (tok.kind == TokKind::Word) {
+            if (tok.text == "DATE" && i + 1 < e && t_[i + 1].kind == TokKind::String) {
+                std::string s = "MORVA_DATE_LITERAL(" + quoteString(t_[i + 1].text) + ")";
+                i += 2;
+                return s;
+            }
+            if (tok.text == "ROWNUM") unsupported("ROWNUM outside a WHERE limit");
+            if (tok.text == "LEVEL" || tok.text == "PRIOR" || tok.text == "CONNECT_BY_ROOT")
+                unsupported("hierarchical query (" + tok.text + ")");
+            if (tok.text == "INTERVAL") unsupported("INTERVAL literals");
+        }
+        size_t start = i;
+        auto parts = chain(i, e);
+        bool call = i < e && t_[i].kind == TokKind::LParen && !isOuterMark(i);
+        const Token& last = t_[parts.back()];
+        if (parts.size() >= 2 && last.kind == TokKind::Word && (last.text == "NEXTVAL" || last.text == "CURRVAL")) {
+            std::string fn = last.text == "NEXTVAL" ? "MORVA_NEXTVAL" : "MORVA_CURRVAL";
+            return fn + "(" + quoteString(joined(parts, parts.size() - 1)) + ")";
+        }
+        if (parts.size() >= 2) {
+            std::string qualified = joined(parts, parts.size());
+            const RoutineInfo* r = findRoutine(qualified);
+            if (r && r->isFunction) {
+                std::string s = "MORVA_CALL(" + quoteString(upperAscii(qualified));
+                if (call) {
+                    size_t close = match_[i];
+                    if (close > i + 1) s += ", " + expr(i + 1, close);
+                    i = close + 1;
+                }
+                return s + ")";
+            }
+            if (call || parts.size() > 3) {
+                std::string shown;
+                for (size_t k = 0; k < parts.size(); ++k)
+                    shown += (k ? "." : "") + quoteIdent(partName(t_[parts[k]]));
+                throw OracleError(904, "ORA-00904: " + shown + ": invalid identifier");
+            }
+            if (parts.size() == 3) return ident(t_[parts[1]]) + "." + ident(t_[parts[2]]);
+            return ident(t_[parts[0]]) + "." + ident(t_[parts[1]]);
+        }
+        if (tok.kind == TokKind::Word && !call) {
+            if (tok.text == "SYSDATE" || tok.text == "SYSTIMESTAMP" || tok.text == "CURRENT_DATE" ||
+                tok.text == "CURRENT_TIMESTAMP")
+                return "MORVA_SYSDATE()";
+            if (tok.text == "USER") return "MORVA_USER()";
+            if (tok.text == "UID") return "MORVA_UID()";
+        }
+        (void)start;
+        if (call && tok.kind == TokKind::Word) {
+            if (tok.text == "EXTRACT" || tok.text == "LISTAGG" || tok.text == "XMLAGG")
+                unsupported(tok.text);
+            std::string s = tok.text + group(i);
+            i = match_[i] + 1;
+            return s;
+        }
+        return ident(tok);
+    }
+
+    // ---- queries ------------------------------------------------------------------------------
+
+    std::string query(size_t b, size_t e) {
+        std::string out;
+        if (t_[b].is("WITH")) {
+            size_t i = b + 1;
+            out = "WITH ";
+            for (;;) {
+                if (i >= e) syntax("WITH");
+                std::string name = ident(t_[i++]);
+                if (i < e && t_[i].kind == TokKind::LParen) {
+                    name += group(i);
+                    i = match_[i] + 1;
+                }
+                if (i >= e || !t_[i].is("AS")) syntax("WITH");
+                ++i;
+                if (i >= e || t_[i].kind != TokKind::LParen) syntax("WITH");
+                out += name + " AS (" + query(i + 1, match_[i]) + ")";
+                i = match_[i] + 1;
+                if (i < e && t_[i].kind == TokKind::Comma) {
+                    out += ", ";
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+            return out + " " + compound(i, e);
+        }
+        return compound(b, e);
+    }
+
+    std::string compound(size_t b, size_t e) {
+        std::string out;
+        size_t s = b;
+        for (size_t i = b; i <= e; i = (i == e ? e + 1 : skip(i))) {
+            bool op = i < e && (t_[i].is("UNION") || t_[i].is("INTERSECT") || t_[i].is("MINUS") || t_[i].is("EXCEPT"));
+            if (i < e && !op) continue;
+            if (s >= i) syntax(i < e ? t_[i].raw : "");
+            out += member(s, i);
+            if (i == e) break;
+            if (t_[i].is("UNION")) {
+                if (i + 1 < e && t_[i + 1].is("ALL")) {
+                    out += " UNION ALL ";
+                    ++i;
+                } else {
+                    out += " UNION ";
+                }
+            } else if (t_[i].is("INTERSECT")) {
+                out += " INTERSECT ";
+            } else {
+                out += " EXCEPT ";
+            }
+            s = i + 1;
+        }
+        return out;
+    }
+
+    std::string member(size_t b, size_t e) {
+        if (t_[b].kind == TokKind::LParen) {
+            size_t close = match_[b];
+            std::string inner = "SELECT * FROM (" + query(b + 1, close) + ")";
+            if (close + 1 < e) {
+                if (!t_[close + 1].is("ORDER")) syntax(t_[close + 1].raw);
+                inner += " " + orderBy(close + 3, e);
+            }
+            return inner;
+        }
+        if (!t_[b].is("SELECT")) syntax(t_[b].raw);
+        return select(b, e);
+    }
+
+    struct Clauses {
+        size_t from, where, group, having, order, forUpdate, e;
+    };
+
+    std::string select(size_t b, size_t e) {
+        Clauses c{e, e, e, e, e, e, e};
+        for (size_t i = b + 1; i < e; i = skip(i)) {
+            const Token& tok = t_[i];
+            if (tok.kind != TokKind::Word) continue;
+            if (tok.text == "FROM" && c.from == e) c.from = i;
+            else if (tok.text == "WHERE" && c.where == e) c.where = i;
+            else if (tok.text == "GROUP" && c.group == e) c.group = i;
+            else if (tok.text == "HAVING" && c.having == e) c.having = i;
+            else if (tok.text == "ORDER" && c.order == e) c.order = i;
+            else if (tok.text == "FOR" && i + 1 < e && t_[i + 1].is("UPDATE")) c.forUpdate = i;
+            else if (tok.text == "CONNECT" || (tok.text == "START" && i + 1 < e && t_[i + 1].is("WITH")))
+                unsupported("CONNECT BY");
+            else if (tok.text == "INTO") unsupported("SELECT INTO outside a PL/SQL block");
+        }
+        auto next = [&](size_t pos) {
+            size_t n = e;
+            for (size_t p : {c.from, c.where, c.group, c.having, c.order, c.forUpdate})
+                if (p > pos && p < n) n = p;
+            return n;
+        };
+        std::string out = "SELECT ";
+        size_t listB = b + 1;
+        if (listB < e && (t_[listB].is("DISTINCT") || t_[listB].is("UNIQUE"))) {
+            out += "DISTINCT ";
+            ++listB;
+        } else if (listB < e && t_[listB].is("ALL")) {
+            ++listB;
+        }
+        out += selectList(listB, next(b));
+
+        std::string limit;
+        std::vector<std::pair<size_t, size_t>> conjuncts;
+        if (c.where < e) conjuncts = splitAnd(c.where + 1, next(c.where));
+        // ROWNUM <= n as a limit.
+        for (auto it = conjuncts.begin(); it != conjuncts.end();) {
+            auto [cb, ce] = *it;
+            if (ce - cb == 3 && t_[cb].is("ROWNUM") &&
+                (t_[cb + 2].kind == TokKind::Number || t_[cb + 2].kind == TokKind::Bind)) {
+                std::string n = t_[cb + 2].kind == TokKind::Number ? t_[cb + 2].text : bind(t_[cb + 2]);
+                const std::string& op = t_[cb + 1].text;
+                if (op == "<=") limit = " LIMIT " + n;
+                else if (op == "<") limit = " LIMIT (" + n + ") - 1";
+                else if (op == "=" && n == "1") limit = " LIMIT 1";
+                else unsupported("ROWNUM " + op + " " + t_[cb + 2].raw);
+                it = conjuncts.erase(it);
+                continue;
+            }
+            ++it;
+        }
+
+        if (c.from < e) {
+            size_t fe = next(c.from);
+            bool outer = false;
+            for (auto [cb, ce] : conjuncts)
+                for (size_t i = cb; i + 2 < ce; ++i)
+                    if (isOuterMark(i)) outer = true;
+            if (outer) {
+                out += " FROM " + outerJoin(c.from + 1, fe, conjuncts);
+            } else {
+                out += " FROM " + fromList(c.from + 1, fe);
+            }
+        }
+        if (!conjuncts.empty()) {
+            out += " WHERE ";
+            for (size_t k = 0; k < conjuncts.size(); ++k)
+                out += (k ? " AND " : "") + expr(conjuncts[k].first, conjuncts[k].second);
+        }
+        if (c.group < e) {
+            size_t by = c.group + 1;
+            if (by >= e || !t_[by].is("BY")) syntax("GROUP");
+            out += " GROUP BY " + expr(by + 1, next(c.group));
+        }
+        if (c.having < e) out += " HAVING " + expr(c.having + 1, next(c.having));
+        if (c.order < e) {
+            size_t by = c.order + 1;
+            if (by >= e || !t_[by].is("BY")) syntax("ORDER");
+            out += " " + orderBy(by + 1, next(c.order));
+        }
+        return out + limit;
+    }
+
+    std::vector<std::pair<size_t, size_t>> splitAnd(size_t b, size_t e) const {
+        std::vector<std::pair<size_t, size_t>> parts;
+        size_t s = b;
+        bool between = false;
+        for (size_t i = b; i < e; i = skip(i)) {
+            if (t_[i].is("BETWEEN")) between = true;
+            if (t_[i].is("AND")) {
+                if (between) {
+                    between = false;
+                    continue;
+                }
+                parts.emplace_back(s, i);
+                s = i + 1;
+            }
+        }
+        parts.emplace_back(s, e);
+        for (auto& p : parts)
+            if (p.first >= p.second) syntax("AND");
+        return parts;
+    }
+
+    std::string orderBy(size_t b, size_t e) {
+        std::string out = "ORDER BY ";
+        auto items = splitCommas(b, e);
+        for (size_t k = 0; k < items.size(); ++k) {
+            auto [ib, ie] = items[k];
+            std::string nulls;
+            if (ie - ib >= 2 && t_[ie - 2].is("NULLS") && (t_[ie - 1].is("FIRST") || t_[ie - 1].is("LAST"))) {
+                nulls = " NULLS " + t_[ie - 1].text;
+                ie -= 2;
+            }
+            bool desc = false;
+            if (ie > ib && (t_[ie - 1].is("ASC") || t_[ie - 1].is("DESC"))) {
+                desc = t_[ie - 1].is("DESC");
+                --ie;
+            }
+            if (ie <= ib) syntax("ORDER BY");
+            if (nulls.empty()) nulls = desc ? " NULLS FIRST" : " NULLS LAST";
+            out += (k ? ", " : "") + expr(ib, ie) + (desc ? " DESC" : " ASC") + nulls;
+        }
+        return out;
+    }
+
+    std::string heading(size_t b, size_t e) const {
+        std::string s;
+        for (size_t i = b; i < e; ++i) {
+            const Token& tok = t_[i];
+            s += tok.kind == TokKind::Word ? tok.text : tok.raw;
+        }
+        return s;
+    }
+
+    bool simpleColumn(size_t b, size_t e) const {
+        for (size_t i = b; i < e; ++i) {
+            const Token& tok = t_[i];
+            bool part = (i - b) % 2 == 0;
+            if (part && tok.kind != TokKind::Word && tok.kind != TokKind::QuotedIdent && !tok.isOp("*")) return false;
+            if (!part && tok.kind != TokKind::Dot) return false;
+        }
+        if ((e - b) % 2 == 0) return false;
+        size_t n = (e - b + 1) / 2;
+        const Token& first = t_[b];
+        if (n == 1) {
+            if (first.kind != TokKind::Word) return true;
+            static const std::set<std::string> pseudo = {"SYSDATE", "SYSTIMESTAMP", "USER", "UID", "CURRENT_DATE",
+                                                         "CURRENT_TIMESTAMP", "NULL", "ROWNUM"};
+            return pseudo.count(first.text) == 0;
+        }
+        const Token& last = t_[e - 1];
+        if (last.is("NEXTVAL") || last.is("CURRVAL")) return false;
+        std::string q;
+        for (size_t i = b; i < e; i += 2) q += (i > b ? "." : "") + t_[i].text;
+        const RoutineInfo* r = findRoutine(q);
+        return !(r && r->isFunction) && n <= 3;
+    }
+
+    std::string selectList(size_t b, size_t e) {
+        if (b >= e) syntax("SELECT");
+        std::string out;
+        auto items = splitCommas(b, e);
+        for (size_t k = 0; k < items.size(); ++k) {
+            auto [ib, ie] = items[k];
+            if (ib >= ie) syntax(",");
+            if (k) out += ", ";
+            size_t last = ie - 1;
+            bool alias = ie - ib >= 2 && (t_[last].kind == TokKind::QuotedIdent ||
+                                          (t_[last].kind == TokKind::Word && !isClauseWord(t_[last]))) &&
+                         (t_[last - 1].is("AS") || endsOperand(t_[last - 1]));
+            if (alias) {
+                size_t exprEnd = t_[last - 1].is("AS") ? last - 1 : last;
+                if (exprEnd <= ib) syntax("AS");
+                std::string name = t_[last].text;
+                out += expr(ib, exprEnd) + " AS " + quoteIdent(name);
+                continue;
+            }
+            std::string body = expr(ib, ie);
+            if (simpleColumn(ib, ie)) out += body;
+            else out += body + " AS " + quoteIdent(heading(ib, ie));
+        }
+        return out;
+    }
+
+    // A table reference at i: schema.table gets its bare name as alias unless one follows.
+    std::string tableRef(size_t& i, size_t e, bool allowAlias, std::string* mappedOut = nullptr) {
+        if (i >= e) syntax("");
+        if (t_[i].kind == TokKind::LParen) {
+            size_t close = match_[i];
+            std::string s;
+            if (close > i + 1 && (t_[i + 1].is("SELECT") || t_[i + 1].is("WITH")))
+                s = "(" + query(i + 1, close) + ")";
+            else
+                s = "(" + fromList(i + 1, close) + ")";
+            i = close + 1;
+            if (allowAlias) s += aliasAfter(i, e, "");
+            return s;
+        }
+        if (t_[i].kind != TokKind::Word && t_[i].kind != TokKind::QuotedIdent) syntax(t_[i].raw);
+        auto parts = chain(i, e);
+        if (parts.size() > 2) syntax(t_[parts[2]].raw);
+        if (i < e && t_[i].isOp("@")) unsupported("database links");
+        std::string mapped = joined(parts, parts.size());
+        if (mappedOut) *mappedOut = mapped;
+        std::string s = quoteIdent(mapped);
+        std::string bare = partName(t_[parts.back()]);
+        if (allowAlias) s += aliasAfter(i, e, parts.size() == 2 ? bare : "");
+        return s;
+    }
+
+    std::string aliasAfter(size_t& i, size_t e, const std::string& fallback) {
+        if (i < e && t_[i].is("AS")) ++i;
+        if (i < e && (t_[i].kind == TokKind::QuotedIdent || (t_[i].kind == TokKind::Word && !isClauseWord(t_[i])))) {
+            aliasOfTarget_ = t_[i].text;
+            return " AS " + quoteIdent(t_[i++].text);
+        }
+        aliasOfTarget_ = fallback;
+        return fallback.empty() ? "" : " AS " + quoteIdent(fallback);
+    }
+
+    bool joinWord(const Token& tok) const {
+        return tok.is("JOIN") || tok.is("LEFT") || tok.is("RIGHT") || tok.is("INNER") || tok.is("OUTER") ||
+               tok.is("FULL") || tok.is("CROSS") || tok.is("NATURAL");
+    }
+
+    std::string fromList(size_t b, size_t e) {
+        std::string out;
+        size_t i = b;
+        out += tableRef(i, e, true);
+        while (i < e) {
+            const Token& tok = t_[i];
+            if (tok.kind == TokKind::Comma) {
+                ++i;
+                out += ", " + tableRef(i, e, true);
+            } else if (joinWord(tok)) {
+                while (i < e && joinWord(t_[i]) && !t_[i].is("JOIN")) out += " " + t_[i++].text;
+                if (i >= e || !t_[i].is("JOIN")) syntax("JOIN");
+                ++i;
+                out += " JOIN " + tableRef(i, e, true);
+            } else if (tok.is("ON")) {
+                size_t s = i + 1;
+                size_t n = findTop(s, e, [&](const Token& x) { return x.kind == TokKind::Comma || joinWord(x); });
+                out += " ON " + expr(s, n);
+                i = n;
+            } else if (tok.is("USING") && i + 1 < e && t_[i + 1].kind == TokKind::LParen) {
+                out += " USING " + group(i + 1);
+                i = match_[i + 1] + 1;
+            } else {
+                syntax(tok.raw);
+            }
+        }
+        return out;
+    }
+
+    // Comma joins with (+) conditions become LEFT JOINs: each table marked (+) joins last, on its
+    // marked conditions.
+    std::string outerJoin(size_t b, size_t e, std::vector<std::pair<size_t, size_t>>& conjuncts) {
+        struct Item {
+            std::string sql, alias;
+            std::vector<std::pair<size_t, size_t>> on;
+        };
+        std::vector<Item> items;
+        for (auto [ib, ie] : splitCommas(b, e)) {
+            size_t i = ib;
+            for (size_t k = ib; k < ie; k = skip(k))
+                if (joinWord(t_[k])) unsupported("(+) mixed with JOIN");
+            Item it;
+            it.sql = tableRef(i, ie, true);
+            if (i != ie) syntax(t_[i].raw);
+            it.alias = aliasOfTarget_;
+            if (it.alias.empty()) {
+                size_t p = ib;
+                auto parts = chain(p, ie);
+                it.alias = partName(t_[parts.back()]);
+            }
+            items.push_back(std::move(it));
+        }
+        std::vector<std::pair<size_t, size_t>> rest;
+        for (auto cj : conjuncts) {
+            std::string owner;
+            for (size_t i = cj.first; i + 2 < cj.second; ++i) {
+                if (!isOuterMark(i)) continue;
+                if (i < cj.first + 3 || t_[i - 2].kind != TokKind::Dot) unsupported("(+) on an unqualified column");
+                std::string q = t_[i - 3].text;
+                if (!owner.empty() && owner != q) unsupported("(+) on two tables in one condition");
+                owner = q;
+            }
+            if (owner.empty()) {
+                rest.push_back(cj);
+                continue;
+            }
+            auto it = std::find_if(items.begin(), items.end(), [&](const Item& x) { return x.alias == owner; });
+            if (it == items.end()) unsupported("(+) on " + owner + ", which is not in FROM");
+            it->on.push_back(cj);
+        }
+        conjuncts = rest;
+        std::string out;
+        for (auto& it : items)
+            if (it.on.empty()) out += (out.empty() ? "" : ", ") + it.sql;
+        if (out.empty()) unsupported("(+) on every table");
+        for (auto& it : items) {
+            if (it.on.empty()) continue;
+            out += " LEFT JOIN " + it.sql + " ON ";
+            for (size_t k = 0; k < it.on.size(); ++k)
+                out += (k ? " AND " : "") + expr(it.on[k].first, it.on[k].second, true);
+        }
+        return out;
+    }
+
+    // ---- DML ----------------------------------------------------------------------------------
+
+    void noteTarget(const std::string& mapped) {
+        out_.target = mapped;
+        out_.targetTemporary = cat_.isTemporary(mapped);
+    }
+
+    std::string columnType(const std::vector<CatalogColumn>& cols, const std::string& name) const {
+        for (auto& c : cols)
+            if (upperAscii(c.name) == upperAscii(name)) return upperAscii(c.declType);
+        return {};
+    }
+
+    // Wraps a value written into a column so Oracle's implicit conversions and column limits apply.
+    std::string stored(const std::string& sql, const std::string& declType, const std::string& column) {
+        if (declType.empty()) return sql;
+        auto args = [&](std::string_view t) {
+            std::vector<int> n;
+            auto p = t.find('(');
+            if (p == std::string_view::npos) return n;
+            int v = 0;
+            bool any = false;
+            for (size_t i = p + 1; i < t.size(); ++i) {
+                if (t[i] >= '0' && t[i] <= '9') {
+                    v = v * 10 + (t[i] - '0');
+                    any = true;
+                } else if (t[i] == ',' || t[i] == ')') {
+                    n.push_back(any ? v : 0);
+                    v = 0;
+                    any = false;
+                    if (t[i] == ')') break;
+                }
+            }
+            return n;
+        };
+        if (declType.rfind("NUMBER", 0) == 0 || declType.rfind("INTEGER", 0) == 0 ||
+            declType.rfind("FLOAT", 0) == 0) {
+            auto n = args(declType);
+            int p = n.size() > 0 ? n[0] : 0;
+            int s = n.size() > 1 ? n[1] : (n.size() == 1 ? 0 : -1);
+            if (declType.rfind("INTEGER", 0) == 0) s = 0;
+            return "MORVA_NUMBER_IN(" + sql + ", " + std::to_string(p) + ", " + std::to_string(s) + ", " +
+                   quoteString(column) + ")";
+        }
+        if (declType.rfind("DATE", 0) == 0 || declType.rfind("TIMESTAMP", 0) == 0)
+            return "MORVA_DATE_IN(" + sql + ")";
+        if (declType.find("CHAR") != std::string::npos || declType.rfind("CLOB", 0) == 0) {
+            auto n = args(declType);
+            return "MORVA_TEXT_IN(" + sql + ", " + std::to_string(n.empty() ? 0 : n[0]) + ", " +
+                   quoteString(column) + ")";
+        }
+        return sql;
+    }
+
+    std::string columnLabel(const std::string& table, const std::string& column) const {
+        std::string s;
+        size_t p = 0;
+        for (;;) {
+            auto d = table.find('.', p);
+            s += quoteIdent(table.substr(p, d == std::string::npos ? std::string::npos : d - p)) + ".";
+            if (d == std::string::npos) break;
+            p = d + 1;
+        }
+        return s + quoteIdent(column);
+    }
+
+    std::string insert(size_t b, size_t e) {
+        size_t i = b + 1;
+        if (i >= e || !t_[i].is("INTO")) syntax("INSERT");
+        ++i;
+        std::string mapped;
+        std::string out = "INSERT INTO " + tableRef(i, e, false, &mapped);
+        noteTarget(mapped);
+        if (i < e && t_[i].kind == TokKind::Word && !t_[i].is("VALUES") && !t_[i].is("SELECT") && !t_[i].is("WITH"))
+            ++i; // Oracle allows an alias here
+        auto catalog = cat_.columns(mapped);
+        std::vector<std::string> cols;
+        if (i < e && t_[i].kind == TokKind::LParen && !(t_[i + 1].is("SELECT") || t_[i + 1].is("WITH"))) {
+            size_t close = match_[i];
+            for (auto [cb, ce] : splitCommas(i + 1, close)) {
+                if (ce - cb != 1) {
+                    size_t p = cb;
+                    auto parts = chain(p, ce);
+                    if (p != ce) syntax(t_[cb].raw);
+                    cols.push_back(partName(t_[parts.back()]));
+                } else {
+                    cols.push_back(partName(t_[cb]));
+                }
+            }
+            i = close + 1;
+            out += " (";
+            for (size_t k = 0; k < cols.size(); ++k) out += (k ? ", " : "") + quoteIdent(cols[k]);
+            out += ")";
+        } else {
+            for (auto& c : catalog) cols.push_back(c.name);
+        }
+        if (i < e && t_[i].is("VALUES")) {
+            ++i;
+            if (i >= e || t_[i].kind != TokKind::LParen) syntax("VALUES");
+            size_t close = match_[i];
+            auto vals = splitCommas(i + 1, close);
+            out += " VALUES (";
+            for (size_t k = 0; k < vals.size(); ++k) {
+                std::string v = expr(vals[k].first, vals[k].second);
+                if (k < cols.size()) v = stored(v, columnType(catalog, cols[k]), columnLabel(mapped, cols[k]));
+                out += (k ? ", " : "") + v;
+            }
+            out += ")";
+            i = close + 1;
+            if (i < e) {
+                if (t_[i].is("RETURNING")) unsupported("RETURNING INTO");
+                syntax(t_[i].raw);
+            }
+            return out;
+        }
+        if (i < e && (t_[i].is("SELECT") || t_[i].is("WITH") || t_[i].kind == TokKind::LParen))
+            return out + " " + query(i, e);
+        syntax(i < e ? t_[i].raw : "INSERT");
+    }
+
+    std::string assignments(size_t b, size_t e, const std::string& mapped) {
+        auto catalog = cat_.columns(mapped);
+        std::string out;
+        for (auto [ab, ae] : splitCommas(b, e)) {
+            size_t eq = findTop(ab, ae, [](const Token& x) { return x.isOp("="); });
+            if (eq >= ae || eq == ab) syntax("SET");
+            if (!out.empty()) out += ", ";
+            if (t_[ab].kind == TokKind::LParen) {
+                out += group(ab) + " = " + expr(eq + 1, ae);
+                continue;
+            }
+            size_t p = ab;
+            auto parts = chain(p, eq);
+            if (p != eq) syntax(t_[ab].raw);
+            std::string col = partName(t_[parts.back()]);
+            out += quoteIdent(col) + " = " + stored(expr(eq + 1, ae), columnType(catalog, col), columnLabel(mapped, col));
+        }
+        return out;
+    }
+
+    std::string update(size_t b, size_t e) {
+        size_t i = b + 1;
+        std::string mapped;
+        std::string out = "UPDATE " + tableRef(i, e, true, &mapped);
+        noteTarget(mapped);
+        if (i >= e || !t_[i].is("SET")) syntax("UPDATE");
+        size_t where = findWord(i + 1, e, "WHERE");
+        out += " SET " + assignments(i + 1, where, mapped);
+        if (where < e) out += " WHERE " + expr(where + 1, e);
+        return out;
+    }
+
+    std::string remove(size_t b, size_t e) {
+        size_t i = b + 1;
+        if (i < e && t_[i].is("FROM")) ++i;
+        std::string mapped;
+        std::string out = "DELETE FROM " + tableRef(i, e, true, &mapped);
+        noteTarget(mapped);
+        if (i < e) {
+            if (!t_[i].is("WHERE")) syntax(t_[i].raw);
+            out += " WHERE " + expr(i + 1, e);
+        }
+        return out;
+    }
+
+    // MERGE INTO t USING src ON (cond) WHEN MATCHED THEN UPDATE SET ... WHEN NOT MATCHED THEN INSERT
+    // (...) VALUES (...): an UPDATE ... FROM followed by an INSERT ... SELECT of the unmatched rows.
+    void merge(size_t b, size_t e) {
+        size_t i = b + 1;
+        if (i >= e || !t_[i].is("INTO")) syntax("MERGE");
+        ++i;
+        std::string mapped;
+        std::string target = tableRef(i, e, true, &mapped);
+        std::string targetAlias = aliasOfTarget_.empty() ? mapped : aliasOfTarget_;
+        noteTarget(mapped);
+        if (i >= e || !t_[i].is("USING")) syntax("MERGE");
+        ++i;
+        std::string source = tableRef(i, e, true);
+        std::string sourceAlias = aliasOfTarget_;
+        if (i >= e || !t_[i].is("ON") || i + 1 >= e || t_[i + 1].kind != TokKind::LParen) syntax("MERGE");
+        size_t onB = i + 2, onE = match_[i + 1];
+        std::string cond = expr(onB, onE);
+        i = onE + 1;
+        std::string updateSql, insertSql;
+        while (i < e) {
+            if (!t_[i].is("WHEN")) syntax(t_[i].raw);
+            bool notMatched = i + 1 < e && t_[i + 1].is("NOT");
+            size_t k = i + (notMatched ? 2 : 1);
+            if (k + 2 >= e || !t_[k].is("MATCHED") || !t_[k + 1].is("THEN")) syntax("WHEN");
+            k += 2;
+            size_t next = findWord(k, e, "WHEN");
+            if (!notMatched) {
+                if (!t_[k].is("UPDATE") || k + 1 >= next || !t_[k + 1].is("SET")) unsupported("MERGE ... DELETE");
+                size_t where = findWord(k + 2, next, "WHERE");
+                std::string extra = where < next ? " AND (" + expr(where + 1, next) + ")" : "";
+                updateSql = "UPDATE " + target + " SET " + assignments(k + 2, where, mapped) + " FROM " + source +
+                            " WHERE " + cond + extra;
+            } else {
+                if (!t_[k].is("INSERT")) syntax(t_[k].raw);
+                size_t p = k + 1;
+                std::string cols;
+                if (p < next && t_[p].kind == TokKind::LParen) {
+                    cols = " " + group(p);
+                    p = match_[p] + 1;
+                }
+                if (p >= next || !t_[p].is("VALUES") || p + 1 >= next || t_[p + 1].kind != TokKind::LParen)
+                    syntax("INSERT");
+                std::string vals = expr(p + 2, match_[p + 1]);
+                insertSql = "INSERT INTO " + quoteIdent(mapped) + cols + " SELECT " + vals + " FROM " + source +
+                            " WHERE NOT EXISTS (SELECT 1 FROM " + target + " WHERE " + cond + ")";
+            }
+            i = next;
+        }
+        (void)targetAlias;
+        (void)sourceAlias;
+        if (!updateSql.empty()) out_.statements.push_back(updateSql);
+        if (!insertSql.empty()) out_.statements.push_back(insertSql);
+        if (out_.statements.empty()) syntax("MERGE");
+    }
+
+    void rollback() {
+        size_t i = 1;
+        if (i < end_ && t_[i].is("WORK")) ++i;
+        if (i < end_ && t_[i].is("TO")) {
+            ++i;
+            if (i < end_ && t_[i].is("SAVEPOINT")) ++i;
+            out_.kind = StatementKind::RollbackTo;
+            out_.object = name1(i);
+            return;
+        }
+        out_.kind = StatementKind::Rollback;
+    }
+
+    // ---- DDL ----------------------------------------------------------------------------------
+
+    void ddl() {
+        out_.kind = StatementKind::Ddl;
+        const Token& first = t_[0];
+        if (first.is("COMMENT") || first.is("GRANT") || first.is("REVOKE")) {
+            out_.kind = StatementKind::NoOp;
+            return;
+        }
+        if (first.is("TRUNCATE")) {
+            if (end_ < 3 || !t_[1].is("TABLE")) syntax("TRUNCATE");
+            size_t i = 2;
+            std::string mapped;
+            std::string ref = tableRef(i, end_, false, &mapped);
+            out_.statements.push_back("DELETE FROM " + ref);
+            return;
+        }
+        if (first.is("DROP")) return drop();
+        if (first.is("ALTER")) return alter();
+        size_t i = 1;
+        bool orReplace = false;
+        if (i + 1 < end_ && t_[i].is("OR") && t_[i + 1].is("REPLACE")) {
+            orReplace = true;
+            i += 2;
+        }
+        bool temporary = false, unique = false;
+        if (i + 1 < end_ && t_[i].is("GLOBAL") && t_[i + 1].is("TEMPORARY")) {
+            temporary = true;
+            i += 2;
+        }
+        if (i < end_ && t_[i].is("UNIQUE")) {
+            unique = true;
+            ++i;
+        }
+        if (i < end_ && (t_[i].is("PUBLIC"))) ++i;
+        if (i >= end_) syntax("CREATE");
+        const Token& what = t_[i++];
+        if (what.is("TABLE")) return createTable(i, temporary);
+        if (what.is("VIEW") || what.is("FORCE")) return createView(what.is("FORCE") ? i + 1 : i, orReplace);
+        if (what.is("SEQUENCE")) return createSequence(i);
+        if (what.is("INDEX")) return createIndex(i, unique);
+        if (what.is("SYNONYM")) {
+            out_.kind = StatementKind::NoOp;
+            return;
+        }
+        unsupported("CREATE " + what.text);
+    }
+
+    std::string objectName(size_t& i) {
+        if (i >= end_) syntax("");
+        auto parts = chain(i, end_);
+        if (parts.size() > 2) syntax(t_[parts[2]].raw);
+        return joined(parts, parts.size());
+    }
+
+    std::string columnDef(size_t b, size_t e) {
+        size_t i = b;
+        std::string out = quoteIdent(partName(t_[i++]));
+        // type: words, then an optional (n[,m] [BYTE|CHAR])
+        std::string type;
+        while (i < e && t_[i].kind == TokKind::Word && !isAttributeWord(t_[i])) type += (type.empty() ? "" : " ") + t_[i++].text;
+        if (i < e && t_[i].kind == TokKind::LParen) {
+            size_t close = match_[i];
+            std::string args;
+            for (size_t k = i + 1; k < close; ++k) {
+                if (t_[k].kind == TokKind::Number) args += t_[k].text;
+                else if (t_[k].isOp("*")) args += "38";
+                else if (t_[k].kind == TokKind::Comma) args += ",";
+            }
+            type += "(" + args + ")";
+            i = close + 1;
+            while (i < e && (t_[i].is("BYTE") || t_[i].is("CHAR"))) ++i;
+        }
+        if (type.empty()) syntax(t_[b].raw);
+        out += " " + type;
+        while (i < e) {
+            const Token& tok = t_[i];
+            if (tok.is("DEFAULT")) {
+                size_t s = i + 1;
+                size_t n = s;
+                while (n < e && !isAttributeWord(t_[n])) n = skip(n);
+                out += " DEFAULT (" + expr(s, n) + ")";
+                i = n;
+            } else if (tok.is("REFERENCES")) {
+                ++i;
+                out += " REFERENCES " + tableRef(i, e, false);
+                if (i < e && t_[i].kind == TokKind::LParen) {
+                    out += group(i);
+                    i = match_[i] + 1;
+                }
+            } else if (tok.is("CHECK") && i + 1 < e && t_[i + 1].kind == TokKind::LParen) {
+                out += " CHECK " + group(i + 1);
+                i = match_[i + 1] + 1;
+            } else if (tok.is("ENABLE") || tok.is("DISABLE") || tok.is("VALIDATE") || tok.is("NOVALIDATE")) {
+                ++i;
+            } else if (tok.is("CONSTRAINT")) {
+                out += " CONSTRAINT " + quoteIdent(name1(i + 1));
+                i += 2;
+            } else if (tok.kind == TokKind::Word) {
+                out += " " + tok.text;
+                ++i;
+            } else if (tok.kind == TokKind::LParen) {
+                out += " " + group(i);
+                i = match_[i] + 1;
+            } else {
+                syntax(tok.raw);
+            }
+        }
+        return out;
+    }
+
+    bool isAttributeWord(const Token& tok) const {
+        static const std::set<std::string> words = {"DEFAULT", "NOT", "NULL", "CONSTRAINT", "PRIMARY", "UNIQUE",
+                                                    "CHECK", "REFERENCES", "ENABLE", "DISABLE", "ON"};
+        return tok.kind == TokKind::Word && words.count(tok.text) > 0;
+    }
+
+    std::string tableConstraint(size_t b, size_t e) {
+        std::string out;
+        for (size_t i = b; i < e;) {
+            const Token& tok = t_[i];
+            if (tok.is("REFERENCES")) {
+                ++i;
+                out += " REFERENCES " + tableRef(i, e, false);
+                continue;
+            }
+            if (tok.is("USING") && i + 1 < e && t_[i + 1].is("INDEX")) break;
+            if (tok.is("ENABLE") || tok.is("DISABLE") || tok.is("VALIDATE") || tok.is("NOVALIDATE")) {
+                ++i;
+                continue;
+            }
+            if (tok.is("CHECK") && i + 1 < e && t_[i + 1].kind == TokKind::LParen) {
+                out += " CHECK " + group(i + 1);
+                i = match_[i + 1] + 1;
+                continue;
+            }
+            if (tok.kind == TokKind::LParen) {
+                out += " (";
+                auto cols = splitCommas(i + 1, match_[i]);
+                for (size_t k = 0; k < cols.size(); ++k) out += (k ? ", " : "") + quoteIdent(partName(t_[cols[k].first]));
+                out += ")";
+                i = match_[i] + 1;
+                continue;
+            }
+            if (tok.kind == TokKind::QuotedIdent) out += " " + quoteIdent(tok.text);
+            else if (tok.kind == TokKind::Word) out += " " + tok.text;
+            else syntax(tok.raw);
+            ++i;
+        }
+        return out.empty() ? out : out.substr(1);
+    }
+
+    void createTable(size_t i, bool temporary) {
+        std::string name = objectName(i);
+        out_.object = name;
+        std::string head = temporary ? "CREATE TEMP TABLE " : "CREATE TABLE ";
+        if (i < end_ && t_[i].is("AS")) {
+            if (temporary) unsupported("CREATE GLOBAL TEMPORARY TABLE ... AS SELECT");
+            out_.statements.push_back(head + quoteIdent(name) + " AS " + query(i + 1, end_));
+            return;
+        }
+        if (i >= end_ || t_[i].kind != TokKind::LParen) syntax("CREATE TABLE");
+        size_t close = match_[i];
+        std::string body;
+        for (auto [cb, ce] : splitCommas(i + 1, close)) {
+            if (cb >= ce) syntax(",");
+            const Token& f = t_[cb];
+            bool constraint = f.is("CONSTRAINT") || f.is("PRIMARY") || f.is("UNIQUE") || f.is("FOREIGN") || f.is("CHECK");
+            body += (body.empty() ? "" : ", ") + (constraint ? tableConstraint(cb, ce) : columnDef(cb, ce));
+        }
+        size_t k = close + 1;
+        if (temporary) {
+            out_.ddl = DdlAction::CreateTemporary;
+            for (; k + 2 < end_; ++k)
+                if (t_[k].is("ON") && t_[k + 1].is("COMMIT")) out_.deleteOnCommit = t_[k + 2].is("DELETE");
+        }
+        out_.statements.push_back(head + quoteIdent(name) + " (" + body + ")");
+    }
+
+    void createView(size_t i, bool orReplace) {
+        std::string name = objectName(i);
+        std::string cols;
+        if (i < end_ && t_[i].kind == TokKind::LParen) {
+            cols = " " + group(i);
+            i = match_[i] + 1;
+        }
+        if (i >= end_ || !t_[i].is("AS")) syntax("CREATE VIEW");
+        size_t e = end_;
+        size_t w = findWord(i + 1, e, "WITH");
+        if (w < e && w > i + 1 && w + 1 < e && (t_[w + 1].is("READ") || t_[w + 1].is("CHECK"))) e = w;
+        if (orReplace) out_.statements.push_back("DROP VIEW IF EXISTS " + quoteIdent(name));
+        out_.statements.push_back("CREATE VIEW " + quoteIdent(name) + cols + " AS " + query(i + 1, e));
+        out_.object = name;
+    }
+
+    void createSequence(size_t i) {
+        std::string name = objectName(i);
+        long long start = 1, inc = 1;
+        std::string minv = "NULL", maxv = "NULL";
+        bool cycle = false;
+        auto number = [&](size_t k) -> long long {
+            bool neg = false;
+            if (k < end_ && t_[k].isOp("-")) {
+                neg = true;
+                ++k;
+            }
+            if (k >= end_ || t_[k].kind != TokKind::Number) syntax("CREATE SEQUENCE");
+            long long v = std::stoll(t_[k].text);
+            return neg ? -v : v;
+        };
+        auto width = [&](size_t k) { return t_[k].isOp("-") ? 2u : 1u; };
+        while (i < end_) {
+            const Token& tok = t_[i];
+            if (tok.is("START") && i + 1 < end_ && t_[i + 1].is("WITH")) {
+                start = number(i + 2);
+                i += 2 + width(i + 2);
+            } else if (tok.is("INCREMENT") && i + 1 < end_ && t_[i + 1].is("BY")) {
+                inc = number(i + 2);
+                i += 2 + width(i + 2);
+            } else if (tok.is("MINVALUE")) {
+                minv = std::to_string(number(i + 1));
+                i += 1 + width(i + 1);
+            } else if (tok.is("MAXVALUE")) {
+                maxv = std::to_string(number(i + 1));
+                i += 1 + width(i + 1);
+            } else if (tok.is("CACHE")) {
+                i += 2;
+            } else if (tok.is("CYCLE")) {
+                cycle = true;
+                ++i;
+            } else if (tok.is("NOCACHE") || tok.is("NOCYCLE") || tok.is("ORDER") || tok.is("NOORDER") ||
+                       tok.is("NOMINVALUE") || tok.is("NOMAXVALUE")) {
+                ++i;
+            } else {
+                syntax(tok.raw);
+            }
+        }
+        if (inc == 0) throw OracleError(4002, "ORA-04002: INCREMENT must be a non-zero integer");
+        out_.ddl = DdlAction::CreateSequence;
+        out_.object = name;
+        out_.statements.push_back(
+            "INSERT INTO _MORVA_SEQUENCES (NAME, NEXT_VALUE, INCREMENT_BY, MIN_VALUE, MAX_VALUE, CYCLE, START_VALUE) VALUES (" +
+            quoteString(name) + ", " + std::to_string(start) + ", " + std::to_string(inc) + ", " + minv + ", " + maxv +
+            ", " + (cycle ? "1" : "0") + ", " + std::to_string(start) + ")");
+    }
+
+    void createIndex(size_t i, bool unique) {
+        std::string name = objectName(i);
+        if (i >= end_ || !t_[i].is("ON")) syntax("CREATE INDEX");
+        ++i;
+        std::string table = tableRef(i, end_, false);
+        if (i >= end_ || t_[i].kind != TokKind::LParen) syntax("CREATE INDEX");
+        std::string cols;
+        for (auto [cb, ce] : splitCommas(i + 1, match_[i])) {
+            size_t e = ce;
+            std::string dir;
+            if (e > cb && (t_[e - 1].is("ASC") || t_[e - 1].is("DESC"))) dir = " " + t_[--e].text;
+            cols += (cols.empty() ? "" : ", ") + expr(cb, e) + dir;
+        }
+        out_.object = name;
+        out_.statements.push_back(std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " + quoteIdent(name) +
+                                  " ON " + table + " (" + cols + ")");
+    }
+
+    void drop() {
+        if (end_ < 3) syntax("DROP");
+        const Token& what = t_[1];
+        size_t i = 2;
+        std::string name = objectName(i);
+        out_.object = name;
+        if (what.is("TABLE")) {
+            out_.ddl = DdlAction::DropTable;
+            out_.statements.push_back("DROP TABLE " + quoteIdent(name));
+        } else if (what.is("VIEW")) {
+            out_.statements.push_back("DROP VIEW " + quoteIdent(name));
+        } else if (what.is("INDEX")) {
+            out_.statements.push_back("DROP INDEX " + quoteIdent(name));
+        } else if (what.is("SEQUENCE")) {
+            out_.ddl = DdlAction::DropSequence;
+            out_.statements.push_back("DELETE FROM _MORVA_SEQUENCES WHERE NAME = " + quoteString(name));
+        } else if (what.is("SYNONYM") || what.is("PUBLIC")) {
+            out_.kind = StatementKind::NoOp;
+        } else {
+            unsupported("DROP " + what.text);
+        }
+    }
+
+    void alter() {
+        if (end_ < 3) syntax("ALTER");
+        if (t_[1].is("SESSION")) {
+            out_.kind = StatementKind::AlterSession;
+            size_t i = 2;
+            if (i >= end_ || !t_[i].is("SET")) syntax("ALTER SESSION");
+            ++i;
+            while (i < end_) {
+                if (i + 2 >= end_ || !t_[i + 1].isOp("=")) syntax("ALTER SESSION");
+                out_.settings.emplace_back(t_[i].text, t_[i + 2].text);
+                i += 3;
+            }
+            return;
+        }
+        if (!t_[1].is("TABLE")) unsupported("ALTER " + t_[1].text);
+        size_t i = 2;
+        std::string name = objectName(i);
+        out_.object = name;
+        if (i >= end_) syntax("ALTER TABLE");
+        if (t_[i].is("ADD")) {
+            ++i;
+            if (i < end_ && t_[i].kind == TokKind::LParen) {
+                for (auto [cb, ce] : splitCommas(i + 1, match_[i]))
+                    out_.statements.push_back("ALTER TABLE " + quoteIdent(name) + " ADD COLUMN " + columnDef(cb, ce));
+                return;
+            }
+            if (i < end_ && (t_[i].is("CONSTRAINT") || t_[i].is("PRIMARY") || t_[i].is("FOREIGN") || t_[i].is("UNIQUE")))
+                unsupported("ALTER TABLE ADD CONSTRAINT");
+            out_.statements.push_back("ALTER TABLE " + quoteIdent(name) + " ADD COLUMN " + columnDef(i, end_));
+            return;
+        }
+        if (t_[i].is("RENAME") && i + 4 < end_ && t_[i + 1].is("COLUMN") && t_[i + 3].is("TO")) {
+            out_.statements.push_back("ALTER TABLE " + quoteIdent(name) + " RENAME COLUMN " +
+                                      quoteIdent(partName(t_[i + 2])) + " TO " + quoteIdent(partName(t_[i + 4])));
+            return;
+        }
+        unsupported("ALTER TABLE " + t_[i].text);
+    }
+};
+
+} // namespace
+
+Translation translate(std::string_view oracleSql, const Catalog& catalog) {
+    Translation out;
+    Translator tr(tokenize(oracleSql), catalog, out);
+    tr.run();
+    return out;
+}
+
+} // namespace server::internal

@@ -1,0 +1,66 @@
+// The Oracle dialect: turns one Oracle statement into the SQLite statements that give Oracle's
+// results, with its bind names mapped to SQLite positions.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace server::internal {
+
+enum class StatementKind {
+    Query,        // SELECT / WITH
+    Dml,          // INSERT, UPDATE, DELETE, MERGE
+    Ddl,          // CREATE, DROP, ALTER, TRUNCATE; commits before and after
+    Commit,
+    Rollback,
+    Savepoint,    // savepoint name in `object`
+    RollbackTo,   // savepoint name in `object`
+    AlterSession, // settings in `settings`
+    NoOp          // accepted and ignored (GRANT, COMMENT, SET TRANSACTION, LOCK TABLE, ...)
+};
+
+struct BindRef {
+    std::string name; // unquoted names in upper case
+    bool quoted = false;
+};
+
+// What a DDL statement does besides its SQLite statements.
+enum class DdlAction { None, CreateTemporary, DropTable, CreateSequence, DropSequence };
+
+struct Translation {
+    StatementKind kind = StatementKind::Query;
+    std::vector<std::string> statements; // SQLite SQL, run in order on the session's connection
+    std::vector<BindRef> binds;          // ?1 .. ?n
+    std::string target;                  // DML: the table written
+    bool targetTemporary = false;        // DML: the table written is session-private
+    DdlAction ddl = DdlAction::None;
+    std::string object;                  // DDL/savepoint: the object's mapped name
+    std::vector<std::pair<std::string, std::string>> settings; // ALTER SESSION SET name = 'value'
+    bool deleteOnCommit = false;         // CREATE GLOBAL TEMPORARY TABLE ... ON COMMIT DELETE ROWS
+};
+
+struct CatalogColumn {
+    std::string name;
+    std::string declType;
+};
+
+// What the translator needs to know about the schema.
+class Catalog {
+public:
+    virtual ~Catalog() = default;
+    virtual bool isTemporary(const std::string& mappedName) const = 0;
+    // Columns in order; empty when the table is unknown.
+    virtual std::vector<CatalogColumn> columns(const std::string& mappedName) const = 0;
+};
+
+// Raises OracleError for syntax it does not support, naming the construct.
+Translation translate(std::string_view oracleSql, const Catalog& catalog);
+
+// `"..."` with inner quotes doubled.
+std::string quoteIdent(std::string_view name);
+std::string quoteString(std::string_view text);
+
+} // namespace server::internal
