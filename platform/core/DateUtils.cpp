@@ -575,6 +575,13 @@ TDateTime StrToDateTime(std::string_view text) {
     return d;
 }
 
+bool TryStrToTime(std::string_view text, TDateTime& value) {
+    double t = 0;
+    if (!TryStrToTimeValue(text, t)) return false;
+    value = TDateTime(t);
+    return true;
+}
+
 TDateTime StrToTime(std::string_view text) {
     double t = 0;
     if (!TryStrToTimeValue(text, t)) throw EConvertError(Quoted(text) + " is not a valid time");

@@ -92,7 +92,7 @@ private:
 
 class EVariantError : public EConvertError {
 public:
-    using EConvertError::EConvertError;
+    explicit EVariantError(const std::string& message) : EConvertError(message, "EVariantError") {}
 };
 
 // The platform's free helpers.

@@ -1,0 +1,93 @@
+// Process settings: file values, environment overrides, values set by the host, and reloading.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Settings.h"
+#include "platform/core/SysUtils.h"
+
+namespace {
+
+using rtl::Settings;
+
+// Each test leaves the process settings and environment as it found them.
+class SettingsTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        unsetenv("MORVA_CONFIG");
+        unsetenv("MORVA_SOAP_PASSWORD");
+        unsetenv("MORVA_ROLE_PASSWORD");
+        if (!file_.empty()) std::remove(file_.c_str());
+        Settings::Instance().Reset();
+    }
+
+    std::string WriteConfig(const std::string& text) {
+        file_ = ::testing::TempDir() + "morva-settings-test.ini";
+        std::ofstream(file_, std::ios::binary) << text;
+        return file_;
+    }
+
+    std::string file_;
+};
+
+TEST_F(SettingsTest, DefaultWhenNothingSetsAKey) {
+    EXPECT_EQ(Settings::Instance().Get("no.such.key", "fallback"), "fallback");
+    EXPECT_FALSE(Settings::Instance().Find("no.such.key").has_value());
+}
+
+TEST_F(SettingsTest, ConfigurationFileUnderAnySectionOrNone) {
+    setenv("MORVA_CONFIG", WriteConfig("top=1\r\n; comment\r\n[roles]\r\nRole.Password = segredo \r\n"
+                                       "[services]\nsoap.url=http://127.0.0.1:8080/ws\n").c_str(), 1);
+    Settings::Instance().Reset();
+    EXPECT_EQ(Settings::Instance().Get("top", ""), "1");
+    EXPECT_EQ(Settings::Instance().Get("role.password", ""), "segredo");
+    EXPECT_EQ(Settings::Instance().Get("ROLE.PASSWORD", ""), "segredo") << "keys ignore case";
+    EXPECT_EQ(Settings::Instance().Get("soap.url", ""), "http://127.0.0.1:8080/ws");
+}
+
+TEST_F(SettingsTest, LayersTable) {
+    // file < environment < Set
+    Settings& s = Settings::Instance();
+    s.LoadText("soap.password=from-file\nrole.password=file-role\n");
+    EXPECT_EQ(s.Get("soap.password", ""), "from-file");
+    setenv("MORVA_SOAP_PASSWORD", "from-env", 1);
+    EXPECT_EQ(s.Get("soap.password", ""), "from-env");
+    EXPECT_EQ(s.Get("role.password", ""), "file-role");
+    s.Set("Soap.Password", "from-set");
+    EXPECT_EQ(s.Get("soap.password", ""), "from-set");
+    s.Reset();
+    EXPECT_EQ(s.Get("soap.password", ""), "from-env") << "Reset drops what Set and LoadText gave";
+    EXPECT_FALSE(s.Find("role.password").has_value());
+}
+
+TEST_F(SettingsTest, EnvironmentNames) {
+    EXPECT_EQ(Settings::EnvironmentName("soap.password"), "MORVA_SOAP_PASSWORD");
+    EXPECT_EQ(Settings::EnvironmentName("Role.Name"), "MORVA_ROLE_NAME");
+}
+
+TEST_F(SettingsTest, UnreadableConfigurationFileIsAnErrorNotDefaults) {
+    setenv("MORVA_CONFIG", "/nonexistent/morva.ini", 1);
+    try {
+        Settings::Instance().Reset();
+        FAIL() << "no exception";
+    } catch (const rtl::Exception& e) {
+        EXPECT_NE(e.Message().find("/nonexistent/morva.ini"), std::string::npos);
+    }
+}
+
+TEST_F(SettingsTest, ErrorsNeverCarryAValue) {
+    setenv("MORVA_CONFIG", WriteConfig("role.password=segredo\n").c_str(), 1);
+    Settings::Instance().Reset();
+    setenv("MORVA_CONFIG", "/nonexistent/other.ini", 1);
+    try {
+        Settings::Instance().Reset();
+        FAIL();
+    } catch (const rtl::Exception& e) {
+        EXPECT_EQ(e.Message().find("segredo"), std::string::npos);
+    }
+}
+
+} // namespace

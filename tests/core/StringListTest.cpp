@@ -1,0 +1,115 @@
+// TStringList lines, CR LF text and the name=value rules of connection parameter lists.
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Classes.h"
+
+namespace {
+
+using rtl::TStringList;
+
+TEST(StringList, TextSplitsAtAnyLineBreakAndJoinsWithCrLf) {
+    const std::vector<std::tuple<const char*, const char*, std::vector<std::string>>> cases = {
+        {"mixed breaks", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+        {"final break ends the line", "a\r\n", {"a"}},
+        {"no final break", "a\r\nb", {"a", "b"}},
+        {"empty text", "", {}},
+        {"one empty line", "\r\n", {""}},
+        {"blank line kept", "a\r\n\r\nb", {"a", "", "b"}},
+        {"LF CR is two breaks", "a\n\rb", {"a", "", "b"}},
+        {"blanks kept", " a \r\n\tb", {" a ", "\tb"}},
+    };
+    for (const auto& [name, text, lines] : cases) {
+        TStringList list(text);
+        EXPECT_EQ(list.Lines(), lines) << name;
+        std::string joined;
+        for (const std::string& l : lines) joined += l + "\r\n";
+        EXPECT_EQ(list.Text(), joined) << name;
+        EXPECT_EQ(TStringList(list.Text()), list) << name << ": Text reads back the same lines";
+    }
+}
+
+class ConnectionParams : public ::testing::Test {
+protected:
+    TStringList params{"SERVER NAME=db1\r\nUSER NAME=scott\r\nPASSWORD=a=b\r\nNOEQUALS\r\n=no name\r\nLANGUAGE=\r\n"};
+};
+
+TEST_F(ConnectionParams, NameValueTable) {
+    const std::vector<std::tuple<const char*, const char*, int, const char*>> cases = {
+        // name, key asked, IndexOfName, Values
+        {"exact key", "SERVER NAME", 0, "db1"},
+        {"key in another case", "server name", 0, "db1"},
+        {"mixed case", "User Name", 1, "scott"},
+        {"first = separates", "PASSWORD", 2, "a=b"},
+        {"line without = has no name", "NOEQUALS", -1, ""},
+        {"empty name", "", 4, "no name"},
+        {"empty value is present", "LANGUAGE", 5, ""},
+        {"absent key", "DEFAULT COMPANY", -1, ""},
+        {"no partial match", "SERVER", -1, ""},
+    };
+    for (const auto& [name, key, index, value] : cases) {
+        EXPECT_EQ(params.IndexOfName(key), index) << name;
+        EXPECT_EQ(params.Values(key), value) << name;
+    }
+    EXPECT_EQ(params.Names(2), "PASSWORD");
+    EXPECT_EQ(params.ValueFromIndex(2), "a=b");
+    EXPECT_EQ(params.Names(3), "");
+    EXPECT_EQ(params.ValueFromIndex(3), "") << "a line without = has no value either";
+}
+
+TEST_F(ConnectionParams, SetValueReplacesAddsAndRemoves) {
+    params.SetValue("user name", "tiger");
+    EXPECT_EQ(params[1], "user name=tiger") << "replaced in place";
+    params.SetValue("DEFAULT COMPANY", "3");
+    EXPECT_EQ(params[params.Count() - 1], "DEFAULT COMPANY=3") << "added at the end";
+    const int before = params.Count();
+    params.SetValue("server name", "");
+    EXPECT_EQ(params.Count(), before - 1) << "an empty value removes the line";
+    EXPECT_EQ(params.IndexOfName("SERVER NAME"), -1);
+    params.SetValue("absent", "");
+    EXPECT_EQ(params.Count(), before - 1);
+}
+
+TEST(StringList, InsertDeleteAndBounds) {
+    TStringList list;
+    EXPECT_EQ(list.Add("b"), 0);
+    list.Insert(0, "a");
+    list.Insert(2, "d");
+    list.Insert(2, "c");
+    EXPECT_EQ(list.Lines(), (std::vector<std::string>{"a", "b", "c", "d"}));
+    list.Delete(1);
+    EXPECT_EQ(list.Lines(), (std::vector<std::string>{"a", "c", "d"}));
+    list[0] = "z";
+    EXPECT_EQ(list[0], "z");
+    try {
+        (void)list[5];
+        FAIL();
+    } catch (const rtl::EStringListError& e) {
+        EXPECT_EQ(e.Message(), "List index out of bounds (5)");
+    }
+    EXPECT_THROW(list.Delete(3), rtl::EStringListError);
+    EXPECT_THROW(list.Insert(-1, "x"), rtl::EStringListError);
+    EXPECT_THROW(list.Insert(4, "x"), rtl::EStringListError);
+    EXPECT_THROW(list.Names(-1), rtl::EStringListError);
+}
+
+TEST(StringList, SearchJoinAndCopy) {
+    TStringList list("Ação\r\nbeta\r\n");
+    EXPECT_EQ(list.IndexOf("AÇÃO"), 0);
+    EXPECT_EQ(list.IndexOf("BETA"), 1);
+    EXPECT_EQ(list.IndexOf("gama"), -1);
+    EXPECT_EQ(list.Join(","), "Ação,beta");
+    TStringList other;
+    other.Add("gama");
+    list.AddStrings(other);
+    EXPECT_EQ(list.Count(), 3);
+    TStringList copy;
+    copy.Assign(list);
+    EXPECT_EQ(copy, list);
+    copy.Clear();
+    EXPECT_EQ(copy.Count(), 0);
+    EXPECT_EQ(copy.Text(), "");
+}
+
+} // namespace
