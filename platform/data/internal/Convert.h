@@ -1,0 +1,22 @@
+// Private to the dataset layer: values between the platform's variants and the server's cells, and
+// the rules that give a server column its field kind.
+#pragma once
+
+#include <vector>
+
+#include "platform/data/DB.h"
+#include "server/Session.h"
+
+namespace rtl::internal {
+
+server::Value ToCell(TFieldType type, const Variant& v);
+Variant FromCell(TFieldType type, const server::Value& v);
+// A parameter as a bind value: its data type when set, else its value's kind; empty text is Null.
+server::Value ParamToValue(const TParam& p);
+// A value a block assigned, read back into a parameter of the given type.
+Variant ValueToVariant(const server::Value& v, TFieldType type);
+TFieldType MapColumn(const server::Column& column, TFieldMapping mapping,
+                     const std::vector<std::vector<server::Value>>& rows, std::size_t index);
+std::string CellText(const server::Value& v);
+
+} // namespace rtl::internal
