@@ -13,12 +13,9 @@
 
 namespace rtl {
 
-#ifndef RTL_TCOLOR_DEFINED
-#define RTL_TCOLOR_DEFINED
+// The same alias as the window layer's colours; the printer only needs clNone of them.
 using TColor = std::int32_t;
 inline constexpr TColor clNone = 0x1FFFFFFF;
-inline constexpr TColor clBlack = 0x000000;
-#endif
 
 // Raised by the printer: calls without an open job, a queue that refuses the job, files not written.
 class EPrinterError : public Exception {
