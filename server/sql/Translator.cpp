@@ -572,6 +572,8 @@ private:
     }
 
     std::string heading(size_t b, size_t e) const {
+        if (e - b >= 3 && t_[e - 2].kind == TokKind::Dot && (t_[e - 1].is("NEXTVAL") || t_[e - 1].is("CURRVAL") || t_[e - 1].is("ROWID")))
+            return t_[e - 1].text;
         std::string s;
         for (size_t i = b; i < e; ++i) {
             const Token& tok = t_[i];
@@ -593,11 +595,11 @@ private:
         if (n == 1) {
             if (first.kind != TokKind::Word) return true;
             static const std::set<std::string> pseudo = {"SYSDATE", "SYSTIMESTAMP", "USER", "UID", "CURRENT_DATE",
-                                                         "CURRENT_TIMESTAMP", "NULL", "ROWNUM"};
+                                                         "CURRENT_TIMESTAMP", "NULL", "ROWNUM", "ROWID"};
             return pseudo.count(first.text) == 0;
         }
         const Token& last = t_[e - 1];
-        if (last.is("NEXTVAL") || last.is("CURRVAL")) return false;
+        if (last.is("NEXTVAL") || last.is("CURRVAL") || last.is("ROWID")) return false;
         std::string q;
         for (size_t i = b; i < e; i += 2) q += (i > b ? "." : "") + t_[i].text;
         const RoutineInfo* r = findRoutine(q);
