@@ -197,6 +197,48 @@ TDateTime IncMonth(TDateTime d, int months) {
 
 TDateTime IncDay(TDateTime d, int days) { return TDateTime(d.Value() + days); }
 
+TDateTime EndOfTheDay(TDateTime d) {
+    int y = 0, m = 0, day = 0;
+    DecodeDate(d, y, m, day);
+    return EncodeDateTime(y, m, day, 23, 59, 59, 999);
+}
+
+int YearOf(TDateTime d) {
+    int y = 0, m = 0, day = 0;
+    DecodeDate(d, y, m, day);
+    return y;
+}
+
+int MonthOf(TDateTime d) {
+    int y = 0, m = 0, day = 0;
+    DecodeDate(d, y, m, day);
+    return m;
+}
+
+int DayOf(TDateTime d) {
+    int y = 0, m = 0, day = 0;
+    DecodeDate(d, y, m, day);
+    return day;
+}
+
+namespace {
+
+// Milliseconds on one time line: before the epoch the day number goes down while the time of day
+// still counts forward, so a plain difference of values would be wrong there.
+std::int64_t Milliseconds(TDateTime d) {
+    std::int64_t whole = 0;
+    std::int64_t ms = 0;
+    Split(d, whole, ms);
+    return whole * kMsPerDay + ms;
+}
+
+} // namespace
+
+int DaysBetween(TDateTime a, TDateTime b) {
+    const std::int64_t span = Milliseconds(a) - Milliseconds(b);
+    return static_cast<int>((span < 0 ? -span : span) / kMsPerDay);
+}
+
 // ---- formatting ----
 
 namespace {

@@ -47,6 +47,11 @@ TDateTime DateOf(TDateTime d);        // the whole day
 TDateTime TimeOf(TDateTime d);        // the time of day
 TDateTime IncMonth(TDateTime d, int months);
 TDateTime IncDay(TDateTime d, int days);
+TDateTime EndOfTheDay(TDateTime d); // 23:59:59.999 of the same day
+int YearOf(TDateTime d);
+int MonthOf(TDateTime d);
+int DayOf(TDateTime d);
+int DaysBetween(TDateTime a, TDateTime b); // whole days apart, whichever comes first
 
 std::string FormatDateTime(std::string_view format, TDateTime d);
 std::string FormatDateTime(std::string_view format, TDateTime d, const TFormatSettings& fs);

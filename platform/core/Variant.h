@@ -1,6 +1,7 @@
 // Variant with the platform's variant kinds and its conversion rules under the process format settings.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -51,6 +52,10 @@ public:
     Variant(std::int16_t v) : type_(varSmallint), data_(std::int64_t{v}) {}
     Variant(int v) : type_(varInteger), data_(std::int64_t{v}) {}
     Variant(std::int64_t v) : type_(varInt64), data_(v) {}
+    // long long where it is not the same type as std::int64_t (sqlite3_int64, 5LL).
+    template <typename T>
+        requires(std::same_as<T, long long> && !std::same_as<long long, std::int64_t>)
+    Variant(T v) : type_(varInt64), data_(static_cast<std::int64_t>(v)) {}
     Variant(std::uint8_t v) : type_(varByte), data_(std::int64_t{v}) {}
     Variant(std::uint16_t v) : type_(varWord), data_(std::int64_t{v}) {}
     Variant(float v) : type_(varSingle), data_(double{v}) {}

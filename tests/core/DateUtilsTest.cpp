@@ -104,6 +104,24 @@ TEST(DateParts, MonthsWeekdaysAndWholeDays) {
     EXPECT_EQ(rtl::IncDay(t, 15), At(2024, 3, 1, 10, 30));
 }
 
+TEST(DateParts, PartsDayEndsAndSpans) {
+    const TDateTime t = At(2024, 2, 29, 13, 45);
+    EXPECT_EQ(rtl::YearOf(t), 2024);
+    EXPECT_EQ(rtl::MonthOf(t), 2);
+    EXPECT_EQ(rtl::DayOf(t), 29);
+    EXPECT_EQ(rtl::EndOfTheDay(t), At(2024, 2, 29, 23, 59, 59, 999));
+    const std::vector<std::tuple<const char*, TDateTime, TDateTime, int>> spans = {
+        {"same day", At(2024, 1, 1, 8), At(2024, 1, 1, 20), 0},
+        {"one day less an hour", At(2024, 1, 1, 20), At(2024, 1, 2, 19), 0},
+        {"exactly one day", At(2024, 1, 1, 20), At(2024, 1, 2, 20), 1},
+        {"over a leap day", At(2024, 2, 28), At(2024, 3, 1), 2},
+        {"order does not matter", At(2024, 3, 1), At(2024, 2, 28), 2},
+        {"across the epoch", At(1899, 12, 29, 18), At(1899, 12, 30, 6), 0},
+        {"before the epoch", At(1899, 12, 28, 6), At(1899, 12, 29, 7), 1},
+    };
+    for (const auto& [name, a, b, days] : spans) EXPECT_EQ(rtl::DaysBetween(a, b), days) << name;
+}
+
 TEST(IncMonth, ClampsToTheMonthsLastDay) {
     const std::vector<std::tuple<const char*, TDateTime, int, TDateTime>> cases = {
         {"into a leap February", At(2024, 1, 31), 1, At(2024, 2, 29)},

@@ -1,5 +1,7 @@
 // FormatFloat patterns under the Brazilian settings: sections, placeholders, separators and literals.
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -110,6 +112,38 @@ TEST(FormatFloat, GroupsEveryWholeNumberLikeItsDigits) {
         }
         ASSERT_EQ(rtl::FormatFloat(",0", n), grouped) << n;
         ASSERT_EQ(rtl::FormatFloat(",0.00", n), grouped + ",00") << n;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Away from exact halves, fixed decimals must agree with the C library's correctly rounded output.
+TEST(FormatFloat, AgreesWithPrintfAwayFromHalves) {
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    const auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const double magnitude = std::pow(10.0, static_cast<double>(next() % 10) - 3);
+        const double v = (static_cast<double>(next() % 2000001) - 1000000.0) / 1000000.0 * magnitude;
+        for (int decimals : {0, 2, 3}) {
+            const double scaled = std::fabs(v) * std::pow(10.0, decimals);
+            if (std::fabs(scaled - std::floor(scaled) - 0.5) < 1e-6) continue;
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+            std::string expected = buf;
+            if (expected.find_first_not_of("-0.") == std::string::npos && expected[0] == '-') expected.erase(0, 1);
+            for (char& c : expected) {
+                if (c == '.') c = ',';
+            }
+            const std::string format = decimals == 0 ? "0" : "0." + std::string(static_cast<std::size_t>(decimals), '0');
+            ASSERT_EQ(rtl::FormatFloat(format, v), expected) << v << " with " << format;
+        }
     }
 }
 

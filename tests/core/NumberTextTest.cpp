@@ -1,5 +1,6 @@
 // FloatToStr, StrToFloat, integer and Boolean text under the Brazilian settings.
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -174,6 +175,26 @@ TEST(BoolText, BoolToStrAndStrToBool) {
     bool b = false;
     EXPECT_FALSE(rtl::TryStrToBool("sim", b));
     EXPECT_THROW(rtl::StrToBool(""), rtl::EConvertError);
+}
+
+} // namespace
+
+namespace {
+
+// Fifteen significant digits carry any double back to within a rounding of its last digit.
+TEST(FloatToStr, ReadsBackCloseAcrossMagnitudes) {
+    std::uint64_t state = 0x2545F4914F6CDD1Dull;
+    for (int i = 0; i < 20000; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        const double mantissa = static_cast<double>(state % 1000000007) / 1000000007.0 + 0.1;
+        const double v = (i % 2 ? -1 : 1) * mantissa * std::pow(10.0, static_cast<double>(i % 60) - 30);
+        const std::string text = rtl::FloatToStr(v);
+        double back = 0;
+        ASSERT_TRUE(rtl::TryStrToFloat(text, back)) << text;
+        ASSERT_NEAR(back, v, std::fabs(v) * 1e-14) << text;
+    }
 }
 
 } // namespace
