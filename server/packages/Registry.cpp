@@ -1,10 +1,13 @@
-// The registry of server routines, by upper-case qualified name.
+// The registry of server routines, by upper-case qualified name, and the registration of every
+// package of this folder.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <map>
 #include <mutex>
 
 #include "server/internal/Runner.h"
+#include "server/packages/Packages.h"
 
 namespace server::internal {
 namespace {
@@ -17,7 +20,7 @@ std::string upper(std::string_view s) {
 
 struct Registry {
     std::mutex lock;
-    std::map<std::string, RoutineInfo> routines;
+    std::map<std::string, RoutineInfo, std::less<>> routines;
 };
 
 Registry& registry() {
@@ -33,11 +36,53 @@ void registerRoutine(const std::string& qualifiedName, RoutineInfo info) {
     r.routines[upper(qualifiedName)] = std::move(info);
 }
 
+// Entries are never removed, so the pointer stays valid after the lock is released.
 const RoutineInfo* findRoutine(std::string_view qualifiedName) {
     auto& r = registry();
     std::lock_guard guard(r.lock);
     auto it = r.routines.find(upper(qualifiedName));
     return it == r.routines.end() ? nullptr : &it->second;
+}
+
+void registerAllPackages() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        registerSetNlsParameters();
+        registerPkgMorva();
+        registerPkgErro();
+        registerPkgInconsistenciaContabil();
+        registerPkgNotificacao();
+    });
+}
+
+std::string packageLine(const std::string& package, int line) {
+    return "\"" + package + "\", line " + std::to_string(line);
+}
+
+bool integerArg(const Value& v, std::int64_t& out) {
+    if (v.kind() == Value::Kind::Integer) {
+        out = v.asInteger();
+        return true;
+    }
+    if (v.kind() == Value::Kind::Real) {
+        double d = v.asReal();
+        if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9e15) return false;
+        out = static_cast<std::int64_t>(d);
+        return true;
+    }
+    if (v.kind() == Value::Kind::Text) {
+        const std::string& s = v.asText();
+        std::size_t used = 0;
+        try {
+            long long n = std::stoll(s, &used);
+            if (used != s.size()) return false;
+            out = n;
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    return false;
 }
 
 } // namespace server::internal

@@ -1,0 +1,32 @@
+// Private to the server: the job runner over a session's statement runner, and the check that a
+// job's interval is a plain expression.
+#pragma once
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "server/Jobs.h"
+#include "server/internal/Runner.h"
+
+namespace server::internal {
+
+// What the runner needs from where it runs: a session from outside, a statement runner inside.
+struct JobHost {
+    std::function<ExecResult(std::string_view, const Binds&)> run; // statements and blocks
+    std::function<void()> commit;
+    std::function<void()> rollback;
+    std::function<void()> beginJob = [] {};
+    std::function<void()> endJob = [] {};
+};
+
+std::vector<JobRun> runDueJobs(JobHost& host);
+
+// As server::runDueJobs; each job runs with package state of its own, and the runner's package
+// state is given back afterwards.
+std::vector<JobRun> runDueJobs(StatementRunner& runner);
+
+// True when text is one expression: no statement separator, bind variable, subquery or comment.
+bool plainExpression(std::string_view text);
+
+} // namespace server::internal
