@@ -110,6 +110,8 @@ public:
     // How long a write waits for another session's transaction before ORA-00054 (default 5 s).
     void setLockTimeout(int milliseconds);
 
+    const std::string& path() const; // the database file
+
     DatabaseImpl& impl() { return *impl_; }
 
 private:

@@ -36,6 +36,8 @@ void Connection::open(const std::string& path, int lockTimeoutMs) {
     sqlite3_busy_timeout(db, lockTimeoutMs);
     exec("PRAGMA foreign_keys = ON");
     exec("PRAGMA case_sensitive_like = ON");
+    // WAL stays consistent with NORMAL; a machine crash may lose the last commits, not the file
+    exec("PRAGMA synchronous = NORMAL");
 }
 
 void Connection::exec(const std::string& sql) const {
@@ -267,6 +269,7 @@ struct Stmt {
 DatabaseImpl::DatabaseImpl(std::string path, bool temporary) : path_(std::move(path)), temporary_(temporary) {
     aux_.open(path_, lockTimeoutMs_.load());
     aux_.exec("PRAGMA journal_mode = WAL");
+    if (temporary_) aux_.exec("PRAGMA synchronous = OFF");
     aux_.exec("BEGIN IMMEDIATE");
     try {
         for (const char* sql : kMetaSchema) aux_.exec(sql);
@@ -484,6 +487,8 @@ void Database::createUser(const std::string& user, const std::string& password) 
 void Database::createRole(const std::string& role, const std::string& password) { impl_->createRole(role, password); }
 
 void Database::setClock(std::optional<double> fixedDays) { impl_->setClock(fixedDays); }
+
+const std::string& Database::path() const { return impl_->path(); }
 
 void Database::setLockTimeout(int milliseconds) { impl_->setLockTimeoutMs(milliseconds); }
 

@@ -651,6 +651,10 @@ private:
         if (parts.size() > 2) syntax(t_[parts[2]].raw);
         if (i < e && t_[i].isOp("@")) unsupported("database links");
         std::string mapped = joined(parts, parts.size());
+        // the server's own bookkeeping (accounts, sequences) is no table of any schema
+        std::string up = upperAscii(mapped);
+        if (up.rfind("_MORVA", 0) == 0 || up.rfind("SQLITE_", 0) == 0)
+            throw OracleError(942, "ORA-00942: table or view does not exist");
         if (mappedOut) *mappedOut = mapped;
         std::string s = quoteIdent(mapped);
         std::string bare = partName(t_[parts.back()]);

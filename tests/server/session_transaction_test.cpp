@@ -1,0 +1,123 @@
+// Transactions between sessions: visibility, auto-commit, the lock error, session-private tables
+// and blocks that fail after committing.
+#include "tests/server/session_fixture.h"
+
+namespace server::testing {
+namespace {
+
+class SessionTransaction : public SessionTest {
+protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        run("create table morva.t (n number(5))");
+        other = Session::connect(db, "MORVA", "morva-test");
+    }
+    std::int64_t count(Session& s) { return s.execute("select count(*) from morva.t").result.rows.at(0).at(0).asInteger(); }
+    std::unique_ptr<Session> other;
+};
+
+TEST_F(SessionTransaction, UncommittedRowsAreSeenOnlyByTheirSession) {
+    run("insert into morva.t values (1)");
+    EXPECT_EQ(count(*session), 1);
+    EXPECT_EQ(count(*other), 0);
+    session->commit();
+    EXPECT_EQ(count(*other), 1);
+}
+
+TEST_F(SessionTransaction, AutoCommitCommitsEachStatement) {
+    session->setAutoCommit(true);
+    run("insert into morva.t values (1)");
+    EXPECT_FALSE(session->inTransaction());
+    EXPECT_EQ(count(*other), 1);
+}
+
+TEST_F(SessionTransaction, ExplicitTransactionUnderAutoCommitLastsUntilCommit) {
+    session->setAutoCommit(true);
+    session->begin();
+    run("insert into morva.t values (1)");
+    run("insert into morva.t values (2)");
+    EXPECT_TRUE(session->inTransaction());
+    EXPECT_EQ(count(*other), 0);
+    session->rollback();
+    EXPECT_EQ(count(*session), 0);
+    run("insert into morva.t values (3)");
+    EXPECT_EQ(count(*other), 1);
+}
+
+TEST_F(SessionTransaction, WriteMeetingAnOpenTransactionFailsWithTheLockError) {
+    run("insert into morva.t values (1)");
+    try {
+        other->execute("insert into morva.t values (2)");
+        FAIL() << "the second writer went through";
+    } catch (const OracleError& e) {
+        EXPECT_EQ(e.code(), 54);
+        EXPECT_STREQ(e.what(), "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired");
+    }
+    session->commit();
+    other->execute("insert into morva.t values (2)");
+    other->commit();
+    EXPECT_EQ(count(*session), 2);
+}
+
+TEST_F(SessionTransaction, ReadersAreNotBlockedByAWriter) {
+    run("insert into morva.t values (1)");
+    EXPECT_EQ(count(*other), 0);
+}
+
+TEST_F(SessionTransaction, FailedStatementKeepsEarlierWorkOfTheTransaction) {
+    run("insert into morva.t values (1)");
+    EXPECT_EQ(errorOf("insert into morva.t values (123456)"), 1438);
+    EXPECT_TRUE(session->inTransaction());
+    session->commit();
+    EXPECT_EQ(count(*other), 1);
+}
+
+TEST_F(SessionTransaction, TemporaryRowsArePrivateAndSurviveCommit) {
+    run("create global temporary table morva.clausula_in (chave number(10), numero number, data date, "
+        "caracter varchar2(4000)) on commit preserve rows");
+    run("insert into morva.clausula_in (chave, numero) values (2, 10)");
+    session->commit();
+    // another session writes its own rows without waiting for the first one
+    run("insert into morva.clausula_in (chave, numero) values (2, 11)");
+    other->execute("insert into morva.clausula_in (chave, numero) values (2, 20)");
+    EXPECT_EQ(scalar("select sum(numero) from morva.clausula_in"), Value(21));
+    auto r = other->execute("select numero from morva.clausula_in");
+    ASSERT_EQ(r.result.rows.size(), 1u);
+    EXPECT_EQ(r.result.rows[0][0], Value(20));
+}
+
+TEST_F(SessionTransaction, TemporaryTableCreatedLaterReachesOpenSessions) {
+    run("create global temporary table morva.depois (n number) on commit preserve rows");
+    other->execute("insert into morva.depois values (1)");
+    EXPECT_EQ(other->execute("select count(*) from morva.depois").result.rows[0][0], Value(1));
+    EXPECT_EQ(scalar("select count(*) from morva.depois"), Value(0));
+}
+
+TEST_F(SessionTransaction, BlockThatCommitsThenFailsKeepsTheCommittedWork) {
+    try {
+        run("BEGIN INSERT INTO MORVA.T VALUES (1); COMMIT; INSERT INTO MORVA.T VALUES (2); "
+            "RAISE_APPLICATION_ERROR(-20001, 'falhou'); END;");
+        FAIL() << "the block did not fail";
+    } catch (const OracleError& e) {
+        EXPECT_EQ(e.code(), 20001);
+        EXPECT_EQ(std::string(e.what()).rfind("ORA-20001: falhou", 0), 0u) << e.what();
+    }
+    EXPECT_EQ(count(*other), 1);
+    EXPECT_EQ(count(*session), 1);
+}
+
+TEST_F(SessionTransaction, FailingBlockUndoesOnlyItsOwnWork) {
+    run("insert into morva.t values (1)");
+    EXPECT_NE(errorOf("BEGIN INSERT INTO MORVA.T VALUES (2); RAISE_APPLICATION_ERROR(-20002, 'x'); END;"), 0);
+    EXPECT_EQ(scalar("select sum(n) from morva.t"), Value(1));
+    EXPECT_TRUE(session->inTransaction());
+}
+
+TEST_F(SessionTransaction, DdlCommitsThePendingWork) {
+    run("insert into morva.t values (1)");
+    run("create table morva.u (n number)");
+    EXPECT_EQ(count(*other), 1);
+}
+
+} // namespace
+} // namespace server::testing
