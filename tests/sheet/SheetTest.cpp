@@ -179,6 +179,27 @@ TEST_F(Sheets, LargeXlsNeedsSeveralAllocationSectors) {
     EXPECT_NE(back.find("\n0 0 number 0.0\n"), std::string::npos);
 }
 
+TEST_F(Sheets, CompoundFilePassesAStrictReader) {
+    Workbook book;
+    Worksheet& s = book.Add("Dados");
+    for (int r = 0; r < 5000; ++r) s.SetText(r, 0, "linha " + std::to_string(r));
+    book.Add("Vazia");
+    SaveXls(book, File("ole.xls"));
+    const std::string stream = BuildBiff8Stream(book);
+    // olefile refusing anything it finds doubtful: sector chains, directory, sizes.
+    std::ofstream(File("ole.py")) << "import sys, olefile\n"
+                                     "o = olefile.OleFileIO(sys.argv[1], raise_defects=olefile.DEFECT_POTENTIAL)\n"
+                                     "data = o.openstream('Workbook').read()\n"
+                                     "print(o.listdir(), len(data), data[:4].hex(), o.parsing_issues)\n";
+    const std::string cmd = "/usr/bin/python3 '" + File("ole.py").string() + "' '" + File("ole.xls").string() + "'";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buf[512] = {};
+    const std::size_t n = fread(buf, 1, sizeof buf - 1, pipe);
+    EXPECT_EQ(pclose(pipe), 0);
+    EXPECT_EQ(std::string(buf, n), "[['Workbook']] " + std::to_string(stream.size()) + " 09081000 []\n");
+}
+
 struct BadNameCase {
     const char* name;
     std::vector<std::string> sheets;
