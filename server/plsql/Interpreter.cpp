@@ -126,16 +126,13 @@ public:
         checkBlock(prog_.block, names, false);
         choosePrefix();
 
+        // Undoing a failed block's own work is the session's part: it runs each block as one statement.
         try {
             execBlock(prog_.block);
         } catch (const PlError& e) {
-            undoUncommitted();
             if (e.userId && e.code == 0)
                 throw OracleError(6510, "ORA-06510: PL/SQL: unhandled user-defined exception" + e.trace);
             throw OracleError(e.code, e.message + e.trace);
-        } catch (...) {
-            undoUncommitted();
-            throw;
         }
         ExecResult out;
         out.rowsAffected = 1;
@@ -637,35 +634,6 @@ private:
         return c ? Value(*c ? 1 : 0) : Value();
     }
 
-    // ---- statement-level atomicity: a failing block takes back what it did since its last commit ----
-
-    // Set just before the first change after the start or a commit, so that a block that only reads
-    // or calls routines opens no transaction of its own.
-    void beforeChange() {
-        if (!savepointPending_) return;
-        savepointPending_ = false;
-        try {
-            runner_.runSql("SAVEPOINT " + prefix_ + "BLOCK", {});
-            haveSavepoint_ = true;
-        } catch (const OracleError&) {
-            haveSavepoint_ = false; // a runner without savepoints leaves the undo to the session
-        }
-    }
-
-    void afterTransactionEnd() {
-        savepointPending_ = true;
-        haveSavepoint_ = false;
-    }
-
-    void undoUncommitted() {
-        if (!haveSavepoint_) return;
-        try {
-            runner_.runSql("ROLLBACK TO SAVEPOINT " + prefix_ + "BLOCK", {});
-        } catch (const OracleError&) {
-            // the error being raised is the one the caller needs to see
-        }
-    }
-
     // ---- execution ----
 
     struct ScopeGuard {
@@ -761,7 +729,6 @@ private:
         }
         case Stmt::Kind::Call: call(s); return Flow::Normal;
         case Stmt::Kind::Sql: {
-            beforeChange();
             ExecResult res = runSql(build(s.sql, nullptr, true));
             rowcount_ = res.rowsAffected;
             return Flow::Normal;
@@ -794,12 +761,10 @@ private:
         case Stmt::Kind::Commit:
             runner_.commit();
             rowcount_ = 0;
-            afterTransactionEnd();
             return Flow::Normal;
         case Stmt::Kind::Rollback:
             runner_.rollback();
             rowcount_ = 0;
-            afterTransactionEnd();
             return Flow::Normal;
         case Stmt::Kind::Raise: raise(s);
         case Stmt::Kind::Return: return Flow::Return;
@@ -912,8 +877,6 @@ private:
     std::optional<std::int64_t> rowcount_;
     std::string prefix_ = "PLSQL_";
     int exceptionIds_ = 0;
-    bool savepointPending_ = true;
-    bool haveSavepoint_ = false;
 };
 
 } // namespace
