@@ -1,11 +1,11 @@
 // TStringList: ordered lines, CR LF text and name=value lines with keys compared without regard to case.
 #pragma once
 
+#include "platform/core/SysUtils.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/core/SysUtils.h"
 
 namespace rtl {
 
@@ -43,7 +43,7 @@ public:
     std::string Names(int index) const;
     std::string ValueFromIndex(int index) const;
     int IndexOfName(std::string_view name) const;
-    std::string Values(std::string_view name) const; // "" when absent
+    std::string Values(std::string_view name) const;              // "" when absent
     void SetValue(std::string_view name, std::string_view value); // an empty value removes the line
 
     friend bool operator==(const TStringList& a, const TStringList& b) { return a.lines_ == b.lines_; }

@@ -38,6 +38,8 @@ void CivilFromDays(std::int64_t z, int& year, int& month, int& day) {
 
 // Whole days and milliseconds of the day; a negative value's fraction still counts forward in the day.
 void Split(double v, std::int64_t& day, std::int64_t& ms) {
+    // Far beyond year 9999 on either side, or not a number at all: no day to speak of.
+    if (!(std::fabs(v) < 1e9)) throw EConvertError("Invalid date value " + FloatToStr(v));
     const double whole = std::trunc(v);
     day = static_cast<std::int64_t>(whole);
     ms = std::llround(std::fabs(v - whole) * static_cast<double>(kMsPerDay));
@@ -47,7 +49,9 @@ void Split(double v, std::int64_t& day, std::int64_t& ms) {
     }
 }
 
-double Combine(double date, double time) { return date < 0 ? date - time : date + time; }
+double Combine(double date, double time) {
+    return date < 0 ? date - time : date + time;
+}
 
 struct Clock {
     std::mutex mutex;
@@ -69,15 +73,20 @@ TDateTime Now() {
     }
     const auto now = std::chrono::system_clock::now();
     const std::time_t secs = std::chrono::system_clock::to_time_t(now);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
     std::tm tm{};
     localtime_r(&secs, &tm);
     return EncodeDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
                           std::min(tm.tm_sec, 59), static_cast<int>(ms));
 }
 
-TDateTime Date() { return DateOf(Now()); }
-TDateTime Time() { return TimeOf(Now()); }
+TDateTime Date() {
+    return DateOf(Now());
+}
+TDateTime Time() {
+    return TimeOf(Now());
+}
 
 void SetLocalClock(std::optional<TDateTime> fixed) {
     Clock& clock = LocalClock();
@@ -85,7 +94,9 @@ void SetLocalClock(std::optional<TDateTime> fixed) {
     clock.fixed = fixed;
 }
 
-bool IsLeapYear(int year) { return (year % 4 == 0) && (year % 100 != 0 || year % 400 == 0); }
+bool IsLeapYear(int year) {
+    return (year % 4 == 0) && (year % 100 != 0 || year % 400 == 0);
+}
 
 int DaysInAMonth(int year, int month) {
     static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -195,7 +206,9 @@ TDateTime IncMonth(TDateTime d, int months) {
     return TDateTime(Combine(EncodeDate(ny, nm, nd), TimeOf(d)));
 }
 
-TDateTime IncDay(TDateTime d, int days) { return TDateTime(d.Value() + days); }
+TDateTime IncDay(TDateTime d, int days) {
+    return TDateTime(d.Value() + days);
+}
 
 TDateTime EndOfTheDay(TDateTime d) {
     int y = 0, m = 0, day = 0;
@@ -243,8 +256,12 @@ int DaysBetween(TDateTime a, TDateTime b) {
 
 namespace {
 
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+bool IsAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+char Upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 
 bool StartsWithNoCase(std::string_view s, std::size_t at, std::string_view what) {
     if (at + what.size() > s.size()) return false;
@@ -281,7 +298,8 @@ public:
                 lastToken = token;
             }
             std::size_t count = 1;
-            while (i + count < f.size() && f[i + count] == starter) ++count;
+            while (i + count < f.size() && f[i + count] == starter)
+                ++count;
             switch (token) {
             case 'Y':
                 out += count <= 2 ? Number(p_.year % 100, 2) : Number(p_.year, 4);
@@ -406,7 +424,9 @@ private:
 
 } // namespace
 
-std::string FormatDateTime(std::string_view format, TDateTime d) { return FormatDateTime(format, d, FormatSettings()); }
+std::string FormatDateTime(std::string_view format, TDateTime d) {
+    return FormatDateTime(format, d, FormatSettings());
+}
 
 std::string FormatDateTime(std::string_view format, TDateTime d, const TFormatSettings& fs) {
     Parts p;
@@ -417,9 +437,15 @@ std::string FormatDateTime(std::string_view format, TDateTime d, const TFormatSe
     return out;
 }
 
-std::string DateToStr(TDateTime d) { return FormatDateTime("ddddd", d); }
-std::string TimeToStr(TDateTime d) { return FormatDateTime("tt", d); }
-std::string DateTimeToStr(TDateTime d) { return FormatDateTime("c", d); }
+std::string DateToStr(TDateTime d) {
+    return FormatDateTime("ddddd", d);
+}
+std::string TimeToStr(TDateTime d) {
+    return FormatDateTime("tt", d);
+}
+std::string DateTimeToStr(TDateTime d) {
+    return FormatDateTime("c", d);
+}
 
 // ---- scanning ----
 
@@ -506,7 +532,8 @@ private:
     }
 
     void Blanks() {
-        while (pos_ < s_.size() && s_[pos_] == ' ') ++pos_;
+        while (pos_ < s_.size() && s_[pos_] == ' ')
+            ++pos_;
     }
 
     bool Number(int& value, int& digits) {
@@ -571,7 +598,9 @@ private:
     std::size_t pos_ = 0;
 };
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string Quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
 
 } // namespace
 

@@ -1,12 +1,12 @@
 // TDateTime (days since 1899-12-30, time as the fraction) and its encoding, decoding and formatting.
 #pragma once
 
+#include "platform/core/SysUtils.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "platform/core/SysUtils.h"
 
 namespace rtl {
 

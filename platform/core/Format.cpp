@@ -159,10 +159,14 @@ private:
         if (!v.IsNumeric()) Invalid();
         const double d = v.AsFloat();
         switch (type) {
-        case 'f': return FloatToStrF(d, ffFixed, 15, precision < 0 ? 2 : precision, fs_);
-        case 'n': return FloatToStrF(d, ffNumber, 15, precision < 0 ? 2 : precision, fs_);
-        case 'g': return FloatToStrF(d, ffGeneral, precision <= 0 ? 15 : precision, 3, fs_);
-        default: break;
+        case 'f':
+            return FloatToStrF(d, ffFixed, 15, precision < 0 ? 2 : precision, fs_);
+        case 'n':
+            return FloatToStrF(d, ffNumber, 15, precision < 0 ? 2 : precision, fs_);
+        case 'g':
+            return FloatToStrF(d, ffGeneral, precision <= 0 ? 15 : precision, 3, fs_);
+        default:
+            break;
         }
         // Scientific: one digit, precision-1 decimals, and an exponent of at least three digits.
         if (!std::isfinite(d)) return FloatToStr(d, fs_);

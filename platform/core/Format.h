@@ -2,11 +2,11 @@
 // taking its arguments as variants so numbers follow the process format settings.
 #pragma once
 
+#include "platform/core/Variant.h"
+
 #include <initializer_list>
 #include <string>
 #include <string_view>
-
-#include "platform/core/Variant.h"
 
 namespace rtl {
 

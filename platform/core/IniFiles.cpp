@@ -33,7 +33,8 @@ const TMemIniFile::Section* TMemIniFile::find(std::string_view section) const {
     return nullptr;
 }
 
-std::string TMemIniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
+std::string TMemIniFile::ReadString(std::string_view section, std::string_view key,
+                                    std::string_view def) const {
     const Section* s = find(section);
     if (!s) return std::string(def);
     bool found = false;
@@ -74,7 +75,9 @@ void TMemIniFile::WriteBool(std::string_view section, std::string_view key, bool
     WriteString(section, key, value ? "1" : "0");
 }
 
-bool TMemIniFile::SectionExists(std::string_view section) const { return find(section) != nullptr; }
+bool TMemIniFile::SectionExists(std::string_view section) const {
+    return find(section) != nullptr;
+}
 
 bool TMemIniFile::ValueExists(std::string_view section, std::string_view key) const {
     const Section* s = find(section);
@@ -86,13 +89,15 @@ bool TMemIniFile::ValueExists(std::string_view section, std::string_view key) co
 
 void TMemIniFile::ReadSections(TStringList& out) const {
     out.Clear();
-    for (const Section& s : sections_) out.Add(s.name);
+    for (const Section& s : sections_)
+        out.Add(s.name);
 }
 
 void TMemIniFile::ReadSection(std::string_view section, TStringList& keys) const {
     keys.Clear();
     if (const Section* s = find(section)) {
-        for (const auto& kv : s->values) keys.Add(kv.first);
+        for (const auto& kv : s->values)
+            keys.Add(kv.first);
     }
 }
 
@@ -110,7 +115,12 @@ std::string TMemIniFile::GetText() const {
     TStringList lines;
     for (const Section& s : sections_) {
         lines.Add("[" + s.name + "]");
-        for (const auto& [k, v] : s.values) lines.Add(k + "=" + v);
+        for (const auto& [k, v] : s.values) {
+            std::string line = k;
+            line += '=';
+            line += v;
+            lines.Add(std::move(line));
+        }
         lines.Add("");
     }
     return lines.Text();

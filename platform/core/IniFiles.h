@@ -1,11 +1,11 @@
 // INI text held in memory: sections and keys compared without regard to case, order kept.
 #pragma once
 
+#include "platform/core/Classes.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/core/Classes.h"
 
 namespace rtl {
 

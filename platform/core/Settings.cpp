@@ -1,18 +1,20 @@
 // Process settings: configuration file, environment overrides and values set by the host or tests.
 #include "platform/core/Settings.h"
 
+#include "platform/core/Classes.h"
+#include "platform/core/SysUtils.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-
-#include "platform/core/Classes.h"
-#include "platform/core/SysUtils.h"
 
 namespace rtl {
 
 namespace {
 
-std::string Normalize(std::string_view key) { return LowerCase(Trim(key)); }
+std::string Normalize(std::string_view key) {
+    return LowerCase(Trim(key));
+}
 
 void ParseInto(std::string_view text, std::map<std::string, std::string>& into) {
     const TStringList lines(text);
@@ -28,7 +30,9 @@ void ParseInto(std::string_view text, std::map<std::string, std::string>& into) 
 
 } // namespace
 
-Settings::Settings() { LoadFile(); }
+Settings::Settings() {
+    LoadFile();
+}
 
 Settings& Settings::Instance() {
     static Settings settings;

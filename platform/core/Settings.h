@@ -21,8 +21,8 @@ public:
     std::string Get(std::string_view key, std::string_view def) const;
     std::optional<std::string> Find(std::string_view key) const;
     void Set(std::string_view key, std::string_view value); // tests and the host
-    void Reset();                                         // back to file and environment
-    void LoadText(std::string_view iniText);               // more file-level values, as if read from the file
+    void Reset();                                           // back to file and environment
+    void LoadText(std::string_view iniText); // more file-level values, as if read from the file
 
     // The environment variable that overrides a key: "soap.password" -> "MORVA_SOAP_PASSWORD".
     static std::string EnvironmentName(std::string_view key);

@@ -1,6 +1,8 @@
 // Exceptions, the process format settings and the run-time-library conversions between numbers and text.
 #include "platform/core/SysUtils.h"
 
+#include "platform/core/internal/Utf8.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -8,11 +10,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/core/internal/Utf8.h"
-
 namespace rtl {
 
-void Abort() { throw EAbort(); }
+void Abort() {
+    throw EAbort();
+}
 
 TFormatSettings& FormatSettings() {
     static TFormatSettings settings;
@@ -29,7 +31,8 @@ struct Decimal {
 };
 
 void StripTrailingZeros(Decimal& d) {
-    while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
+    while (!d.digits.empty() && d.digits.back() == '0')
+        d.digits.pop_back();
     if (d.digits.empty()) d.exponent = 0;
 }
 
@@ -62,7 +65,8 @@ void RoundToDigits(Decimal& d, int keep) {
     d.digits.resize(keep);
     if (up) {
         int i = keep - 1;
-        while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
+        while (i >= 0 && d.digits[i] == '9')
+            d.digits[i--] = '0';
         if (i < 0) {
             d.digits.insert(d.digits.begin(), '1');
             ++d.exponent;
@@ -73,11 +77,14 @@ void RoundToDigits(Decimal& d, int keep) {
     StripTrailingZeros(d);
 }
 
-void RoundToDecimals(Decimal& d, int decimals) { RoundToDigits(d, d.exponent + decimals); }
+void RoundToDecimals(Decimal& d, int decimals) {
+    RoundToDigits(d, d.exponent + decimals);
+}
 
 std::string IntegerDigits(const Decimal& d) {
     std::string s;
-    for (int i = 0; i < d.exponent; ++i) s += i < static_cast<int>(d.digits.size()) ? d.digits[i] : '0';
+    for (int i = 0; i < d.exponent; ++i)
+        s += i < static_cast<int>(d.digits.size()) ? d.digits[i] : '0';
     return s;
 }
 
@@ -105,10 +112,10 @@ struct Pattern {
     std::vector<Token> tokens;
     bool thousands = false;
     bool scientific = false;
-    int intPlaces = 0;   // placeholders before the point
-    int minInt = 0;      // from the first '0' before the point
-    int maxDec = 0;      // placeholders after the point
-    int minDec = 0;      // up to the last '0' after the point
+    int intPlaces = 0; // placeholders before the point
+    int minInt = 0;    // from the first '0' before the point
+    int maxDec = 0;    // placeholders after the point
+    int minDec = 0;    // up to the last '0' after the point
 };
 
 std::vector<std::string> SplitSections(std::string_view format) {
@@ -197,7 +204,8 @@ std::string Render(const Pattern& p, const Decimal& d, const TFormatSettings& fs
     const int intPlaces = p.scientific ? std::max(1, p.intPlaces) : p.intPlaces;
     if (p.scientific) {
         expShown = d.digits.empty() ? 0 : d.exponent - intPlaces;
-        for (int i = 0; i < intPlaces; ++i) intDigits += i < static_cast<int>(d.digits.size()) ? d.digits[i] : '0';
+        for (int i = 0; i < intPlaces; ++i)
+            intDigits += i < static_cast<int>(d.digits.size()) ? d.digits[i] : '0';
         for (int j = 0; j < p.maxDec; ++j) {
             const int i = intPlaces + j;
             frac += i < static_cast<int>(d.digits.size()) ? d.digits[i] : '0';
@@ -207,10 +215,12 @@ std::string Render(const Pattern& p, const Decimal& d, const TFormatSettings& fs
         if (static_cast<int>(intDigits.size()) < p.minInt) {
             intDigits.insert(0, p.minInt - intDigits.size(), '0');
         }
-        for (int j = 0; j < p.maxDec; ++j) frac += FractionDigit(d, j);
+        for (int j = 0; j < p.maxDec; ++j)
+            frac += FractionDigit(d, j);
     }
     int kept = p.maxDec;
-    while (kept > p.minDec && frac[kept - 1] == '0') --kept;
+    while (kept > p.minDec && frac[kept - 1] == '0')
+        --kept;
 
     const int n = static_cast<int>(intDigits.size());
     std::string out;
@@ -221,7 +231,8 @@ std::string Render(const Pattern& p, const Decimal& d, const TFormatSettings& fs
         }
     };
     const auto extraDigits = [&](int places) {
-        for (int r = n - 1; r >= places; --r) digit(r);
+        for (int r = n - 1; r >= places; --r)
+            digit(r);
     };
     int intIndex = 0;
     int decIndex = 0;
@@ -265,19 +276,27 @@ std::string Render(const Pattern& p, const Decimal& d, const TFormatSettings& fs
     return out;
 }
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool IsBlank(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
 
 std::string_view TrimSpaces(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    while (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
     return s;
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string Quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
 
 } // namespace
 
-std::string FormatFloat(std::string_view format, double value) { return FormatFloat(format, value, FormatSettings()); }
+std::string FormatFloat(std::string_view format, double value) {
+    return FormatFloat(format, value, FormatSettings());
+}
 
 std::string FormatFloat(std::string_view format, double value, const TFormatSettings& fs) {
     if (!std::isfinite(value)) return NonFinite(value);
@@ -298,15 +317,20 @@ std::string FormatFloat(std::string_view format, double value, const TFormatSett
     return (negative && !ownNegative) ? "-" + out : out;
 }
 
-std::string FloatToStr(double value) { return FloatToStr(value, FormatSettings()); }
+std::string FloatToStr(double value) {
+    return FloatToStr(value, FormatSettings());
+}
 
-std::string FloatToStr(double value, const TFormatSettings& fs) { return FloatToStrF(value, ffGeneral, 15, 0, fs); }
+std::string FloatToStr(double value, const TFormatSettings& fs) {
+    return FloatToStrF(value, ffGeneral, 15, 0, fs);
+}
 
 std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits) {
     return FloatToStrF(value, format, precision, digits, FormatSettings());
 }
 
-std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits, const TFormatSettings& fs) {
+std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits,
+                        const TFormatSettings& fs) {
     if (!std::isfinite(value)) return NonFinite(value);
     precision = std::clamp(precision, 1, 15);
     Decimal d = ToDecimal(value);
@@ -329,7 +353,8 @@ std::string FloatToStrF(double value, TFloatFormat format, int precision, int di
         const int fracCount = static_cast<int>(d.digits.size()) - d.exponent;
         if (fracCount > 0) {
             out += fs.DecimalSeparator;
-            for (int j = 0; j < fracCount; ++j) out += FractionDigit(d, j);
+            for (int j = 0; j < fracCount; ++j)
+                out += FractionDigit(d, j);
         }
         return out;
     }
@@ -342,7 +367,9 @@ std::string FloatToStrF(double value, TFloatFormat format, int precision, int di
     return (d.negative && !d.digits.empty()) ? "-" + out : out;
 }
 
-bool TryStrToFloat(std::string_view text, double& value) { return TryStrToFloat(text, value, FormatSettings()); }
+bool TryStrToFloat(std::string_view text, double& value) {
+    return TryStrToFloat(text, value, FormatSettings());
+}
 
 bool TryStrToFloat(std::string_view text, double& value, const TFormatSettings& fs) {
     std::string_view s = TrimSpaces(text);
@@ -354,10 +381,12 @@ bool TryStrToFloat(std::string_view text, double& value, const TFormatSettings& 
     std::string normal;
     std::size_t i = 0;
     int mantissaDigits = 0;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++mantissaDigits) normal += s[i];
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++mantissaDigits)
+        normal += s[i];
     if (i < s.size() && s[i] == fs.DecimalSeparator) {
         normal += '.';
-        for (++i; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++mantissaDigits) normal += s[i];
+        for (++i; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++mantissaDigits)
+            normal += s[i];
     }
     if (mantissaDigits == 0) return false;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
@@ -365,7 +394,8 @@ bool TryStrToFloat(std::string_view text, double& value, const TFormatSettings& 
         ++i;
         if (i < s.size() && (s[i] == '+' || s[i] == '-')) normal += s[i++];
         int expDigits = 0;
-        for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++expDigits) normal += s[i];
+        for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++expDigits)
+            normal += s[i];
         if (expDigits == 0) return false;
     }
     if (i != s.size()) return false;
@@ -376,11 +406,14 @@ bool TryStrToFloat(std::string_view text, double& value, const TFormatSettings& 
     return true;
 }
 
-double StrToFloat(std::string_view text) { return StrToFloat(text, FormatSettings()); }
+double StrToFloat(std::string_view text) {
+    return StrToFloat(text, FormatSettings());
+}
 
 double StrToFloat(std::string_view text, const TFormatSettings& fs) {
     double v = 0;
-    if (!TryStrToFloat(text, v, fs)) throw EConvertError(Quoted(text) + " is not a valid floating point value");
+    if (!TryStrToFloat(text, v, fs))
+        throw EConvertError(Quoted(text) + " is not a valid floating point value");
     return v;
 }
 
@@ -389,7 +422,9 @@ double StrToFloatDef(std::string_view text, double def) {
     return TryStrToFloat(text, v) ? v : def;
 }
 
-std::string IntToStr(std::int64_t value) { return std::to_string(value); }
+std::string IntToStr(std::int64_t value) {
+    return std::to_string(value);
+}
 
 namespace {
 
@@ -397,7 +432,8 @@ namespace {
 bool ParseInteger(std::string_view text, std::int64_t min, std::int64_t max, std::uint64_t hexMax,
                   std::int64_t& value) {
     std::string_view s = text;
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
     bool negative = false;
     if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
         negative = s[0] == '-';
@@ -496,15 +532,19 @@ bool StrToBool(std::string_view text) {
 
 // ---- text ----
 
-std::string Trim(std::string_view s) { return TrimLeft(TrimRight(s)); }
+std::string Trim(std::string_view s) {
+    return TrimLeft(TrimRight(s));
+}
 
 std::string TrimLeft(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
     return std::string(s);
 }
 
 std::string TrimRight(std::string_view s) {
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
     return std::string(s);
 }
 
@@ -526,8 +566,7 @@ std::string LowerCase(std::string_view s) {
 
 namespace {
 
-template <typename Map>
-std::string MapCase(std::string_view s, Map map) {
+template <typename Map> std::string MapCase(std::string_view s, Map map) {
     std::string out;
     out.reserve(s.size());
     std::size_t pos = 0;
@@ -545,8 +584,12 @@ std::string MapCase(std::string_view s, Map map) {
 
 } // namespace
 
-std::string AnsiUpperCase(std::string_view s) { return MapCase(s, internal::ToUpper); }
-std::string AnsiLowerCase(std::string_view s) { return MapCase(s, internal::ToLower); }
+std::string AnsiUpperCase(std::string_view s) {
+    return MapCase(s, internal::ToUpper);
+}
+std::string AnsiLowerCase(std::string_view s) {
+    return MapCase(s, internal::ToLower);
+}
 
 bool SameText(std::string_view a, std::string_view b) {
     return a.size() == b.size() && AnsiUpperCase(a) == AnsiUpperCase(b);

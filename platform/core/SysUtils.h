@@ -63,9 +63,9 @@ struct TFormatSettings {
     std::string TimePMString = "PM";
     std::array<std::string, 12> ShortMonthNames{"jan", "fev", "mar", "abr", "mai", "jun",
                                                 "jul", "ago", "set", "out", "nov", "dez"};
-    std::array<std::string, 12> LongMonthNames{"janeiro", "fevereiro", "março",    "abril",
-                                               "maio",    "junho",     "julho",    "agosto",
-                                               "setembro", "outubro",  "novembro", "dezembro"};
+    std::array<std::string, 12> LongMonthNames{"janeiro",  "fevereiro", "março",    "abril",
+                                               "maio",     "junho",     "julho",    "agosto",
+                                               "setembro", "outubro",   "novembro", "dezembro"};
     std::array<std::string, 7> ShortDayNames{"dom", "seg", "ter", "qua", "qui", "sex", "sáb"}; // Sunday first
     std::array<std::string, 7> LongDayNames{"domingo",      "segunda-feira", "terça-feira", "quarta-feira",
                                             "quinta-feira", "sexta-feira",   "sábado"};
@@ -89,7 +89,8 @@ enum TFloatFormat { ffGeneral, ffFixed, ffNumber };
 // General: shortest of fixed and scientific at `precision` significant digits; fixed: `digits`
 // decimals; number: fixed with thousands separators.
 std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits);
-std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits, const TFormatSettings& fs);
+std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits,
+                        const TFormatSettings& fs);
 std::string IntToStr(std::int64_t value);
 int StrToInt(std::string_view text);
 bool TryStrToInt(std::string_view text, int& value);
@@ -101,16 +102,16 @@ bool StrToBool(std::string_view text);
 bool TryStrToBool(std::string_view text, bool& value);
 
 // Text.
-std::string Trim(std::string_view s);      // leading and trailing blanks and control characters
+std::string Trim(std::string_view s); // leading and trailing blanks and control characters
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
-std::string UpperCase(std::string_view s);     // ASCII letters only
+std::string UpperCase(std::string_view s); // ASCII letters only
 std::string LowerCase(std::string_view s);
 std::string AnsiUpperCase(std::string_view s); // accented letters too
 std::string AnsiLowerCase(std::string_view s);
-bool SameText(std::string_view a, std::string_view b); // without regard to case, accents included
-std::string QuotedStr(std::string_view s);             // 'it''s'
-int Length(std::string_view s);                        // characters, not bytes
+bool SameText(std::string_view a, std::string_view b);      // without regard to case, accents included
+std::string QuotedStr(std::string_view s);                  // 'it''s'
+int Length(std::string_view s);                             // characters, not bytes
 std::string Copy(std::string_view s, int index, int count); // 1-based character positions
 int Pos(std::string_view sub, std::string_view s);          // 1-based, 0 when absent
 

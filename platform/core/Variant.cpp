@@ -14,8 +14,8 @@ namespace {
 }
 
 [[noreturn]] void Overflow(TVarType from, std::string_view to) {
-    throw EVariantError("Overflow while converting variant of type (" + VarTypeAsText(from) + ") into type (" +
-                        std::string(to) + ")");
+    throw EVariantError("Overflow while converting variant of type (" + VarTypeAsText(from) +
+                        ") into type (" + std::string(to) + ")");
 }
 
 bool IsIntegerKind(TVarType t) {
@@ -41,37 +41,56 @@ Currency Currency::FromDouble(double v) {
 
 std::string VarTypeAsText(TVarType type) {
     switch (type) {
-    case varEmpty: return "Empty";
-    case varNull: return "Null";
-    case varSmallint: return "Smallint";
-    case varInteger: return "Integer";
-    case varSingle: return "Single";
-    case varDouble: return "Double";
-    case varCurrency: return "Currency";
-    case varDate: return "Date";
-    case varOleStr: return "OleStr";
-    case varBoolean: return "Boolean";
-    case varByte: return "Byte";
-    case varWord: return "Word";
-    case varInt64: return "Int64";
-    case varString: return "String";
-    case varUString: return "UnicodeString";
+    case varEmpty:
+        return "Empty";
+    case varNull:
+        return "Null";
+    case varSmallint:
+        return "Smallint";
+    case varInteger:
+        return "Integer";
+    case varSingle:
+        return "Single";
+    case varDouble:
+        return "Double";
+    case varCurrency:
+        return "Currency";
+    case varDate:
+        return "Date";
+    case varOleStr:
+        return "OleStr";
+    case varBoolean:
+        return "Boolean";
+    case varByte:
+        return "Byte";
+    case varWord:
+        return "Word";
+    case varInt64:
+        return "Int64";
+    case varString:
+        return "String";
+    case varUString:
+        return "UnicodeString";
     }
     return "Unknown";
 }
 
-std::string CurrToStr(Currency value) { return CurrToStr(value, FormatSettings()); }
+std::string CurrToStr(Currency value) {
+    return CurrToStr(value, FormatSettings());
+}
 
 std::string CurrToStr(Currency value, const TFormatSettings& fs) {
     const std::int64_t scaled = value.Scaled();
     const bool negative = scaled < 0;
     // Through unsigned so the most negative value has a magnitude too.
-    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(scaled) : static_cast<std::uint64_t>(scaled);
+    const std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(scaled) : static_cast<std::uint64_t>(scaled);
     std::string out = negative ? "-" : "";
     out += std::to_string(magnitude / 10000);
     std::string frac = std::to_string(magnitude % 10000);
     frac.insert(0, 4 - frac.size(), '0');
-    while (!frac.empty() && frac.back() == '0') frac.pop_back();
+    while (!frac.empty() && frac.back() == '0')
+        frac.pop_back();
     if (!frac.empty()) {
         out += fs.DecimalSeparator;
         out += frac;
@@ -97,20 +116,31 @@ Variant Variant::OleStr(std::string v) {
     return r;
 }
 
-bool Variant::IsNumeric() const { return IsIntegerKind(type_) || type_ == varSingle || type_ == varDouble || type_ == varCurrency; }
+bool Variant::IsNumeric() const {
+    return IsIntegerKind(type_) || type_ == varSingle || type_ == varDouble || type_ == varCurrency;
+}
 
-bool Variant::IsString() const { return type_ == varString || type_ == varUString || type_ == varOleStr; }
+bool Variant::IsString() const {
+    return type_ == varString || type_ == varUString || type_ == varOleStr;
+}
 
 std::string Variant::AsString() const {
     switch (type_) {
     case varEmpty:
-    case varNull: return {};
-    case varBoolean: return std::get<bool>(data_) ? "True" : "False";
-    case varSingle: return FloatToStrF(std::get<double>(data_), ffGeneral, 7, 0);
-    case varDouble: return FloatToStr(std::get<double>(data_));
-    case varDate: return DateTimeToStr(TDateTime(std::get<double>(data_)));
-    case varCurrency: return CurrToStr(std::get<Currency>(data_));
-    default: break;
+    case varNull:
+        return {};
+    case varBoolean:
+        return std::get<bool>(data_) ? "True" : "False";
+    case varSingle:
+        return FloatToStrF(std::get<double>(data_), ffGeneral, 7, 0);
+    case varDouble:
+        return FloatToStr(std::get<double>(data_));
+    case varDate:
+        return DateTimeToStr(TDateTime(std::get<double>(data_)));
+    case varCurrency:
+        return CurrToStr(std::get<Currency>(data_));
+    default:
+        break;
     }
     if (IsIntegerKind(type_)) return IntToStr(std::get<std::int64_t>(data_));
     return std::get<std::string>(data_);
@@ -118,13 +148,18 @@ std::string Variant::AsString() const {
 
 double Variant::AsFloat() const {
     switch (type_) {
-    case varEmpty: return 0;
-    case varBoolean: return std::get<bool>(data_) ? -1 : 0;
+    case varEmpty:
+        return 0;
+    case varBoolean:
+        return std::get<bool>(data_) ? -1 : 0;
     case varSingle:
     case varDouble:
-    case varDate: return std::get<double>(data_);
-    case varCurrency: return std::get<Currency>(data_).ToDouble();
-    default: break;
+    case varDate:
+        return std::get<double>(data_);
+    case varCurrency:
+        return std::get<Currency>(data_).ToDouble();
+    default:
+        break;
     }
     if (IsIntegerKind(type_)) return static_cast<double>(std::get<std::int64_t>(data_));
     if (IsString()) {
@@ -136,11 +171,14 @@ double Variant::AsFloat() const {
 
 std::int64_t Variant::AsInt64() const {
     switch (type_) {
-    case varEmpty: return 0;
-    case varBoolean: return std::get<bool>(data_) ? -1 : 0;
+    case varEmpty:
+        return 0;
+    case varBoolean:
+        return std::get<bool>(data_) ? -1 : 0;
     case varSingle:
     case varDouble:
-    case varDate: return RoundToInt64(std::get<double>(data_), type_, "Int64");
+    case varDate:
+        return RoundToInt64(std::get<double>(data_), type_, "Int64");
     case varCurrency: {
         const std::int64_t scaled = std::get<Currency>(data_).Scaled();
         std::int64_t q = scaled / 10000;
@@ -150,7 +188,8 @@ std::int64_t Variant::AsInt64() const {
         if (r < -5000 || (r == -5000 && (q % 2) != 0)) --q;
         return q;
     }
-    default: break;
+    default:
+        break;
     }
     if (IsIntegerKind(type_)) return std::get<std::int64_t>(data_);
     if (IsString()) {
@@ -166,19 +205,25 @@ std::int64_t Variant::AsInt64() const {
 int Variant::AsInteger() const {
     if (type_ == varNull) CannotConvert(type_, "Integer");
     const std::int64_t v = AsInt64();
-    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) Overflow(type_, "Integer");
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        Overflow(type_, "Integer");
     return static_cast<int>(v);
 }
 
 bool Variant::AsBoolean() const {
     switch (type_) {
-    case varEmpty: return false;
-    case varBoolean: return std::get<bool>(data_);
+    case varEmpty:
+        return false;
+    case varBoolean:
+        return std::get<bool>(data_);
     case varSingle:
     case varDouble:
-    case varDate: return std::get<double>(data_) != 0;
-    case varCurrency: return std::get<Currency>(data_).Scaled() != 0;
-    default: break;
+    case varDate:
+        return std::get<double>(data_) != 0;
+    case varCurrency:
+        return std::get<Currency>(data_).Scaled() != 0;
+    default:
+        break;
     }
     if (IsIntegerKind(type_)) return std::get<std::int64_t>(data_) != 0;
     if (IsString()) {
@@ -235,11 +280,13 @@ bool operator==(const Variant& a, const Variant& b) {
     if (aSpecial || bSpecial) return a.type_ == b.type_;
     const Cmp ka = CompareKind(a.type_);
     const Cmp kb = CompareKind(b.type_);
-    if (ka == Cmp::Text && kb == Cmp::Text) return std::get<std::string>(a.data_) == std::get<std::string>(b.data_);
+    if (ka == Cmp::Text && kb == Cmp::Text)
+        return std::get<std::string>(a.data_) == std::get<std::string>(b.data_);
     if (ka == Cmp::Integer && kb == Cmp::Integer) {
         return std::get<std::int64_t>(a.data_) == std::get<std::int64_t>(b.data_);
     }
-    if (ka == Cmp::Currency && kb == Cmp::Currency) return std::get<Currency>(a.data_) == std::get<Currency>(b.data_);
+    if (ka == Cmp::Currency && kb == Cmp::Currency)
+        return std::get<Currency>(a.data_) == std::get<Currency>(b.data_);
     if (ka == Cmp::Boolean && kb == Cmp::Boolean) return std::get<bool>(a.data_) == std::get<bool>(b.data_);
     // A text against a number or date: equal only when the text reads as that value.
     if (ka == Cmp::Text || kb == Cmp::Text) {
@@ -256,8 +303,12 @@ bool operator==(const Variant& a, const Variant& b) {
     return a.AsFloat() == b.AsFloat();
 }
 
-std::string VarToStr(const Variant& v) { return v.AsString(); }
+std::string VarToStr(const Variant& v) {
+    return v.AsString();
+}
 
-std::string VarToStrDef(const Variant& v, const std::string& def) { return v.IsNullOrEmpty() ? def : v.AsString(); }
+std::string VarToStrDef(const Variant& v, const std::string& def) {
+    return v.IsNullOrEmpty() ? def : v.AsString();
+}
 
 } // namespace rtl

@@ -1,13 +1,13 @@
 // Variant with the platform's variant kinds and its conversion rules under the process format settings.
 #pragma once
 
+#include "platform/core/DateUtils.h"
+
 #include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <variant>
-
-#include "platform/core/DateUtils.h"
 
 namespace rtl {
 
@@ -34,7 +34,8 @@ enum TVarType : std::uint16_t {
 class Currency {
 public:
     constexpr Currency() = default;
-    static Currency FromDouble(double v); // to the nearest ten-thousandth, ties to even; EVariantError on overflow
+    static Currency
+    FromDouble(double v); // to the nearest ten-thousandth, ties to even; EVariantError on overflow
     static constexpr Currency FromScaled(std::int64_t scaled) { return Currency(scaled); }
     constexpr std::int64_t Scaled() const { return scaled_; }
     double ToDouble() const { return static_cast<double>(scaled_) / 10000.0; }
@@ -54,8 +55,8 @@ public:
     Variant(std::int64_t v) : type_(varInt64), data_(v) {}
     // long long where it is not the same type as std::int64_t (sqlite3_int64, 5LL).
     template <typename T>
-        requires(std::same_as<T, long long> && !std::same_as<long long, std::int64_t>)
-    Variant(T v) : type_(varInt64), data_(static_cast<std::int64_t>(v)) {}
+    requires(std::same_as<T, long long> && !std::same_as<long long, std::int64_t>) Variant(T v)
+        : type_(varInt64), data_(static_cast<std::int64_t>(v)) {}
     Variant(std::uint8_t v) : type_(varByte), data_(std::int64_t{v}) {}
     Variant(std::uint16_t v) : type_(varWord), data_(std::int64_t{v}) {}
     Variant(float v) : type_(varSingle), data_(double{v}) {}
@@ -75,8 +76,8 @@ public:
     bool IsNull() const { return type_ == varNull; }
     bool IsEmpty() const { return type_ == varEmpty; }
     bool IsNullOrEmpty() const { return type_ == varNull || type_ == varEmpty; }
-    bool IsNumeric() const;  // integer kinds, floats and currency
-    bool IsString() const;   // varString, varUString, varOleStr
+    bool IsNumeric() const; // integer kinds, floats and currency
+    bool IsString() const;  // varString, varUString, varOleStr
 
     // Conversions; a Null or unconvertible value raises EVariantError (an EConvertError kind).
     std::string AsString() const; // Null and Empty give ""
@@ -101,13 +102,21 @@ public:
 };
 
 // The platform's free helpers.
-inline Variant Null() { return Variant::Null(); }
-inline bool VarIsNull(const Variant& v) { return v.IsNull(); }
-inline bool VarIsEmpty(const Variant& v) { return v.IsEmpty(); }
-inline TVarType VarType(const Variant& v) { return v.VarType(); }
-std::string VarToStr(const Variant& v); // Null gives ""
+inline Variant Null() {
+    return Variant::Null();
+}
+inline bool VarIsNull(const Variant& v) {
+    return v.IsNull();
+}
+inline bool VarIsEmpty(const Variant& v) {
+    return v.IsEmpty();
+}
+inline TVarType VarType(const Variant& v) {
+    return v.VarType();
+}
+std::string VarToStr(const Variant& v);                            // Null gives ""
 std::string VarToStrDef(const Variant& v, const std::string& def); // def for Null and Empty
-std::string VarTypeAsText(TVarType type);                           // "Null", "Integer", "UnicodeString"...
+std::string VarTypeAsText(TVarType type);                          // "Null", "Integer", "UnicodeString"...
 // Up to four decimals, trailing zeros dropped: 1234.5 gives "1234,5".
 std::string CurrToStr(Currency value);
 std::string CurrToStr(Currency value, const TFormatSettings& fs);

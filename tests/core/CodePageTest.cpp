@@ -1,11 +1,11 @@
 // Windows-1252 and UTF-8: every byte round-trips, the 0x80-0x9F table, and refusal of bad UTF-8.
-#include <set>
-#include <vector>
+#include "platform/core/CodePage.h"
+
+#include "platform/core/SysUtils.h"
 
 #include <gtest/gtest.h>
-
-#include "platform/core/CodePage.h"
-#include "platform/core/SysUtils.h"
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -63,15 +63,13 @@ TEST(CodePage, TextWithoutABytePrintsAQuestionMark) {
 
 TEST(CodePage, MalformedUtf8Raises) {
     const std::vector<std::pair<const char*, std::string>> cases = {
-        {"truncated sequence", "a\xC3"},
-        {"overlong slash", "\xC0\xAF"},
-        {"encoded surrogate", "\xED\xA0\x80"},
-        {"byte never in UTF-8", "\xFF"},
-        {"lone continuation", "\x80"},
-        {"beyond U+10FFFF", "\xF4\x90\x80\x80"},
+        {"truncated sequence", "a\xC3"},       {"overlong slash", "\xC0\xAF"},
+        {"encoded surrogate", "\xED\xA0\x80"}, {"byte never in UTF-8", "\xFF"},
+        {"lone continuation", "\x80"},         {"beyond U+10FFFF", "\xF4\x90\x80\x80"},
         {"interrupted sequence", "\xE2\x82x"},
     };
-    for (const auto& [name, text] : cases) EXPECT_THROW(rtl::Utf8ToWin1252(text), rtl::EConvertError) << name;
+    for (const auto& [name, text] : cases)
+        EXPECT_THROW(rtl::Utf8ToWin1252(text), rtl::EConvertError) << name;
 }
 
 } // namespace

@@ -1,10 +1,9 @@
 // TDateTime encoding and decoding, the local clock, FormatDateTime patterns and date text scanning.
-#include <cmath>
-#include <vector>
-
-#include <gtest/gtest.h>
-
 #include "platform/core/DateUtils.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -41,8 +40,9 @@ TEST(EncodeDate, KnownDayNumbers) {
 
 TEST(EncodeDate, InvalidPartsRaise) {
     const std::vector<std::tuple<const char*, int, int, int>> cases = {
-        {"30 February", 2024, 2, 30}, {"29 February of a common year", 2023, 2, 29}, {"year zero", 0, 1, 1},
-        {"month 13", 2024, 13, 1},   {"day zero", 2024, 1, 0},                      {"year 10000", 10000, 1, 1},
+        {"30 February", 2024, 2, 30}, {"29 February of a common year", 2023, 2, 29},
+        {"year zero", 0, 1, 1},       {"month 13", 2024, 13, 1},
+        {"day zero", 2024, 1, 0},     {"year 10000", 10000, 1, 1},
     };
     for (const auto& [name, y, m, d] : cases) {
         EXPECT_THROW(rtl::EncodeDate(y, m, d), rtl::EConvertError) << name;
@@ -85,6 +85,14 @@ TEST(DecodeDateTime, EdgesOfTheDay) {
     EXPECT_EQ(At(1899, 12, 29, 6, 0).Value(), -1.25);
 }
 
+TEST(DecodeDateTime, ValuesWithNoDayRaise) {
+    for (double v : {std::nan(""), 1e300, -1e300, HUGE_VAL}) {
+        int y = 0, m = 0, d = 0;
+        EXPECT_THROW(rtl::DecodeDate(TDateTime(v), y, m, d), rtl::EConvertError) << v;
+        EXPECT_THROW(rtl::FormatDateTime("dd/mm/yyyy", TDateTime(v)), rtl::EConvertError) << v;
+    }
+}
+
 TEST(DateParts, MonthsWeekdaysAndWholeDays) {
     EXPECT_EQ(rtl::DayOfWeek(TDateTime(0)), 7) << "1899-12-30 was a Saturday";
     EXPECT_EQ(rtl::DayOfWeek(At(2024, 12, 18)), 4) << "a Wednesday";
@@ -119,7 +127,8 @@ TEST(DateParts, PartsDayEndsAndSpans) {
         {"across the epoch", At(1899, 12, 29, 18), At(1899, 12, 30, 6), 0},
         {"before the epoch", At(1899, 12, 28, 6), At(1899, 12, 29, 7), 1},
     };
-    for (const auto& [name, a, b, days] : spans) EXPECT_EQ(rtl::DaysBetween(a, b), days) << name;
+    for (const auto& [name, a, b, days] : spans)
+        EXPECT_EQ(rtl::DaysBetween(a, b), days) << name;
 }
 
 TEST(IncMonth, ClampsToTheMonthsLastDay) {
@@ -226,11 +235,16 @@ TEST_F(FixedClock, StrToDateAcceptedTable) {
 
 TEST_F(FixedClock, StrToDateRefusedTable) {
     const std::vector<std::pair<const char*, const char*>> cases = {
-        {"no 31 February", "31/02/2024"},   {"29 February of a common year", "29/02/2023"},
-        {"other separator", "2024-12-31"},  {"empty", ""},
-        {"time after the date", "31/12/2024 10:00"}, {"day 32", "32/01/2024"},
-        {"month 13", "1/13/2024"},          {"letters", "abc"},
-        {"missing month", "01//2024"},      {"trailing separator", "01/02/"},
+        {"no 31 February", "31/02/2024"},
+        {"29 February of a common year", "29/02/2023"},
+        {"other separator", "2024-12-31"},
+        {"empty", ""},
+        {"time after the date", "31/12/2024 10:00"},
+        {"day 32", "32/01/2024"},
+        {"month 13", "1/13/2024"},
+        {"letters", "abc"},
+        {"missing month", "01//2024"},
+        {"trailing separator", "01/02/"},
         {"one number", "12"},
     };
     for (const auto& [name, text] : cases) {
@@ -275,7 +289,8 @@ TEST(StrToTime, Table) {
         {"PM before", "PM 1:00", 13.0 / 24.0},
         {"seconds and milliseconds", "01:02:03,004", rtl::EncodeTime(1, 2, 3, 4).Value()},
     };
-    for (const auto& [name, text, expected] : cases) EXPECT_DOUBLE_EQ(rtl::StrToTime(text), expected) << name;
+    for (const auto& [name, text, expected] : cases)
+        EXPECT_DOUBLE_EQ(rtl::StrToTime(text), expected) << name;
     for (const char* bad : {"24:00", "10:60", "13:00 PM", "", "10:", "a"}) {
         TDateTime t;
         EXPECT_FALSE(rtl::TryStrToTime(bad, t)) << bad;

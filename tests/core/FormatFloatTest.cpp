@@ -1,13 +1,12 @@
 // FormatFloat patterns under the Brazilian settings: sections, placeholders, separators and literals.
+#include "platform/core/SysUtils.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <limits>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "platform/core/SysUtils.h"
 
 namespace {
 
@@ -137,11 +136,13 @@ TEST(FormatFloat, AgreesWithPrintfAwayFromHalves) {
             char buf[64];
             std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
             std::string expected = buf;
-            if (expected.find_first_not_of("-0.") == std::string::npos && expected[0] == '-') expected.erase(0, 1);
+            if (expected.find_first_not_of("-0.") == std::string::npos && expected[0] == '-')
+                expected.erase(0, 1);
             for (char& c : expected) {
                 if (c == '.') c = ',';
             }
-            const std::string format = decimals == 0 ? "0" : "0." + std::string(static_cast<std::size_t>(decimals), '0');
+            const std::string format =
+                decimals == 0 ? "0" : "0." + std::string(static_cast<std::size_t>(decimals), '0');
             ASSERT_EQ(rtl::FormatFloat(format, v), expected) << v << " with " << format;
         }
     }

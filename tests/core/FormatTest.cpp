@@ -1,9 +1,8 @@
 // Format: specifiers, widths, precisions, argument indexes and refused arguments.
-#include <vector>
+#include "platform/core/Format.h"
 
 #include <gtest/gtest.h>
-
-#include "platform/core/Format.h"
+#include <vector>
 
 namespace {
 
@@ -36,17 +35,15 @@ TEST(Format, SpecifiersTable) {
         {"variant text of a number", rtl::Format("%s", {1.5}), "1,5"},
         {"upper case type", rtl::Format("%S=%D", {"x", 1}), "x=1"},
     };
-    for (const auto& [name, got, expected] : cases) EXPECT_EQ(got, expected) << name;
+    for (const auto& [name, got, expected] : cases)
+        EXPECT_EQ(got, expected) << name;
 }
 
 TEST(Format, RefusedArguments) {
     const std::vector<std::tuple<const char*, const char*, std::vector<rtl::Variant>>> cases = {
-        {"text for d", "%d", {rtl::Variant("12")}},
-        {"double for d", "%d", {rtl::Variant(1.5)}},
-        {"text for f", "%f", {rtl::Variant("1,5")}},
-        {"null for f", "%f", {rtl::Null()}},
-        {"unknown type", "%q", {rtl::Variant(1)}},
-        {"cut specifier", "abc %", {}},
+        {"text for d", "%d", {rtl::Variant("12")}},  {"double for d", "%d", {rtl::Variant(1.5)}},
+        {"text for f", "%f", {rtl::Variant("1,5")}}, {"null for f", "%f", {rtl::Null()}},
+        {"unknown type", "%q", {rtl::Variant(1)}},   {"cut specifier", "abc %", {}},
     };
     for (const auto& [name, format, args] : cases) {
         try {
@@ -57,7 +54,9 @@ TEST(Format, RefusedArguments) {
             }
             ADD_FAILURE() << name << ": no exception";
         } catch (const rtl::EConvertError& e) {
-            EXPECT_EQ(e.Message(), "Format '" + std::string(format) + "' invalid or incompatible with argument") << name;
+            EXPECT_EQ(e.Message(),
+                      "Format '" + std::string(format) + "' invalid or incompatible with argument")
+                << name;
         }
     }
     try {

@@ -1,17 +1,16 @@
 // TMemIniFile: reading with defaults, writing, section handling and the text round trip.
-#include <vector>
+#include "platform/core/IniFiles.h"
 
 #include <gtest/gtest.h>
-
-#include "platform/core/IniFiles.h"
+#include <vector>
 
 namespace {
 
 using rtl::TMemIniFile;
 
 TEST(MemIniFile, CanonicalTextRoundTripsByteForByte) {
-    const std::string text =
-        "[TF_DigitacaoPedido]\r\nCB_Abertos=1\r\nCB_Fechados=0\r\n\r\n[Colunas]\r\nNome=Descrição=curta\r\n\r\n";
+    const std::string text = "[TF_DigitacaoPedido]\r\nCB_Abertos=1\r\nCB_Fechados=0\r\n\r\n[Colunas]\r\nNome="
+                             "Descrição=curta\r\n\r\n";
     TMemIniFile ini(text);
     EXPECT_EQ(ini.GetText(), text);
     EXPECT_EQ(TMemIniFile(ini.GetText()).GetText(), text);
@@ -80,12 +79,15 @@ TEST(MemIniFile, SectionsKeysAndErasing) {
 TEST(MemIniFile, WrittenValuesSurviveTheTextRoundTrip) {
     TMemIniFile ini;
     const std::vector<std::tuple<std::string, std::string, std::string>> values = {
-        {"Geral", "Empresa", "1"},      {"Geral", "Nome", "Frigorífico São João"}, {"Geral", "Vazio", ""},
-        {"Grade", "Largura", "120"},    {"Grade", "Formula", "a=b;c"},              {"Ação", "Chave", "Ç"},
+        {"Geral", "Empresa", "1"},     {"Geral", "Nome", "Frigorífico São João"},
+        {"Geral", "Vazio", ""},        {"Grade", "Largura", "120"},
+        {"Grade", "Formula", "a=b;c"}, {"Ação", "Chave", "Ç"},
     };
-    for (const auto& [s, k, v] : values) ini.WriteString(s, k, v);
+    for (const auto& [s, k, v] : values)
+        ini.WriteString(s, k, v);
     const TMemIniFile back(ini.GetText());
-    for (const auto& [s, k, v] : values) EXPECT_EQ(back.ReadString(s, k, "<default>"), v) << s << "." << k;
+    for (const auto& [s, k, v] : values)
+        EXPECT_EQ(back.ReadString(s, k, "<default>"), v) << s << "." << k;
     EXPECT_EQ(back.GetText(), ini.GetText());
 }
 

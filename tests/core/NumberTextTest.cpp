@@ -1,12 +1,11 @@
 // FloatToStr, StrToFloat, integer and Boolean text under the Brazilian settings.
+#include "platform/core/SysUtils.h"
+
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <vector>
-
 #include <gtest/gtest.h>
-
-#include "platform/core/SysUtils.h"
+#include <vector>
 
 namespace {
 
@@ -36,12 +35,14 @@ TEST(FloatToStr, GeneralFormatTable) {
         {"hundred thousandth goes scientific", 1e-5, "1E-5"},
         {"small scientific", -1.5e-7, "-1,5E-7"},
     };
-    for (const FloatTextCase& c : cases) EXPECT_EQ(rtl::FloatToStr(c.value), c.expected) << c.name;
+    for (const FloatTextCase& c : cases)
+        EXPECT_EQ(rtl::FloatToStr(c.value), c.expected) << c.name;
 }
 
 TEST(FloatToStr, RoundTripsThroughStrToFloatAtFifteenDigits) {
     const std::vector<double> values = {0.1, 3.14159265358979, 1234.5678, -98765.4321, 1e-3, 42, 7.5e12};
-    for (double v : values) EXPECT_DOUBLE_EQ(rtl::StrToFloat(rtl::FloatToStr(v)), v) << v;
+    for (double v : values)
+        EXPECT_DOUBLE_EQ(rtl::StrToFloat(rtl::FloatToStr(v)), v) << v;
 }
 
 TEST(FloatToStrF, FixedAndNumberFormats) {
@@ -144,7 +145,8 @@ TEST(StrToIntDef, Table) {
         {"letters", "abc", -777},
         {"hex prefix alone", "$", -777},
     };
-    for (const IntCase& c : cases) EXPECT_EQ(rtl::StrToIntDef(c.text, -777), c.expected) << c.name;
+    for (const IntCase& c : cases)
+        EXPECT_EQ(rtl::StrToIntDef(c.text, -777), c.expected) << c.name;
 }
 
 TEST(StrToInt, RefusalAndInt64Range) {
@@ -171,7 +173,8 @@ TEST(BoolText, BoolToStrAndStrToBool) {
         {"True", true}, {"true", true}, {"FALSE", false}, {"1", true},
         {"0", false},   {"-1", true},   {"2,5", true},    {"0,0", false},
     };
-    for (const auto& [text, expected] : accepted) EXPECT_EQ(rtl::StrToBool(text), expected) << text;
+    for (const auto& [text, expected] : accepted)
+        EXPECT_EQ(rtl::StrToBool(text), expected) << text;
     bool b = false;
     EXPECT_FALSE(rtl::TryStrToBool("sim", b));
     EXPECT_THROW(rtl::StrToBool(""), rtl::EConvertError);

@@ -1,13 +1,13 @@
 // Process settings: file values, environment overrides, values set by the host, and reloading.
+#include "platform/core/Settings.h"
+
+#include "platform/core/SysUtils.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <string>
-
 #include <gtest/gtest.h>
-
-#include "platform/core/Settings.h"
-#include "platform/core/SysUtils.h"
+#include <string>
 
 namespace {
 
@@ -39,8 +39,11 @@ TEST_F(SettingsTest, DefaultWhenNothingSetsAKey) {
 }
 
 TEST_F(SettingsTest, ConfigurationFileUnderAnySectionOrNone) {
-    setenv("MORVA_CONFIG", WriteConfig("top=1\r\n; comment\r\n[roles]\r\nRole.Password = segredo \r\n"
-                                       "[services]\nsoap.url=http://127.0.0.1:8080/ws\n").c_str(), 1);
+    setenv("MORVA_CONFIG",
+           WriteConfig("top=1\r\n; comment\r\n[roles]\r\nRole.Password = segredo \r\n"
+                       "[services]\nsoap.url=http://127.0.0.1:8080/ws\n")
+               .c_str(),
+           1);
     Settings::Instance().Reset();
     EXPECT_EQ(Settings::Instance().Get("top", ""), "1");
     EXPECT_EQ(Settings::Instance().Get("role.password", ""), "segredo");

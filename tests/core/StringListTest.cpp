@@ -1,9 +1,8 @@
 // TStringList lines, CR LF text and the name=value rules of connection parameter lists.
-#include <vector>
+#include "platform/core/Classes.h"
 
 #include <gtest/gtest.h>
-
-#include "platform/core/Classes.h"
+#include <vector>
 
 namespace {
 
@@ -24,7 +23,8 @@ TEST(StringList, TextSplitsAtAnyLineBreakAndJoinsWithCrLf) {
         TStringList list(text);
         EXPECT_EQ(list.Lines(), lines) << name;
         std::string joined;
-        for (const std::string& l : lines) joined += l + "\r\n";
+        for (const std::string& l : lines)
+            joined += l + "\r\n";
         EXPECT_EQ(list.Text(), joined) << name;
         EXPECT_EQ(TStringList(list.Text()), list) << name << ": Text reads back the same lines";
     }
@@ -32,7 +32,8 @@ TEST(StringList, TextSplitsAtAnyLineBreakAndJoinsWithCrLf) {
 
 class ConnectionParams : public ::testing::Test {
 protected:
-    TStringList params{"SERVER NAME=db1\r\nUSER NAME=scott\r\nPASSWORD=a=b\r\nNOEQUALS\r\n=no name\r\nLANGUAGE=\r\n"};
+    TStringList params{
+        "SERVER NAME=db1\r\nUSER NAME=scott\r\nPASSWORD=a=b\r\nNOEQUALS\r\n=no name\r\nLANGUAGE=\r\n"};
 };
 
 TEST_F(ConnectionParams, NameValueTable) {

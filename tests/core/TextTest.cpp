@@ -1,9 +1,8 @@
 // Text routines: trimming, case mapping with accented letters, character positions and replacing.
-#include <vector>
+#include "platform/core/SysUtils.h"
 
 #include <gtest/gtest.h>
-
-#include "platform/core/SysUtils.h"
+#include <vector>
 
 namespace {
 
@@ -63,19 +62,20 @@ TEST(QuotedStr, DoublesEmbeddedQuotes) {
 }
 
 TEST(StringReplace, FlagsTable) {
-    const std::vector<std::tuple<const char*, const char*, const char*, const char*, unsigned, const char*>> cases = {
-        {"first only", "a-b-c", "-", "+", rtl::rfNone, "a+b-c"},
-        {"all", "a-b-c", "-", "+", rtl::rfReplaceAll, "a+b+c"},
-        {"case sensitive misses", "Abc abc", "ABC", "x", rtl::rfReplaceAll, "Abc abc"},
-        {"ignore case", "Abc abc", "ABC", "x", rtl::rfReplaceAll | rtl::rfIgnoreCase, "x x"},
-        {"ignore case accented", "AÇÃO e ação", "ação", "feito", rtl::rfReplaceAll | rtl::rfIgnoreCase,
-         "feito e feito"},
-        {"longer replacement", "aa", "a", "aaa", rtl::rfReplaceAll, "aaaaaa"},
-        {"remove", "1.234.567", ".", "", rtl::rfReplaceAll, "1234567"},
-        {"empty pattern", "abc", "", "x", rtl::rfReplaceAll, "abc"},
-        {"marker replaced", "select 1 /* Clausula WHERE */ x", "/* Clausula WHERE */", "/* Clausula WHERE */ and 1=1",
-         rtl::rfNone, "select 1 /* Clausula WHERE */ and 1=1 x"},
-    };
+    const std::vector<std::tuple<const char*, const char*, const char*, const char*, unsigned, const char*>>
+        cases = {
+            {"first only", "a-b-c", "-", "+", rtl::rfNone, "a+b-c"},
+            {"all", "a-b-c", "-", "+", rtl::rfReplaceAll, "a+b+c"},
+            {"case sensitive misses", "Abc abc", "ABC", "x", rtl::rfReplaceAll, "Abc abc"},
+            {"ignore case", "Abc abc", "ABC", "x", rtl::rfReplaceAll | rtl::rfIgnoreCase, "x x"},
+            {"ignore case accented", "AÇÃO e ação", "ação", "feito", rtl::rfReplaceAll | rtl::rfIgnoreCase,
+             "feito e feito"},
+            {"longer replacement", "aa", "a", "aaa", rtl::rfReplaceAll, "aaaaaa"},
+            {"remove", "1.234.567", ".", "", rtl::rfReplaceAll, "1234567"},
+            {"empty pattern", "abc", "", "x", rtl::rfReplaceAll, "abc"},
+            {"marker replaced", "select 1 /* Clausula WHERE */ x", "/* Clausula WHERE */",
+             "/* Clausula WHERE */ and 1=1", rtl::rfNone, "select 1 /* Clausula WHERE */ and 1=1 x"},
+        };
     for (const auto& [name, s, from, to, flags, expected] : cases) {
         EXPECT_EQ(rtl::StringReplace(s, from, to, flags), expected) << name;
     }

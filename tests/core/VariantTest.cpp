@@ -1,11 +1,10 @@
 // Variant kind codes, conversions under the Brazilian settings, and comparison.
+#include "platform/core/Variant.h"
+
 #include <cstdint>
 #include <functional>
-#include <vector>
-
 #include <gtest/gtest.h>
-
-#include "platform/core/Variant.h"
+#include <vector>
 
 namespace {
 
