@@ -105,6 +105,9 @@ public:
     void createUser(const std::string& user, const std::string& password);
     void createRole(const std::string& role, const std::string& password);
     void runScript(std::string_view oracleScript); // statements separated by ';' or '/' lines, as owner
+    // Runs the schema files (server/schema/*.sql, or $MORVA_SERVER_DATA_DIR/schema) not yet run on
+    // this database, in name order.
+    void installSchema();
     // Fixed server clock for SYSDATE (days); std::nullopt gives the machine's clock back.
     void setClock(std::optional<double> fixedDays);
     // How long a write waits for another session's transaction before ORA-00054 (default 5 s).

@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "server/sql/Engine.h"
 #include "server/sql/Password.h"
@@ -237,6 +240,7 @@ const char* const kMetaSchema[] = {
     "CREATE TABLE IF NOT EXISTS _MORVA_ROLES (NAME TEXT PRIMARY KEY, SALT BLOB, HASH BLOB)",
     "CREATE TABLE IF NOT EXISTS _MORVA_SEQUENCES (NAME TEXT PRIMARY KEY, NEXT_VALUE INTEGER NOT NULL, INCREMENT_BY INTEGER NOT NULL, MIN_VALUE INTEGER, MAX_VALUE INTEGER, CYCLE INTEGER NOT NULL DEFAULT 0, START_VALUE INTEGER)",
     "CREATE TABLE IF NOT EXISTS _MORVA_GTT (NAME TEXT PRIMARY KEY, DDL TEXT NOT NULL, DELETE_ON_COMMIT INTEGER NOT NULL DEFAULT 0)",
+    "CREATE TABLE IF NOT EXISTS _MORVA_SCHEMA_FILES (NAME TEXT PRIMARY KEY)",
     "CREATE TABLE IF NOT EXISTS DUAL (DUMMY VARCHAR2(1))",
     "INSERT INTO DUAL (DUMMY) SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM DUAL)",
 };
@@ -436,6 +440,20 @@ void DatabaseImpl::createRole(const std::string& role, const std::string& passwo
     q.step(aux_.db);
 }
 
+bool DatabaseImpl::schemaFileInstalled(const std::string& name) const {
+    std::lock_guard g(auxMu_);
+    Stmt q(aux_.db, "SELECT 1 FROM _MORVA_SCHEMA_FILES WHERE NAME = ?1");
+    q.text(1, name);
+    return q.step(aux_.db);
+}
+
+void DatabaseImpl::markSchemaFile(const std::string& name) {
+    std::lock_guard g(auxMu_);
+    Stmt q(aux_.db, "INSERT OR IGNORE INTO _MORVA_SCHEMA_FILES (NAME) VALUES (?1)");
+    q.text(1, name);
+    q.step(aux_.db);
+}
+
 int DatabaseImpl::checkRole(const std::string& role, const std::string& password) const {
     std::lock_guard g(auxMu_);
     Stmt q(aux_.db, "SELECT SALT, HASH FROM _MORVA_ROLES WHERE NAME = ?1");
@@ -496,6 +514,31 @@ void Database::runScript(std::string_view oracleScript) {
     if (!impl_->owner) impl_->owner = Session::connectAsOwner(*this);
     for (auto& stmt : internal::splitScript(oracleScript)) impl_->owner->execute(stmt);
     impl_->owner->commit();
+}
+
+void Database::installSchema() {
+    const char* env = std::getenv("MORVA_SERVER_DATA_DIR");
+#ifdef MORVA_SERVER_DATA_DIR
+    std::filesystem::path dir = env && *env ? env : MORVA_SERVER_DATA_DIR;
+#else
+    std::filesystem::path dir = env && *env ? env : ".";
+#endif
+    dir /= "schema";
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (auto& e : std::filesystem::directory_iterator(dir, ec))
+        if (e.path().extension() == ".sql") files.push_back(e.path());
+    if (ec) throw OracleError(29283, "ORA-29283: invalid file operation: cannot read " + dir.string());
+    std::sort(files.begin(), files.end());
+    for (auto& f : files) {
+        std::string name = f.filename().string();
+        if (impl_->schemaFileInstalled(name)) continue;
+        std::ifstream in(f);
+        std::stringstream text;
+        text << in.rdbuf();
+        runScript(text.str());
+        impl_->markSchemaFile(name);
+    }
 }
 
 } // namespace server

@@ -80,6 +80,8 @@ public:
     void createRole(const std::string& role, const std::string& password);
     // 0 when the role exists and the password fits; else the Oracle error code (1924, 1979).
     int checkRole(const std::string& role, const std::string& password) const;
+    bool schemaFileInstalled(const std::string& name) const;
+    void markSchemaFile(const std::string& name);
 
     std::weak_ptr<Database> self;
     std::unique_ptr<Session> owner; // runs scripts as the schemas' owner

@@ -1,0 +1,17 @@
+-- The server's own dictionary objects that the system reads: the job queue.
+
+CREATE TABLE DBA_JOBS (
+  JOB          NUMBER(10) NOT NULL,
+  LOG_USER     VARCHAR2(30),
+  PRIV_USER    VARCHAR2(30),
+  SCHEMA_USER  VARCHAR2(30),
+  LAST_DATE    DATE,
+  THIS_DATE    DATE,
+  NEXT_DATE    DATE,
+  TOTAL_TIME   NUMBER,
+  BROKEN       VARCHAR2(1),
+  "INTERVAL"   VARCHAR2(200),
+  FAILURES     NUMBER,
+  WHAT         VARCHAR2(4000),
+  CONSTRAINT PK_DBA_JOBS PRIMARY KEY (JOB)
+);
