@@ -1,6 +1,12 @@
 // TStringList: lines, CR LF text and the name=value rules of parameter lists.
 #include "platform/core/Classes.h"
 
+#include "platform/core/CodePage.h"
+#include "platform/core/internal/Utf8.h"
+
+#include <fstream>
+#include <sstream>
+
 namespace rtl {
 
 namespace {
@@ -10,6 +16,38 @@ namespace {
 }
 
 } // namespace
+
+namespace {
+
+bool IsUtf8(std::string_view s) {
+    std::size_t pos = 0;
+    char32_t cp = 0;
+    while (pos < s.size()) {
+        if (!internal::DecodeUtf8(s, pos, cp)) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string LoadTextFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw EFOpenError("Cannot open file \"" + path + "\"");
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    std::string bytes = buffer.str();
+    if (bytes.starts_with("\xEF\xBB\xBF")) return bytes.substr(3);
+    return IsUtf8(bytes) ? bytes : Win1252ToUtf8(bytes);
+}
+
+void SaveTextFile(const std::string& path, std::string_view utf8, TTextEncoding encoding) {
+    const std::string bytes = encoding == TTextEncoding::Win1252 ? Utf8ToWin1252(utf8) : std::string(utf8);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) throw EFOpenError("Cannot create file \"" + path + "\"");
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) throw EFOpenError("Cannot write file \"" + path + "\"");
+}
 
 const std::string& TStringList::operator[](int i) const {
     if (i < 0 || i >= Count()) OutOfBounds(i);

@@ -9,6 +9,20 @@
 
 namespace rtl {
 
+// A file that cannot be read or written: "Cannot open file "x.ini"".
+class EFOpenError : public Exception {
+public:
+    explicit EFOpenError(const std::string& message) : Exception(message, "EFOpenError") {}
+};
+
+enum class TTextEncoding { Utf8, Win1252 };
+
+// Reads a text file into UTF-8: a UTF-8 byte-order mark or valid UTF-8 is taken as UTF-8, anything
+// else as Windows-1252 (what the platform's own text files were written in).
+std::string LoadTextFile(const std::string& path);
+void SaveTextFile(const std::string& path, std::string_view utf8,
+                  TTextEncoding encoding = TTextEncoding::Utf8);
+
 // An index outside the list: "List index out of bounds (5)".
 class EStringListError : public Exception {
 public:
@@ -38,6 +52,10 @@ public:
     void SetText(std::string_view text);
     // Lines joined by a delimiter, the way CommaText-like helpers do without quoting.
     std::string Join(std::string_view delimiter) const;
+    void LoadFromFile(const std::string& path) { SetText(LoadTextFile(path)); }
+    void SaveToFile(const std::string& path, TTextEncoding encoding = TTextEncoding::Utf8) const {
+        SaveTextFile(path, Text(), encoding);
+    }
 
     // name=value lines: the first "=" separates.
     std::string Names(int index) const;

@@ -30,6 +30,10 @@ public:
     // "[Section]" lines followed by key=value lines, CR LF separated.
     std::string GetText() const;
     void SetText(std::string_view text);
+    void LoadFromFile(const std::string& path) { SetText(LoadTextFile(path)); }
+    void SaveToFile(const std::string& path, TTextEncoding encoding = TTextEncoding::Utf8) const {
+        SaveTextFile(path, GetText(), encoding);
+    }
 
 private:
     struct Section {

@@ -1,7 +1,11 @@
 // TStringList lines, CR LF text and the name=value rules of connection parameter lists.
 #include "platform/core/Classes.h"
+#include "platform/core/IniFiles.h"
 
+#include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -111,6 +115,63 @@ TEST(StringList, SearchJoinAndCopy) {
     copy.Clear();
     EXPECT_EQ(copy.Count(), 0);
     EXPECT_EQ(copy.Text(), "");
+}
+
+} // namespace
+
+namespace {
+
+class TextFiles : public ::testing::Test {
+protected:
+    void TearDown() override { std::remove(path_.c_str()); }
+    void Write(const std::string& bytes) { std::ofstream(path_, std::ios::binary) << bytes; }
+    std::string Read() const {
+        std::ifstream in(path_, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    std::string path_ = ::testing::TempDir() + "morva-core-textfile.txt";
+};
+
+TEST_F(TextFiles, EncodingsReadAsUtf8) {
+    const std::vector<std::tuple<const char*, std::string, std::string>> cases = {
+        {"plain UTF-8", "ação\r\n", "ação\r\n"},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" "ação\r\n", "ação\r\n"},
+        {"Windows-1252", "a\xE7\xE3o \x80\r\n", "ação €\r\n"},
+        {"ASCII", "abc", "abc"},
+        {"empty", "", ""},
+    };
+    for (const auto& [name, bytes, text] : cases) {
+        Write(bytes);
+        EXPECT_EQ(rtl::LoadTextFile(path_), text) << name;
+    }
+}
+
+TEST_F(TextFiles, ListsAndIniTextSaveAndLoad) {
+    TStringList list("ação\r\nb=2\r\n");
+    list.SaveToFile(path_);
+    EXPECT_EQ(Read(), "ação\r\nb=2\r\n");
+    list.SaveToFile(path_, rtl::TTextEncoding::Win1252);
+    EXPECT_EQ(Read(), "a\xE7\xE3o\r\nb=2\r\n");
+    TStringList back;
+    back.LoadFromFile(path_);
+    EXPECT_EQ(back, list);
+
+    rtl::TMemIniFile ini("[Traducao]\r\nCancelar=Cancelar operação\r\n");
+    ini.SaveToFile(path_);
+    rtl::TMemIniFile read;
+    read.LoadFromFile(path_);
+    EXPECT_EQ(read.ReadString("traducao", "cancelar", ""), "Cancelar operação");
+}
+
+TEST_F(TextFiles, MissingFileRaisesNamingIt) {
+    try {
+        TStringList list;
+        list.LoadFromFile("/nonexistent/dir/file.txt");
+        FAIL();
+    } catch (const rtl::EFOpenError& e) {
+        EXPECT_EQ(e.Message(), "Cannot open file \"/nonexistent/dir/file.txt\"");
+    }
+    EXPECT_THROW(rtl::SaveTextFile("/nonexistent/dir/file.txt", "x"), rtl::EFOpenError);
 }
 
 } // namespace
