@@ -75,6 +75,10 @@ void TRDprint::Place(int line, int column, std::u32string_view text, TFonte font
     call.fonts = fonts;
     call.outOfPage = line < 1 || line > setup.lines || column < 1 || (!text.empty() && lastColumn > setup.columns + 1e-9);
     job_.calls.push_back(std::move(call));
+    // Far beyond any paper (a corrupt position): logged and flagged only, never a page of that size.
+    constexpr long kFar = 32767;
+    const long last = static_cast<long>(column) + static_cast<long>(text.size());
+    if (line < -kFar || line > kFar || column < -kFar || last > kFar) return;
     page.Write(line, column, text, fonts);
 }
 

@@ -153,6 +153,17 @@ TEST(RDprint, PositionsBeyondThePageAreKeptAndFlagged) {
     EXPECT_TRUE(p.done.HasOutOfPage());
 }
 
+TEST(RDprint, PositionsFarOffAnyPaperAreLoggedButNotLaidOut) {
+    Printer p(10, 40);
+    p.rd.Abrir();
+    p.rd.ImpF(1, 2147483647, "overflow", {comp17});
+    p.rd.ImpF(-2147483647, 1, "negative", {comp17});
+    p.rd.ImpF(2, 1, "kept", {comp17});
+    p.rd.Fechar();
+    EXPECT_EQ(p.done.OutOfPageCalls().size(), 2u);
+    EXPECT_EQ(p.Page(0), "\nkept\n\n\n\n\n\n\n\n\n");
+}
+
 TEST(RDprint, CondensedTextFitsWhereItsCharactersWouldNotAtTheDefaultPitch) {
     // 136 columns at 17 cpi on a page of 80 columns at 10 cpi is exactly 8 inches.
     Printer p(5, 80);
