@@ -39,7 +39,13 @@ Variant TField::OldValue() const {
 bool TField::IsNull() const { return dataSet_ == nullptr || dataSet_->CellValue(*this).isNull(); }
 
 std::string TField::AsString() const {
-    if (IsNull()) return {};
+    if (dataSet_ == nullptr) return {};
+    const server::Value& cell = dataSet_->CellValue(*this);
+    if (cell.isNull()) return {};
+    // Texts are read straight from the record; other kinds go through their variant.
+    if (cell.kind() == server::Value::Kind::Text &&
+        (dataType_ == ftString || dataType_ == ftFixedChar || dataType_ == ftWideString || dataType_ == ftMemo))
+        return cell.asText();
     return RawText();
 }
 
@@ -55,8 +61,23 @@ std::string TField::RawText() const {
     }
 }
 
-double TField::AsFloat() const { return IsNull() ? 0.0 : Value().AsFloat(); }
-int TField::AsInteger() const { return IsNull() ? 0 : Value().AsInteger(); }
+double TField::AsFloat() const {
+    if (dataSet_ == nullptr) return 0.0;
+    const server::Value& cell = dataSet_->CellValue(*this);
+    switch (cell.kind()) {
+    case server::Value::Kind::Null: return 0.0;
+    case server::Value::Kind::Real: return cell.asReal();
+    case server::Value::Kind::Integer: return static_cast<double>(cell.asInteger());
+    default: return Value().AsFloat();
+    }
+}
+int TField::AsInteger() const {
+    if (dataSet_ == nullptr) return 0;
+    const server::Value& cell = dataSet_->CellValue(*this);
+    if (cell.isNull()) return 0;
+    if (cell.kind() == server::Value::Kind::Integer) return static_cast<int>(cell.asInteger());
+    return Value().AsInteger();
+}
 std::int64_t TField::AsLargeInt() const { return IsNull() ? 0 : Value().AsInt64(); }
 bool TField::AsBoolean() const { return IsNull() ? false : Value().AsBoolean(); }
 TDateTime TField::AsDateTime() const { return IsNull() ? TDateTime() : Value().AsDateTime(); }
