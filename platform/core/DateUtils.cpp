@@ -605,7 +605,11 @@ std::string Quoted(std::string_view text) {
 } // namespace
 
 bool TryStrToDate(std::string_view text, TDateTime& value) {
-    Scanner sc(text, FormatSettings());
+    return TryStrToDate(text, value, FormatSettings());
+}
+
+bool TryStrToDate(std::string_view text, TDateTime& value, const TFormatSettings& fs) {
+    Scanner sc(text, fs);
     double d = 0;
     if (!sc.Date(d) || !sc.AtEnd()) return false;
     value = TDateTime(d);
@@ -620,22 +624,26 @@ TDateTime StrToDate(std::string_view text) {
 
 namespace {
 
-bool TryStrToTimeValue(std::string_view text, double& value) {
-    Scanner sc(text, FormatSettings());
+bool TryStrToTimeValue(std::string_view text, double& value, const TFormatSettings& fs) {
+    Scanner sc(text, fs);
     return sc.Time(value) && sc.AtEnd();
 }
 
 } // namespace
 
 bool TryStrToDateTime(std::string_view text, TDateTime& value) {
-    Scanner sc(text, FormatSettings());
+    return TryStrToDateTime(text, value, FormatSettings());
+}
+
+bool TryStrToDateTime(std::string_view text, TDateTime& value, const TFormatSettings& fs) {
+    Scanner sc(text, fs);
     double date = 0;
     double time = 0;
     if (sc.Date(date) && (sc.AtEnd() || (sc.Time(time) && sc.AtEnd()))) {
         value = TDateTime(Combine(date, time));
         return true;
     }
-    if (!TryStrToTimeValue(text, time)) return false;
+    if (!TryStrToTimeValue(text, time, fs)) return false;
     value = TDateTime(time);
     return true;
 }
@@ -648,14 +656,15 @@ TDateTime StrToDateTime(std::string_view text) {
 
 bool TryStrToTime(std::string_view text, TDateTime& value) {
     double t = 0;
-    if (!TryStrToTimeValue(text, t)) return false;
+    if (!TryStrToTimeValue(text, t, FormatSettings())) return false;
     value = TDateTime(t);
     return true;
 }
 
 TDateTime StrToTime(std::string_view text) {
     double t = 0;
-    if (!TryStrToTimeValue(text, t)) throw EConvertError(Quoted(text) + " is not a valid time");
+    if (!TryStrToTimeValue(text, t, FormatSettings()))
+        throw EConvertError(Quoted(text) + " is not a valid time");
     return TDateTime(t);
 }
 

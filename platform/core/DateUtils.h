@@ -60,8 +60,10 @@ std::string TimeToStr(TDateTime d);
 std::string DateTimeToStr(TDateTime d); // the time part only when it is not midnight
 TDateTime StrToDate(std::string_view text);
 bool TryStrToDate(std::string_view text, TDateTime& value);
+bool TryStrToDate(std::string_view text, TDateTime& value, const TFormatSettings& fs);
 TDateTime StrToDateTime(std::string_view text);
 bool TryStrToDateTime(std::string_view text, TDateTime& value);
+bool TryStrToDateTime(std::string_view text, TDateTime& value, const TFormatSettings& fs);
 TDateTime StrToTime(std::string_view text);
 bool TryStrToTime(std::string_view text, TDateTime& value);
 

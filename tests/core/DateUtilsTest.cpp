@@ -255,6 +255,30 @@ TEST_F(FixedClock, StrToDateRefusedTable) {
     }
 }
 
+TEST_F(FixedClock, StrToDateFollowsTheOrderOfTheShortDateFormat) {
+    rtl::TFormatSettings mdy;
+    mdy.ShortDateFormat = "mm/dd/yyyy";
+    rtl::TFormatSettings ymd;
+    ymd.ShortDateFormat = "yyyy-mm-dd";
+    ymd.DateSeparator = '-';
+    const std::vector<std::tuple<const char*, const rtl::TFormatSettings*, const char*, TDateTime>> cases = {
+        {"month first", &mdy, "12/31/2024", At(2024, 12, 31)},
+        {"month first, current year", &mdy, "8/15", At(2026, 8, 15)},
+        {"year first", &ymd, "2024-12-31", At(2024, 12, 31)},
+        {"year first, two digits", &ymd, "24-1-2", At(2024, 1, 2)},
+        {"year first, current year", &ymd, "8-15", At(2026, 8, 15)},
+        {"with time", &ymd, "2024-12-31 10:00", At(2024, 12, 31, 10)},
+    };
+    for (const auto& [name, fs, text, expected] : cases) {
+        TDateTime d;
+        EXPECT_TRUE(rtl::TryStrToDateTime(text, d, *fs)) << name;
+        EXPECT_EQ(d, expected) << name;
+    }
+    TDateTime d;
+    EXPECT_FALSE(rtl::TryStrToDate("31/12/2024", d, mdy)) << "no month 31";
+    EXPECT_FALSE(rtl::TryStrToDate("31/12/2024", d, ymd)) << "the separator is '-'";
+}
+
 TEST(StrToDate, BadDateRaisesAClearMessage) {
     try {
         rtl::StrToDate("31/02/2024");
