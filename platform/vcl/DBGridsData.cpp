@@ -1,34 +1,25 @@
 // The plain data grid's dataset side: the fields of its columns, bookmarks of selected rows and
-// moving between rows by key. Without the dataset layer in the build a grid has no rows.
+// moving between rows by key.
 #include "platform/vcl/DBGrids.h"
 
-#if __has_include("platform/data/DB.h")
 #include "platform/data/DB.h"
-#define MORVA_VCL_HAS_DATA 1
-#endif
 
 namespace rtl {
 
 namespace {
 
-#ifdef MORVA_VCL_HAS_DATA
 TDataSet* ActiveDataSet(const TDBGrid& grid) {
     TDataSource* source = grid.DataSource();
     if (source == nullptr || source->DataSet() == nullptr || !source->DataSet()->Active()) return nullptr;
     return source->DataSet();
 }
-#endif
 
 } // namespace
 
 TField* TColumn::Field() const {
-#ifdef MORVA_VCL_HAS_DATA
     TDataSet* ds = ActiveDataSet(grid_);
     if (ds == nullptr || FieldName.empty()) return nullptr;
     return ds->FindField(FieldName);
-#else
-    return nullptr;
-#endif
 }
 
 TField* TDBGrid::SelectedField() const {
@@ -37,29 +28,20 @@ TField* TDBGrid::SelectedField() const {
 }
 
 bool TBookmarkList::CurrentRowSelected() const {
-#ifdef MORVA_VCL_HAS_DATA
     TDataSet* ds = ActiveDataSet(grid_);
     return ds != nullptr && !ds->IsEmpty() && Contains(ds->GetBookmark());
-#else
-    return false;
-#endif
 }
 
 void TBookmarkList::SetCurrentRowSelected(bool selected) {
-#ifdef MORVA_VCL_HAS_DATA
     TDataSet* ds = ActiveDataSet(grid_);
     if (ds == nullptr || ds->IsEmpty()) return;
     if (selected)
         Add(ds->GetBookmark());
     else
         Remove(ds->GetBookmark());
-#else
-    (void)selected;
-#endif
 }
 
 void TBookmarkList::SelectAll() {
-#ifdef MORVA_VCL_HAS_DATA
     TDataSet* ds = ActiveDataSet(grid_);
     if (ds == nullptr) return;
     TBookmark here = ds->GetBookmark();
@@ -67,7 +49,6 @@ void TBookmarkList::SelectAll() {
     for (ds->First(); !ds->Eof(); ds->Next()) Add(ds->GetBookmark());
     if (ds->BookmarkValid(here)) ds->GotoBookmark(here);
     ds->EnableControls();
-#endif
 }
 
 void TDBGrid::DefaultKeyDown(Word key, TShiftState shift) {
@@ -79,7 +60,6 @@ void TDBGrid::DefaultKeyDown(Word key, TShiftState shift) {
         return;
     default: break;
     }
-#ifdef MORVA_VCL_HAS_DATA
     TDataSet* ds = ActiveDataSet(*this);
     if (ds == nullptr) return;
     switch (key) {
@@ -96,7 +76,6 @@ void TDBGrid::DefaultKeyDown(Word key, TShiftState shift) {
         break;
     default: break;
     }
-#endif
 }
 
 } // namespace rtl

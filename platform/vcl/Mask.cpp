@@ -111,6 +111,12 @@ void TCustomMaskEdit::Fill(const std::string& value, bool withLiterals) {
         if (ch == " " || ch == std::string(1, blank_) || !Accepts(s, ch)) continue;
         s.value = s.caseRule == '>' ? AnsiUpperCase(ch) : s.caseRule == '<' ? AnsiLowerCase(ch) : ch;
     }
+    text_ = Compose(true);
+}
+
+void TCustomMaskEdit::Changed() {
+    text_ = Compose(true);
+    Change();
 }
 
 std::string TCustomMaskEdit::Compose(bool forEdit) const {
@@ -137,7 +143,7 @@ void TCustomMaskEdit::SetText(const std::string& text) {
     std::string before = Compose(true);
     Fill(text, saveLiterals_);
     cursor_ = NextInput(0);
-    if (Compose(true) != before) Change();
+    if (Compose(true) != before) Changed();
 }
 
 void TCustomMaskEdit::ValidateEdit() const {
@@ -160,11 +166,17 @@ void TCustomMaskEdit::DefaultKeyDown(Word key, TShiftState shift) {
         TCustomEdit::DefaultKeyDown(key, shift);
         return;
     }
-    if (key == VK_DELETE && !ReadOnly()) {
+    if (key == VK_DELETE && !ReadOnly() && SelLength() > 0) {
+        int from = SelStart(), to = SelStart() + SelLength();
+        for (int i = from; i < to && i < static_cast<int>(slots_.size()); ++i) slots_[static_cast<std::size_t>(i)].value.clear();
+        cursor_ = NextInput(from);
+        SetSelStart(from);
+        Changed();
+    } else if (key == VK_DELETE && !ReadOnly()) {
         int at = NextInput(cursor_);
         if (at >= 0 && !slots_[static_cast<std::size_t>(at)].value.empty()) {
             slots_[static_cast<std::size_t>(at)].value.clear();
-            Change();
+            Changed();
         }
     } else if (key == VK_HOME) {
         cursor_ = NextInput(0);
@@ -193,7 +205,7 @@ void TCustomMaskEdit::DefaultChar(const std::string& ch) {
             if (!slots_[static_cast<std::size_t>(i)].literal) {
                 slots_[static_cast<std::size_t>(i)].value.clear();
                 cursor_ = i;
-                Change();
+                Changed();
                 break;
             }
         }
@@ -210,7 +222,7 @@ void TCustomMaskEdit::DefaultChar(const std::string& ch) {
     if (s.value == " ") s.value.clear();
     cursor_ = at + 1;
     Modified = true;
-    Change();
+    Changed();
 }
 
 } // namespace rtl

@@ -44,6 +44,8 @@ private:
     bool Accepts(const Slot& slot, const std::string& ch) const;
     void Fill(const std::string& value, bool withLiterals);
     std::string Compose(bool forEdit) const;
+    // The shown text follows the positions, so selections count its characters.
+    void Changed();
     int NextInput(int from) const;
 
     std::string mask_;

@@ -79,12 +79,12 @@ public:
     std::string ClassName() const override { return "TEdit"; }
 };
 
-class TMemo;
+class TCustomMemo;
 
 // A memo's lines as the control shows them: long text wrapped at the control's width.
 class TMemoLines {
 public:
-    explicit TMemoLines(TMemo& memo) : memo_(memo) {}
+    explicit TMemoLines(TCustomMemo& memo) : memo_(memo) {}
     int Count() const;
     std::string operator[](int index) const;
     std::string Text() const;
@@ -96,7 +96,7 @@ public:
     std::vector<std::string> ToVector() const;
 
 private:
-    TMemo& memo_;
+    TCustomMemo& memo_;
 };
 
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
