@@ -303,6 +303,53 @@ bool operator==(const Variant& a, const Variant& b) {
     return a.AsFloat() == b.AsFloat();
 }
 
+namespace {
+
+template <typename T> TVariantRelationship Relate(const T& a, const T& b) {
+    if (a == b) return vrEqual;
+    return a < b ? vrLessThan : vrGreaterThan;
+}
+
+bool TextAsNumber(const Variant& text, const Variant& other, double& out) {
+    const std::string s = text.AsString();
+    if (other.VarType() == varDate) {
+        TDateTime d;
+        if (!TryStrToDateTime(s, d)) return false;
+        out = d;
+        return true;
+    }
+    return TryStrToFloat(s, out);
+}
+
+} // namespace
+
+TVariantRelationship VarCompareValue(const Variant& a, const Variant& b) {
+    if (a.IsNullOrEmpty() || b.IsNullOrEmpty()) return a.VarType() == b.VarType() ? vrEqual : vrNotEqual;
+    if (a.IsString() && b.IsString()) return Relate(a.AsString(), b.AsString());
+    const bool aInt =
+        a.IsNumeric() && a.VarType() != varSingle && a.VarType() != varDouble && a.VarType() != varCurrency;
+    const bool bInt =
+        b.IsNumeric() && b.VarType() != varSingle && b.VarType() != varDouble && b.VarType() != varCurrency;
+    if (aInt && bInt) return Relate(a.AsInt64(), b.AsInt64());
+    if (a.VarType() == varCurrency && b.VarType() == varCurrency) {
+        return Relate(a.AsCurrency().Scaled(), b.AsCurrency().Scaled());
+    }
+    double x = 0;
+    double y = 0;
+    if (a.IsString()) {
+        if (!TextAsNumber(a, b, x)) return vrNotEqual;
+        y = b.AsFloat();
+    } else if (b.IsString()) {
+        if (!TextAsNumber(b, a, y)) return vrNotEqual;
+        x = a.AsFloat();
+    } else {
+        x = a.AsFloat();
+        y = b.AsFloat();
+    }
+    if (std::isnan(x) || std::isnan(y)) return vrNotEqual;
+    return Relate(x, y);
+}
+
 std::string VarToStr(const Variant& v) {
     return v.AsString();
 }

@@ -63,7 +63,7 @@ public:
     Variant(double v) : type_(varDouble), data_(v) {}
     Variant(Currency v) : type_(varCurrency), data_(v) {}
     Variant(TDateTime v) : type_(varDate), data_(v.Value()) {}
-    Variant(const char* v) : type_(varUString), data_(std::string(v)) {}
+    Variant(const char* v) : type_(varUString), data_(std::string(v ? v : "")) {}
     Variant(std::string v) : type_(varUString), data_(std::move(v)) {}
     Variant(std::string_view v) : type_(varUString), data_(std::string(v)) {}
 
@@ -114,6 +114,12 @@ inline bool VarIsEmpty(const Variant& v) {
 inline TVarType VarType(const Variant& v) {
     return v.VarType();
 }
+enum TVariantRelationship { vrEqual, vrLessThan, vrGreaterThan, vrNotEqual };
+// Order of two variants: numbers and dates by value, texts by character codes, a text against a
+// number by the text's value; Null or Empty against anything else, or a text that is no number
+// against a number, is vrNotEqual.
+TVariantRelationship VarCompareValue(const Variant& a, const Variant& b);
+
 std::string VarToStr(const Variant& v);                            // Null gives ""
 std::string VarToStrDef(const Variant& v, const std::string& def); // def for Null and Empty
 std::string VarTypeAsText(TVarType type);                          // "Null", "Integer", "UnicodeString"...

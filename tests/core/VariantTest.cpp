@@ -187,6 +187,37 @@ TEST(Variant, EqualityTable) {
     }
 }
 
+TEST(Variant, CompareValueTable) {
+    const std::vector<std::tuple<const char*, Variant, Variant, rtl::TVariantRelationship>> cases = {
+        {"integers", Variant(1), Variant(2), rtl::vrLessThan},
+        {"integer and double", Variant(3), Variant(2.5), rtl::vrGreaterThan},
+        {"equal across kinds", Variant(2), Variant(rtl::Currency::FromDouble(2)), rtl::vrEqual},
+        {"large integers exactly", Variant((std::int64_t{1} << 53) + 1), Variant(std::int64_t{1} << 53),
+         rtl::vrGreaterThan},
+        {"currencies", Variant(rtl::Currency::FromScaled(1)), Variant(rtl::Currency::FromScaled(2)),
+         rtl::vrLessThan},
+        {"texts by character codes", Variant("Abc"), Variant("abc"), rtl::vrLessThan},
+        {"equal texts", Variant("x"), Variant::OleStr("x"), rtl::vrEqual},
+        {"text against number by value", Variant("10"), Variant(9), rtl::vrGreaterThan},
+        {"text with decimal comma", Variant(1.5), Variant("1,25"), rtl::vrGreaterThan},
+        {"text that is no number", Variant("abc"), Variant(1), rtl::vrNotEqual},
+        {"dates", Variant(At(2024, 1, 1)), Variant(At(2024, 1, 2)), rtl::vrLessThan},
+        {"date against its text", Variant(At(2024, 1, 2)), Variant("01/01/2024"), rtl::vrGreaterThan},
+        {"null against a number", rtl::Null(), Variant(0), rtl::vrNotEqual},
+        {"null against null", rtl::Null(), rtl::Null(), rtl::vrEqual},
+        {"empty against null", Variant(), rtl::Null(), rtl::vrNotEqual},
+        {"booleans as numbers", Variant(true), Variant(false), rtl::vrLessThan},
+    };
+    for (const auto& [name, a, b, relation] : cases) {
+        EXPECT_EQ(rtl::VarCompareValue(a, b), relation) << name;
+        const rtl::TVariantRelationship reversed = relation == rtl::vrLessThan      ? rtl::vrGreaterThan
+                                                   : relation == rtl::vrGreaterThan ? rtl::vrLessThan
+                                                                                    : relation;
+        EXPECT_EQ(rtl::VarCompareValue(b, a), reversed) << name << " (reversed)";
+        EXPECT_EQ(relation == rtl::vrEqual, a == b) << name << ": agrees with ==";
+    }
+}
+
 TEST(Variant, FollowsTheProcessSettings) {
     rtl::TFormatSettings& fs = rtl::FormatSettings();
     const rtl::TFormatSettings saved = fs;
