@@ -84,6 +84,7 @@ struct ReportContext {
     TDateTime printedAt;
     double y = 0;
     bool bodyPrinted = false; // something besides header and title is on the page
+    mutable print_internal::TextMeasurer measurer; // widths only; measuring changes nothing printed
 
     ReportPage& Page() { return pages.back(); }
 
@@ -260,9 +261,42 @@ void TReportDBText::Emit(ReportContext& ctx, double bandTop) {
     ctx.AddText(*this, bandTop, text_, Font, Alignment);
 }
 
+namespace {
+
+// Breaks a line into pieces no wider than the width: at the last blank that fits, or inside a
+// word that alone is wider.
+std::vector<std::string> Wrap(const std::string& line, double width, const TReportFont& f,
+                              print_internal::TextMeasurer& m) {
+    const auto fits = [&](const std::u32string& s) { return m.WidthMm(f.Name, f.Size, f.Bold, f.Italic, EncodeUtf8(s)) <= width + 1e-9; };
+    std::vector<std::string> out;
+    std::u32string rest = DecodeUtf8(line);
+    while (!rest.empty() && !fits(rest)) {
+        std::size_t n = 1;
+        while (n < rest.size() && fits(rest.substr(0, n + 1))) ++n;
+        std::size_t cut = n;
+        const std::size_t blank = rest.substr(0, n + 1).find_last_of(U' ');
+        if (blank != std::u32string::npos && blank > 0) cut = blank;
+        std::u32string piece = rest.substr(0, cut);
+        while (!piece.empty() && piece.back() == U' ') piece.pop_back();
+        out.push_back(EncodeUtf8(piece));
+        rest.erase(0, cut);
+        while (!rest.empty() && rest.front() == U' ') rest.erase(0, 1);
+    }
+    if (!rest.empty() || out.empty()) out.push_back(EncodeUtf8(rest));
+    return out;
+}
+
+} // namespace
+
 std::vector<std::string> TReportMemo::Content(const ReportContext& ctx) const {
-    if (DataField.empty()) return Lines.Lines();
-    return TStringList(VarToStr(ctx.Field(DataSource, DataField))).Lines();
+    const std::vector<std::string> lines =
+        DataField.empty() ? Lines.Lines() : TStringList(VarToStr(ctx.Field(DataSource, DataField))).Lines();
+    if (!WordWrap || Width <= 0) return lines;
+    std::vector<std::string> out;
+    for (const std::string& line : lines)
+        for (std::string& piece : Wrap(line, Width, Font, ctx.measurer))
+            out.push_back(std::move(piece));
+    return out;
 }
 
 double TReportMemo::Extent(const ReportContext& ctx) const {
@@ -378,7 +412,7 @@ double TReport::PrintableWidth() const { return PageWidth() - MarginLeft - Margi
 
 void TReport::PrintToPages() {
     pages_.clear();
-    ReportContext ctx{*this, pages_, nullptr, Now(), 0, false};
+    ReportContext ctx{*this, pages_, nullptr, Now(), 0, false, {}};
     ctx.Run();
 }
 

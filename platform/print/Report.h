@@ -132,6 +132,7 @@ public:
     std::string DataField;
     ReportDataSource* DataSource = nullptr;
     TReportFont Font;
+    bool WordWrap = true; // lines wider than the memo break at blanks (inside a word too long for it)
 
 protected:
     double Extent(const ReportContext& ctx) const override;

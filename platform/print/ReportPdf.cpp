@@ -25,15 +25,7 @@ struct PngReader {
     }
 };
 
-void SelectFont(cairo_t* cr, const TReportFont& f) {
-    std::string family = f.Name;
-    std::transform(family.begin(), family.end(), family.begin(), [](unsigned char c) { return std::tolower(c); });
-    const bool mono = family.find("courier") != std::string::npos || family.find("mono") != std::string::npos;
-    cairo_select_font_face(cr, mono ? pi::kMonoFamily : pi::kSansFamily,
-                           f.Italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                           f.Bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, f.Size);
-}
+void SelectFont(cairo_t* cr, const TReportFont& f) { pi::SelectFont(cr, f.Name, f.Size, f.Bold, f.Italic); }
 
 void DrawText(cairo_t* cr, const ReportDraw& d) {
     if (d.text.empty()) return;

@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <regex>
+
 #include "platform/core/Settings.h"
 #include "platform/print/RDprint.h"
 #include "tests/print/PrintTestSupport.h"
@@ -242,6 +244,65 @@ TEST(Report, MemoLinesStretchTheirBand) {
     const double line = 10 * 1.2 * 25.4 / 72;
     EXPECT_NEAR(items[2].y, 2 * line, 1e-9);
     EXPECT_NEAR(items[3].y, 3 * line, 1e-9) << "the summary follows the memo's last line";
+}
+
+struct WrapCase {
+    const char* name;
+    std::string text;
+    bool wordWrap;
+    std::size_t minLines, maxLines;
+};
+
+class MemoWrap : public ::testing::TestWithParam<WrapCase> {};
+
+TEST_P(MemoWrap, BreaksLinesToTheMemoWidthKeepingEveryCharacter) {
+    const WrapCase& c = GetParam();
+    MemoryDataSource one({"DESCRICAO_ERRO"}, {{Variant(c.text)}});
+    TReport report;
+    report.DataSource = &one;
+    auto& memo = report.Detail.Add<TReportMemo>("Erro");
+    memo.DataField = "DESCRICAO_ERRO";
+    memo.Width = 40;
+    memo.WordWrap = c.wordWrap;
+    report.PrintToPages();
+    const std::vector<std::string> lines = report.Pages()[0].Texts();
+    EXPECT_GE(lines.size(), c.minLines);
+    EXPECT_LE(lines.size(), c.maxLines);
+    std::string joined, original;
+    for (const std::string& l : lines) {
+        EXPECT_TRUE(l.empty() || (l.front() != ' ' && l.back() != ' ')) << "[" << l << "]";
+        for (char ch : l) if (ch != ' ') joined += ch;
+    }
+    for (char ch : c.text) if (ch != ' ' && ch != '\r' && ch != '\n') original += ch;
+    EXPECT_EQ(joined, original);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Report, MemoWrap,
+    ::testing::Values(WrapCase{"ShortLineStays", "curto", true, 1, 1},
+                      WrapCase{"SentenceBreaksAtBlanks",
+                               "Lançamento sem conta contábil para o histórico informado na filial de origem", true, 3, 8},
+                      WrapCase{"LongWordBreaksInside", std::string(120, 'X'), true, 2, 10},
+                      WrapCase{"ExplicitLinesWrapEachOnTheirOwn", "um\r\ndois tres quatro cinco seis sete oito nove dez onze", true, 3, 8},
+                      WrapCase{"WithoutWordWrapOneLine", std::string(120, 'X'), false, 1, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Report, WrappedMemoLinesStayInsideTheMemoOnPaper) {
+    MemoryDataSource one({"OBS"}, {{Variant("Mercadoria conferida no ato da entrega pelo motorista e pelo cliente final")}});
+    TReport report;
+    report.DataSource = &one;
+    auto& memo = report.Detail.Add<TReportMemo>("Obs");
+    memo.DataField = "OBS";
+    memo.Width = 40;
+    report.PrintToPages();
+    print_test::ScratchDir dir;
+    print_test::WriteFile(dir / "m.pdf", report.RenderPdf());
+    const std::string xml = print_test::Capture("/usr/bin/pdftotext -bbox-layout '" + (dir / "m.pdf").string() + "' -");
+    const std::regex line(R"re(<line xMin="([0-9.]+)" yMin="[0-9.]+" xMax="([0-9.]+)")re");
+    int lines = 0;
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), line); it != std::sregex_iterator(); ++it, ++lines)
+        EXPECT_LE(std::stod((*it)[2]) - std::stod((*it)[1]), 40 * 72 / 25.4 + 0.01);
+    EXPECT_GE(lines, 3);
 }
 
 TEST(Report, DataTextFormatsNumbersByItsDisplayFormat) {

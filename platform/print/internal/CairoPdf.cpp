@@ -1,6 +1,7 @@
 // The in-memory cairo PDF document and pitch-exact text.
 #include "platform/print/internal/CairoPdf.h"
 
+#include <cctype>
 #include <fstream>
 
 #include "platform/print/RDprint.h"
@@ -76,6 +77,33 @@ void ShowAtPitch(cairo_t* cr, double x, double y, std::string_view utf8, double 
                            flags);
     cairo_glyph_free(glyphs);
     cairo_text_cluster_free(clusters);
+}
+
+void SelectFont(cairo_t* cr, const std::string& name, double sizePt, bool bold, bool italic) {
+    std::string family = name;
+    for (char& c : family) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool mono = family.find("courier") != std::string::npos || family.find("mono") != std::string::npos;
+    cairo_select_font_face(cr, mono ? kMonoFamily : kSansFamily, italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, sizePt);
+}
+
+TextMeasurer::TextMeasurer() {
+    // A PDF surface without output: the same unhinted metrics as the pages drawn later.
+    surface_ = cairo_pdf_surface_create(nullptr, 1, 1);
+    cr_ = cairo_create(surface_);
+}
+
+TextMeasurer::~TextMeasurer() {
+    cairo_destroy(cr_);
+    cairo_surface_destroy(surface_);
+}
+
+double TextMeasurer::WidthMm(const std::string& font, double sizePt, bool bold, bool italic, const std::string& text) {
+    SelectFont(cr_, font, sizePt, bold, italic);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr_, text.c_str(), &ext);
+    return ext.x_advance / kPointsPerMm;
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {

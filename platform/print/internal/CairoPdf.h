@@ -44,4 +44,21 @@ void ShowAtPitch(cairo_t* cr, double x, double y, std::string_view utf8, double 
 
 void WriteFile(const std::string& path, const std::string& bytes);
 
+// Report fonts: a Courier or monospaced name gets the monospaced face, anything else the sans face.
+void SelectFont(cairo_t* cr, const std::string& name, double sizePt, bool bold, bool italic);
+
+// Widths of texts in report fonts, for wrapping memos while the pages are laid out.
+class TextMeasurer {
+public:
+    TextMeasurer();
+    ~TextMeasurer();
+    TextMeasurer(const TextMeasurer&) = delete;
+    TextMeasurer& operator=(const TextMeasurer&) = delete;
+    double WidthMm(const std::string& font, double sizePt, bool bold, bool italic, const std::string& text);
+
+private:
+    cairo_surface_t* surface_ = nullptr;
+    cairo_t* cr_ = nullptr;
+};
+
 } // namespace rtl::print_internal
