@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +26,12 @@ std::vector<JobRun> runDueJobs(JobHost& host);
 // As server::runDueJobs; each job runs with package state of its own, and the runner's package
 // state is given back afterwards.
 std::vector<JobRun> runDueJobs(StatementRunner& runner);
+
+// The job-queue routines' contract, for every package that creates and drops jobs: create(job,
+// next date, interval, block) refuses a number already taken, a bad interval or block with an
+// application error at package; drop(job) removes the job and tolerates a missing one.
+Value createJob(RoutineCall& call, const std::string& package);
+Value dropJob(RoutineCall& call, const std::string& package);
 
 // True when text is one expression: no statement separator, bind variable, subquery or comment.
 bool plainExpression(std::string_view text);

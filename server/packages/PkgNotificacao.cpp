@@ -9,10 +9,10 @@ namespace {
 
 constexpr const char* kPackage = "MORVA.PKG_NOTIFICACAO";
 
-std::int64_t jobNumber(const Value& v, int line) {
+std::int64_t jobNumber(const Value& v, const std::string& package, int line) {
     std::int64_t n = 0;
     if (!integerArg(v, n) || n <= 0)
-        raiseApplicationError(20001, "Número de job inválido.", packageLine(kPackage, line));
+        raiseApplicationError(20001, "Número de job inválido.", packageLine(package, line));
     return n;
 }
 
@@ -21,19 +21,20 @@ bool jobExists(StatementRunner& runner, std::int64_t job) {
     return !res.result.rows.empty();
 }
 
-// CRIAR_JOB_NOTIFICACAO(job, next date, interval, block).
-Value createJob(RoutineCall& call) {
+} // namespace
+
+Value createJob(RoutineCall& call, const std::string& package) {
     auto& args = call.args;
-    std::int64_t job = jobNumber(args.at(0), 12);
+    std::int64_t job = jobNumber(args.at(0), package, 12);
     if (jobExists(call.runner, job))
         raiseApplicationError(20001, "Já existe um job com o número " + std::to_string(job) + ".",
-                              packageLine(kPackage, 15));
+                              packageLine(package, 15));
     const Value& interval = args.at(2);
     if (!interval.isNull() && (interval.kind() != Value::Kind::Text || !plainExpression(interval.asText())))
-        raiseApplicationError(20001, "Intervalo de job inválido.", packageLine(kPackage, 19));
+        raiseApplicationError(20001, "Intervalo de job inválido.", packageLine(package, 19));
     const Value& what = args.at(3);
     if (what.kind() != Value::Kind::Text)
-        raiseApplicationError(20001, "Bloco do job não informado.", packageLine(kPackage, 22));
+        raiseApplicationError(20001, "Bloco do job não informado.", packageLine(package, 22));
     plsql::parseProgram("BEGIN " + what.asText() + "\nEND;"); // refused now rather than at every run
     Value next = args.at(1);
     if (next.isNull()) next = Value(Date{call.runner.sysdate()});
@@ -46,23 +47,21 @@ Value createJob(RoutineCall& call) {
     return {};
 }
 
-Value dropJob(RoutineCall& call) {
-    std::int64_t job = jobNumber(call.args.at(0), 40);
+Value dropJob(RoutineCall& call, const std::string& package) {
+    std::int64_t job = jobNumber(call.args.at(0), package, 40);
     call.runner.runSql("DELETE FROM DBA_JOBS WHERE JOB = :JOB", {Bind{"JOB", Value(job)}});
     return {};
 }
 
-} // namespace
-
 void registerPkgNotificacao() {
     RoutineInfo create;
     create.minArgs = create.maxArgs = 4;
-    create.body = createJob;
+    create.body = [](RoutineCall& call) { return createJob(call, kPackage); };
     registerRoutine(std::string(kPackage) + ".CRIAR_JOB_NOTIFICACAO", std::move(create));
 
     RoutineInfo drop;
     drop.minArgs = drop.maxArgs = 1;
-    drop.body = dropJob;
+    drop.body = [](RoutineCall& call) { return dropJob(call, kPackage); };
     registerRoutine(std::string(kPackage) + ".DROP_JOB_NOTIFICACAO", std::move(drop));
 
     // The body of the due-title notification job. Sending the notices is the mail gateway's

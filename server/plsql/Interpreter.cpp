@@ -845,10 +845,14 @@ private:
         return Flow::Normal;
     }
 
+    // Loop bounds are PLS_INTEGER values.
     std::int64_t bound(const Range& r) {
-        Value v = toNumber(TypeSpec{VarKind::Integer, 0, 0, 0}, eval(r));
+        Value v = eval(r);
         if (v.isNull()) valueError("");
-        return v.asInteger();
+        if (v.kind() != Value::Kind::Integer && v.kind() != Value::Kind::Real) v = toNumber(TypeSpec{}, v);
+        double x = std::round(v.asReal());
+        if (x < -2147483648.0 || x > 2147483647.0) throw OracleError(1426, "ORA-01426: numeric overflow");
+        return static_cast<std::int64_t>(x);
     }
 
     Flow forRange(const Stmt& s) {

@@ -16,6 +16,8 @@ const std::set<std::string, std::less<>> kReserved = {
     "THEN", "ELSE", "ELSIF", "END", "WHEN", "EXCEPTION", "LOOP", "IN", "IS", "AS", "AND", "OR",
     "NOT", "FROM", "WHERE", "INTO", "BY", "OF", "ON", "TO", "DO", "REVERSE"};
 
+constexpr int kMaxNesting = 200;
+
 class Parser {
 public:
     explicit Parser(Program& prog) : prog_(prog), t_(prog.tokens) {}
@@ -331,6 +333,12 @@ private:
     }
 
     StmtList stmts(std::initializer_list<std::string_view> terminators) {
+        // Deep nesting would only exhaust the stack of whoever parses it.
+        if (++nesting_ > kMaxNesting) compileError(cur().line, cur().col, "PLS-00123: program too large (nesting)");
+        struct Leave {
+            int& n;
+            ~Leave() { --n; }
+        } leave{nesting_};
         StmtList out;
         for (;;) {
             bool stop = cur().kind == Tok::End;
@@ -607,6 +615,7 @@ private:
     std::size_t p_ = 0;
     int loopDepth_ = 0;
     int handlerDepth_ = 0;
+    int nesting_ = 0;
 };
 
 } // namespace

@@ -200,6 +200,10 @@ TEST_F(BlockTest, LoopsCountAsOracleDoes) {
     EXPECT_EQ(outBind(r, "s"), Value("x321"));
 }
 
+TEST_F(BlockTest, LoopBoundsBeyondPlsIntegerOverflow) {
+    EXPECT_EQ(errorOf(db, "BEGIN\n  FOR i IN 1..3000000000 LOOP NULL; END LOOP;\nEND;"), "ORA-01426: numeric overflow\nORA-06512: at line 2");
+}
+
 TEST_F(BlockTest, SqlAttributesFollowTheLastStatement) {
     db.raw("INSERT INTO T VALUES (1, 'a'), (2, 'b')");
     auto r = runBlock(db,

@@ -93,6 +93,21 @@ TEST(ParseErrorPlace, NamesTheLineAndColumnOfTheSymbol) {
     }
 }
 
+TEST(ParseNesting, DeepNestingIsRefusedNotOverflowed) {
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += "BEGIN ";
+    try {
+        parseProgram(deep);
+        FAIL();
+    } catch (const OracleError& e) {
+        EXPECT_NE(std::string(e.what()).find("PLS-00123: program too large"), std::string::npos) << e.what();
+    }
+    std::string fine;
+    for (int i = 0; i < 50; ++i) fine += "BEGIN IF 1 = 1 THEN ";
+    for (int i = 0; i < 50; ++i) fine += "NULL; END IF; END; ";
+    EXPECT_NO_THROW(parseProgram(fine));
+}
+
 TEST(ParseAccepts, TheBlocksTheLibrariesSend) {
     const char* blocks[] = {
         "BEGIN MORVA.SET_NLS_PARAMETERS; END;",
