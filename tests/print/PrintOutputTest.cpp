@@ -75,6 +75,11 @@ TEST(PrintOutput, SameJobTwiceGivesByteIdenticalPdf) {
     EXPECT_EQ(a.substr(0, 5), "%PDF-");
     EXPECT_EQ(a, print_test::ReadFile(dir / "b.pdf"));
     EXPECT_NE(a.find("Guia"), std::string::npos) << "the title goes into the metadata";
+    // Two files of the same second would match anyway: the dates must not come from the clock.
+    const std::vector<std::string> info =
+        print_test::WordLines(print_test::Capture("TZ=UTC /usr/bin/pdfinfo '" + (dir / "a.pdf").string() + "'"));
+    EXPECT_NE(std::find(info.begin(), info.end(), "CreationDate: Sat Jan 1 00:00:00 2000 UTC"), info.end());
+    EXPECT_NE(std::find(info.begin(), info.end(), "ModDate: Sat Jan 1 00:00:00 2000 UTC"), info.end());
 }
 
 TEST(PrintOutput, PdfHasOnePageAPrintedPageAndAccentsAsTheJobAsks) {
