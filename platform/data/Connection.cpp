@@ -38,7 +38,7 @@ namespace internal {
 
 server::ExecResult Execute(TCustomConnection& connection, std::string_view sql, const server::Binds& binds) {
     server::Session* session = connection.ServerSession();
-    if (session == nullptr) DatabaseError("Database not connected", connection.Name);
+    if (session == nullptr) DatabaseError("Database not connected", connection.ComponentName());
     if (FaultInjector* f = connection.GetFaultInjector()) f->BeforeStatement(sql);
     try {
         return session->execute(sql, binds);
@@ -114,15 +114,15 @@ void TCustomConnection::DetachDataSet(TDataSet* ds) { std::erase(dataSets_, ds);
 bool TCustomConnection::InTransaction() const { return conn_->inTransaction; }
 
 void TCustomConnection::StartTransaction() {
-    if (!Connected()) DatabaseError("Database not connected", Name);
-    if (conn_->inTransaction) DatabaseError("A transaction is already active", Name);
+    if (!Connected()) DatabaseError("Database not connected", ComponentName());
+    if (conn_->inTransaction) DatabaseError("A transaction is already active", ComponentName());
     conn_->savedAutoCommit = conn_->session->autoCommit();
     conn_->session->setAutoCommit(false);
     conn_->inTransaction = true;
 }
 
 void TCustomConnection::Commit() {
-    if (!Connected()) DatabaseError("Database not connected", Name);
+    if (!Connected()) DatabaseError("Database not connected", ComponentName());
     if (injector_ != nullptr) injector_->BeforeCommit();
     try {
         conn_->session->commit();
@@ -134,7 +134,7 @@ void TCustomConnection::Commit() {
 }
 
 void TCustomConnection::Rollback() {
-    if (!Connected()) DatabaseError("Database not connected", Name);
+    if (!Connected()) DatabaseError("Database not connected", ComponentName());
     try {
         conn_->session->rollback();
     } catch (const server::OracleError& e) {

@@ -477,6 +477,9 @@ public:
 
     std::string Name;
     int Tag = 0;
+    // The name errors are reported under; a component wrapper that keeps the name elsewhere
+    // answers it here.
+    virtual std::string ComponentName() const { return Name; }
 
     // Events.
     TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
@@ -600,7 +603,6 @@ protected:
     Variant RowValue(int row, const TField& field) const;
     Variant RowOldValue(int row, const TField& field) const;
     bool RowFieldChanged(int row, const TField& field) const;
-    std::string ComponentName() const { return Name; }
 
     void CheckActive() const;
     void DataEvent(TDataSource::Event e, TField* field = nullptr);
@@ -655,6 +657,7 @@ public:
     TCustomConnection& operator=(const TCustomConnection&) = delete;
 
     std::string Name;
+    virtual std::string ComponentName() const { return Name; }
     bool LoginPrompt = false;
     std::function<void(TCustomConnection* Sender)> BeforeConnect, AfterConnect;
     std::function<void(TCustomConnection* Sender)> BeforeDisconnect, AfterDisconnect;

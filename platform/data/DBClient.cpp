@@ -12,7 +12,7 @@ void TClientDataSet::InternalOpen(internal::Cursor& cursor) {
         return;
     }
     TDataSet* source = Provider->DataSet;
-    if (source == nullptr) DatabaseError("Missing data provider or data packet", Name);
+    if (source == nullptr) DatabaseError("Missing data provider or data packet", ComponentName());
     if (auto* q = dynamic_cast<TCustomQuery*>(source)) q->Params.AssignValues(Params);
     const bool wasActive = source->Active();
     if (wasActive) source->CheckBrowseMode();

@@ -51,9 +51,9 @@ void TDatabase::SetDatabaseName(std::string name) {
         databaseName_ = std::move(name);
         return;
     }
-    if (Connected()) DatabaseError("Cannot perform this operation on a connected database", Name);
+    if (Connected()) DatabaseError("Cannot perform this operation on a connected database", ComponentName());
     if (!name.empty() && Session().FindDatabase(name) != nullptr)
-        DatabaseError("Duplicate database name '" + name + "'", Name);
+        DatabaseError("Duplicate database name '" + name + "'", ComponentName());
     auto& list = Session().databases_;
     std::erase(list, this);
     databaseName_ = std::move(name);
@@ -71,7 +71,7 @@ void TDatabase::SetHandle(void* handle) {
         return;
     }
     server::Session* s = server::Session::fromHandle(handle);
-    if (s == nullptr) DatabaseError("Invalid database handle", Name);
+    if (s == nullptr) DatabaseError("Invalid database handle", ComponentName());
     Close();
     State().session = s;
 }
@@ -105,7 +105,7 @@ TDatabase* TQuery::Database() const { return dynamic_cast<TDatabase*>(UpdateConn
 
 TCustomConnection* TQuery::ResolveConnection() {
     TDatabase* db = Session().FindDatabase(DatabaseName);
-    if (db == nullptr) DatabaseError("Unknown database: " + DatabaseName, Name);
+    if (db == nullptr) DatabaseError("Unknown database: " + DatabaseName, ComponentName());
     db->Open();
     return db;
 }
@@ -130,7 +130,7 @@ void TQuery::ApplyRecord(TUpdateKind kind, int row) {
         return Variant::Null();
     });
     // A plain statement must reach exactly the one row it stands for; blocks report no count.
-    if (!internal::IsBlock(sql) && affected != 1) DatabaseError("Update failed", Name);
+    if (!internal::IsBlock(sql) && affected != 1) DatabaseError("Update failed", ComponentName());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -155,7 +155,7 @@ std::string BindRef(const std::string& name) { return IsPlainName(name) ? ":" + 
 
 void TStoredProc::ExecProc() {
     TDatabase* db = Session().FindDatabase(DatabaseName);
-    if (db == nullptr) DatabaseError("Unknown database: " + DatabaseName, Name);
+    if (db == nullptr) DatabaseError("Unknown database: " + DatabaseName, ComponentName());
     db->Open();
     if (conn_ != db) {
         if (conn_ != nullptr) conn_->DetachDataSet(this);

@@ -41,12 +41,12 @@ TDataSet::~TDataSet() {
 }
 
 void TDataSet::CheckActive() const {
-    if (!Active()) DatabaseError("Cannot perform this operation on a closed dataset", Name);
+    if (!Active()) DatabaseError("Cannot perform this operation on a closed dataset", ComponentName());
 }
 
 TField* TDataSet::AddField(std::unique_ptr<TField> field) {
-    if (Active()) DatabaseError("Cannot perform this operation on an open dataset", Name);
-    if (FindField(field->FieldName) != nullptr) DatabaseError("Duplicate field name '" + field->FieldName + "'", Name);
+    if (Active()) DatabaseError("Cannot perform this operation on an open dataset", ComponentName());
+    if (FindField(field->FieldName) != nullptr) DatabaseError("Duplicate field name '" + field->FieldName + "'", ComponentName());
     field->dataSet_ = this;
     field->owned_ = false;
     TField* raw = field.get();
@@ -99,7 +99,7 @@ void TDataSet::BindFields(const internal::Cursor& cursor) {
                     f->slot_ = static_cast<int>(i);
                     break;
                 }
-            if (f->slot_ < 0) DatabaseError("Field '" + f->FieldName + "' not found", Name);
+            if (f->slot_ < 0) DatabaseError("Field '" + f->FieldName + "' not found", ComponentName());
         }
     } else {
         DestroyDefaultFields();
@@ -240,14 +240,14 @@ bool TDataSet::RowFieldChanged(int row, const TField& field) const {
 }
 
 void TDataSet::SetFieldValue(TField& field, const Variant& v) {
-    if (!store_) DatabaseError("Cannot perform this operation on a closed dataset", Name);
+    if (!store_) DatabaseError("Cannot perform this operation on a closed dataset", ComponentName());
     if (field.Calculated()) {
         const auto slot = static_cast<std::size_t>(field.slot_);
         if (field.slot_ >= 0 && slot < store_->calcBuf.size()) store_->calcBuf[slot] = internal::ToCell(field.DataType(), v);
         return;
     }
-    if (!store_->editing) DatabaseError("Dataset not in edit or insert mode", Name);
-    if (field.ReadOnly) DatabaseError("Field '" + field.FieldName + "' cannot be modified", Name);
+    if (!store_->editing) DatabaseError("Dataset not in edit or insert mode", ComponentName());
+    if (field.ReadOnly) DatabaseError("Field '" + field.FieldName + "' cannot be modified", ComponentName());
     const auto slot = static_cast<std::size_t>(field.slot_);
     server::Value cell = internal::ToCell(field.DataType(), v);
     server::Value previous = store_->editBuf[slot];
@@ -500,7 +500,7 @@ void TDataSet::GotoBookmark(TBookmark bookmark) {
     CheckBrowseMode();
     const auto& visible = store_->visible;
     const auto it = std::find(visible.begin(), visible.end(), static_cast<int>(bookmark));
-    if (bookmark < 0 || it == visible.end()) DatabaseError("Record not found", Name);
+    if (bookmark < 0 || it == visible.end()) DatabaseError("Record not found", ComponentName());
     MoveTo(static_cast<int>(it - visible.begin()), true);
 }
 
@@ -639,7 +639,7 @@ void TDataSet::Post() {
     auto& s = *store_;
     for (TField* f : Fields.items_)
         if (f->Required && !f->Calculated() && f->IsNull())
-            DatabaseError("Field '" + f->GetDisplayLabel() + "' must have a value", Name);
+            DatabaseError("Field '" + f->GetDisplayLabel() + "' must have a value", ComponentName());
 
     int row = s.editRow;
     internal::Row backup;
@@ -709,7 +709,7 @@ void TDataSet::Delete() {
         Cancel();
         return;
     }
-    if (store_->visible.empty()) DatabaseError("Cannot perform this operation on an empty dataset", Name);
+    if (store_->visible.empty()) DatabaseError("Cannot perform this operation on an empty dataset", ComponentName());
     if (BeforeDelete) BeforeDelete(this);
     if (BeforeScroll) BeforeScroll(this);
     auto& s = *store_;
@@ -797,7 +797,7 @@ void TDataSet::MarkRowCommitted(int row) {
 int TDataSet::ApplyUpdates(int /*maxErrors*/) {
     CheckActive();
     CheckBrowseMode();
-    if (!cachedUpdates_) DatabaseError("Not in cached update mode", Name);
+    if (!cachedUpdates_) DatabaseError("Not in cached update mode", ComponentName());
     std::vector<int> pending;
     for (std::size_t i = 0; i < store_->rows.size(); ++i) {
         const internal::Row& r = store_->rows[i];

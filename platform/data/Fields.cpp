@@ -193,7 +193,7 @@ TField* TFields::FindField(std::string_view name) const {
 
 TField* TFields::FieldByName(std::string_view name) const {
     TField* f = FindField(name);
-    if (f == nullptr) DatabaseError("Field '" + std::string(name) + "' not found", owner_ ? owner_->Name : "");
+    if (f == nullptr) DatabaseError("Field '" + std::string(name) + "' not found", owner_ ? owner_->ComponentName() : std::string());
     return f;
 }
 

@@ -30,7 +30,7 @@ void TFDConnection::SetSharedCliHandle(void* handle) {
         return;
     }
     server::Session* s = server::Session::fromHandle(handle);
-    if (s == nullptr) DatabaseError("Invalid connection handle", Name);
+    if (s == nullptr) DatabaseError("Invalid connection handle", ComponentName());
     Close();
     State().session = s;
 }
@@ -65,7 +65,7 @@ TFDQuery::TFDQuery(std::string name) : TCustomQuery(std::move(name)) { FieldMapp
 TFDQuery::~TFDQuery() { Close(); }
 
 TCustomConnection* TFDQuery::ResolveConnection() {
-    if (Connection == nullptr) DatabaseError("Connection is not defined", Name);
+    if (Connection == nullptr) DatabaseError("Connection is not defined", ComponentName());
     Connection->Open();
     return Connection;
 }
@@ -130,7 +130,7 @@ std::string TFDQuery::BuildSQL(TUpdateKind kind, int row) const {
         where += RowOldValue(row, *f).IsNull() ? Column(f->FieldName) + " IS NULL"
                                                : Column(f->FieldName) + " = " + Bind("OLD_", f->FieldName);
     }
-    if (where.empty()) DatabaseError("Cannot locate the record to update: no key or where fields", Name);
+    if (where.empty()) DatabaseError("Cannot locate the record to update: no key or where fields", ComponentName());
     if (kind == ukDelete) return "DELETE FROM " + table + " WHERE " + where;
 
     std::string set;
@@ -162,7 +162,7 @@ void TFDQuery::ApplyRecord(TUpdateKind kind, int row) {
         return old ? RowOldValue(row, *f) : RowValue(row, *f);
     });
     if (UpdateOptions.CountUpdatedRecords && kind != ukInsert && affected != 1)
-        DatabaseError("Update command updated [" + IntToStr(affected) + "] instead of [1] record", Name);
+        DatabaseError("Update command updated [" + IntToStr(affected) + "] instead of [1] record", ComponentName());
 }
 
 } // namespace rtl

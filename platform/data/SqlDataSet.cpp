@@ -128,7 +128,7 @@ void TCustomQuery::InternalOpen(internal::Cursor& cursor) {
     TCustomConnection* c = Attach();
     const std::string sql = SQL.Text();
     server::ExecResult r = internal::Execute(*c, sql, MakeBinds(*this, sql));
-    if (!r.hasResultSet) DatabaseError("Error creating cursor handle", Name);
+    if (!r.hasResultSet) DatabaseError("Error creating cursor handle", ComponentName());
     cursor.columns = std::move(r.result.columns);
     cursor.rows = std::move(r.result.rows);
 }
@@ -147,7 +147,7 @@ void TCustomQuery::ExecSQL() {
 
 std::int64_t TCustomQuery::RunUpdate(std::string_view sql,
                                      const std::function<Variant(const std::string& name, TFieldType& type)>& valueOf) {
-    if (conn_ == nullptr) DatabaseError("Database not connected", Name);
+    if (conn_ == nullptr) DatabaseError("Database not connected", ComponentName());
     server::Binds binds;
     for (const internal::ParamRef& ref : internal::ScanParams(sql)) {
         TFieldType type = ftUnknown;
