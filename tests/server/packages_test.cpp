@@ -215,6 +215,33 @@ INSTANTIATE_TEST_SUITE_P(
                     BadJobCase{"BlockWithSyntaxError", "SYSDATE + 1", "begin null end;", "ORA-06550: line"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct IntervalCase {
+    const char* name;
+    const char* text;
+    bool plain;
+};
+
+class IntervalTest : public testing::TestWithParam<IntervalCase> {};
+
+TEST_P(IntervalTest, OnlyPlainExpressionsAreIntervals) {
+    EXPECT_EQ(server::internal::plainExpression(GetParam().text), GetParam().plain) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, IntervalTest,
+    testing::Values(IntervalCase{"NextDayAtHour", "trunc(SYSDATE) + 1 +  0.25", true},
+                    IntervalCase{"Hourly", "SYSDATE + 1/24", true},
+                    IntervalCase{"FunctionWithText", "NEXT_DAY(TRUNC(SYSDATE), 'SEGUNDA')", true},
+                    IntervalCase{"Empty", "  ", false},
+                    IntervalCase{"UnbalancedClose", "SYSDATE + 1)", false},
+                    IntervalCase{"UnbalancedOpen", "(SYSDATE + 1", false},
+                    IntervalCase{"Bind", "SYSDATE + :dias", false},
+                    IntervalCase{"TwoStatements", "SYSDATE; DELETE FROM T", false},
+                    IntervalCase{"Subquery", "(SELECT MAX(D) FROM T)", false},
+                    IntervalCase{"Union", "SYSDATE UNION ALL SYSDATE", false},
+                    IntervalCase{"OpenString", "'abc", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(JobsTest, DropToleratesAMissingJob) {
     create(5, 46001.25, "SYSDATE + 1", "NULL;");
     runBlock(db, kDrop, {Bind{"JOB", 5.0}});

@@ -366,6 +366,31 @@ TEST_F(BlockTest, CommitAndRollbackReachTheSession) {
     EXPECT_EQ(count("ID = 1"), 0);
 }
 
+TEST_F(BlockTest, InnerDeclarationsHideOuterOnesOnlyInside) {
+    auto r = runBlock(db,
+                      "DECLARE v NUMBER := 1;\nBEGIN\n  DECLARE v NUMBER := 2;\n  BEGIN :inner := v; END;\n  :outer := v;\nEND;",
+                      {Bind{"inner", Value()}, Bind{"outer", Value()}});
+    EXPECT_EQ(outBind(r, "inner"), Value(2));
+    EXPECT_EQ(outBind(r, "outer"), Value(1));
+}
+
+TEST_F(BlockTest, ExitAndContinueFromInsideNestedStatements) {
+    auto r = runBlock(db,
+                      "DECLARE n INTEGER := 0; s INTEGER := 0;\nBEGIN\n  LOOP\n    n := n + 1;\n"
+                      "    IF n = 2 THEN CONTINUE; END IF;\n    BEGIN EXIT WHEN n > 4; END;\n    s := s + n;\n  END LOOP;\n"
+                      "  :s := s;\nEND;",
+                      {Bind{"s", Value()}});
+    EXPECT_EQ(outBind(r, "s"), Value(1 + 3 + 4));
+}
+
+TEST_F(BlockTest, SelectIntoCountsItsTargets) {
+    db.schema("INSERT INTO T VALUES (1, 'a')");
+    EXPECT_EQ(errorOf(db, "DECLARE a NUMBER; b NUMBER; BEGIN SELECT ID INTO a, b FROM T; END;"),
+              "ORA-00947: not enough values\nORA-06512: at line 1");
+    EXPECT_EQ(errorOf(db, "DECLARE a NUMBER; BEGIN SELECT ID, NOME INTO a FROM T; END;"),
+              "ORA-00913: too many values\nORA-06512: at line 1");
+}
+
 // A routine with an OUT argument: DOBRA(n IN, r OUT).
 class RoutineTest : public BlockTest {
 protected:
