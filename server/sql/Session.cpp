@@ -382,10 +382,19 @@ void SessionImpl::runDdl(const Translation& tr) {
 bool SessionImpl::handleSecret(std::string_view sql, ExecResult&) {
     std::vector<internal::Token> t;
     {
-        auto p = sql.find_first_not_of(" \t\r\n");
-        if (p == std::string_view::npos) return false;
-        char c = static_cast<char>(std::toupper(static_cast<unsigned char>(sql[p])));
-        if (c != 'S' && c != 'C' && c != 'A') return false;
+        // cheap look at the first two words before tokenizing anything
+        auto word = [&](size_t& p) {
+            p = sql.find_first_not_of(" \t\r\n", p);
+            std::string w;
+            while (p != std::string_view::npos && p < sql.size() && std::isalpha(static_cast<unsigned char>(sql[p])))
+                w += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[p++])));
+            return w;
+        };
+        size_t p = 0;
+        std::string first = word(p);
+        if (first != "SET" && first != "CREATE" && first != "ALTER") return false;
+        std::string second = p == std::string_view::npos ? "" : word(p);
+        if (second != "ROLE" && second != "USER") return false;
     }
     try {
         t = internal::tokenize(sql);

@@ -1,0 +1,1 @@
+create table morva.x (id number(10,2) default 0 not null, nome varchar2(40 byte), constraint pk primary key (id)) tablespace users

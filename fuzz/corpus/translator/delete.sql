@@ -1,0 +1,1 @@
+delete morva.t where d < add_months(trunc(sysdate), -1)

@@ -1,0 +1,1 @@
+select to_char(sysdate, 'DD/MM/YYYY HH24:MI:SS'), lpad(x, 5, '0') from (select 1 x from dual) where rownum <= 3

@@ -1,0 +1,1 @@
+create global temporary table morva.clausula_in (chave number(10), numero number, data date, caracter varchar2(4000)) on commit preserve rows

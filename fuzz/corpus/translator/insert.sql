@@ -1,0 +1,1 @@
+insert into morva.t (n, d, v) values (:n, '01/01/2020', :"Preço Liberado")

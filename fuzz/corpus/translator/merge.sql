@@ -1,0 +1,1 @@
+merge into morva.t a using (select 1 n from dual) s on (a.n = s.n) when matched then update set a.v = 'x' when not matched then insert (n) values (s.n)

@@ -1,0 +1,1 @@
+select 1 from dual minus select decode(null, null, 1) from dual

@@ -1,0 +1,1 @@
+select p.a, c.b from morva_ven.pedido p, morva_fin.cliente c where c.x(+) = p.x and c.y (+) = 1 order by 1 desc

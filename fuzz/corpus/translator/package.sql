@@ -1,0 +1,1 @@
+select MORVA.PKG_MORVA.Get_Empresa EMPRESA from dual

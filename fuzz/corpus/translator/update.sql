@@ -1,0 +1,1 @@
+update morva.t set n = n / 2, v = 'a' || null where rowid = :rid

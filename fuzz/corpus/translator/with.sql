@@ -1,0 +1,1 @@
+with a as (select 1 n from dual) select * from a where n in (select n from a) for update
