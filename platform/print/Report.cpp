@@ -411,13 +411,14 @@ double TReport::PageHeight() const { return Orientation == TReportOrientation::p
 double TReport::PrintableWidth() const { return PageWidth() - MarginLeft - MarginRight; }
 
 void TReport::PrintToPages() {
+    if (BeforePrint) BeforePrint(*this);
     pages_.clear();
     ReportContext ctx{*this, pages_, nullptr, Now(), 0, false, {}};
     ctx.Run();
+    if (AfterPrint) AfterPrint(*this);
 }
 
 void TReport::Print() {
-    if (BeforePrint) BeforePrint(*this);
     PrintToPages();
     switch (DeviceType) {
     case TReportDevice::dvScreen: break; // the viewer shows Pages()
@@ -432,7 +433,6 @@ void TReport::Print() {
             [this] { return RenderPdf(); });
         break;
     }
-    if (AfterPrint) AfterPrint(*this);
 }
 
 void TReportViewer::Execute() {

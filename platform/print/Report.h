@@ -269,7 +269,7 @@ public:
     // Produces the pages and hands them to the device: kept for a viewer (screen), spooled as a
     // PDF by the print settings (printer), or written to FileName (PDF file).
     void Print();
-    // Produces the pages only.
+    // Produces the pages only (a viewer's first display), with the report's events.
     void PrintToPages();
     const std::vector<ReportPage>& Pages() const { return pages_; }
     int PageCount() const { return static_cast<int>(pages_.size()); }

@@ -88,6 +88,21 @@ TEST(Report, ViewerMovesThroughThePagesAndRefusesPagesOutOfRange) {
     EXPECT_EQ(shown, (std::vector<int>{1, 2, 3, 2, 1, 3}));
 }
 
+TEST(Report, ViewerRunsTheReportEventsWhenItProducesThePages) {
+    ListReport r;
+    int before = 0, after = 0;
+    r.report.BeforePrint = [&](TReport& rep) {
+        ++before;
+        rep.Header.FindComponent("Titulo")->Visible = false;
+    };
+    r.report.AfterPrint = [&](TReport&) { ++after; };
+    TReportViewer viewer(r.report);
+    viewer.Execute();
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(after, 1);
+    EXPECT_EQ(viewer.CurrentPage()->Texts().front(), "Produto 1");
+}
+
 TEST(Report, PdfDeviceWritesTheFile) {
     ListReport r;
     ScratchDir dir;
