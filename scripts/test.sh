@@ -12,7 +12,9 @@ cmake --build --preset release -j "$jobs"
 
 if [ -f fuzz/CMakeLists.txt ] && command -v clang++ >/dev/null; then
   cmake --preset fuzz >/dev/null
-  cmake --build --preset fuzz -j "$jobs"
+  # Only the fuzz programs: the rest of the tree is not built for libFuzzer.
+  mapfile -t fuzz_targets < <(for f in fuzz/fuzz_*.cpp; do basename "$f" .cpp; done)
+  cmake --build --preset fuzz -j "$jobs" --target "${fuzz_targets[@]}"
   bash scripts/fuzz.sh build/fuzz "${MORVA_FUZZ_SECONDS:-20}"
 fi
 
