@@ -598,6 +598,10 @@ protected:
     virtual void FieldsCreated() {}
     // The connection this dataset ran on is being destroyed.
     virtual void ConnectionGone() {}
+    // Whether Post refuses a required field without a value.
+    virtual bool CheckRequired() const { return true; }
+    // Whether a successful ApplyUpdates also commits the log.
+    virtual bool AutoCommitUpdates() const { return false; }
 
     // For resolvers: a row's current and original values of a field.
     Variant RowValue(int row, const TField& field) const;

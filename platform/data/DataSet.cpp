@@ -638,7 +638,7 @@ void TDataSet::Post() {
     if (BeforePost) BeforePost(this);
     auto& s = *store_;
     for (TField* f : Fields.items_)
-        if (f->Required && !f->Calculated() && f->IsNull())
+        if (CheckRequired() && f->Required && !f->Calculated() && f->IsNull())
             DatabaseError("Field '" + f->GetDisplayLabel() + "' must have a value", ComponentName());
 
     int row = s.editRow;
@@ -817,6 +817,7 @@ int TDataSet::ApplyUpdates(int /*maxErrors*/) {
             ApplyPendingRow(row);
         }
     }
+    if (AutoCommitUpdates()) CommitUpdates();
     return 0;
 }
 

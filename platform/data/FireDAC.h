@@ -64,6 +64,8 @@ protected:
     TCustomConnection* ResolveConnection() override;
     void FieldsCreated() override;
     void ApplyRecord(TUpdateKind kind, int row) override;
+    bool CheckRequired() const override { return UpdateOptions.CheckRequired; }
+    bool AutoCommitUpdates() const override { return UpdateOptions.AutoCommitUpdates; }
 
 private:
     std::string BuildSQL(TUpdateKind kind, int row) const;

@@ -254,6 +254,27 @@ TEST_F(CachedUpdatesTest, WithoutAnUpdateTableEditsStayInMemory) {
     EXPECT_EQ(Table(), (std::vector<std::string>{"1|Ana|1", "2|Bruno|2"}));
 }
 
+TEST_F(CachedUpdatesTest, UpdateOptionsDecideRequiredChecksAndTheLog) {
+    f.Open();
+    f.FieldByName("NOME")->Required = true;
+    f.Append();
+    f.FieldByName("ID")->SetAsInteger(5);
+    EXPECT_THROW(f.Post(), EDatabaseError);
+    f.UpdateOptions.CheckRequired = false;
+    f.Post();
+    // Inside a transaction the log waits for CommitUpdates, unless the options commit it.
+    fd.StartTransaction();
+    f.ApplyUpdates();
+    EXPECT_TRUE(f.UpdatesPending());
+    f.UpdateOptions.AutoCommitUpdates = true;
+    fd.Rollback();
+    fd.StartTransaction();
+    f.ApplyUpdates();
+    EXPECT_FALSE(f.UpdatesPending());
+    fd.Commit();
+    EXPECT_EQ(Table(), (std::vector<std::string>{"1|Ana|1", "2|Bruno|2", "5|<null>|<null>"}));
+}
+
 TEST_F(CachedUpdatesTest, RefreshReadsAgainAndKeepsThePosition) {
     q.Open();
     q.Next();
