@@ -435,6 +435,30 @@ void TReport::Print() {
     }
 }
 
+void PageNavigator::Show(int page) {
+    page_ = page;
+    if (OnPageChange) OnPageChange(page_);
+}
+
+void PageNavigator::FirstPage() {
+    if (PageCount() > 0) Show(1);
+}
+void PageNavigator::PriorPage() {
+    if (page_ > 1) Show(page_ - 1);
+}
+void PageNavigator::NextPage() {
+    if (page_ < PageCount()) Show(page_ + 1);
+}
+void PageNavigator::LastPage() {
+    if (PageCount() > 0) Show(PageCount());
+}
+
+bool PageNavigator::GotoPage(int page) {
+    if (page < 1 || page > PageCount()) return false;
+    Show(page);
+    return true;
+}
+
 void TReportViewer::Execute() {
     if (report_.Pages().empty()) report_.PrintToPages();
     if (OnStatusChange) OnStatusChange(IntToStr(report_.PageCount()) + " páginas");
@@ -442,32 +466,20 @@ void TReportViewer::Execute() {
 }
 
 const ReportPage* TReportViewer::CurrentPage() const {
-    if (page_ < 1 || page_ > report_.PageCount()) return nullptr;
-    return &report_.Pages()[static_cast<std::size_t>(page_ - 1)];
+    const int page = AbsolutePageNo();
+    if (page < 1 || page > report_.PageCount()) return nullptr;
+    return &report_.Pages()[static_cast<std::size_t>(page - 1)];
 }
 
-void TReportViewer::Show(int page) {
-    page_ = page;
-    if (OnPageChange) OnPageChange(page_);
+const PrintPage* TPrintPreview::CurrentPage() const {
+    const int page = AbsolutePageNo();
+    if (page < 1 || page > PageCount()) return nullptr;
+    return &job_.pages[static_cast<std::size_t>(page - 1)];
 }
 
-void TReportViewer::FirstPage() {
-    if (report_.PageCount() > 0) Show(1);
-}
-void TReportViewer::PriorPage() {
-    if (page_ > 1) Show(page_ - 1);
-}
-void TReportViewer::NextPage() {
-    if (page_ < report_.PageCount()) Show(page_ + 1);
-}
-void TReportViewer::LastPage() {
-    if (report_.PageCount() > 0) Show(report_.PageCount());
-}
-
-bool TReportViewer::GotoPage(int page) {
-    if (page < 1 || page > report_.PageCount()) return false;
-    Show(page);
-    return true;
+std::string TPrintPreview::CurrentText() const {
+    const PrintPage* page = CurrentPage();
+    return page ? RenderPageText(*page, job_.accents) : std::string();
 }
 
 } // namespace rtl

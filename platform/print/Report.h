@@ -287,33 +287,56 @@ private:
     std::vector<ReportPage> pages_;
 };
 
-// Page navigation over a report's produced pages, as the preview window drives it.
-class TReportViewer {
+// Page navigation as a preview window drives it: first, prior, next, last and go to a page.
+class PageNavigator {
 public:
-    explicit TReportViewer(TReport& report) : report_(report) {}
-    enum TZoomSetting { zsPageWidth, zsWholePage, zsPercentage };
-
-    // Produces the report's pages on first use.
-    void Execute();
-    int AbsolutePageNo() const { return page_; } // 0 before Execute
-    int PageCount() const { return report_.PageCount(); }
-    const ReportPage* CurrentPage() const;
+    virtual ~PageNavigator() = default;
+    int AbsolutePageNo() const { return page_; } // 0 while nothing is shown
+    virtual int PageCount() const = 0;
     void FirstPage();
     void PriorPage();
     void NextPage();
     void LastPage();
     // A page number outside 1..PageCount is refused: false, and the page stays.
     bool GotoPage(int page);
+    std::function<void(int page)> OnPageChange;
+
+protected:
+    void Show(int page);
+
+private:
+    int page_ = 0;
+};
+
+// The viewer of a report's pages.
+class TReportViewer : public PageNavigator {
+public:
+    explicit TReportViewer(TReport& report) : report_(report) {}
+    enum TZoomSetting { zsPageWidth, zsWholePage, zsPercentage };
+
+    // Produces the report's pages on first use and shows the first.
+    void Execute();
+    int PageCount() const override { return report_.PageCount(); }
+    const ReportPage* CurrentPage() const;
 
     TZoomSetting ZoomSetting = zsPageWidth;
     int ZoomPercentage = 100;
-    std::function<void(int page)> OnPageChange;
     std::function<void(const std::string& status)> OnStatusChange;
 
 private:
-    void Show(int page);
     TReport& report_;
-    int page_ = 0;
+};
+
+// The preview of a text-mode print job kept by its printer (OpcaoPreview).
+class TPrintPreview : public PageNavigator {
+public:
+    explicit TPrintPreview(const PrintJob& job) : job_(job) { Show(job_.pages.empty() ? 0 : 1); }
+    int PageCount() const override { return static_cast<int>(job_.pages.size()); }
+    const PrintPage* CurrentPage() const;
+    std::string CurrentText() const; // the page as its text page file shows it
+
+private:
+    const PrintJob& job_;
 };
 
 } // namespace rtl

@@ -103,6 +103,26 @@ TEST(Report, ViewerRunsTheReportEventsWhenItProducesThePages) {
     EXPECT_EQ(viewer.CurrentPage()->Texts().front(), "Produto 1");
 }
 
+TEST(PrintPreview, NavigatesThePagesOfAJobKeptForPreview) {
+    TRDprint rd;
+    rd.OpcaoPreview = true;
+    rd.TamanhoQteLinhas = 2;
+    rd.Abrir();
+    for (int p = 1; p <= 3; ++p) {
+        if (p > 1) rd.Novapagina();
+        rd.Imp(1, 1, "pagina " + std::to_string(p));
+    }
+    rd.Fechar();
+    TPrintPreview preview(rd.Job());
+    EXPECT_EQ(preview.PageCount(), 3);
+    EXPECT_EQ(preview.CurrentText(), "pagina 1\n\n");
+    preview.LastPage();
+    EXPECT_EQ(preview.CurrentText(), "pagina 3\n\n");
+    EXPECT_FALSE(preview.GotoPage(4));
+    preview.PriorPage();
+    EXPECT_EQ(preview.AbsolutePageNo(), 2);
+}
+
 TEST(Report, PdfDeviceWritesTheFile) {
     ListReport r;
     ScratchDir dir;
