@@ -634,7 +634,6 @@ private:
                     TLocateOptions options) const;
 
     TDataSetState state_ = dsInactive;
-    TDataSetState savedState_ = dsInactive;
     std::vector<std::unique_ptr<TField>> fieldStore_;
     std::unique_ptr<internal::RecordStore> store_;
     int position_ = -1; // index into the visible rows

@@ -393,6 +393,18 @@ TEST_F(StoredProcTest, InputAndInputOutputParameters) {
     EXPECT_DOUBLE_EQ(p.ParamByName("P_ENTRADA").AsFloat(), 4);
 }
 
+TEST_F(DatabaseTest, StoredFunctionGivesItsResult) {
+    TQuery set;
+    set.SQL.Add("BEGIN MORVA.PKG_MORVA.SET_EMPRESA(:empresa); END;");
+    set.ParamByName("empresa").SetAsFloat(8);
+    set.ExecSQL();
+    TStoredProc p;
+    p.StoredProcName = "MORVA.PKG_MORVA.GET_EMPRESA";
+    p.Params.CreateParam(ftFloat, "RESULT", ptResult);
+    p.ExecProc();
+    EXPECT_DOUBLE_EQ(p.ParamByName("RESULT").AsFloat(), 8);
+}
+
 TEST_F(DatabaseTest, BlockAssignsOutputParameters) {
     TQuery q;
     q.SQL.Add("BEGIN MORVA.PKG_MORVA.SET_EMPRESA(:empresa); :atual := MORVA.PKG_MORVA.GET_EMPRESA; END;");
