@@ -1,0 +1,464 @@
+// Database routines shared by the library's windows. Every routine runs its statement on a query
+// of its own that lives on the stack, so it is freed on every way out, errors included.
+#include "kortavo/framework/U_MORVA.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "platform/core/CodePage.h"
+#include "platform/core/IniFiles.h"
+#include "platform/core/SysUtils.h"
+#include "platform/data/DBTables.h"
+#include "platform/sheet/Workbook.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/DBGrids.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+
+namespace kortavo {
+namespace {
+
+constexpr const char* kBanco = "Data_Base";
+
+// A query on the session's database, with its statement lines.
+void Prepara(rtl::TQuery& q, std::initializer_list<std::string> linhas) {
+    q.DatabaseName = kBanco;
+    q.SQL.BeginUpdate();
+    q.SQL.Clear();
+    for (const std::string& l : linhas) q.SQL.Add(l);
+    q.SQL.EndUpdate();
+}
+
+int Caixa(const std::string& texto, const std::string& titulo, int flags) {
+    rtl::DialogRequest r;
+    r.Kind = rtl::TDialogKind::MessageBox;
+    r.Text = texto;
+    r.Caption = titulo;
+    r.Flags = flags;
+    r.Icon = rtl::MessageBoxIcon(flags);
+    r.Buttons = rtl::MessageBoxButtons(flags);
+    return rtl::AskDialog(r).Result;
+}
+
+// Oracle identifiers separated by points: the only shape a sequence name may have before it is
+// put into a statement.
+bool NomeQualificado(const std::string& nome) {
+    if (nome.empty()) return false;
+    bool inicio = true;
+    for (char ch : nome) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c == '.') {
+            if (inicio) return false;
+            inicio = true;
+            continue;
+        }
+        if (inicio) {
+            if (!std::isalpha(c)) return false;
+            inicio = false;
+            continue;
+        }
+        if (!std::isalnum(c) && c != '_' && c != '$' && c != '#') return false;
+    }
+    return !inicio;
+}
+
+// Every check box inside the container, at any depth, in child order.
+void CaixasDeMarcacao(rtl::TWinControl* container, const std::function<void(rtl::TCheckBox*)>& visita) {
+    for (rtl::TControl* c : std::vector<rtl::TControl*>(container->ControlList())) {
+        if (auto* w = dynamic_cast<rtl::TWinControl*>(c); w != nullptr && w->ControlCount() > 0) CaixasDeMarcacao(w, visita);
+        if (auto* cb = dynamic_cast<rtl::TCheckBox*>(c)) visita(cb);
+    }
+}
+
+// What HabilitaControles does to a control of each kind. The data-aware and DevExpress kinds are
+// told by their class names, so each is covered whatever plain class it builds on.
+enum class Tratamento { Nenhum, SomenteLeitura, Habilitacao };
+
+Tratamento TratamentoDe(rtl::TControl* c) {
+    static const std::set<std::string> habilitados = {
+        "TDBRadioGroup", "TcxRadioGroup", "TcxDBRadioGroup", "TDBCheckBox",        "TcxDBCheckBox",
+        "TcxDateEdit",   "TcxDBDateEdit", "TDBLookupComboBox", "TcxGrid",
+    };
+    const std::string nome = c->ClassName();
+    if (dynamic_cast<rtl::TEdit*>(c) != nullptr || nome == "TDBEdit") return Tratamento::SomenteLeitura;
+    if (dynamic_cast<rtl::TCustomEdit*>(c) != nullptr) return Tratamento::Habilitacao;
+    if (dynamic_cast<rtl::TButton*>(c) != nullptr || dynamic_cast<rtl::TSpeedButton*>(c) != nullptr ||
+        dynamic_cast<rtl::TCustomRadioGroup*>(c) != nullptr || dynamic_cast<rtl::TCheckBox*>(c) != nullptr)
+        return Tratamento::Habilitacao;
+    return habilitados.count(nome) != 0 ? Tratamento::Habilitacao : Tratamento::Nenhum;
+}
+
+void Exporta(rtl::TDBGrid& grid, const std::filesystem::path& arquivo, bool legado) {
+    rtl::Workbook livro;
+    rtl::Worksheet& folha = livro.Add("Sheet1");
+    std::vector<rtl::TColumn*> colunas;
+    for (int i = 0; i < grid.Columns().Count(); ++i)
+        if (grid.Columns()[i].Visible) colunas.push_back(&grid.Columns()[i]);
+    for (std::size_t c = 0; c < colunas.size(); ++c) {
+        rtl::TColumn* col = colunas[c];
+        std::string titulo = col->Title.Caption;
+        if (titulo.empty() && col->Field() != nullptr) titulo = col->Field()->GetDisplayLabel();
+        if (titulo.empty()) titulo = col->FieldName;
+        folha.SetText(0, static_cast<int>(c), titulo);
+    }
+    rtl::TDataSet* ds = grid.DataSource() != nullptr ? grid.DataSource()->DataSet() : nullptr;
+    if (ds != nullptr && ds->Active()) {
+        const rtl::TBookmark marca = ds->GetBookmark();
+        ds->DisableControls();
+        try {
+            int linha = 1;
+            for (ds->First(); !ds->Eof(); ds->Next(), ++linha) {
+                for (std::size_t c = 0; c < colunas.size(); ++c) {
+                    rtl::TField* f = colunas[c]->Field();
+                    if (f == nullptr || f->IsNull()) continue;
+                    const int col = static_cast<int>(c);
+                    switch (f->DataType()) {
+                    case rtl::ftSmallint: case rtl::ftShortint: case rtl::ftInteger: case rtl::ftWord:
+                    case rtl::ftLargeint: case rtl::ftFloat: case rtl::ftCurrency: case rtl::ftBCD:
+                    case rtl::ftFMTBcd:
+                        folha.SetNumber(linha, col, f->AsFloat());
+                        break;
+                    case rtl::ftDate: case rtl::ftTime: case rtl::ftDateTime: case rtl::ftTimeStamp:
+                        folha.SetDate(linha, col, f->AsDateTime());
+                        break;
+                    default: folha.SetText(linha, col, f->DisplayText()); break;
+                    }
+                }
+            }
+        } catch (...) {
+            ds->EnableControls();
+            throw;
+        }
+        if (ds->BookmarkValid(marca)) ds->GotoBookmark(marca);
+        ds->EnableControls();
+    }
+    if (legado)
+        rtl::SaveXls(livro, arquivo);
+    else
+        rtl::SaveXlsx(livro, arquivo);
+}
+
+} // namespace
+
+std::string NomeEmpresa(double codigoEmpresa) {
+    if (codigoEmpresa <= 0) return "<Todas>";
+    rtl::TQuery q;
+    Prepara(q, {"SELECT RAZAO_SOCIAL FROM MORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"});
+    q.ParamByName("CODIGO_EMPRESA").SetAsFloat(codigoEmpresa);
+    q.Open();
+    if (q.IsEmpty()) return {};
+    return rtl::AnsiUpperCase(q.FieldByName("RAZAO_SOCIAL")->AsString());
+}
+
+std::optional<std::string> LogotipoEmpresa() {
+    try {
+        rtl::TQuery q;
+        Prepara(q, {"SELECT LOGOTIPO FROM MORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = MORVA.PKG_MORVA.GET_EMPRESA"});
+        q.Open();
+        if (q.IsEmpty() || q.FieldByName("LOGOTIPO")->IsNull()) return std::nullopt;
+        return q.FieldByName("LOGOTIPO")->AsString();
+    } catch (...) {
+        // A missing logo must never stop a print or a window.
+        return std::nullopt;
+    }
+}
+
+std::string UsuarioBanco() {
+    rtl::TQuery q;
+    Prepara(q, {"select user \"USER\" from dual"});
+    q.Open();
+    return q.FieldByName("USER")->AsString();
+}
+
+int CodigoUsuarioBanco() {
+    rtl::TQuery q;
+    Prepara(q, {"select uid \"CODIGO_USER\" from dual"});
+    q.Open();
+    return q.FieldByName("CODIGO_USER")->AsInteger();
+}
+
+namespace {
+
+void PreparaBusca(rtl::TQuery& q, const std::string& tabela, const std::string& coluna,
+                  const std::string& colunaChave, const std::string& condicao) {
+    if (condicao.empty())
+        Prepara(q, {"SELECT " + coluna + " FROM " + tabela + " WHERE " + colunaChave + " = :1"});
+    else
+        Prepara(q, {"SELECT " + coluna + " FROM " + tabela + " WHERE " + colunaChave + " = :1",
+                    "AND (" + condicao + ")"});
+}
+
+} // namespace
+
+rtl::Variant BuscaValor(const std::string& tabela, const std::string& coluna, const std::string& colunaChave,
+                        const std::string& condicao, const rtl::Variant& valorChave) {
+    rtl::TQuery q;
+    PreparaBusca(q, tabela, coluna, colunaChave, condicao);
+    q.ParamByName("1").SetAsString(rtl::VarToStr(valorChave));
+    q.Open();
+    if (q.IsEmpty()) return rtl::Null();
+    return q.Fields[0]->Value();
+}
+
+std::unique_ptr<rtl::TParams> BuscaRegistro(const std::string& tabela, const std::string& coluna,
+                                            const std::string& colunaChave, const std::string& condicao,
+                                            const rtl::Variant& valorChave) {
+    rtl::TQuery q;
+    PreparaBusca(q, tabela, coluna, colunaChave, condicao);
+    q.ParamByName("1").SetValue(valorChave);
+    q.Open();
+    if (q.IsEmpty()) return nullptr;
+    auto lista = std::make_unique<rtl::TParams>();
+    for (rtl::TField* f : q.Fields) {
+        rtl::TParam& p = lista->CreateParam(f->DataType(), f->FieldName, rtl::ptInputOutput);
+        p.SetAsString(f->IsNull() ? std::string() : f->AsString());
+        p.DataType = f->DataType();
+    }
+    return lista;
+}
+
+rtl::Variant LeConfiguracao(const std::string& coluna) {
+    rtl::TQuery q;
+    Prepara(q, {"SELECT " + coluna + " FROM MORVA.CONFIG_MORVA"});
+    q.Open();
+    if (q.IsEmpty()) return rtl::Null();
+    return q.Fields[0]->Value();
+}
+
+rtl::Variant EmpresaAtual() {
+    rtl::TQuery q;
+    Prepara(q, {"select MORVA.PKG_MORVA.Get_Empresa EMPRESA from dual"});
+    q.Open();
+    return rtl::Variant(q.FieldByName("EMPRESA")->AsInteger());
+}
+
+void SubstituiNoSQL(rtl::TQuery& query, const std::string& antigo, const std::string& novo) {
+    for (int i = 0; i < query.SQL.Count(); ++i) query.SQL.Set(i, SubstituiTexto(query.SQL[i], antigo, novo));
+}
+
+double ProximoSequencial(const std::string& sequencia) {
+    const std::string nome = rtl::Trim(sequencia);
+    const std::string falha = "Sequence " + nome + " não existe!";
+    // The name becomes part of the statement, so nothing but a qualified name may get there.
+    if (!NomeQualificado(nome)) throw rtl::Exception(falha);
+    try {
+        rtl::TQuery q;
+        Prepara(q, {"SELECT " + nome + ".NEXTVAL SEQUENCIAL FROM DUAL"});
+        q.Open();
+        return q.FieldByName("SEQUENCIAL")->AsFloat();
+    } catch (const std::exception&) {
+        throw rtl::Exception(falha);
+    }
+}
+
+void HabilitaControles(rtl::TWinControl* container, bool habilita) {
+    if (container == nullptr) return;
+    for (rtl::TControl* c : std::vector<rtl::TControl*>(container->ControlList())) {
+        if (auto* w = dynamic_cast<rtl::TWinControl*>(c); w != nullptr && w->ControlCount() > 0)
+            HabilitaControles(w, habilita);
+        switch (TratamentoDe(c)) {
+        case Tratamento::SomenteLeitura:
+            if (auto* e = dynamic_cast<rtl::TCustomEdit*>(c)) e->SetReadOnly(!habilita);
+            break;
+        case Tratamento::Habilitacao: c->SetEnabled(habilita); break;
+        case Tratamento::Nenhum: break;
+        }
+    }
+}
+
+rtl::TDateTime DataServidor() {
+    rtl::TQuery q;
+    Prepara(q, {"SELECT SYSDATE \"Data\" FROM DUAL"});
+    q.Open();
+    return q.FieldByName("Data")->AsDateTime();
+}
+
+bool RegistroAlterado(const rtl::TDataSet* query) {
+    if (query == nullptr || !query->Active()) return false;
+    const rtl::TDataSetState estado = query->State();
+    if (estado != rtl::dsInsert && query->IsEmpty()) return false;
+    for (rtl::TField* f : query->Fields) {
+        if (f->IsBlob()) {
+            if (f->Modified()) return true;
+            continue;
+        }
+        if (estado == rtl::dsEdit && rtl::VarToStr(f->NewValue()) != rtl::VarToStr(f->OldValue())) return true;
+        if (estado == rtl::dsInsert && !f->IsNull()) return true;
+    }
+    return false;
+}
+
+void LimpaClausulaIn(int chave) {
+    rtl::TQuery q;
+    Prepara(q, {"DELETE FROM MORVA.CLAUSULA_IN WHERE CHAVE = :CHAVE"});
+    q.ParamByName("CHAVE").SetAsInteger(chave);
+    q.ExecSQL();
+}
+
+void InsereClausulaIn(int chave, const rtl::Variant& valor) {
+    std::string coluna;
+    switch (valor.VarType()) {
+    case rtl::varSmallint: case rtl::varInteger: case rtl::varSingle: case rtl::varDouble:
+    case rtl::varCurrency: case rtl::varByte:
+        coluna = "NUMERO";
+        break;
+    case rtl::varDate: coluna = "DATA"; break;
+    case rtl::varString: case rtl::varUString: coluna = "CARACTER"; break;
+    default: throw rtl::Exception("Tipo de dado inválido!");
+    }
+    rtl::TQuery q;
+    Prepara(q, {"INSERT INTO MORVA.CLAUSULA_IN (CHAVE, " + coluna + ") VALUES (:CHAVE, :VALOR)"});
+    q.ParamByName("CHAVE").SetAsInteger(chave);
+    q.ParamByName("VALOR").SetAsString(rtl::VarToStr(valor));
+    q.ExecSQL();
+}
+
+std::string SubstituiTexto(const std::string& texto, const std::string& antigo, const std::string& novo) {
+    if (antigo.empty()) return texto;
+    std::string resultado;
+    std::size_t inicio = 0;
+    for (std::size_t p = texto.find(antigo); p != std::string::npos; p = texto.find(antigo, inicio)) {
+        resultado.append(texto, inicio, p - inicio);
+        resultado += novo;
+        inicio = p + antigo.size();
+    }
+    resultado.append(texto, inicio, std::string::npos);
+    return resultado;
+}
+
+std::string JuntaLinhas(const std::string& texto) {
+    rtl::TStringList linhas(texto);
+    std::string resultado;
+    for (int i = 0; i < linhas.Count(); ++i) {
+        if (i > 0) resultado += ' ';
+        resultado += rtl::Trim(linhas[i]);
+    }
+    return rtl::Trim(resultado);
+}
+
+std::string EscolheArquivoExportacao() {
+    auto dialogo = rtl::MakeOwned<rtl::TSaveDialog>();
+    dialogo->Title = "Exportar dados do grid";
+    dialogo->Filter = "Excel XLSX (*.xlsx)|*.XLSX|Excel XLS (*.xls)|*.XLS";
+    if (!dialogo->Execute()) return {};
+    const std::string arquivo = dialogo->FileName;
+    if (!arquivo.empty() && std::filesystem::exists(arquivo) &&
+        rtl::MessageDlg("Arquivo já existe. Deseja substituí-lo?", rtl::mtConfirmation, rtl::mbYesNo) != rtl::mrYes)
+        return {};
+    return arquivo;
+}
+
+void ExportaGrid(rtl::TDBGrid* grid) {
+    const std::string arquivo = EscolheArquivoExportacao();
+    if (arquivo.empty()) return;
+    const std::string extensao = rtl::UpperCase(std::filesystem::path(arquivo).extension().string());
+    bool legado = false;
+    if (extensao == ".XLS")
+        legado = true;
+    else if (extensao != ".XLSX")
+        throw rtl::Exception("Extensão de arquivo não suportada!");
+    if (grid != nullptr) Exporta(*grid, arquivo, legado);
+    rtl::MessageDlg("Exportação do grid concluída.", rtl::mtInformation, {rtl::mbOK});
+}
+
+bool ValidaCategoriaPedido(double categoria) {
+    if (categoria == 0) return true;
+    rtl::TQuery q;
+    Prepara(q, {"SELECT ATIVA FROM MORVA_VEN.CATEGORIA_PEDIDO WHERE SEQUENCIAL_CATEGORIA_PEDIDO = :CATEGORIA"});
+    q.ParamByName("CATEGORIA").SetAsFloat(categoria);
+    q.Open();
+    if (q.IsEmpty()) {
+        Caixa("Categoria não cadastrada!", "Atenção", rtl::MB_OK | rtl::MB_ICONWARNING);
+        return false;
+    }
+    if (q.FieldByName("ATIVA")->AsInteger() == 0) {
+        Caixa("Atenção! Esta categoria está desativada!", "Atenção", rtl::MB_OK | rtl::MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+std::string DiretorioTemporario() {
+    std::string pasta = std::filesystem::temp_directory_path().string();
+    if (pasta.empty() || pasta.back() != '/') pasta += '/';
+    return pasta;
+}
+
+std::int64_t ArredondaMoeda(rtl::Currency valor) {
+    // On the scaled value, so the half is exact: 2.5 is 25000 ten-thousandths.
+    const std::int64_t escalado = valor.Scaled();
+    std::int64_t inteiro = escalado / 10000; // toward zero
+    if (escalado - inteiro * 10000 >= 5000) inteiro += 1;
+    return inteiro;
+}
+
+int EntidadeAtiva(double idEntidade) {
+    rtl::TQuery q;
+    Prepara(q, {"SELECT ATIVA FROM MORVA_VEN.ENTIDADE WHERE ID_ENTIDADE = :ID_ENTIDADE"});
+    q.ParamByName("ID_ENTIDADE").SetAsFloat(idEntidade);
+    q.Open();
+    if (q.IsEmpty()) return 0;
+    return q.FieldByName("ATIVA")->AsInteger();
+}
+
+rtl::Variant IIfVariant(const rtl::Variant& condicao, const rtl::Variant& seVerdadeiro, const rtl::Variant& seFalso) {
+    return condicao.AsBoolean() ? seVerdadeiro : seFalso;
+}
+
+void GravaPreferenciaUsuario(const std::string& form, rtl::TGroupBox* grupo) {
+    rtl::TMemIniFile ini;
+    if (grupo != nullptr)
+        CaixasDeMarcacao(grupo, [&](rtl::TCheckBox* cb) { ini.WriteString(cb->Name(), "Checked", rtl::BoolToStr(cb->Checked(), true)); });
+    rtl::TQuery q;
+    Prepara(q, {"BEGIN",
+                "  UPDATE MORVA.PREFERENCIA_USUARIO",
+                "     SET PREFERENCIA = :PREFERENCIA",
+                "   WHERE USERNAME = USER",
+                "     AND FORM = :FORM;",
+                "  IF SQL%ROWCOUNT = 0 THEN",
+                "    INSERT INTO MORVA.PREFERENCIA_USUARIO (ID_PREFERENCIA_USUARIO, USERNAME, FORM, PREFERENCIA)",
+                "    VALUES (MORVA.SQ_PREFERENCIA_USUARIO.NEXTVAL, USER, :FORM, :PREFERENCIA);",
+                "  END IF;",
+                "END;"});
+    q.ParamByName("FORM").SetAsString(form);
+    q.ParamByName("PREFERENCIA").SetAsBlob(rtl::Utf8ToWin1252(ini.GetText()));
+    q.ExecSQL();
+}
+
+void LePreferenciaUsuario(const std::string& form, rtl::TGroupBox* grupo) {
+    std::string texto;
+    {
+        rtl::TQuery q;
+        Prepara(q, {"SELECT PREFERENCIA FROM MORVA.PREFERENCIA_USUARIO WHERE USERNAME = USER AND FORM = :FORM"});
+        q.ParamByName("FORM").SetAsString(form);
+        q.Open();
+        if (!q.IsEmpty() && !q.FieldByName("PREFERENCIA")->IsNull()) texto = q.FieldByName("PREFERENCIA")->AsString();
+    }
+    // The preference goes through a file of the temporary folder, which is left there.
+    const std::filesystem::path arquivo = std::filesystem::path(DiretorioTemporario()) / (form + ".INI");
+    {
+        std::ofstream saida(arquivo, std::ios::binary | std::ios::trunc);
+        saida << texto;
+    }
+    std::ostringstream lido;
+    {
+        std::ifstream entrada(arquivo, std::ios::binary);
+        lido << entrada.rdbuf();
+    }
+    const rtl::TMemIniFile ini(rtl::Win1252ToUtf8(lido.str()));
+    if (grupo == nullptr) return;
+    CaixasDeMarcacao(grupo, [&](rtl::TCheckBox* cb) {
+        bool marcado = cb->Checked();
+        const std::string valor = ini.ReadString(cb->Name(), "Checked", rtl::BoolToStr(marcado, true));
+        if (rtl::TryStrToBool(valor, marcado)) cb->SetChecked(marcado);
+    });
+}
+
+} // namespace kortavo
