@@ -119,17 +119,18 @@ protected:
         return out;
     }
 
+    // A commit hook that writes, as the order header's does: one more statement in the save.
     void CommitHook(bool) {
-        TFDQuery hook;
-        hook.Connection = &fd;
-        hook.SQL.Add("UPDATE T SET NOME = NOME WHERE ID = 1");
+        std::unique_ptr<TCustomQuery> hook;
         if (Flavour() == Flavour::UpdateSQL) {
-            TQuery q;
-            q.SQL.Add("UPDATE T SET NOME = NOME WHERE ID = 1");
-            q.ExecSQL();
+            hook = std::make_unique<TQuery>();
         } else {
-            hook.ExecSQL();
+            auto q = std::make_unique<TFDQuery>();
+            q->Connection = &fd;
+            hook = std::move(q);
         }
+        hook->SQL.Add("UPDATE T SET NOME = NOME WHERE ID = 1");
+        hook->ExecSQL();
     }
 
     TFDConnection fd;
