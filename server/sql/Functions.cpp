@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -275,6 +276,13 @@ std::vector<std::tuple<const char*, int, Body>> table() {
     add(f, "MORVA_CONCAT", -1, concat);
     add(f, "MORVA_DATE_LITERAL", 1, [](FunctionHost& h, Args& a) { return date(parseDate(a[0].asText(), "YYYY-MM-DD", h.nls())); });
     add(f, "MORVA_NUMBER_IN", 4, numberIn);
+    add(f, "MORVA_AS_DATE", 1, [](FunctionHost& h, Args& a) -> Value { return isNull(a[0]) ? Value() : date(toDays(h, a[0])); });
+    add(f, "MORVA_DIVISOR", 1, [](FunctionHost& h, Args& a) -> Value {
+        if (!a[0].isNull() && a[0].kind() != Value::Kind::Text && toNumber(h, a[0]) == 0)
+            throw OracleError(1476, "ORA-01476: divisor is equal to zero");
+        if (a[0].kind() == Value::Kind::Text) return number(toNumber(h, a[0]));
+        return a[0];
+    });
     add(f, "MORVA_DATE_IN", 1, dateIn);
     add(f, "MORVA_TEXT_IN", 3, textIn);
     add(f, "NVL", 2, [](FunctionHost&, Args& a) { return a[0].isNull() ? a[1] : a[0]; });

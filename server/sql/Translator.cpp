@@ -294,7 +294,13 @@ private:
             case TokKind::Dot: syntax(".");
             case TokKind::Op:
                 if (tok.text == "!=" || tok.text == "^=") add("<>");
-                else if (tok.text == "/") add("* 1.0 /");
+                else if (tok.text == "/") {
+                    // exact division, and a zero divisor is Oracle's error rather than NULL
+                    size_t k = primaryEnd(i + 1, e);
+                    add("* 1.0 / MORVA_DIVISOR(" + plain(i + 1, k, outerMarks) + ")");
+                    i = k;
+                    continue;
+                }
                 else if (tok.text == ":=" || tok.text == "=>" || tok.text == "@" || tok.text == "**" ||
                          tok.text == "..")
                     unsupported("operator " + tok.text);
@@ -308,6 +314,73 @@ private:
             }
         }
         return out;
+    }
+
+    // The end of the operand that starts at i: a unary sign, then a literal, bind, group, CASE
+    // expression or identifier chain with its call arguments.
+    size_t primaryEnd(size_t i, size_t e) const {
+        while (i < e && (t_[i].isOp("-") || t_[i].isOp("+"))) ++i;
+        if (i >= e) syntax("/");
+        const Token& tok = t_[i];
+        if (tok.kind == TokKind::LParen) return match_[i] + 1;
+        if (tok.is("CASE")) {
+            int depth = 0;
+            for (size_t k = i; k < e; k = skip(k)) {
+                if (t_[k].is("CASE")) ++depth;
+                if (t_[k].is("END") && --depth == 0) return k + 1;
+            }
+            syntax("CASE");
+        }
+        if (tok.is("DATE") && i + 1 < e && t_[i + 1].kind == TokKind::String) return i + 2;
+        if (tok.kind == TokKind::Word || tok.kind == TokKind::QuotedIdent) {
+            size_t k = i;
+            chain(k, e);
+            if (k < e && t_[k].kind == TokKind::LParen && !isOuterMark(k)) k = match_[k] + 1;
+            return k;
+        }
+        return i + 1;
+    }
+
+    // Whether an expression gives a date, as far as its words tell: SYSDATE, the date functions,
+    // and a date plus or minus a number. Results marked so come back as dates.
+    bool dateExpr(size_t b, size_t e) const {
+        if (b >= e) return false;
+        std::vector<std::pair<size_t, size_t>> terms;
+        std::vector<std::string> ops;
+        size_t s = b;
+        for (size_t i = b; i < e; i = skip(i)) {
+            if ((t_[i].isOp("+") || t_[i].isOp("-")) && i > s) {
+                terms.emplace_back(s, i);
+                ops.push_back(t_[i].text);
+                s = i + 1;
+            } else if (t_[i].kind == TokKind::Op || isBoundary(t_[i])) {
+                if (!(t_[i].isOp("+") || t_[i].isOp("-"))) return false;
+            }
+        }
+        terms.emplace_back(s, e);
+        if (!dateTerm(terms[0].first, terms[0].second)) return false;
+        for (size_t k = 1; k < terms.size(); ++k)
+            if (dateTerm(terms[k].first, terms[k].second)) return false; // a date minus a date is a number
+        return true;
+    }
+
+    bool dateTerm(size_t b, size_t e) const {
+        if (b >= e) return false;
+        const Token& tok = t_[b];
+        if (tok.kind == TokKind::LParen && match_[b] + 1 == e) return dateExpr(b + 1, e - 1);
+        if (tok.kind != TokKind::Word) return false;
+        if (e - b == 1) return tok.text == "SYSDATE" || tok.text == "SYSTIMESTAMP" || tok.text == "CURRENT_DATE";
+        if (tok.text == "DATE" && e - b == 2 && t_[b + 1].kind == TokKind::String) return true;
+        if (b + 1 < e && t_[b + 1].kind == TokKind::LParen && match_[b + 1] + 1 == e) {
+            static const std::set<std::string> dateFns = {"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY"};
+            if (dateFns.count(tok.text)) return true;
+            static const std::set<std::string> firstArg = {"TRUNC", "ROUND", "NVL", "GREATEST", "LEAST"};
+            if (firstArg.count(tok.text)) {
+                auto args = splitCommas(b + 2, match_[b + 1]);
+                return !args.empty() && dateExpr(args[0].first, args[0].second);
+            }
+        }
+        return false;
     }
 
     // A word or identifier chain in an expression, with a call's arguments when they follow.
@@ -622,10 +695,13 @@ private:
                 size_t exprEnd = t_[last - 1].is("AS") ? last - 1 : last;
                 if (exprEnd <= ib) syntax("AS");
                 std::string name = t_[last].text;
-                out += expr(ib, exprEnd) + " AS " + quoteIdent(name);
+                std::string body = expr(ib, exprEnd);
+                if (dateExpr(ib, exprEnd) && exprEnd - ib > 1) body = "MORVA_AS_DATE(" + body + ")";
+                out += body + " AS " + quoteIdent(name);
                 continue;
             }
             std::string body = expr(ib, ie);
+            if (dateExpr(ib, ie) && !(ie - ib == 1)) body = "MORVA_AS_DATE(" + body + ")";
             if (simpleColumn(ib, ie)) out += body;
             else out += body + " AS " + quoteIdent(heading(ib, ie));
         }
