@@ -1,0 +1,287 @@
+// The library project unit: the application object and the start-up at load, the session
+// hand-over of DBSync, the order list export, LibExit, and the print exports, which only forward
+// the host's window to their layout.
+#include "kortavo/Kortavo.h"
+
+#include <memory>
+
+#include "kortavo/certificates/ImpressaoCertificados.h"
+#include "kortavo/framework/U_Datamodule_Library.h"
+#include "kortavo/framework/U_Erro.h"
+#include "kortavo/guides/ImpressaoGuias.h"
+#include "platform/core/DateUtils.h"
+#include "platform/core/SysUtils.h"
+#include "platform/data/DBTables.h"
+#include "platform/vcl/Dialogs.h"
+
+namespace kortavo {
+
+rtl::TApplication* Application = nullptr;
+
+namespace {
+
+// The prefix of the hand-over rows meant for this library.
+constexpr const char* kPrefixoBDE = "*BDE*";
+
+// Until the shared database routines are in: the server's clock as they read it.
+rtl::TDateTime ServidorData() {
+    rtl::TQuery q;
+    q.SQL.SetText(R"(SELECT SYSDATE "Data" FROM DUAL)");
+    q.Open();
+    return q.FieldByName("Data")->AsDateTime();
+}
+
+// The single instances are gone after LibExit (or never came when the start-up failed); the
+// exports that need them say so instead of reaching freed objects.
+std::string& FalhaInicio() {
+    static std::string falha;
+    return falha;
+}
+
+void RequerBiblioteca() {
+    if (!FalhaInicio().empty())
+        throw rtl::Exception("A biblioteca não foi iniciada: " + FalhaInicio());
+    if (DataModule_Library == nullptr || F_Erro == nullptr)
+        throw rtl::Exception("A biblioteca já foi encerrada (LibExit) e precisa ser carregada novamente.");
+}
+
+// The application object lives from load to unload, as a library's does.
+class CicloBiblioteca {
+public:
+    CicloBiblioteca() : aplicacao_(std::make_unique<rtl::TApplication>()) {
+        aplicacao_->SetName("Application");
+        aplicacao_->Title = "Kortavo";
+        Application = aplicacao_.get();
+        try {
+            IniciaBiblioteca();
+        } catch (const std::exception& e) {
+            // Nothing may escape a library's load; the exports report it instead.
+            FalhaInicio() = e.what();
+        }
+    }
+    ~CicloBiblioteca() {
+        aplicacao_->OnException = nullptr;
+        aplicacao_.reset();
+        Application = nullptr;
+    }
+    CicloBiblioteca(const CicloBiblioteca&) = delete;
+    CicloBiblioteca& operator=(const CicloBiblioteca&) = delete;
+
+private:
+    std::unique_ptr<rtl::TApplication> aplicacao_;
+};
+
+// Placed last in the link, so every other unit's static initialisation has run before this.
+const CicloBiblioteca ciclo;
+
+template <class Janela>
+void Encaminha(void (*rotina)(Janela*&), const char* nome, Janela*& janela) {
+    if (rotina == nullptr)
+        throw rtl::Exception("A impressão deste documento ainda não está disponível (rotina " + std::string(nome) +
+                             ").");
+    rotina(janela);
+}
+
+} // namespace
+
+void IniciaBiblioteca() {
+    FalhaInicio().clear();
+    // The grid pack needs no deferred initialisation here. The lookup windows join the single
+    // instances, ahead of the error window, as they come in.
+    Application->CreateForm(F_Erro);
+    Application->CreateForm(DataModule_Library);
+    rtl::FormatSettings().ShortDateFormat = "dd/mm/yyyy";
+}
+
+std::string LeSessaoBDE() {
+    rtl::TQuery query;
+    query.DatabaseName = "Data_Base";
+    query.SQL.SetText("SELECT * FROM MORVA.MORVA_SESSION WHERE NAME LIKE '*BDE*%' ORDER BY N_VALUE");
+    query.Open();
+    rtl::TStringList linhas;
+    for (query.First(); !query.Eof(); query.Next()) {
+        const std::string chave =
+            rtl::StringReplace(query.FieldByName("NAME")->AsString(), kPrefixoBDE, "", rtl::rfReplaceAll);
+        linhas.Add(chave + "=" + query.FieldByName("C_VALUE")->AsString());
+    }
+    query.Close();
+    query.SQL.SetText("DELETE FROM MORVA.MORVA_SESSION WHERE NAME LIKE '*BDE*%'");
+    query.ExecSQL();
+    return linhas.Text();
+}
+
+void MostraDigitacaoPedido(rtl::TCustomForm* janela, bool Modal) {
+    const double servidor = ServidorData();
+    const double local = rtl::Now();
+    if (!Modal) {
+        janela->Show();
+        return;
+    }
+    // The window goes whatever happens while it is up.
+    struct Libera {
+        rtl::TCustomForm* janela;
+        ~Libera() { rtl::Free(janela); }
+    } libera{janela};
+    if (servidor - 0.125 > local || local > servidor + 0.125) {
+        rtl::MessageDlg("Data/hora do servidor é muito diferente do computador local.", rtl::mtWarning, {rtl::mbOK});
+        return;
+    }
+    janela->ShowModal();
+}
+
+} // namespace kortavo
+
+using kortavo::Application;
+using kortavo::DataModule_Library;
+using kortavo::F_Erro;
+
+extern "C" {
+
+void DBSync(void*, void* Handle, void*) {
+    kortavo::RequerBiblioteca();
+    Application->CreateHandle();
+    Application->OnException = [](rtl::TObject* Sender, const rtl::Exception& E) {
+        if (F_Erro != nullptr) F_Erro->Translate(Sender, E);
+    };
+    rtl::TDatabase* database = DataModule_Library->Database1;
+    database->CloseDataSets();
+    database->Close();
+    // Without a session the database would open one of its own from the installation's
+    // parameters, which is not the host's.
+    if (Handle == nullptr) rtl::DatabaseError("Nenhuma conexão com o banco de dados foi recebida do programa.");
+    database->SetHandle(Handle);
+    const std::string parametros = kortavo::LeSessaoBDE();
+    database->SetHandle(nullptr);
+    database->Params.SetText(parametros);
+    database->SetHandle(Handle);
+    const int idioma = rtl::StrToIntDef(rtl::Trim(database->Params.Values("LANGUAGE")), rtl::langPortuguese);
+    DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(idioma);
+}
+
+void Ex_F_DigitacaoPedido(void*, unsigned char) {
+    kortavo::RequerBiblioteca();
+    throw rtl::Exception("A lista de pedidos (TF_DigitacaoPedido) ainda não está disponível nesta versão da biblioteca.");
+}
+
+void LibExit() {
+    if (Application != nullptr) Application->OnException = nullptr;
+    rtl::FreeAndNil(F_Erro);
+    rtl::FreeAndNil(DataModule_Library);
+    // The grid pack needs no deferred finalisation here.
+}
+
+KORTAVO_EXPORT void ex_impressao_certificado_sanitario_avulso_quenlivaro(host::TF_CertificadoInspecaoAvulsa*& janela) {
+    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioAvulsoQuenlivaro, "ImprimeCertificadoSanitarioAvulsoQuenlivaro", janela);
+}
+KORTAVO_EXPORT void ex_impressao_certificado_sanitario_talovrin(host::TF_CertificadoInspecao*& janela) {
+    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioTalovrin, "ImprimeCertificadoSanitarioTalovrin", janela);
+}
+KORTAVO_EXPORT void ex_impressao_certificado_sanitario_talovrinnorte(host::TF_CertificadoInspecao*& janela) {
+    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioTalovrinNorte, "ImprimeCertificadoSanitarioTalovrinNorte", janela);
+}
+KORTAVO_EXPORT void ex_impressao_certificado_sanitario_quenlivaro(host::TF_CertificadoInspecao*& janela) {
+    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioQuenlivaro, "ImprimeCertificadoSanitarioQuenlivaro", janela);
+}
+KORTAVO_EXPORT void ex_impressao_certificado_sanitario_pelvoro(host::TF_CertificadoInspecao*& janela) {
+    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioPelvoro, "ImprimeCertificadoSanitarioPelvoro", janela);
+}
+KORTAVO_EXPORT void ex_impressao_certificado_sanitario_kelmora(host::TF_CertificadoInspecao*& janela) {
+    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioKelmora, "ImprimeCertificadoSanitarioKelmora", janela);
+}
+KORTAVO_EXPORT void ex_impressao_certificado_sanitario_kelmora_osmerado(host::TF_CertificadoInspecao*& janela) {
+    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioKelmoraOsmerado, "ImprimeCertificadoSanitarioKelmoraOsmerado", janela);
+}
+KORTAVO_EXPORT void ex_impressao_certificado_sanitario_kelmora_kuvelina(host::TF_CertificadoInspecao*& janela) {
+    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioKelmoraKuvelina, "ImprimeCertificadoSanitarioKelmoraKuvelina", janela);
+}
+KORTAVO_EXPORT void ex_ImpressaoCertificadoSanitarioKelmoraDurbo(host::TF_CertificadoInspecao*& janela) {
+    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioKelmoraDurbo, "ImprimeCertificadoSanitarioKelmoraDurbo", janela);
+}
+KORTAVO_EXPORT void ex_impressao_certificado_sanitario_dunvek(host::TF_CertificadoInspecao*& janela) {
+    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioDunvek, "ImprimeCertificadoSanitarioDunvek", janela);
+}
+KORTAVO_EXPORT void ex_impressao_certificado_sanitario_dunvek_para(host::TF_CertificadoInspecao*& janela) {
+    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioDunvekPara, "ImprimeCertificadoSanitarioDunvekPara", janela);
+}
+KORTAVO_EXPORT void ex_impressao_certificado_sanitario_varnisco(host::TF_CertificadoInspecao*& janela) {
+    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioVarnisco, "ImprimeCertificadoSanitarioVarnisco", janela);
+}
+KORTAVO_EXPORT void ex_impressao_certificado_sanitario_selvir(host::TF_CertificadoInspecao*& janela) {
+    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioSelvir, "ImprimeCertificadoSanitarioSelvir", janela);
+}
+KORTAVO_EXPORT void ex_impressao_certificado_sanitario_dorvanil(host::TF_CertificadoInspecao*& janela) {
+    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioDorvanil, "ImprimeCertificadoSanitarioDorvanil", janela);
+}
+KORTAVO_EXPORT void ex_impressao_certificado_sanitario_brimosa(host::TF_CertificadoInspecao*& janela) {
+    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioBrimosa, "ImprimeCertificadoSanitarioBrimosa", janela);
+}
+KORTAVO_EXPORT void ex_impressao_certificado_sanitario_olvenco(host::TF_CertificadoInspecao*& janela) {
+    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioOlvenco, "ImprimeCertificadoSanitarioOlvenco", janela);
+}
+KORTAVO_EXPORT void ex_impressao_certificado_sanitario_wqnbeef(host::TF_CertificadoInspecao*& janela) {
+    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioWqnBeef, "ImprimeCertificadoSanitarioWqnBeef", janela);
+}
+KORTAVO_EXPORT void ex_impressao_certificado_sanitario_qzt_alimentos(host::TF_CertificadoInspecao*& janela) {
+    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioQztAlimentos, "ImprimeCertificadoSanitarioQztAlimentos", janela);
+}
+KORTAVO_EXPORT void ex_impressao_guia_transito_avulso_quenlivaro(host::TF_CertificadoInspecaoAvulsa*& janela) {
+    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoAvulsoQuenlivaro, "ImprimeGuiaTransitoAvulsoQuenlivaro", janela);
+}
+KORTAVO_EXPORT void ex_impressao_guia_transito_talovrin(host::TF_CertificadoInspecao*& janela) {
+    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoTalovrin, "ImprimeGuiaTransitoTalovrin", janela);
+}
+KORTAVO_EXPORT void ex_impressao_guia_transito_talovrinnorte(host::TF_CertificadoInspecao*& janela) {
+    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoTalovrinNorte, "ImprimeGuiaTransitoTalovrinNorte", janela);
+}
+KORTAVO_EXPORT void ex_impressao_guia_transito_fenlusca(host::TF_CertificadoInspecao*& janela) {
+    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoFenlusca, "ImprimeGuiaTransitoFenlusca", janela);
+}
+KORTAVO_EXPORT void ex_impressao_guia_transito_quenlivarobeef(host::TF_CertificadoInspecao*& janela) {
+    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoQuenlivaroBeef, "ImprimeGuiaTransitoQuenlivaroBeef", janela);
+}
+KORTAVO_EXPORT void ex_ImpressaoGuiaTransitoPelvoro(host::TF_CertificadoInspecao*& janela) {
+    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoPelvoro, "ImprimeGuiaTransitoPelvoro", janela);
+}
+KORTAVO_EXPORT void ex_impressao_guia_transito_lorvantis(host::TF_CertificadoInspecao*& janela) {
+    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoLorvantis, "ImprimeGuiaTransitoLorvantis", janela);
+}
+KORTAVO_EXPORT void ex_impressao_guia_transito_kelmora(host::TF_CertificadoInspecao*& janela) {
+    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoKelmora, "ImprimeGuiaTransitoKelmora", janela);
+}
+KORTAVO_EXPORT void ex_impressao_guia_transito_kelmora_osmerado(host::TF_CertificadoInspecao*& janela) {
+    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoKelmoraOsmerado, "ImprimeGuiaTransitoKelmoraOsmerado", janela);
+}
+KORTAVO_EXPORT void ex_ImpressaoGuiaTransitoKelmoraDurbo(host::TF_CertificadoInspecao*& janela) {
+    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoKelmoraDurbo, "ImprimeGuiaTransitoKelmoraDurbo", janela);
+}
+KORTAVO_EXPORT void ex_impressao_guia_transito_trelmavok(host::TF_CertificadoInspecao*& janela) {
+    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoTrelmavok, "ImprimeGuiaTransitoTrelmavok", janela);
+}
+KORTAVO_EXPORT void ex_impressao_guia_transito_dunvek(host::TF_CertificadoInspecao*& janela) {
+    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoDunvek, "ImprimeGuiaTransitoDunvek", janela);
+}
+KORTAVO_EXPORT void ex_impressao_guia_transito_dunvek_para(host::TF_CertificadoInspecao*& janela) {
+    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoDunvekPara, "ImprimeGuiaTransitoDunvekPara", janela);
+}
+KORTAVO_EXPORT void ex_ImpressaoGuiaTransitoZimbet(host::TF_CertificadoInspecao*& janela) {
+    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoZimbet, "ImprimeGuiaTransitoZimbet", janela);
+}
+KORTAVO_EXPORT void ex_impressao_guia_transito_zimbet_pentrovilan(host::TF_CertificadoInspecao*& janela) {
+    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoZimbetPentrovilan, "ImprimeGuiaTransitoZimbetPentrovilan", janela);
+}
+KORTAVO_EXPORT void ex_impressao_guia_transito_durbo(host::TF_CertificadoInspecao*& janela) {
+    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoDurbo, "ImprimeGuiaTransitoDurbo", janela);
+}
+KORTAVO_EXPORT void ex_impressao_guia_transito_dorvanil(host::TF_CertificadoInspecao*& janela) {
+    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoDorvanil, "ImprimeGuiaTransitoDorvanil", janela);
+}
+KORTAVO_EXPORT void ex_impressao_guia_transito_olvenco(host::TF_CertificadoInspecao*& janela) {
+    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoOlvenco, "ImprimeGuiaTransitoOlvenco", janela);
+}
+KORTAVO_EXPORT void ex_impressao_guia_transito_wqnbeef(host::TF_CertificadoInspecao*& janela) {
+    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoWqnBeef, "ImprimeGuiaTransitoWqnBeef", janela);
+}
+KORTAVO_EXPORT void ex_impressao_guia_transito_qzt_alimentos(host::TF_CertificadoInspecao*& janela) {
+    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoQztAlimentos, "ImprimeGuiaTransitoQztAlimentos", janela);
+}
+} // extern "C"
