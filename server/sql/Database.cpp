@@ -315,6 +315,7 @@ std::shared_ptr<const internal::Translation> DatabaseImpl::translation(std::stri
         if (it != cache_.end() && it->second.gen == gen) return it->second.tr;
     }
     auto tr = std::make_shared<const internal::Translation>(internal::translate(oracleSql, *this));
+    translations_.fetch_add(1);
     std::lock_guard g(cacheMu_);
     if (cache_.size() > 4096) cache_.clear();
     cache_[key] = Cached{gen, tr};

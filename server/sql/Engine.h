@@ -57,6 +57,7 @@ public:
     // The translation of a statement, from the cache when the schema has not changed since.
     std::shared_ptr<const internal::Translation> translation(std::string_view oracleSql);
     std::uint64_t schemaGeneration() const { return schemaGen_.load(); }
+    std::uint64_t translationsMade() const { return translations_.load(); }
     void schemaChanged();
 
     bool isTemporary(const std::string& mappedName) const override;
@@ -100,6 +101,7 @@ private:
     };
     std::unordered_map<std::string, Cached> cache_;
     std::atomic<std::uint64_t> schemaGen_{1};
+    std::atomic<std::uint64_t> translations_{0};
 
     mutable std::recursive_mutex auxMu_;
     internal::Connection aux_; // catalog, accounts and sequences

@@ -650,7 +650,9 @@ private:
         std::string s;
         for (size_t i = b; i < e; ++i) {
             const Token& tok = t_[i];
-            s += tok.kind == TokKind::Word ? tok.text : tok.raw;
+            if (tok.kind == TokKind::Word) s += tok.text;
+            else if (tok.kind == TokKind::Bind && !tok.quotedBind) s += ":" + tok.text;
+            else s += tok.raw;
         }
         return s;
     }

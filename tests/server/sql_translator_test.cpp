@@ -1,0 +1,132 @@
+// The translator on its own: unsupported constructs are named, Oracle's constructs become their
+// SQLite forms, and the session's cache serves repeated statements until the schema changes.
+#include "server/sql/Engine.h"
+#include "server/sql/Translator.h"
+#include "tests/server/session_fixture.h"
+
+namespace server::testing {
+namespace {
+
+using internal::translate;
+
+class EmptyCatalog : public internal::Catalog {
+public:
+    bool isTemporary(const std::string&) const override { return false; }
+    std::vector<internal::CatalogColumn> columns(const std::string&) const override { return {}; }
+};
+
+struct Refused {
+    const char* name;
+    const char* sql;
+    int code;
+    const char* named; // part of the message
+};
+
+class TranslatorRefuses : public ::testing::TestWithParam<Refused> {};
+
+TEST_P(TranslatorRefuses, NamesWhatItDoesNotSupport) {
+    EmptyCatalog catalog;
+    const auto& c = GetParam();
+    try {
+        translate(c.sql, catalog);
+        FAIL() << "translated: " << c.sql;
+    } catch (const OracleError& e) {
+        EXPECT_EQ(e.code(), c.code) << e.what();
+        EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TranslatorRefuses,
+    ::testing::Values(Refused{"connect_by", "select level from dual connect by level < 3", 3001, "CONNECT BY"},
+                      Refused{"start_with", "select 1 from t start with a = 1", 3001, "CONNECT BY"},
+                      Refused{"database_link", "select * from t@remoto", 3001, "database links"},
+                      Refused{"returning", "insert into t (a) values (1) returning a into :x", 3001, "RETURNING INTO"},
+                      Refused{"extract", "select extract(year from sysdate) from dual", 3001, "EXTRACT"},
+                      Refused{"interval", "select sysdate + interval '1' day from dual", 3001, "INTERVAL"},
+                      Refused{"rownum_in_list", "select rownum from dual", 3001, "ROWNUM"},
+                      Refused{"select_into", "select 1 into :x from dual", 3001, "SELECT INTO"},
+                      Refused{"outer_mark_in_list", "select a(+) from t", 3001, "(+)"},
+                      Refused{"two_statements", "select 1 from dual; select 2 from dual", 911, "invalid character"},
+                      Refused{"open_string", "select 'x from dual", 1756, "quoted string"},
+                      Refused{"open_paren", "select (1 from dual", 907, "missing right parenthesis"},
+                      Refused{"garbage", "frobnicate the table", 900, "frobnicate"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct Rewritten {
+    const char* name;
+    const char* sql;
+    const char* contains;
+};
+
+class TranslatorRewrites : public ::testing::TestWithParam<Rewritten> {};
+
+TEST_P(TranslatorRewrites, GivesTheSqliteForm) {
+    EmptyCatalog catalog;
+    auto tr = translate(GetParam().sql, catalog);
+    ASSERT_FALSE(tr.statements.empty());
+    std::string all;
+    for (auto& s : tr.statements) all += s + "\n";
+    EXPECT_NE(all.find(GetParam().contains), std::string::npos) << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TranslatorRewrites,
+    ::testing::Values(
+        Rewritten{"schema_table_with_bare_alias", "select pedido.id from morva_ven.pedido", "FROM \"MORVA_VEN.PEDIDO\" AS \"PEDIDO\""},
+        Rewritten{"outer_join", "select 1 from a x, b y where y.k(+) = x.k", "FROM \"A\" AS \"X\" LEFT JOIN \"B\" AS \"Y\" ON Y.K = X.K"},
+        Rewritten{"minus", "select 1 from dual minus select 2 from dual", " EXCEPT "},
+        Rewritten{"nulls_last", "select a from t order by a", "ASC NULLS LAST"},
+        Rewritten{"nulls_first_desc", "select a from t order by a desc", "DESC NULLS FIRST"},
+        Rewritten{"delete_without_from", "delete morva.t where a = 1", "DELETE FROM \"MORVA.T\""},
+        Rewritten{"for_update_dropped", "select a from t for update nowait", "SELECT A FROM \"T\""},
+        Rewritten{"package_function_without_parens", "select morva.pkg_morva.get_empresa e from dual",
+                  "MORVA_CALL('MORVA.PKG_MORVA.GET_EMPRESA')"},
+        Rewritten{"sequence", "select Morva_Ven.Sq_Pedido.NextVal from dual", "MORVA_NEXTVAL('MORVA_VEN.SQ_PEDIDO')"},
+        Rewritten{"concat", "select a || b || 'c' from t", "MORVA_CONCAT(A, B, 'c')"},
+        Rewritten{"empty_string", "select '' from dual", "SELECT NULL"},
+        Rewritten{"same_bind_one_position", "select :a, :A, :b from dual", "?1 AS \":A\", ?1 AS \":A\", ?2"},
+        Rewritten{"quoted_bind", "select :\"Preço\" from dual", "?1"},
+        Rewritten{"merge_update_then_insert", "merge into t a using s b on (a.k = b.k) when matched then update set a.v = b.v "
+                                              "when not matched then insert (k, v) values (b.k, b.v)",
+                  "UPDATE \"T\" AS \"A\" SET \"V\" = B.V FROM \"S\" AS \"B\" WHERE A.K = B.K\nINSERT INTO \"T\""},
+        Rewritten{"comments_anywhere", "select /*PRG# 0231*/ a -- fim\n from t", "SELECT A FROM \"T\""},
+        Rewritten{"ddl_keeps_declared_types", "create table morva.x (a number(10,2) default 0, b varchar2(10 byte))",
+                  "\"A\" NUMBER(10,2) DEFAULT (0), \"B\" VARCHAR2(10)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TranslatorBinds, AreListedOnceEachInOrderOfAppearance) {
+    EmptyCatalog catalog;
+    auto tr = translate(R"(update t set a = :Valor, b = :"Preço Liberado" where c = :1 and d = :valor)", catalog);
+    ASSERT_EQ(tr.binds.size(), 3u);
+    EXPECT_EQ(tr.binds[0].name, "VALOR");
+    EXPECT_FALSE(tr.binds[0].quoted);
+    EXPECT_EQ(tr.binds[1].name, "Preço Liberado");
+    EXPECT_TRUE(tr.binds[1].quoted);
+    EXPECT_EQ(tr.binds[2].name, "1");
+}
+
+using TranslationCache = SessionTest;
+
+TEST_F(TranslationCache, RepeatedStatementIsTranslatedOnce) {
+    auto before = db->impl().translationsMade();
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(scalar("select :n + 1 from dual", {{"N", i}}), Value(i + 1));
+    EXPECT_EQ(db->impl().translationsMade() - before, 1u);
+}
+
+TEST_F(TranslationCache, SchemaChangeRetranslatesWithTheNewColumns) {
+    const std::string insert = "insert into morva.tarde (n) values ('1,5')";
+    EXPECT_EQ(errorOf(insert), 942);
+    run("create table morva.tarde (n number(5,1))");
+    EXPECT_EQ(errorOf(insert), 0);
+    EXPECT_EQ(scalar("select n from morva.tarde"), Value(1.5));
+}
+
+TEST_F(TranslationCache, ReusedStatementTakesEachCallsBinds) {
+    EXPECT_EQ(scalar("select nvl(:v, 'nulo') from dual", {{"V", "a"}}), Value("a"));
+    EXPECT_EQ(scalar("select nvl(:v, 'nulo') from dual", {{"V", Value()}}), Value("nulo"));
+    EXPECT_EQ(errorOf("select nvl(:v, 'nulo') from dual"), 1008);
+}
+
+} // namespace
+} // namespace server::testing
