@@ -53,6 +53,8 @@ enum TFieldType {
     ftTimeStamp,
     ftBlob,
     ftMemo,
+    ftOraBlob, // parameters bound as Oracle BLOB / CLOB
+    ftOraClob,
 };
 
 enum TFieldKind { fkData, fkCalculated, fkInternalCalc, fkLookup };

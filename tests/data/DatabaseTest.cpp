@@ -197,6 +197,17 @@ INSTANTIATE_TEST_SUITE_P(
                     KindCase{"FireDacDate", TFieldMapping::FireDAC, "D", ftTimeStamp, "TSQLTimeStampField"}),
     [](const testing::TestParamInfo<KindCase>& i) { return std::string(i.param.name); });
 
+TEST_F(DatabaseTest, ExpressionMixingWholeAndFractionalNumbersLosesNothing) {
+    TFDConnection fd;
+    fd.SetSharedCliHandle(host->handle());
+    TFDQuery q;
+    q.Connection = &fd;
+    q.SQL.Add("SELECT ID, DECODE(ID, 1, 1, 2.5) X FROM PEDIDO ORDER BY ID");
+    q.Open();
+    q.Next();
+    EXPECT_DOUBLE_EQ(q.FieldByName("X")->AsFloat(), 2.5);
+}
+
 TEST_F(DatabaseTest, NumberReadsAsFloatHoldingADouble) {
     TQuery q;
     q.SQL.Add("SELECT ID, VALOR FROM PEDIDO ORDER BY ID");

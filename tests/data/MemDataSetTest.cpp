@@ -190,6 +190,23 @@ TEST_F(MemTableTest, EventsRunInOrder) {
                                              "BeforeDelete", "AfterDelete", "AfterScroll"}));
 }
 
+TEST_F(MemTableTest, OpenAndCloseEvents) {
+    std::vector<std::string> log;
+    auto note = [&log](const char* what) { return [&log, what](TDataSet*) { log.push_back(what); }; };
+    t.BeforeOpen = note("BeforeOpen");
+    t.AfterOpen = note("AfterOpen");
+    t.AfterScroll = note("AfterScroll");
+    t.BeforeClose = note("BeforeClose");
+    t.AfterClose = note("AfterClose");
+    t.Close();
+    t.Open();
+    EXPECT_EQ(log, (std::vector<std::string>{"BeforeClose", "AfterClose", "BeforeOpen", "AfterOpen", "AfterScroll"}));
+    t.Close();
+    t.BeforeOpen = [](TDataSet*) { Abort(); };
+    EXPECT_THROW(t.Open(), EAbort);
+    EXPECT_FALSE(t.Active());
+}
+
 TEST_F(MemTableTest, NewRecordDefaultsDoNotCountAsModified) {
     t.OnNewRecord = [](TDataSet* d) { d->FieldByName("VALOR")->SetAsFloat(0); };
     t.Insert();

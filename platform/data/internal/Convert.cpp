@@ -9,7 +9,7 @@ namespace rtl::internal {
 namespace {
 
 bool IsStringType(TFieldType t) {
-    return t == ftString || t == ftFixedChar || t == ftWideString || t == ftMemo;
+    return t == ftString || t == ftFixedChar || t == ftWideString || t == ftMemo || t == ftOraClob;
 }
 bool IsIntegerType(TFieldType t) {
     return t == ftShortint || t == ftSmallint || t == ftInteger || t == ftWord || t == ftLargeint;
@@ -75,7 +75,7 @@ server::Value ToCell(TFieldType type, const Variant& v) {
         if (v.IsString()) return server::Value(server::Date{StrToDateTime(Trim(v.AsString())).Value()});
         return server::Value(server::Date{v.AsDateTime().Value()});
     }
-    if (type == ftBlob) {
+    if (type == ftBlob || type == ftOraBlob) {
         const std::string s = v.AsString();
         return server::Value(server::Blob(s.begin(), s.end()));
     }
@@ -98,7 +98,7 @@ Variant FromCell(TFieldType type, const server::Value& v) {
     case ftDate: case ftTime: case ftDateTime: case ftTimeStamp:
         if (v.kind() == server::Value::Kind::Text) return Variant(StrToDateTime(v.asText()));
         return Variant(TDateTime(CellDouble(v)));
-    case ftBlob:
+    case ftBlob: case ftOraBlob:
         return Variant::AnsiString(CellText(v));
     default: break;
     }
@@ -132,20 +132,27 @@ Variant ValueToVariant(const server::Value& v, TFieldType type) {
 
 namespace {
 
-// Kind of a column the server could not type (an expression): the first value that is not Null.
+// Kind of a column the server could not type (an expression), from every value that is not Null:
+// a column holding both whole and fractional numbers is a float column.
 TFieldType InferFromValues(const std::vector<std::vector<server::Value>>& rows, std::size_t index,
                            TFieldMapping mapping) {
+    bool integer = false, real = false, date = false, blob = false, text = false;
     for (const auto& row : rows) {
-        if (index >= row.size() || row[index].isNull()) continue;
+        if (index >= row.size()) continue;
         switch (row[index].kind()) {
-        case server::Value::Kind::Integer:
-            return mapping == TFieldMapping::BDE ? ftFloat : ftLargeint;
-        case server::Value::Kind::Real: return ftFloat;
-        case server::Value::Kind::Date: return mapping == TFieldMapping::BDE ? ftDateTime : ftTimeStamp;
-        case server::Value::Kind::Blob: return ftBlob;
-        default: return ftString;
+        case server::Value::Kind::Integer: integer = true; break;
+        case server::Value::Kind::Real: real = true; break;
+        case server::Value::Kind::Date: date = true; break;
+        case server::Value::Kind::Blob: blob = true; break;
+        case server::Value::Kind::Text: text = true; break;
+        case server::Value::Kind::Null: break;
         }
     }
+    if (text) return ftString;
+    if (blob) return ftBlob;
+    if (date) return mapping == TFieldMapping::BDE ? ftDateTime : ftTimeStamp;
+    if (real) return ftFloat;
+    if (integer) return mapping == TFieldMapping::BDE ? ftFloat : ftLargeint;
     return ftString;
 }
 
