@@ -25,7 +25,8 @@ protected:
     }
 
     std::string WriteConfig(const std::string& text) {
-        file_ = ::testing::TempDir() + "morva-settings-test.ini";
+        file_ = ::testing::TempDir() + "morva-settings-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".ini";
         std::ofstream(file_, std::ios::binary) << text;
         return file_;
     }

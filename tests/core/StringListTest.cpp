@@ -129,7 +129,9 @@ protected:
         std::ifstream in(path_, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
-    std::string path_ = ::testing::TempDir() + "morva-core-textfile.txt";
+    // ctest runs each test in its own process at the same time, so every test has its own file.
+    std::string path_ = ::testing::TempDir() + "morva-core-" +
+                        ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
 };
 
 TEST_F(TextFiles, EncodingsReadAsUtf8) {
