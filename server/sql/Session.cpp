@@ -123,14 +123,22 @@ SessionImpl::SessionImpl(DatabaseImpl& db, std::shared_ptr<Database> keep, std::
 
 SessionImpl::~SessionImpl() { close(); }
 
+// Statements still running further up the stack (a routine called from a query) stay.
 void SessionImpl::finalizeAll() {
-    for (auto& [sql, s] : stmts_) sqlite3_finalize(s);
-    stmts_.clear();
+    for (auto it = stmts_.begin(); it != stmts_.end();) {
+        if (sqlite3_stmt_busy(it->second)) {
+            ++it;
+            continue;
+        }
+        sqlite3_finalize(it->second);
+        it = stmts_.erase(it);
+    }
 }
 
 void SessionImpl::close() {
     if (!conn_) return;
-    finalizeAll();
+    for (auto& [sql, s] : stmts_) sqlite3_finalize(s);
+    stmts_.clear();
     if (!sqlite3_get_autocommit(conn_->db)) sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
     conn_.reset();
 }
