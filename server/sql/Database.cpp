@@ -316,6 +316,7 @@ std::shared_ptr<const internal::Translation> DatabaseImpl::translation(std::stri
     }
     auto tr = std::make_shared<const internal::Translation>(internal::translate(oracleSql, *this));
     translations_.fetch_add(1);
+    if (upperAscii(key).find("IDENTIFIED") != std::string::npos) return tr;
     std::lock_guard g(cacheMu_);
     if (cache_.size() > 4096) cache_.clear();
     cache_[key] = Cached{gen, tr};

@@ -55,6 +55,7 @@ public:
     void setClock(std::optional<double> days);
 
     // The translation of a statement, from the cache when the schema has not changed since.
+    // Statements that carry a password (IDENTIFIED BY) are translated each time, never kept.
     std::shared_ptr<const internal::Translation> translation(std::string_view oracleSql);
     std::uint64_t schemaGeneration() const { return schemaGen_.load(); }
     std::uint64_t translationsMade() const { return translations_.load(); }

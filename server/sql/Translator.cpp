@@ -133,6 +133,58 @@ private:
     Translation& out_;
     std::map<std::string, size_t> bindIndex_;
     std::string aliasOfTarget_;
+    // Tables of the query blocks being written, by alias, to tell which columns hold dates.
+    std::vector<std::map<std::string, std::string>> scopes_;
+
+    std::map<std::string, std::string> fromTables(size_t b, size_t e) const {
+        std::map<std::string, std::string> tables;
+        bool start = true;
+        for (size_t i = b; i < e;) {
+            const Token& tok = t_[i];
+            if (tok.kind == TokKind::Comma || tok.is("JOIN")) {
+                start = true;
+                ++i;
+                continue;
+            }
+            if (start && (tok.kind == TokKind::Word || tok.kind == TokKind::QuotedIdent) && !isClauseWord(tok)) {
+                size_t k = i;
+                auto parts = chain(k, e);
+                std::string mapped = joined(parts, parts.size());
+                std::string alias = partName(t_[parts.back()]);
+                if (k < e && t_[k].is("AS")) ++k;
+                if (k < e && (t_[k].kind == TokKind::QuotedIdent || (t_[k].kind == TokKind::Word && !isClauseWord(t_[k]))))
+                    alias = t_[k++].text;
+                tables[upperAscii(alias)] = mapped;
+                start = false;
+                i = k;
+                continue;
+            }
+            start = false;
+            i = skip(i);
+        }
+        return tables;
+    }
+
+    bool dateColumn(size_t b, size_t e) const {
+        if (scopes_.empty()) return false;
+        size_t k = b;
+        auto parts = chain(k, e);
+        if (k != e || parts.size() > 2) return false;
+        std::string column = upperAscii(partName(t_[parts.back()]));
+        auto isDate = [&](const std::string& table) {
+            for (auto& c : cat_.columns(table))
+                if (upperAscii(c.name) == column) return upperAscii(c.declType).rfind("DATE", 0) == 0;
+            return false;
+        };
+        const auto& scope = scopes_.back();
+        if (parts.size() == 2) {
+            auto it = scope.find(upperAscii(partName(t_[parts[0]])));
+            return it != scope.end() && isDate(it->second);
+        }
+        for (auto& [alias, table] : scope)
+            if (isDate(table)) return true;
+        return false;
+    }
 
     void dml(std::string sql) {
         out_.kind = StatementKind::Dml;
@@ -368,6 +420,8 @@ private:
         if (b >= e) return false;
         const Token& tok = t_[b];
         if (tok.kind == TokKind::LParen && match_[b] + 1 == e) return dateExpr(b + 1, e - 1);
+        if (tok.kind != TokKind::Word && tok.kind != TokKind::QuotedIdent) return false;
+        if (dateColumn(b, e)) return true;
         if (tok.kind != TokKind::Word) return false;
         if (e - b == 1) return tok.text == "SYSDATE" || tok.text == "SYSTIMESTAMP" || tok.text == "CURRENT_DATE";
         if (tok.text == "DATE" && e - b == 2 && t_[b + 1].kind == TokKind::String) return true;
@@ -548,6 +602,11 @@ private:
         } else if (listB < e && t_[listB].is("ALL")) {
             ++listB;
         }
+        scopes_.push_back(c.from < e ? fromTables(c.from + 1, next(c.from)) : std::map<std::string, std::string>{});
+        struct Pop {
+            std::vector<std::map<std::string, std::string>>& s;
+            ~Pop() { s.pop_back(); }
+        } pop{scopes_};
         out += selectList(listB, next(b));
 
         std::string limit;

@@ -9,7 +9,7 @@
 //   session NAME                 later statements run on session NAME (created on first use)
 //   clock DAYS                   sets the current session's SYSDATE
 //   bind NAME VALUE              (a line of the statement) binds :NAME; VALUE is a number, 'text', NULL,
-//                                or date:DAYS
+//                                date:DAYS, or x'HEX' for a blob
 //
 // Values print as: NULL; '' for an empty text; numbers with '.'; dates "YYYY-MM-DD HH:MM:SS";
 // blobs as x'HEX'; texts as they are.
@@ -73,6 +73,11 @@ Value parseValue(const std::string& s) {
     if (s == "NULL") return {};
     if (s.size() >= 2 && s.front() == '\'' && s.back() == '\'') return Value(s.substr(1, s.size() - 2));
     if (s.rfind("date:", 0) == 0) return Value(Date{std::stod(s.substr(5))});
+    if (s.size() >= 3 && s.rfind("x'", 0) == 0 && s.back() == '\'') {
+        Blob b;
+        for (size_t i = 2; i + 1 < s.size() - 1; i += 2) b.push_back(static_cast<std::uint8_t>(std::stoi(s.substr(i, 2), nullptr, 16)));
+        return Value(b);
+    }
     if (s.find_first_of(".eE") != std::string::npos) return Value(std::stod(s));
     return Value(static_cast<std::int64_t>(std::stoll(s)));
 }
