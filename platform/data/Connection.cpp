@@ -54,7 +54,7 @@ TCustomConnection::TCustomConnection() : conn_(std::make_unique<internal::Connec
 TCustomConnection::~TCustomConnection() {
     const std::vector<TDataSet*> list = dataSets_;
     for (TDataSet* ds : list) {
-        ds->Close();
+        ds->CloseSilently();
         ds->ConnectionGone();
     }
 }
@@ -83,10 +83,18 @@ void TCustomConnection::RunAfterConnect() {
     }
 }
 
-void TCustomConnection::Close() {
+void TCustomConnection::Close() { Disconnect(false); }
+void TCustomConnection::CloseSilently() { Disconnect(true); }
+
+void TCustomConnection::Disconnect(bool silent) {
     if (!Connected()) return;
-    if (BeforeDisconnect) BeforeDisconnect(this);
-    CloseDataSets();
+    if (BeforeDisconnect && !silent) BeforeDisconnect(this);
+    if (silent) {
+        const std::vector<TDataSet*> list = dataSets_;
+        for (TDataSet* ds : list) ds->CloseSilently();
+    } else {
+        CloseDataSets();
+    }
     if (conn_->inTransaction && conn_->session != nullptr) {
         try {
             conn_->session->rollback();
@@ -98,7 +106,7 @@ void TCustomConnection::Close() {
     conn_->inTransaction = false;
     conn_->owned.reset();
     conn_->session = nullptr;
-    if (AfterDisconnect) AfterDisconnect(this);
+    if (AfterDisconnect && !silent) AfterDisconnect(this);
 }
 
 void TCustomConnection::CloseDataSets() {

@@ -612,6 +612,9 @@ protected:
 
     void CheckActive() const;
     void DataEvent(TDataSource::Event e, TField* field = nullptr);
+    // Closes without running the close events: the dataset or its connection is being destroyed
+    // and the handlers' owners may be gone already.
+    void CloseSilently();
 
 private:
     friend class TField;
@@ -643,6 +646,7 @@ private:
     bool bof_ = true;
     bool modified_ = false;
     bool cachedUpdates_ = false;
+    bool silent_ = false;
     int disableCount_ = 0;
     std::string filter_;
     bool filtered_ = false;
@@ -700,9 +704,12 @@ protected:
     // Opens a session from the connection's own parameters.
     virtual void DoConnect() = 0;
     void RunAfterConnect();
+    // Closes without running any handler, its own or its datasets': the connection is being destroyed.
+    void CloseSilently();
 
 private:
     std::unique_ptr<internal::ConnectionState> conn_;
+    void Disconnect(bool silent);
     std::vector<TDataSet*> dataSets_;
     FaultInjector* injector_ = nullptr;
 };

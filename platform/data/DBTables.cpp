@@ -42,7 +42,7 @@ TDatabase::TDatabase(std::string databaseName) {
 }
 
 TDatabase::~TDatabase() {
-    Close();
+    CloseSilently();
     std::erase(Session().databases_, this);
 }
 
@@ -99,7 +99,7 @@ const TStringList& TUpdateSQL::SQL(TUpdateKind kind) const {
 }
 
 TQuery::TQuery(std::string name) : TCustomQuery(std::move(name)) {}
-TQuery::~TQuery() { Close(); }
+TQuery::~TQuery() { CloseSilently(); }
 
 TDatabase* TQuery::Database() const { return dynamic_cast<TDatabase*>(UpdateConnection()); }
 

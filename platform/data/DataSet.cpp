@@ -151,9 +151,20 @@ void TDataSet::Open() {
     if (AfterScroll) AfterScroll(this);
 }
 
+void TDataSet::CloseSilently() {
+    silent_ = true;
+    try {
+        Close();
+    } catch (...) {
+        silent_ = false;
+        throw;
+    }
+    silent_ = false;
+}
+
 void TDataSet::Close() {
     if (!Active()) return;
-    if (BeforeClose) BeforeClose(this);
+    if (BeforeClose && !silent_) BeforeClose(this);
     InternalClose();
     state_ = dsInactive;
     store_.reset();
@@ -162,7 +173,7 @@ void TDataSet::Close() {
     modified_ = false;
     DataEvent(TDataSource::Event::Active);
     DestroyDefaultFields();
-    if (AfterClose) AfterClose(this);
+    if (AfterClose && !silent_) AfterClose(this);
 }
 
 void TDataSet::CreateDataSet() {

@@ -17,7 +17,7 @@ TFDConnection::TFDConnection(std::string name) {
     Params.Add("DriverID=Ora");
 }
 
-TFDConnection::~TFDConnection() { Close(); }
+TFDConnection::~TFDConnection() { CloseSilently(); }
 
 void* TFDConnection::SharedCliHandle() const {
     server::Session* s = ServerSession();
@@ -62,7 +62,7 @@ int TFDConnection::ExecSQL(std::string_view sql, const TParams& params) {
 // ---------------------------------------------------------------------------------------------
 
 TFDQuery::TFDQuery(std::string name) : TCustomQuery(std::move(name)) { FieldMapping = TFieldMapping::FireDAC; }
-TFDQuery::~TFDQuery() { Close(); }
+TFDQuery::~TFDQuery() { CloseSilently(); }
 
 TCustomConnection* TFDQuery::ResolveConnection() {
     if (Connection == nullptr) DatabaseError("Connection is not defined", ComponentName());

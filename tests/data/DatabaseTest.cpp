@@ -66,6 +66,28 @@ TEST_F(DatabaseTest, ClosingTheDatabaseClosesItsDataSets) {
     EXPECT_NO_THROW(Run("SELECT 1 FROM DUAL"));
 }
 
+TEST_F(DatabaseTest, DestroyingRunsNoCloseHandlers) {
+    int events = 0;
+    {
+        TQuery q;
+        q.SQL.Add("SELECT * FROM PEDIDO");
+        q.AfterClose = [&](TDataSet*) { ++events; };
+        q.Open();
+    }
+    auto other = std::make_unique<TDatabase>("Outra_Base");
+    other->SetHandle(host->handle());
+    other->AfterDisconnect = [&](TCustomConnection*) { ++events; };
+    TQuery q;
+    q.DatabaseName = "Outra_Base";
+    q.SQL.Add("SELECT * FROM PEDIDO");
+    q.BeforeClose = [&](TDataSet*) { ++events; };
+    q.Open();
+    other.reset();
+    EXPECT_FALSE(q.Active());
+    EXPECT_EQ(events, 0);
+    EXPECT_THROW(q.Open(), EDatabaseError); // its database is gone
+}
+
 TEST_F(DatabaseTest, AdoptingAHandleRunsNoAfterConnect) {
     int afterConnect = 0;
     database->AfterConnect = [&](TCustomConnection*) { ++afterConnect; };
