@@ -100,7 +100,7 @@ void SqlitePrepareOfTheTranslation(benchmark::State& state) {
                             "CREATE TABLE \"MORVA_FIN.CLIENTE\" (CODIGO_CLIENTE, FANTASIA, RAZAO_SOCIAL)"})
         sqlite3_exec(db, ddl, nullptr, nullptr, nullptr);
     // the dialect's functions, so the translation prepares as it does in a session
-    for (const char* fn : {"NVL", "DECODE", "TO_CHAR", "MORVA_CONCAT", "TRUNC", "MORVA_SYSDATE", "UPPER"})
+    for (const char* fn : {"NVL", "DECODE", "TO_CHAR", "MORVA_CONCAT", "TRUNC", "MORVA_SYSDATE", "UPPER", "MORVA_DIVISOR", "MORVA_AS_DATE"})
         sqlite3_create_function(db, fn, -1, SQLITE_UTF8, nullptr, [](sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_null(c); },
                                 nullptr, nullptr);
     for (auto _ : state) {
