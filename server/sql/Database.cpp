@@ -72,7 +72,7 @@ std::string dotted(const std::string& name) {
 
 } // namespace
 
-void raiseSqlite(sqlite3* db, int rc, StatementKind kind) {
+void raiseSqlite(sqlite3* db, int rc, StatementKind kind, bool deleting) {
     int base = rc & 0xff;
     std::string msg = db ? sqlite3_errmsg(db) : "";
     if (base == SQLITE_BUSY || base == SQLITE_LOCKED)
@@ -92,7 +92,7 @@ void raiseSqlite(sqlite3* db, int rc, StatementKind kind) {
     if (!(rest = after(msg, "CHECK constraint failed: ")).empty())
         throw OracleError(2290, "ORA-02290: check constraint (" + rest + ") violated");
     if (msg.find("FOREIGN KEY constraint failed") != std::string::npos) {
-        if (kind == StatementKind::Dml && msg.find("DELETE") != std::string::npos)
+        if (kind == StatementKind::Dml && deleting)
             throw OracleError(2292, "ORA-02292: integrity constraint violated - child record found");
         throw OracleError(2291, "ORA-02291: integrity constraint violated - parent key not found");
     }
@@ -492,11 +492,38 @@ std::shared_ptr<Database> Database::memory() {
     return db;
 }
 
+namespace {
+
+// "server.alias.<NAME>" as the process settings give it: MORVA_SERVER_ALIAS_<NAME> in the
+// environment over a "key=value" line of the file named by MORVA_CONFIG.
+std::optional<std::string> serverAlias(const std::string& serverName) {
+    std::string env = "MORVA_SERVER_ALIAS_";
+    for (char c : serverName) env += c == '.' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (const char* v = std::getenv(env.c_str()); v && *v) return std::string(v);
+    const char* config = std::getenv("MORVA_CONFIG");
+    if (!config || !*config) return std::nullopt;
+    std::ifstream in(config);
+    std::string want = "server.alias." + serverName;
+    std::transform(want.begin(), want.end(), want.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (std::string line; std::getline(in, line);) {
+        auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        auto trim = [](std::string t) {
+            size_t b = t.find_first_not_of(" \t\r"), e = t.find_last_not_of(" \t\r");
+            return b == std::string::npos ? std::string() : t.substr(b, e - b + 1);
+        };
+        std::string key = trim(line.substr(0, eq));
+        std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (key == want) return trim(line.substr(eq + 1));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::shared_ptr<Database> Database::openByServerName(const std::string& serverName) {
-    std::string key = "MORVA_SERVER_ALIAS_";
-    for (char c : serverName) key += std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : '_';
-    const char* alias = std::getenv(key.c_str());
-    return open(alias && *alias ? alias : serverName);
+    auto alias = serverAlias(serverName);
+    return open(alias ? *alias : serverName);
 }
 
 void Database::createUser(const std::string& user, const std::string& password) {

@@ -37,7 +37,7 @@ struct Connection {
 };
 
 // Maps an SQLite failure to Oracle's error for it.
-[[noreturn]] void raiseSqlite(sqlite3* db, int rc, StatementKind kind = StatementKind::Query);
+[[noreturn]] void raiseSqlite(sqlite3* db, int rc, StatementKind kind = StatementKind::Query, bool deleting = false);
 
 std::vector<std::string> splitScript(std::string_view script);
 
@@ -180,7 +180,7 @@ private:
     void endOfStatement(bool topLevel);
     sqlite3_stmt* prepare(const std::string& sql, bool& cached);
     void finalizeAll();
-    [[noreturn]] void fail(int rc, internal::StatementKind kind);
+    [[noreturn]] void fail(int rc, internal::StatementKind kind, bool deleting = false);
 };
 
 } // namespace server

@@ -112,3 +112,21 @@ TEST_F(SessionLogin, FileDatabaseKeepsUsersAndDataAcrossOpens) {
 
 } // namespace
 } // namespace server::testing
+
+namespace server::testing {
+namespace {
+
+TEST(ServerName, AliasFromTheEnvironmentNamesTheFile) {
+    std::string path = ::testing::TempDir() + "morva-alias.db";
+    std::remove(path.c_str());
+    setenv("MORVA_SERVER_ALIAS_MORVATESTE", path.c_str(), 1);
+    {
+        auto db = Database::openByServerName("MorvaTeste");
+        EXPECT_EQ(db->path(), path);
+    }
+    unsetenv("MORVA_SERVER_ALIAS_MORVATESTE");
+    for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
+}
+
+} // namespace
+} // namespace server::testing
