@@ -147,7 +147,8 @@ TModalResult TCustomForm::ShowModal() {
         }
     } end{*this};
     Show();
-    driver->Run(*this);
+    // A window that closed itself while showing (a lookup with one hit) needs no driver.
+    if (!ModalCheck()) driver->Run(*this);
     if (!ModalCheck()) AbortModal();
     return modalResult_;
 }

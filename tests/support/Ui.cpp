@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/data/DB.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -45,6 +46,24 @@ void PressEsc(rtl::TCustomForm& form) { rtl::Input::PressKey(form, rtl::VK_ESCAP
 
 void Menu(rtl::TMenuItem& item) {
     EXPECT_TRUE(rtl::Input::SelectMenuItem(item)) << Describe(item) << " cannot be selected";
+}
+
+void PickRow(rtl::TDBGrid& grid, int recNo) {
+    Focus(grid);
+    rtl::TDataSet* ds = grid.DataSource() != nullptr ? grid.DataSource()->DataSet() : nullptr;
+    if (ds == nullptr || !ds->Active() || recNo < 1 || recNo > ds->RecordCount()) {
+        ADD_FAILURE() << Describe(grid) << " has no row " << recNo;
+        return;
+    }
+    rtl::Dispatch(&grid, [&] { ds->SetRecNo(recNo); });
+}
+
+void PickRow(rtl::TcxCustomGridTableView& view, int displayIndex) {
+    if (displayIndex < 0 || displayIndex >= view.RecordCountShown()) {
+        ADD_FAILURE() << Describe(view) << " shows no row " << displayIndex;
+        return;
+    }
+    rtl::Dispatch(&view, [&] { view.SetFocusedRowIndex(displayIndex); });
 }
 
 TestApplication::TestApplication() : app_(std::make_unique<rtl::TApplication>()) {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/vcl/Application.h"
+#include "platform/vcl/DBGrids.h"
+#include "platform/vcl/cxGrid.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Input.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -24,6 +26,10 @@ void PressKey(rtl::TCustomForm& form, rtl::Word key, rtl::TShiftState shift = {}
 void PressEnter(rtl::TCustomForm& form);
 void PressEsc(rtl::TCustomForm& form);
 void Menu(rtl::TMenuItem& item);
+// Puts a grid on a row as a click on it would: the dataset's record number (from 1) for the
+// plain grid, the display position (from 0) for a DevExpress view.
+void PickRow(rtl::TDBGrid& grid, int recNo);
+void PickRow(rtl::TcxCustomGridTableView& view, int displayIndex);
 
 // The application of a test, recording what reaches its exception handler.
 class TestApplication {

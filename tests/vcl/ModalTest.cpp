@@ -114,6 +114,13 @@ INSTANTIATE_TEST_SUITE_P(Window, ModalClose,
                       CloseCase{"ActionNone", true, caNone, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Modal, AWindowThatConfirmsItselfWhileShowingNeedsNoScript) {
+    TF_Ask* form = Make("F_OneHit");
+    form->OnShow = [form](TObject*) { form->B_OK->Click(); };
+    EXPECT_EQ(form->ShowModal(), mrOk);
+    EXPECT_TRUE(modals.Shown().empty());
+}
+
 TEST_F(Modal, CloseOnAModalWindowCancelsIt) {
     TF_Ask* form = Make("F_X");
     modals.Expect("F_X", [](TCustomForm& f) { f.Close(); });
