@@ -459,6 +459,12 @@ private:
             std::string fn = last.text == "NEXTVAL" ? "MORVA_NEXTVAL" : "MORVA_CURRVAL";
             return fn + "(" + quoteString(joined(parts, parts.size() - 1)) + ")";
         }
+        if (parts.size() >= 2 && last.isOp("*")) {
+            std::string s;
+            for (size_t k = 0; k + 1 < parts.size(); ++k) s += (k ? "." : "") + ident(t_[parts[k]]);
+            if (parts.size() == 3) s = ident(t_[parts[1]]); // schema.table.* by the table's bare name
+            return s + ".*";
+        }
         if (parts.size() >= 2) {
             std::string qualified = joined(parts, parts.size());
             const RoutineInfo* r = findRoutine(qualified);
