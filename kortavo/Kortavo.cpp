@@ -8,6 +8,7 @@
 #include "kortavo/certificates/ImpressaoCertificados.h"
 #include "kortavo/framework/U_Datamodule_Library.h"
 #include "kortavo/framework/U_Erro.h"
+#include "kortavo/framework/U_MORVA.h"
 #include "kortavo/guides/ImpressaoGuias.h"
 #include "platform/core/DateUtils.h"
 #include "platform/core/SysUtils.h"
@@ -22,14 +23,6 @@ namespace {
 
 // The prefix of the hand-over rows meant for this library.
 constexpr const char* kPrefixoBDE = "*BDE*";
-
-// Until the shared database routines are in: the server's clock as they read it.
-rtl::TDateTime ServidorData() {
-    rtl::TQuery q;
-    q.SQL.SetText(R"(SELECT SYSDATE "Data" FROM DUAL)");
-    q.Open();
-    return q.FieldByName("Data")->AsDateTime();
-}
 
 // The single instances are gone after LibExit (or never came when the start-up failed); the
 // exports that need them say so instead of reaching freed objects.
@@ -111,7 +104,7 @@ std::string LeSessaoBDE() {
 }
 
 void MostraDigitacaoPedido(rtl::TCustomForm* janela, bool Modal) {
-    const double servidor = ServidorData();
+    const double servidor = DataServidor();
     const double local = rtl::Now();
     if (!Modal) {
         janela->Show();

@@ -2,6 +2,7 @@
 // company and period the report heads with.
 #include "kortavo/framework/U_ProcessarContabilizacaoInconsistencia.h"
 
+#include "kortavo/framework/U_MORVA.h"
 #include "platform/core/DateUtils.h"
 #include "platform/core/SysUtils.h"
 
@@ -10,31 +11,6 @@ namespace kortavo {
 TF_ProcessarContabilizacaoInconsistencia* F_ProcessarContabilizacaoInconsistencia = nullptr;
 
 namespace {
-
-// Until the shared database routines are in, the three this window needs, as they read the server.
-rtl::TDateTime ServidorData() {
-    rtl::TQuery q;
-    q.SQL.SetText(R"(SELECT SYSDATE "Data" FROM DUAL)");
-    q.Open();
-    return q.FieldByName("Data")->AsDateTime();
-}
-
-rtl::Variant ServidorEmpresa() {
-    rtl::TQuery q;
-    q.SQL.SetText("select MORVA.PKG_MORVA.Get_Empresa EMPRESA from dual");
-    q.Open();
-    return q.FieldByName("EMPRESA")->Value();
-}
-
-std::string ServidorNomeEmpresa(double codigo) {
-    if (codigo <= 0) return "<Todas>";
-    rtl::TQuery q;
-    q.SQL.SetText("SELECT RAZAO_SOCIAL FROM MORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
-    q.ParamByName("CODIGO_EMPRESA").SetAsFloat(codigo);
-    q.Open();
-    if (q.IsEmpty()) return {};
-    return rtl::AnsiUpperCase(q.FieldByName("RAZAO_SOCIAL")->AsString());
-}
 
 struct Coluna {
     const char* campo;
@@ -49,55 +25,62 @@ const Coluna kColunas[] = {
 } // namespace
 
 TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(rtl::TComponent* owner)
-    : rtl::TForm(owner) {
+    : TF_Single_Form5(owner) {
     SetName("F_ProcessarContabilizacaoInconsistencia");
     SetCaption("Inconsistências Contábeis");
     Position = rtl::poScreenCenter;
     SetBounds(0, 0, 760, 420);
 
-    ToolBar1 = new rtl::TToolBar(this);
-    ToolBar1->SetName("ToolBar1");
-    ToolBar1->SetParent(this);
     B_Imprime = new rtl::TSpeedButton(this);
     B_Imprime->SetName("B_Imprime");
     B_Imprime->SetParent(ToolBar1);
     B_Imprime->SetCaption("&Imprime");
     B_Imprime->SetHint("Imprimir o relatório");
     B_Imprime->SetShowHint(true);
+    B_Imprime->Layout = rtl::blGlyphTop;
+    B_Imprime->SetBounds(0, 0, ToolBar1->ButtonWidth, ToolBar1->ButtonHeight);
 
     query_ = std::make_unique<rtl::TQuery>("Q_Inconsistencia");
     Q_Inconsistencia = query_.get();
     Q_Inconsistencia->DatabaseName = "Data_Base";
     Q_Inconsistencia->SQL.SetText(
-        "SELECT I.*, SUBSTR(I.DESCRICAO_ERRO, 1, 250) DESCRICAO\r\n"
-        "  FROM MORVA_FIS.INCONSISTENCIA_CONTABILIZACAO I\r\n"
-        " ORDER BY I.DATA, I.ESPECIE");
+        "SELECT CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO,\r\n"
+        "       SUBSTR(DESCRICAO_ERRO, 1, 250) DESCRICAO\r\n"
+        "  FROM MORVA_FIS.INCONSISTENCIA_CONTABILIZACAO\r\n"
+        " ORDER BY DATA, ESPECIE");
     source_ = std::make_unique<rtl::TDataSource>("DS_Inconsistencia");
     DS_Inconsistencia = source_.get();
     DS_Inconsistencia->SetDataSet(Q_Inconsistencia);
 
-    cxGrid1 = new rtl::TDBGrid(this);
+    cxGrid1 = new rtl::TcxGrid(this);
     cxGrid1->SetName("cxGrid1");
     cxGrid1->SetParent(this);
     cxGrid1->SetAlign(rtl::alClient);
-    cxGrid1->SetDataSource(DS_Inconsistencia);
+    cxGrid1DBTableView1 = new rtl::TcxGridDBTableView(this);
+    cxGrid1DBTableView1->SetName("cxGrid1DBTableView1");
+    cxGrid1DBTableView1->DataController().SetDataSource(DS_Inconsistencia);
+    cxGrid1DBTableView1->OptionsView.Footer = true;
+    cxGrid1DBTableView1->OptionsData.Editing = false;
     for (const Coluna& c : kColunas) {
-        rtl::TColumn& coluna = cxGrid1->Columns().Add();
-        coluna.FieldName = c.campo;
-        coluna.Title.Caption = c.titulo;
-        coluna.Title.Alignment = rtl::taCenter;
+        rtl::TcxGridColumn* coluna = cxGrid1DBTableView1->CreateColumn();
+        coluna->SetName(std::string("cxGrid1DBTableView1") + c.campo);
+        coluna->DataBinding.FieldName = c.campo;
+        coluna->Caption = c.titulo;
+        coluna->HeaderAlignmentHorz = rtl::taCenter;
     }
+    cxGrid1DBTableView1->DataController().AddFooterSummary(rtl::skCount, cxGrid1DBTableView1->Columns(0), "Total:,0");
+    cxGrid1Level1 = cxGrid1->Levels().Add();
+    cxGrid1Level1->SetName("cxGrid1Level1");
+    cxGrid1Level1->SetGridView(cxGrid1DBTableView1);
 
     MontaRelatorio();
 
-    OnCreate = [this](rtl::TObject* Sender) { FormCreate(Sender); };
-    OnShow = [this](rtl::TObject* Sender) { FormShow(Sender); };
     B_Imprime->OnClick = [this](rtl::TObject* Sender) { B_ImprimeClick(Sender); };
 }
 
 TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsistencia() {
     // The grid and the report read the query; they go before it.
-    if (cxGrid1 != nullptr) cxGrid1->SetDataSource(nullptr);
+    cxGrid1DBTableView1->DataController().SetDataSource(nullptr);
     reportSource_.reset();
     report_.reset();
     source_.reset();
@@ -180,14 +163,15 @@ void TF_ProcessarContabilizacaoInconsistencia::MontaRelatorio() {
     }
 }
 
-void TF_ProcessarContabilizacaoInconsistencia::FormCreate(rtl::TObject*) {
-    const rtl::Variant empresa = ServidorEmpresa();
-    sEmpresaContabil = ServidorNomeEmpresa(empresa.IsNullOrEmpty() ? 0 : empresa.AsFloat());
-    const std::string hoje = rtl::FormatDateTime(rtl::FormatSettings().ShortDateFormat, ServidorData());
+void TF_ProcessarContabilizacaoInconsistencia::FormCreate(rtl::TObject* Sender) {
+    TF_Single_Form5::FormCreate(Sender);
+    const rtl::Variant empresa = EmpresaAtual();
+    sEmpresaContabil = NomeEmpresa(empresa.IsNullOrEmpty() ? 0 : empresa.AsFloat());
+    const std::string hoje = rtl::FormatDateTime(rtl::FormatSettings().ShortDateFormat, DataServidor());
     sPeriodoContabil = hoje + " a " + hoje;
 }
 
-void TF_ProcessarContabilizacaoInconsistencia::FormShow(rtl::TObject*) {}
+void TF_ProcessarContabilizacaoInconsistencia::FormShow(rtl::TObject* Sender) { TF_Single_Form5::FormShow(Sender); }
 
 void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick(rtl::TObject*) {
     Relatorio->DeviceType = rtl::TReportDevice::dvPrinter;
@@ -197,11 +181,6 @@ void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick(rtl::TObject*) {
 void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint(rtl::TReport&) {
     pplbEmpresa->Caption = sEmpresaContabil;
     pplbPeriodo->Caption = sPeriodoContabil;
-}
-
-std::string TF_ProcessarContabilizacaoInconsistencia::RodapeEmpresa() const {
-    const int linhas = Q_Inconsistencia->Active() ? Q_Inconsistencia->RecordCount() : 0;
-    return rtl::FormatFloat("Total:,0", linhas);
 }
 
 } // namespace kortavo

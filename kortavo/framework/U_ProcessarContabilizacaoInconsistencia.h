@@ -5,25 +5,25 @@
 #include <memory>
 #include <string>
 
+#include "kortavo/framework/C_Form5.h"
 #include "platform/data/DBTables.h"
 #include "platform/print/DataSetSource.h"
 #include "platform/print/Report.h"
 #include "platform/vcl/Buttons.h"
-#include "platform/vcl/ComCtrls.h"
-#include "platform/vcl/DBGrids.h"
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/cxGrid.h"
 
 namespace kortavo {
 
-class TF_ProcessarContabilizacaoInconsistencia : public rtl::TForm {
+class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5 {
 public:
     explicit TF_ProcessarContabilizacaoInconsistencia(rtl::TComponent* owner);
     ~TF_ProcessarContabilizacaoInconsistencia() override;
     std::string ClassName() const override { return "TF_ProcessarContabilizacaoInconsistencia"; }
 
-    rtl::TToolBar* ToolBar1 = nullptr;
     rtl::TSpeedButton* B_Imprime = nullptr;
-    rtl::TDBGrid* cxGrid1 = nullptr;
+    rtl::TcxGrid* cxGrid1 = nullptr;
+    rtl::TcxGridDBTableView* cxGrid1DBTableView1 = nullptr;
+    rtl::TcxGridLevel* cxGrid1Level1 = nullptr;
     rtl::TQuery* Q_Inconsistencia = nullptr;
     rtl::TDataSource* DS_Inconsistencia = nullptr;
     rtl::TReport* Relatorio = nullptr;
@@ -33,12 +33,10 @@ public:
     std::string sEmpresaContabil;
     std::string sPeriodoContabil;
 
-    void FormCreate(rtl::TObject* Sender);
-    void FormShow(rtl::TObject* Sender);
+    void FormCreate(rtl::TObject* Sender) override;
+    void FormShow(rtl::TObject* Sender) override;
     void B_ImprimeClick(rtl::TObject* Sender);
     void RelatorioBeforePrint(rtl::TReport& Sender);
-    // The grid's footer under "Empresa": the row count as "Total:,0" formats it.
-    std::string RodapeEmpresa() const;
 
 private:
     void MontaRelatorio();
