@@ -21,8 +21,20 @@ TColumn& TDBGridColumns::operator[](int index) const {
 }
 
 TColumn& TDBGridColumns::Add() {
+    if (!persistent_) columns_.clear();
+    persistent_ = true;
     columns_.push_back(std::make_unique<TColumn>(grid_));
     return *columns_.back();
+}
+
+void TDBGridColumns::RebuildDefault(const std::vector<std::pair<std::string, std::string>>& fields) {
+    if (persistent_) return;
+    columns_.clear();
+    for (const auto& [name, label] : fields) {
+        columns_.push_back(std::make_unique<TColumn>(grid_));
+        columns_.back()->FieldName = name;
+        columns_.back()->Title.Caption = label;
+    }
 }
 
 void TDBGridColumns::Delete(int index) {
@@ -55,7 +67,6 @@ bool TCustomDBGrid::WantsKey(Word key) const {
     return key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
 }
 
-TDBGrid::TDBGrid(TComponent* owner) : TCustomDBGrid(owner), columns_(*this), selectedRows_(*this) {}
 
 int TDBGrid::SelectedIndex() const {
     if (columns_.Count() == 0) return -1;

@@ -47,15 +47,20 @@ public:
     int Count() const { return static_cast<int>(columns_.size()); }
     TColumn& operator[](int index) const;
     TColumn& Items(int index) const { return (*this)[index]; }
+    // A column the window declares: from then on the grid keeps its own columns.
     TColumn& Add();
     void Delete(int index);
     void Clear() { columns_.clear(); }
+    // True once the window declared columns; otherwise they follow the dataset's fields.
+    bool Persistent() const { return persistent_; }
+    void RebuildDefault(const std::vector<std::pair<std::string, std::string>>& fields);
     // The first column bound to the field name (without regard to case); null when none is.
     TColumn* Find(const std::string& fieldName) const;
 
 private:
     TDBGrid& grid_;
     std::vector<std::unique_ptr<TColumn>> columns_;
+    bool persistent_ = false;
 };
 
 enum TDBGridOption { dgEditing, dgAlwaysShowEditor, dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgRowSelect, dgAlwaysShowSelection, dgConfirmDelete, dgCancelOnExit, dgMultiSelect, dgTitleClick, dgTitleHotTrack };
@@ -89,7 +94,7 @@ public:
     std::string ClassName() const override { return "TCustomDBGrid"; }
 
     TDataSource* DataSource() const { return dataSource_; }
-    void SetDataSource(TDataSource* source) { dataSource_ = source; }
+    virtual void SetDataSource(TDataSource* source) { dataSource_ = source; }
     bool ReadOnly = false;
     TDBGridOptions Options{dgEditing, dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit, dgTitleClick};
 
@@ -102,6 +107,10 @@ private:
 class TDBGrid : public TCustomDBGrid {
 public:
     explicit TDBGrid(TComponent* owner);
+    ~TDBGrid() override;
+    // Without declared columns the grid shows one column per visible field of the dataset,
+    // made again whenever the dataset opens.
+    void SetDataSource(TDataSource* source) override;
     std::string ClassName() const override { return "TDBGrid"; }
 
     TDBGridColumns& Columns() { return columns_; }
@@ -126,9 +135,13 @@ public:
     void DefaultKeyDown(Word key, TShiftState shift) override;
 
 private:
+    class Link;
+    friend class Link;
+    void DataSetOpened();
     TDBGridColumns columns_;
     TBookmarkList selectedRows_;
     int selectedIndex_ = 0;
+    std::unique_ptr<Link> link_;
 };
 
 } // namespace rtl

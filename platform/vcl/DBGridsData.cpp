@@ -16,6 +16,41 @@ TDataSet* ActiveDataSet(const TDBGrid& grid) {
 
 } // namespace
 
+class TDBGrid::Link : public TDataLink {
+public:
+    explicit Link(TDBGrid& grid) : grid_(grid) {}
+    void ActiveChanged() override { grid_.DataSetOpened(); }
+    void LayoutChanged() override { grid_.DataSetOpened(); }
+
+private:
+    TDBGrid& grid_;
+};
+
+TDBGrid::TDBGrid(TComponent* owner)
+    : TCustomDBGrid(owner), columns_(*this), selectedRows_(*this), link_(std::make_unique<Link>(*this)) {}
+
+TDBGrid::~TDBGrid() = default;
+
+void TDBGrid::SetDataSource(TDataSource* source) {
+    TCustomDBGrid::SetDataSource(source);
+    link_->SetDataSource(source);
+}
+
+void TDBGrid::DataSetOpened() {
+    TDataSet* ds = ActiveDataSet(*this);
+    if (ds == nullptr) {
+        // Bookmarks of a closed dataset mean nothing when it opens again.
+        selectedRows_.Clear();
+        return;
+    }
+    std::vector<std::pair<std::string, std::string>> fields;
+    for (int i = 0; i < ds->Fields.Count(); ++i) {
+        TField* f = ds->Fields[i];
+        if (f->Visible) fields.emplace_back(f->FieldName, f->GetDisplayLabel());
+    }
+    columns_.RebuildDefault(fields);
+}
+
 TField* TColumn::Field() const {
     TDataSet* ds = ActiveDataSet(grid_);
     if (ds == nullptr || FieldName.empty()) return nullptr;

@@ -220,6 +220,29 @@ TEST_F(DBControls, GridColumnsFieldsSelectionAndTitleClicks) {
     EXPECT_EQ(orders.FieldByName("NUMERO")->AsInteger(), 1);
 }
 
+TEST_F(DBControls, AGridWithoutDeclaredColumnsFollowsTheFieldsOfEachOpening) {
+    auto* grid = new TDBGrid(form);
+    grid->SetDataSource(&source);
+    ASSERT_EQ(grid->Columns().Count(), 6);
+    EXPECT_EQ(grid->Columns()[1].FieldName, "CLIENTE");
+    EXPECT_EQ(grid->Columns()[1].Title.Caption, "CLIENTE");
+    // An after-open handler sees the new columns and may hide some.
+    orders.AfterOpen = [grid](TDataSet*) {
+        for (int i = 0; i < grid->Columns().Count(); ++i) {
+            if (grid->Columns()[i].FieldName == "OBS") grid->Columns()[i].Visible = false;
+        }
+    };
+    grid->Options.Include(dgMultiSelect);
+    grid->SelectedRows().SetCurrentRowSelected(true);
+    orders.Close();
+    EXPECT_EQ(grid->SelectedRows().Count(), 0);
+    orders.Open();
+    ASSERT_NE(grid->Columns().Find("OBS"), nullptr);
+    EXPECT_FALSE(grid->Columns().Find("OBS")->Visible);
+    grid->Columns().Add().FieldName = "NUMERO"; // declared columns replace the default ones
+    EXPECT_EQ(grid->Columns().Count(), 1);
+}
+
 TEST_F(DBControls, GridKeysMoveRowsAndColumns) {
     auto* grid = new TDBGrid(form);
     grid->SetParent(form);
