@@ -112,7 +112,7 @@ TCustomConnection* TQuery::ResolveConnection() {
 
 void TQuery::ApplyRecord(TUpdateKind kind, int row) {
     if (UpdateObject == nullptr) return; // edits stay in memory
-    const std::string sql = UpdateObject->SQL(kind).Text();
+    const std::string sql = UpdateObject->SQL(kind).Join("\r\n");
     if (Trim(sql).empty()) return;
     const std::int64_t affected = RunUpdate(sql, [&](const std::string& name, TFieldType& type) -> Variant {
         // :OLD_X is the read value of X; a field whose own name starts with OLD_ is used as it is

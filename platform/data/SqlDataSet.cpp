@@ -126,7 +126,7 @@ server::Binds MakeBinds(const TCustomQuery& q, std::string_view sql) {
 
 void TCustomQuery::InternalOpen(internal::Cursor& cursor) {
     TCustomConnection* c = Attach();
-    const std::string sql = SQL.Text();
+    const std::string sql = SQL.Statement();
     server::ExecResult r = internal::Execute(*c, sql, MakeBinds(*this, sql));
     if (!r.hasResultSet) DatabaseError("Error creating cursor handle", ComponentName());
     cursor.columns = std::move(r.result.columns);
@@ -135,7 +135,7 @@ void TCustomQuery::InternalOpen(internal::Cursor& cursor) {
 
 void TCustomQuery::ExecSQL() {
     TCustomConnection* c = Attach();
-    const std::string sql = SQL.Text();
+    const std::string sql = SQL.Statement();
     server::ExecResult r = internal::Execute(*c, sql, MakeBinds(*this, sql));
     rowsAffected_ = r.rowsAffected;
     for (const server::Bind& b : r.outBinds) {

@@ -20,6 +20,8 @@ public:
     const std::string& operator[](int index) const { return lines_[index]; }
     const TStringList& Strings() const { return lines_; }
     std::string Text() const { return lines_.Text(); }
+    // What is sent to the server: the lines joined by CR LF, without one after the last.
+    std::string Statement() const { return lines_.Join("\r\n"); }
 
     void SetText(std::string_view text);
     void Add(std::string line);

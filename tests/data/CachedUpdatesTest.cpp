@@ -112,7 +112,8 @@ TEST_F(CachedUpdatesTest, OutsideATransactionAppliedRowsLeaveTheLogAtOnce) {
     EXPECT_EQ(Table(), (std::vector<std::string>{"1|Primeiro|1", "2|Bruno|2"}));
     faults.Reset();
     q.ApplyUpdates();
-    EXPECT_EQ(faults.Statements(), (std::vector<std::string>{upd.ModifySQL.Text()}));
+    EXPECT_EQ(faults.Statements(),
+              (std::vector<std::string>{"UPDATE T SET ID = :ID, NOME = :NOME, VALOR = :VALOR WHERE ID = :OLD_ID"}));
     EXPECT_FALSE(q.UpdatesPending());
     EXPECT_EQ(Table(), (std::vector<std::string>{"1|Primeiro|1", "2|Segundo|2"}));
 }
