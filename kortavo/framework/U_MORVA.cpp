@@ -17,7 +17,8 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
-#include "platform/vcl/DBGrids.h"
+#include "platform/vcl/DBCtrls.h"
+#include "platform/vcl/cxGrid.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
@@ -77,67 +78,70 @@ void CaixasDeMarcacao(rtl::TWinControl* container, const std::function<void(rtl:
     }
 }
 
-// What HabilitaControles does to a control of each kind. The data-aware and DevExpress kinds are
-// told by their class names, so each is covered whatever plain class it builds on.
+// What HabilitaControles does to a control of each kind. The DevExpress editors are told by
+// their class names: only the kinds named here are touched, whatever plain class they build on.
 enum class Tratamento { Nenhum, SomenteLeitura, Habilitacao };
 
 Tratamento TratamentoDe(rtl::TControl* c) {
-    static const std::set<std::string> habilitados = {
-        "TDBRadioGroup", "TcxRadioGroup", "TcxDBRadioGroup", "TDBCheckBox",        "TcxDBCheckBox",
-        "TcxDateEdit",   "TcxDBDateEdit", "TDBLookupComboBox", "TcxGrid",
-    };
+    // The DevExpress button is a plain button underneath, so it goes with the buttons.
+    static const std::set<std::string> devExpress = {"TcxRadioGroup", "TcxDBRadioGroup", "TcxDBCheckBox", "TcxDateEdit",
+                                                     "TcxDBDateEdit", "TcxGrid",         "TcxButton"};
+    static const std::set<std::string> outros = {"TDBRadioGroup", "TDBCheckBox", "TDBLookupComboBox"};
     const std::string nome = c->ClassName();
-    if (dynamic_cast<rtl::TEdit*>(c) != nullptr || nome == "TDBEdit") return Tratamento::SomenteLeitura;
+    if (nome.rfind("Tcx", 0) == 0) return devExpress.count(nome) != 0 ? Tratamento::Habilitacao : Tratamento::Nenhum;
+    if (dynamic_cast<rtl::TEdit*>(c) != nullptr || (dynamic_cast<rtl::TDBEdit*>(c) != nullptr && nome != "TDBDateEdit"))
+        return Tratamento::SomenteLeitura;
     if (dynamic_cast<rtl::TCustomEdit*>(c) != nullptr) return Tratamento::Habilitacao;
     if (dynamic_cast<rtl::TButton*>(c) != nullptr || dynamic_cast<rtl::TSpeedButton*>(c) != nullptr ||
         dynamic_cast<rtl::TCustomRadioGroup*>(c) != nullptr || dynamic_cast<rtl::TCheckBox*>(c) != nullptr)
         return Tratamento::Habilitacao;
-    return habilitados.count(nome) != 0 ? Tratamento::Habilitacao : Tratamento::Nenhum;
+    return outros.count(nome) != 0 ? Tratamento::Habilitacao : Tratamento::Nenhum;
 }
 
-void Exporta(rtl::TDBGrid& grid, const std::filesystem::path& arquivo, bool legado) {
+// A cell in its native kind: numbers and dates as such, anything else as the text shown.
+void Celula(rtl::Worksheet& folha, int linha, int coluna, rtl::TcxCustomGridRecord& registro, rtl::TcxGridColumn* c) {
+    const rtl::Variant valor = registro.Values(c->Index());
+    if (valor.IsNullOrEmpty()) return;
+    if (valor.VarType() == rtl::varDate) {
+        folha.SetDate(linha, coluna, valor.AsDateTime());
+    } else if (valor.IsNumeric() && !c->Properties.IsCheckBox()) {
+        folha.SetNumber(linha, coluna, valor.AsFloat());
+    } else {
+        folha.SetText(linha, coluna, registro.DisplayTexts(c->Index()));
+    }
+}
+
+// The grid's view with every record shown (not only the selected ones), each followed by the
+// records of its detail levels, as if every group were expanded.
+void Exporta(rtl::TcxGrid& grid, const std::filesystem::path& arquivo, bool legado) {
     rtl::Workbook livro;
     rtl::Worksheet& folha = livro.Add("Sheet1");
-    std::vector<rtl::TColumn*> colunas;
-    for (int i = 0; i < grid.Columns().Count(); ++i)
-        if (grid.Columns()[i].Visible) colunas.push_back(&grid.Columns()[i]);
-    for (std::size_t c = 0; c < colunas.size(); ++c) {
-        rtl::TColumn* col = colunas[c];
-        std::string titulo = col->Title.Caption;
-        if (titulo.empty() && col->Field() != nullptr) titulo = col->Field()->GetDisplayLabel();
-        if (titulo.empty()) titulo = col->FieldName;
-        folha.SetText(0, static_cast<int>(c), titulo);
-    }
-    rtl::TDataSet* ds = grid.DataSource() != nullptr ? grid.DataSource()->DataSet() : nullptr;
-    if (ds != nullptr && ds->Active()) {
-        const rtl::TBookmark marca = ds->GetBookmark();
-        ds->DisableControls();
-        try {
-            int linha = 1;
-            for (ds->First(); !ds->Eof(); ds->Next(), ++linha) {
-                for (std::size_t c = 0; c < colunas.size(); ++c) {
-                    rtl::TField* f = colunas[c]->Field();
-                    if (f == nullptr || f->IsNull()) continue;
-                    const int col = static_cast<int>(c);
-                    switch (f->DataType()) {
-                    case rtl::ftSmallint: case rtl::ftShortint: case rtl::ftInteger: case rtl::ftWord:
-                    case rtl::ftLargeint: case rtl::ftFloat: case rtl::ftCurrency: case rtl::ftBCD:
-                    case rtl::ftFMTBcd:
-                        folha.SetNumber(linha, col, f->AsFloat());
-                        break;
-                    case rtl::ftDate: case rtl::ftTime: case rtl::ftDateTime: case rtl::ftTimeStamp:
-                        folha.SetDate(linha, col, f->AsDateTime());
-                        break;
-                    default: folha.SetText(linha, col, f->DisplayText()); break;
-                    }
+    rtl::TcxCustomGridTableView* visao = grid.TopView();
+    if (visao != nullptr) {
+        const std::vector<rtl::TcxGridColumn*> colunas = visao->VisibleColumns();
+        for (std::size_t c = 0; c < colunas.size(); ++c) folha.SetText(0, static_cast<int>(c), colunas[c]->Caption);
+        std::vector<rtl::TcxCustomGridTableView*> detalhes;
+        if (rtl::TcxGridLevel* nivel = visao->Level()) {
+            for (int i = 0; i < nivel->Count(); ++i)
+                if (nivel->Items(i)->GridView() != nullptr) detalhes.push_back(nivel->Items(i)->GridView());
+        }
+        int linha = 1;
+        visao->ForEachShownRecord([&](rtl::TcxCustomGridRecord& registro) {
+            for (std::size_t c = 0; c < colunas.size(); ++c) Celula(folha, linha, static_cast<int>(c), registro, colunas[c]);
+            ++linha;
+            for (rtl::TcxCustomGridTableView* d : detalhes) {
+                const std::vector<rtl::TcxGridColumn*> dcolunas = d->VisibleColumns();
+                for (int r : visao->DetailRecords(registro.RecordIndex, *d)) {
+                    rtl::TcxCustomGridRecord detalhe;
+                    detalhe.View = d;
+                    detalhe.RecordIndex = r;
+                    // One column in, under the master row.
+                    for (std::size_t c = 0; c < dcolunas.size(); ++c)
+                        Celula(folha, linha, static_cast<int>(c) + 1, detalhe, dcolunas[c]);
+                    ++linha;
                 }
             }
-        } catch (...) {
-            ds->EnableControls();
-            throw;
-        }
-        if (ds->BookmarkValid(marca)) ds->GotoBookmark(marca);
-        ds->EnableControls();
+        });
     }
     if (legado)
         rtl::SaveXls(livro, arquivo);
@@ -355,7 +359,7 @@ std::string EscolheArquivoExportacao() {
     return arquivo;
 }
 
-void ExportaGrid(rtl::TDBGrid* grid) {
+void ExportaGrid(rtl::TcxGrid* grid) {
     const std::string arquivo = EscolheArquivoExportacao();
     if (arquivo.empty()) return;
     const std::string extensao = rtl::UpperCase(std::filesystem::path(arquivo).extension().string());

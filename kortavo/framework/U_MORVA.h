@@ -16,7 +16,7 @@ namespace rtl {
 class TQuery;
 class TWinControl;
 class TGroupBox;
-class TDBGrid;
+class TcxGrid;
 } // namespace rtl
 
 namespace kortavo {
@@ -58,7 +58,7 @@ std::string SubstituiTexto(const std::string& texto, const std::string& antigo, 
 std::string JuntaLinhas(const std::string& texto);
 
 // Asks for a file and writes every row of the grid to it as XLSX or XLS, by the file's extension.
-void ExportaGrid(rtl::TDBGrid* grid);
+void ExportaGrid(rtl::TcxGrid* grid);
 // The save dialog of ExportaGrid; "" when cancelled or when the user keeps an existing file.
 std::string EscolheArquivoExportacao();
 
