@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/core/SysUtils.h"
+#include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Forms.h"
 
 namespace rtl {
@@ -102,6 +103,29 @@ void TCustomEdit::SelectAll() {
     selLength_ = CharCount(text_);
 }
 
+void TCustomEdit::CopyToClipboard() const {
+    // A password is never copied out of its edit.
+    if (PasswordChar != '\0') return;
+    Clipboard()->SetAsText(SelText());
+}
+
+void TCustomEdit::CutToClipboard() {
+    if (readOnly_ || PasswordChar != '\0') return;
+    Clipboard()->SetAsText(SelText());
+    SetSelText("");
+}
+
+void TCustomEdit::PasteFromClipboard() {
+    if (readOnly_ || !Clipboard()->HasText()) return;
+    std::string text = Clipboard()->AsText();
+    if (maxLength_ > 0) {
+        auto chars = Utf8Chars(text);
+        int room = maxLength_ - (CharCount(text_) - selLength_);
+        if (room < static_cast<int>(chars.size())) text = Join(chars, 0, static_cast<std::size_t>(std::max(room, 0)));
+    }
+    SetSelText(text);
+}
+
 std::string TCustomEdit::DisplayText() const {
     if (PasswordChar == '\0') return Text();
     return std::string(static_cast<std::size_t>(CharCount(Text())), PasswordChar);
@@ -112,8 +136,18 @@ void TCustomEdit::DoEnter() {
     TWinControl::DoEnter();
 }
 
-void TCustomEdit::DefaultKeyDown(Word key, TShiftState) {
+void TCustomEdit::DefaultKeyDown(Word key, TShiftState shift) {
     int n = CharCount(text_);
+    if (shift.Contains(ssCtrl)) {
+        if (key == 'C' || key == VK_INSERT) CopyToClipboard();
+        if (key == 'X') CutToClipboard();
+        if (key == 'V') PasteFromClipboard();
+        return;
+    }
+    if (shift.Contains(ssShift) && key == VK_INSERT) {
+        PasteFromClipboard();
+        return;
+    }
     switch (key) {
     case VK_DELETE:
         if (readOnly_) return;

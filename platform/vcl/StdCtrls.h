@@ -50,6 +50,10 @@ public:
     void SetSelText(const std::string& text); // replaces the selection as typing would
     void SelectAll();
     void Clear() { SetText(""); }
+    // The selection through the clipboard, as Ctrl+C, Ctrl+X and Ctrl+V do.
+    void CopyToClipboard() const;
+    void CutToClipboard();
+    void PasteFromClipboard();
 
     // What the user sees: PasswordChar in place of each character.
     std::string DisplayText() const;

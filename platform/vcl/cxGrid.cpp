@@ -95,6 +95,22 @@ void TcxCustomGridRecord::SetExpanded(bool on) { View->SetExpanded(RecordIndex, 
 void TcxCustomGridRecord::Expand(bool) { SetExpanded(true); }
 void TcxCustomGridRecord::Collapse(bool) { SetExpanded(false); }
 
+namespace {
+
+std::vector<std::string> SplitKeys(const std::string& names) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t semi = names.find(';', start);
+        std::string one = Trim(names.substr(start, semi == std::string::npos ? std::string::npos : semi - start));
+        if (!one.empty()) out.push_back(one);
+        if (semi == std::string::npos) return out;
+        start = semi + 1;
+    }
+}
+
+} // namespace
+
 // ---- data controller and its dataset link
 
 class TcxDataController::Link : public TDataLink {
@@ -180,8 +196,44 @@ void TcxDataController::SetDataSource(TDataSource* source) {
 void TcxDataController::Refresh() {
     if (loading_) return;
     if (link_ == nullptr || link_->DataSource() == nullptr) return;
+    // Expanded and selected records stay so across a reload, found again by key (or bookmark).
+    std::vector<std::string> keys = SplitKeys(KeyFieldNames);
+    auto keyOf = [&](int r) {
+        std::vector<Variant> k;
+        if (keys.empty()) {
+            k.push_back(Variant(static_cast<std::int64_t>(bookmarks_.at(static_cast<std::size_t>(r)))));
+            return k;
+        }
+        for (const std::string& name : keys) k.push_back(FieldValue(r, name));
+        return k;
+    };
+    auto same = [](const std::vector<Variant>& a, const std::vector<Variant>& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (CompareVariants(a[i], b[i]) != 0) return false;
+        }
+        return true;
+    };
+    std::vector<std::vector<Variant>> expanded, selected;
+    for (int r : view_.expanded_) {
+        if (r < static_cast<int>(bookmarks_.size())) expanded.push_back(keyOf(r));
+    }
+    for (int r : view_.selected_) {
+        if (r < static_cast<int>(bookmarks_.size())) selected.push_back(keyOf(r));
+    }
     Load();
     view_.Reloaded();
+    if (expanded.empty() && selected.empty()) return;
+    for (int r = 0; r < RecordCount(); ++r) {
+        std::vector<Variant> k = keyOf(r);
+        for (const auto& e : expanded) {
+            if (same(e, k)) view_.expanded_.insert(r);
+        }
+        if (!view_.OptionsSelection.MultiSelect) continue;
+        for (const auto& e : selected) {
+            if (same(e, k)) view_.selected_.insert(r);
+        }
+    }
 }
 
 void TcxDataController::Load() {
@@ -477,21 +529,6 @@ void TcxCustomGridTableView::CollapseAll(bool recurse) {
     }
 }
 
-namespace {
-
-std::vector<std::string> SplitKeys(const std::string& names) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t semi = names.find(';', start);
-        std::string one = Trim(names.substr(start, semi == std::string::npos ? std::string::npos : semi - start));
-        if (!one.empty()) out.push_back(one);
-        if (semi == std::string::npos) return out;
-        start = semi + 1;
-    }
-}
-
-} // namespace
 
 std::vector<int> TcxCustomGridTableView::DetailRecords(int recordIndex, TcxCustomGridTableView& detail) const {
     std::vector<std::string> masterKeys = SplitKeys(detail.data_.MasterKeyFieldNames);

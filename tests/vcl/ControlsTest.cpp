@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/vcl/Buttons.h"
+#include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/CurrEdit.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -80,6 +81,26 @@ TEST_F(Controls, EditSelectionAndChangeEvents) {
     EXPECT_EQ(changes, 2);
     edit->PasswordChar = '*';
     EXPECT_EQ(edit->DisplayText(), "***");
+}
+
+TEST_F(Controls, ClipboardCopiesAndPastesTextButNeverAPassword) {
+    auto* from = Add<TEdit>("Edit1");
+    auto* to = Add<TEdit>("Edit2");
+    auto* password = Add<TEdit>("Senha");
+    password->PasswordChar = '*';
+    form->Show();
+    Type(*from, "CNPJ 123");
+    from->SelectAll();
+    from->CopyToClipboard();
+    EXPECT_EQ(Clipboard()->AsText(), "CNPJ 123");
+    to->SetMaxLength(4);
+    Focus(*to);
+    PressKey(*form, 'V', {ssCtrl});
+    EXPECT_EQ(to->Text(), "CNPJ");
+    Type(*password, "segredo");
+    password->SelectAll();
+    PressKey(*form, 'C', {ssCtrl});
+    EXPECT_EQ(Clipboard()->AsText(), "CNPJ 123");
 }
 
 TEST_F(Controls, ReadOnlyEditIgnoresTyping) {

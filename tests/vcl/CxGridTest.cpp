@@ -228,6 +228,19 @@ TEST_F(CxGrid, MasterRowsExpandIntoTheirItemsAndCollapseAll) {
     EXPECT_EQ(view_ItemPedido->MasterView(), view_Pedido);
 }
 
+TEST_F(CxGrid, ExpandedAndSelectedRowsSurviveTheDatasetChanging) {
+    view_Pedido->OptionsSelection.MultiSelect = true;
+    view_Pedido->SetExpanded(2, true);
+    view_Pedido->SelectRecord(1, true);
+    orders.Last();
+    orders.Edit();
+    orders.FieldByName("PESO")->SetAsFloat(7);
+    orders.Post();
+    EXPECT_TRUE(view_Pedido->Expanded(2));
+    EXPECT_TRUE(view_Pedido->IsRecordSelected(1));
+    EXPECT_EQ(view_Pedido->Records(2).DisplayTexts(colPeso->Index()), "7,000");
+}
+
 TEST_F(CxGrid, ExportWritesEveryRecordWithItsItems) {
     auto table = view_Pedido->ExportTable(true);
     ASSERT_EQ(table.size(), 1u + 3u + 3u);
