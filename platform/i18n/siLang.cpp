@@ -1,17 +1,19 @@
 // Window texts in three languages and the dispatcher that switches them together.
 #include "platform/i18n/siLang.h"
 
-#include <algorithm>
-
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Menus.h"
+
+#include <algorithm>
 
 namespace rtl {
 
 namespace {
 
-int Valid(int language) { return language >= 1 && language <= siNumOfLanguages ? language : langPortuguese; }
+int Valid(int language) {
+    return language >= 1 && language <= siNumOfLanguages ? language : langPortuguese;
+}
 
 } // namespace
 
@@ -77,14 +79,16 @@ void TsiLang::AddHint(TComponent* component, const std::string& portuguese, cons
     AddProperty(component, std::move(apply), TsiTexts{portuguese, spanish, english});
 }
 
-void TsiLang::AddProperty(TComponent* component, std::function<void(const std::string&)> apply, const TsiTexts& texts) {
+void TsiLang::AddProperty(TComponent* component, std::function<void(const std::string&)> apply,
+                          const TsiTexts& texts) {
     if (component != this) FreeNotification(component);
     properties_.push_back({component, std::move(apply), texts});
     properties_.back().apply(Pick(texts, language_));
 }
 
 void TsiLang::Apply() {
-    for (const Property& p : properties_) p.apply(Pick(p.texts, language_));
+    for (const Property& p : properties_)
+        p.apply(Pick(p.texts, language_));
 }
 
 void TsiLang::Notification(TComponent* component, TOperation operation) {
@@ -98,12 +102,14 @@ void TsiLang::Notification(TComponent* component, TOperation operation) {
 }
 
 TsiLangDispatcher::~TsiLangDispatcher() {
-    for (TsiLang* m : members_) m->dispatcher_ = nullptr;
+    for (TsiLang* m : members_)
+        m->dispatcher_ = nullptr;
 }
 
 void TsiLangDispatcher::SetActiveLanguage(int language) {
     language_ = Valid(language);
-    for (TsiLang* m : std::vector<TsiLang*>(members_)) m->SetActiveLanguage(language_);
+    for (TsiLang* m : std::vector<TsiLang*>(members_))
+        m->SetActiveLanguage(language_);
 }
 
 void TsiLangDispatcher::Join(TsiLang* member) {
@@ -116,9 +122,10 @@ void TsiLangDispatcher::Leave(TsiLang* member) {
 
 void TsiLangDispatcher::Notification(TComponent* component, TOperation operation) {
     if (operation == opRemove)
-        members_.erase(std::remove_if(members_.begin(), members_.end(),
-                                      [component](TsiLang* m) { return static_cast<TComponent*>(m) == component; }),
-                       members_.end());
+        members_.erase(
+            std::remove_if(members_.begin(), members_.end(),
+                           [component](TsiLang* m) { return static_cast<TComponent*>(m) == component; }),
+            members_.end());
     TComponent::Notification(component, operation);
 }
 

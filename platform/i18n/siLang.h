@@ -3,13 +3,13 @@
 // active language switches every registered window at once.
 #pragma once
 
+#include "platform/vcl/Component.h"
+
 #include <array>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
-
-#include "platform/vcl/Component.h"
 
 namespace rtl {
 
@@ -52,7 +52,8 @@ public:
     void AddHint(TComponent* component, const std::string& portuguese, const std::string& spanish,
                  const std::string& english);
     // Any other translated property, applied by the given setter.
-    void AddProperty(TComponent* component, std::function<void(const std::string&)> apply, const TsiTexts& texts);
+    void AddProperty(TComponent* component, std::function<void(const std::string&)> apply,
+                     const TsiTexts& texts);
 
 protected:
     void Notification(TComponent* component, TOperation operation) override;

@@ -2,11 +2,11 @@
 // menu items.
 #pragma once
 
-#include <string>
-
 #include "platform/vcl/Component.h"
 #include "platform/vcl/Events.h"
 #include "platform/vcl/Menus.h"
+
+#include <string>
 
 namespace rtl {
 

@@ -1,10 +1,10 @@
 // The application object: posted work, deferred frees and the exception handler.
 #include "platform/vcl/Application.h"
 
-#include <algorithm>
-
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
+
+#include <algorithm>
 
 namespace rtl {
 
@@ -22,7 +22,9 @@ void TApplication::NoteFirstForm(TComponent* instance) {
     }
 }
 
-void TApplication::Post(std::function<void()> work) { posted_.push_back(std::move(work)); }
+void TApplication::Post(std::function<void()> work) {
+    posted_.push_back(std::move(work));
+}
 
 void TApplication::Release(TComponent* component) {
     if (component == nullptr) return;
@@ -58,7 +60,9 @@ void TApplication::Notification(TComponent* component, TOperation operation) {
     TComponent::Notification(component, operation);
 }
 
-void TApplication::HandleException(TObject* sender) { HandleException(sender, std::current_exception()); }
+void TApplication::HandleException(TObject* sender) {
+    HandleException(sender, std::current_exception());
+}
 
 void TApplication::HandleException(TObject* sender, std::exception_ptr error) {
     if (!error) return;

@@ -2,14 +2,14 @@
 // posted work, and receiving every exception that escapes an event the layer dispatches.
 #pragma once
 
+#include "platform/vcl/Component.h"
+#include "platform/vcl/Events.h"
+
 #include <deque>
 #include <exception>
 #include <functional>
 #include <string>
 #include <utility>
-
-#include "platform/vcl/Component.h"
-#include "platform/vcl/Events.h"
 
 namespace rtl {
 
@@ -55,8 +55,7 @@ public:
 
     // Creates a window (or data module) owned by the application into its variable: the variable
     // names the window before its creation handler runs and is cleared when the window is freed.
-    template <class T, class... Args>
-    T* CreateForm(T*& reference, Args&&... args) {
+    template <class T, class... Args> T* CreateForm(T*& reference, Args&&... args) {
         T* instance = new T(this, std::forward<Args>(args)...);
         reference = instance;
         instance->SetReference(reference);

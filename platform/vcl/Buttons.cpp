@@ -6,15 +6,37 @@ namespace rtl {
 void TBitBtn::SetKind(TBitBtnKind k) {
     kind_ = k;
     switch (k) {
-    case bkOK: ModalResult = mrOk; Default = true; break;
-    case bkCancel: ModalResult = mrCancel; Cancel = true; break;
-    case bkYes: ModalResult = mrYes; Default = true; break;
-    case bkNo: ModalResult = mrNo; break;
-    case bkAbort: ModalResult = mrAbort; break;
-    case bkRetry: ModalResult = mrRetry; break;
-    case bkIgnore: ModalResult = mrIgnore; break;
-    case bkAll: ModalResult = mrAll; break;
-    case bkClose: case bkHelp: case bkCustom: break;
+    case bkOK:
+        ModalResult = mrOk;
+        Default = true;
+        break;
+    case bkCancel:
+        ModalResult = mrCancel;
+        Cancel = true;
+        break;
+    case bkYes:
+        ModalResult = mrYes;
+        Default = true;
+        break;
+    case bkNo:
+        ModalResult = mrNo;
+        break;
+    case bkAbort:
+        ModalResult = mrAbort;
+        break;
+    case bkRetry:
+        ModalResult = mrRetry;
+        break;
+    case bkIgnore:
+        ModalResult = mrIgnore;
+        break;
+    case bkAll:
+        ModalResult = mrAll;
+        break;
+    case bkClose:
+    case bkHelp:
+    case bkCustom:
+        break;
     }
 }
 

@@ -1,15 +1,17 @@
 // Page controls and their sheets, tab controls, tool buttons and date and time edits.
 #include "platform/vcl/ComCtrls.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/Menus.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace rtl {
 
-TTabSheet::TTabSheet(TComponent* owner) : TWinControl(owner) { TControl::SetVisible(false); }
+TTabSheet::TTabSheet(TComponent* owner) : TWinControl(owner) {
+    TControl::SetVisible(false);
+}
 
 TTabSheet::~TTabSheet() {
     if (pageControl_ != nullptr) pageControl_->RemovePage(this);
@@ -46,10 +48,13 @@ int TTabSheet::PageIndex() const {
     return it == pages.end() ? -1 : static_cast<int>(it - pages.begin());
 }
 
-TPageControl::TPageControl(TComponent* owner) : TWinControl(owner) { MakeFocusable(); }
+TPageControl::TPageControl(TComponent* owner) : TWinControl(owner) {
+    MakeFocusable();
+}
 
 TPageControl::~TPageControl() {
-    for (TTabSheet* p : pages_) p->pageControl_ = nullptr;
+    for (TTabSheet* p : pages_)
+        p->pageControl_ = nullptr;
 }
 
 void TPageControl::AddPage(TTabSheet* page) {
@@ -79,14 +84,17 @@ void TPageControl::SetActivePage(TTabSheet* page) {
     }
 }
 
-int TPageControl::ActivePageIndex() const { return activePage_ == nullptr ? -1 : activePage_->PageIndex(); }
+int TPageControl::ActivePageIndex() const {
+    return activePage_ == nullptr ? -1 : activePage_->PageIndex();
+}
 
 void TPageControl::SetActivePageIndex(int index) {
     SetActivePage(index >= 0 && index < PageCount() ? pages_[static_cast<std::size_t>(index)] : nullptr);
 }
 
 bool TPageControl::SelectPage(TTabSheet* page) {
-    if (page == nullptr || page->pageControl_ != this || !page->TabVisible() || page == activePage_) return false;
+    if (page == nullptr || page->pageControl_ != this || !page->TabVisible() || page == activePage_)
+        return false;
     bool allow = true;
     Fire(OnChanging, this, allow);
     if (!allow) return false;
@@ -95,7 +103,9 @@ bool TPageControl::SelectPage(TTabSheet* page) {
     return true;
 }
 
-TTabControl::TTabControl(TComponent* owner) : TWinControl(owner) { MakeFocusable(); }
+TTabControl::TTabControl(TComponent* owner) : TWinControl(owner) {
+    MakeFocusable();
+}
 
 bool TTabControl::SelectTab(int index) {
     if (index < 0 || index >= tabs_.Count() || index == tabIndex_) return false;
@@ -117,15 +127,25 @@ TDateTimePicker::TDateTimePicker(TComponent* owner) : TWinControl(owner), value_
     SetColor(clWindow);
 }
 
-void TDateTimePicker::SetDateTime(TDateTime v) { value_ = v; }
+void TDateTimePicker::SetDateTime(TDateTime v) {
+    value_ = v;
+}
 
-TDateTime TDateTimePicker::Date() const { return DateOf(value_); }
+TDateTime TDateTimePicker::Date() const {
+    return DateOf(value_);
+}
 
-void TDateTimePicker::SetDate(TDateTime v) { value_ = TDateTime(std::floor(v.Value()) + TimeOf(value_).Value()); }
+void TDateTimePicker::SetDate(TDateTime v) {
+    value_ = TDateTime(std::floor(v.Value()) + TimeOf(value_).Value());
+}
 
-TDateTime TDateTimePicker::Time() const { return TimeOf(value_); }
+TDateTime TDateTimePicker::Time() const {
+    return TimeOf(value_);
+}
 
-void TDateTimePicker::SetTime(TDateTime v) { value_ = TDateTime(std::floor(value_.Value()) + TimeOf(v).Value()); }
+void TDateTimePicker::SetTime(TDateTime v) {
+    value_ = TDateTime(std::floor(value_.Value()) + TimeOf(v).Value());
+}
 
 std::string TDateTimePicker::Text() const {
     if (!Format.empty()) return FormatDateTime(Format, value_);

@@ -2,12 +2,12 @@
 // buttons, and the date and time edit.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "platform/core/Classes.h"
 #include "platform/core/DateUtils.h"
 #include "platform/vcl/Controls.h"
+
+#include <string>
+#include <vector>
 
 namespace rtl {
 
@@ -86,7 +86,10 @@ public:
     explicit TStatusBar(TComponent* owner) : TWinControl(owner) { SetAlign(alBottom); }
     std::string ClassName() const override { return "TStatusBar"; }
     std::vector<TStatusPanel>& Panels() { return panels_; }
-    TStatusPanel& AddPanel() { panels_.emplace_back(); return panels_.back(); }
+    TStatusPanel& AddPanel() {
+        panels_.emplace_back();
+        return panels_.back();
+    }
     bool SimplePanel = false;
     std::string SimpleText;
 

@@ -3,14 +3,14 @@
 // owner's list and tells those who asked to be notified.
 #pragma once
 
+#include "platform/core/SysUtils.h"
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "platform/core/SysUtils.h"
 
 namespace rtl {
 
@@ -65,8 +65,7 @@ public:
     virtual void BeforeDestruction();
 
     // Clears a variable naming this component when the component is freed: the window variables.
-    template <class T>
-    void SetReference(T*& reference) {
+    template <class T> void SetReference(T*& reference) {
         T** where = &reference;
         TComponent* self = this;
         referenceClear_ = [where, self] {
@@ -94,8 +93,7 @@ private:
 // Frees a component the proper way: its destroy handler and owned components first.
 void Free(TComponent* component);
 
-template <class T>
-void FreeAndNil(T*& component) {
+template <class T> void FreeAndNil(T*& component) {
     T* c = component;
     component = nullptr;
     Free(c);
@@ -106,20 +104,17 @@ struct TComponentDeleter {
 };
 
 // A component held by code rather than by an owner.
-template <class T>
-using Owned = std::unique_ptr<T, TComponentDeleter>;
+template <class T> using Owned = std::unique_ptr<T, TComponentDeleter>;
 
 // Creates a component under an owner (which frees it) and completes its construction.
-template <class T, class... Args>
-T* New(TComponent* owner, Args&&... args) {
+template <class T, class... Args> T* New(TComponent* owner, Args&&... args) {
     T* c = new T(owner, std::forward<Args>(args)...);
     c->AfterConstruction();
     return c;
 }
 
 // Creates a component without owner, held by the caller.
-template <class T, class... Args>
-Owned<T> MakeOwned(Args&&... args) {
+template <class T, class... Args> Owned<T> MakeOwned(Args&&... args) {
     Owned<T> c(new T(nullptr, std::forward<Args>(args)...));
     c->AfterConstruction();
     return c;

@@ -1,11 +1,11 @@
 // Controls: parent links, bounds, visibility and enabled state up the chain, tab order and focus.
 #include "platform/vcl/Controls.h"
 
-#include <algorithm>
-
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+
+#include <algorithm>
 
 namespace rtl {
 
@@ -13,8 +13,12 @@ namespace {
 int beepCount = 0;
 }
 
-void Beep() { ++beepCount; }
-int BeepCount() { return beepCount; }
+void Beep() {
+    ++beepCount;
+}
+int BeepCount() {
+    return beepCount;
+}
 
 TControl::TControl(TComponent* owner) : TComponent(owner) {}
 
@@ -38,8 +42,12 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     if (resized) Fire(OnResize, this);
 }
 
-void TControl::SetVisible(bool v) { visible_ = v; }
-void TControl::SetEnabled(bool v) { enabled_ = v; }
+void TControl::SetVisible(bool v) {
+    visible_ = v;
+}
+void TControl::SetEnabled(bool v) {
+    enabled_ = v;
+}
 
 bool TControl::EffectivelyVisible() const {
     for (const TControl* c = this; c != nullptr; c = c->parent_) {
@@ -79,9 +87,13 @@ void TControl::Click() {
     if (action_ != nullptr) action_->Execute();
 }
 
-void TControl::DblClick() { Fire(OnDblClick, this); }
+void TControl::DblClick() {
+    Fire(OnDblClick, this);
+}
 
-TCustomForm* TControl::Form() const { return GetParentForm(this); }
+TCustomForm* TControl::Form() const {
+    return GetParentForm(this);
+}
 
 void TControl::Notification(TComponent* component, TOperation operation) {
     TComponent::Notification(component, operation);
@@ -92,7 +104,8 @@ void TControl::Notification(TComponent* component, TOperation operation) {
 
 TCustomForm* GetParentForm(const TControl* control) {
     const TControl* top = control;
-    while (top != nullptr && top->Parent() != nullptr) top = top->Parent();
+    while (top != nullptr && top->Parent() != nullptr)
+        top = top->Parent();
     return dynamic_cast<TCustomForm*>(const_cast<TControl*>(top));
 }
 
@@ -101,7 +114,8 @@ TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
 TWinControl::~TWinControl() {
     // Children owned elsewhere outlive their parent: they are left without one.
     std::vector<TControl*> children = controls_;
-    for (TControl* c : children) c->SetParent(nullptr);
+    for (TControl* c : children)
+        c->SetParent(nullptr);
 }
 
 void TWinControl::InsertControl(TControl* control) {
@@ -192,13 +206,25 @@ void TWinControl::SelectNext(TWinControl* current, bool goForward, bool checkTab
     if (next != nullptr) next->SetFocus();
 }
 
-void TWinControl::DoEnter() { Fire(OnEnter, this); }
-void TWinControl::DoExit() { Fire(OnExit, this); }
-void TWinControl::KeyDown(Word& key, TShiftState shift) { Fire(OnKeyDown, this, key, shift); }
-void TWinControl::KeyUp(Word& key, TShiftState shift) { Fire(OnKeyUp, this, key, shift); }
-void TWinControl::KeyPress(char& key) { Fire(OnKeyPress, this, key); }
+void TWinControl::DoEnter() {
+    Fire(OnEnter, this);
+}
+void TWinControl::DoExit() {
+    Fire(OnExit, this);
+}
+void TWinControl::KeyDown(Word& key, TShiftState shift) {
+    Fire(OnKeyDown, this, key, shift);
+}
+void TWinControl::KeyUp(Word& key, TShiftState shift) {
+    Fire(OnKeyUp, this, key, shift);
+}
+void TWinControl::KeyPress(char& key) {
+    Fire(OnKeyPress, this, key);
+}
 void TWinControl::DefaultKeyDown(Word, TShiftState) {}
 void TWinControl::DefaultChar(const std::string&) {}
-bool TWinControl::WantsKey(Word) const { return false; }
+bool TWinControl::WantsKey(Word) const {
+    return false;
+}
 
 } // namespace rtl

@@ -2,12 +2,12 @@
 // focus. Nothing draws; a front end (or a test) reads and drives this model.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "platform/vcl/Component.h"
 #include "platform/vcl/Events.h"
 #include "platform/vcl/Types.h"
+
+#include <string>
+#include <vector>
 
 namespace rtl {
 

@@ -1,10 +1,10 @@
 // Currency edits: the value shown formatted, edited plain while focused.
 #include "platform/vcl/CurrEdit.h"
 
+#include "platform/core/SysUtils.h"
+
 #include <cctype>
 #include <cmath>
-
-#include "platform/core/SysUtils.h"
 
 namespace rtl {
 
@@ -26,7 +26,9 @@ double Parse(const std::string& text) {
 
 } // namespace
 
-TCurrencyEdit::TCurrencyEdit(TComponent* owner) : TCustomEdit(owner) { Alignment = taRightJustify; }
+TCurrencyEdit::TCurrencyEdit(TComponent* owner) : TCustomEdit(owner) {
+    Alignment = taRightJustify;
+}
 
 void TCurrencyEdit::SetValue(double v) {
     double scale = std::pow(10.0, DecimalPlaces);
@@ -66,8 +68,8 @@ void TCurrencyEdit::DoExit() {
 void TCurrencyEdit::DefaultChar(const std::string& ch) {
     if (ch.size() == 1) {
         char c = ch[0];
-        if (std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == FormatSettings().DecimalSeparator ||
-            static_cast<unsigned char>(c) < 0x20) {
+        if (std::isdigit(static_cast<unsigned char>(c)) || c == '-' ||
+            c == FormatSettings().DecimalSeparator || static_cast<unsigned char>(c) < 0x20) {
             TCustomEdit::DefaultChar(ch);
             return;
         }

@@ -1,9 +1,9 @@
 // The currency edit: a number shown with its display format while it does not have the focus.
 #pragma once
 
-#include <string>
-
 #include "platform/vcl/StdCtrls.h"
+
+#include <string>
 
 namespace rtl {
 

@@ -54,9 +54,15 @@ void TFieldDataLink::UpdateRecord() {
     modified_ = false;
 }
 
-void TFieldDataLink::ActiveChanged() { Resolve(); }
-void TFieldDataLink::LayoutChanged() { Resolve(); }
-void TFieldDataLink::DataSetChanged() { RecordChanged(nullptr); }
+void TFieldDataLink::ActiveChanged() {
+    Resolve();
+}
+void TFieldDataLink::LayoutChanged() {
+    Resolve();
+}
+void TFieldDataLink::DataSetChanged() {
+    RecordChanged(nullptr);
+}
 
 void TFieldDataLink::RecordChanged(TField* field) {
     if (field != nullptr && field != field_) return;
@@ -71,7 +77,9 @@ void TFieldDataLink::EditingChanged() {
     if (OnEditingChange) OnEditingChange();
 }
 
-void TFieldDataLink::UpdateData() { UpdateRecord(); }
+void TFieldDataLink::UpdateData() {
+    UpdateRecord();
+}
 
 // ---- TDBEdit
 
@@ -80,7 +88,9 @@ TDBEdit::TDBEdit(TComponent* owner) : TCustomMaskEdit(owner) {
     link_.OnUpdateData = [this] { UpdateData(); };
 }
 
-bool TDBEdit::EffectiveReadOnly() const { return ReadOnly() || !link_.CanModify(); }
+bool TDBEdit::EffectiveReadOnly() const {
+    return ReadOnly() || !link_.CanModify();
+}
 
 void TDBEdit::Show(const std::string& text) {
     loading_ = true;
@@ -203,14 +213,17 @@ bool MatchesOneOf(const std::string& text, const std::string& alternatives) {
     std::size_t start = 0;
     for (;;) {
         std::size_t semi = alternatives.find(';', start);
-        std::string one = alternatives.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
+        std::string one =
+            alternatives.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
         if (SameText(one, text)) return true;
         if (semi == std::string::npos) return false;
         start = semi + 1;
     }
 }
 
-std::string FirstOf(const std::string& alternatives) { return alternatives.substr(0, alternatives.find(';')); }
+std::string FirstOf(const std::string& alternatives) {
+    return alternatives.substr(0, alternatives.find(';'));
+}
 
 } // namespace
 
@@ -280,7 +293,9 @@ std::string TDBRadioGroup::ItemValue(int index) const {
     return index < Items().Count() ? Items()[index] : "";
 }
 
-std::string TDBRadioGroup::Value() const { return ItemValue(ItemIndex()); }
+std::string TDBRadioGroup::Value() const {
+    return ItemValue(ItemIndex());
+}
 
 void TDBRadioGroup::SetItemIndex(int index) {
     if (loading_ || link_.Field() == nullptr) {
@@ -328,7 +343,9 @@ void TDBLookupComboBox::Pick(const Variant& key) {
 
 // ---- TDBDateEdit
 
-TDBDateEdit::TDBDateEdit(TComponent* owner) : TDBEdit(owner) { SetEditMask("!99/99/0000;1;_"); }
+TDBDateEdit::TDBDateEdit(TComponent* owner) : TDBEdit(owner) {
+    SetEditMask("!99/99/0000;1;_");
+}
 
 TDateTime TDBDateEdit::Date() const {
     TDateTime d;

@@ -3,13 +3,13 @@
 // radio groups and lookup combos write at once.
 #pragma once
 
-#include <functional>
-#include <string>
-
 #include "platform/data/DB.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Mask.h"
 #include "platform/vcl/StdCtrls.h"
+
+#include <functional>
+#include <string>
 
 namespace rtl {
 

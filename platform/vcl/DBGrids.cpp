@@ -2,9 +2,9 @@
 // bookmarks of rows, moving between rows) is in DBGridsData.cpp.
 #include "platform/vcl/DBGrids.h"
 
-#include <algorithm>
-
 #include "platform/core/SysUtils.h"
+
+#include <algorithm>
 
 namespace rtl {
 
@@ -16,7 +16,8 @@ int TColumn::Index() const {
 }
 
 TColumn& TDBGridColumns::operator[](int index) const {
-    if (index < 0 || index >= Count()) throw EInvalidOperation("List index out of bounds (" + std::to_string(index) + ")");
+    if (index < 0 || index >= Count())
+        throw EInvalidOperation("List index out of bounds (" + std::to_string(index) + ")");
     return *columns_[static_cast<std::size_t>(index)];
 }
 
@@ -49,13 +50,17 @@ TColumn* TDBGridColumns::Find(const std::string& fieldName) const {
     return nullptr;
 }
 
-bool TBookmarkList::Contains(TBookmark b) const { return std::find(items_.begin(), items_.end(), b) != items_.end(); }
+bool TBookmarkList::Contains(TBookmark b) const {
+    return std::find(items_.begin(), items_.end(), b) != items_.end();
+}
 
 void TBookmarkList::Add(TBookmark b) {
     if (!Contains(b)) items_.push_back(b);
 }
 
-void TBookmarkList::Remove(TBookmark b) { items_.erase(std::remove(items_.begin(), items_.end(), b), items_.end()); }
+void TBookmarkList::Remove(TBookmark b) {
+    items_.erase(std::remove(items_.begin(), items_.end(), b), items_.end());
+}
 
 TCustomDBGrid::TCustomDBGrid(TComponent* owner) : TCustomControl(owner) {
     MakeFocusable();
@@ -66,7 +71,6 @@ bool TCustomDBGrid::WantsKey(Word key) const {
     if (key == VK_TAB) return Options.Contains(dgTabs);
     return key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
 }
-
 
 int TDBGrid::SelectedIndex() const {
     if (columns_.Count() == 0) return -1;

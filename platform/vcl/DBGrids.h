@@ -2,12 +2,12 @@
 // multi-select rows kept as bookmarks of the grid's dataset.
 #pragma once
 
+#include "platform/vcl/Controls.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "platform/vcl/Controls.h"
 
 namespace rtl {
 
@@ -63,7 +63,23 @@ private:
     bool persistent_ = false;
 };
 
-enum TDBGridOption { dgEditing, dgAlwaysShowEditor, dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgRowSelect, dgAlwaysShowSelection, dgConfirmDelete, dgCancelOnExit, dgMultiSelect, dgTitleClick, dgTitleHotTrack };
+enum TDBGridOption {
+    dgEditing,
+    dgAlwaysShowEditor,
+    dgTitles,
+    dgIndicator,
+    dgColumnResize,
+    dgColLines,
+    dgRowLines,
+    dgTabs,
+    dgRowSelect,
+    dgAlwaysShowSelection,
+    dgConfirmDelete,
+    dgCancelOnExit,
+    dgMultiSelect,
+    dgTitleClick,
+    dgTitleHotTrack
+};
 using TDBGridOptions = TSet<TDBGridOption>;
 
 // The rows a multi-select grid has selected, as bookmarks in the order they were selected.
@@ -96,7 +112,8 @@ public:
     TDataSource* DataSource() const { return dataSource_; }
     virtual void SetDataSource(TDataSource* source) { dataSource_ = source; }
     bool ReadOnly = false;
-    TDBGridOptions Options{dgEditing, dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit, dgTitleClick};
+    TDBGridOptions Options{dgEditing,  dgTitles, dgIndicator,     dgColumnResize, dgColLines,
+                           dgRowLines, dgTabs,   dgConfirmDelete, dgCancelOnExit, dgTitleClick};
 
     bool WantsKey(Word key) const override;
 

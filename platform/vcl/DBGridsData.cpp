@@ -1,8 +1,7 @@
 // The plain data grid's dataset side: the fields of its columns, bookmarks of selected rows and
 // moving between rows by key.
-#include "platform/vcl/DBGrids.h"
-
 #include "platform/data/DB.h"
+#include "platform/vcl/DBGrids.h"
 
 namespace rtl {
 
@@ -81,25 +80,35 @@ void TBookmarkList::SelectAll() {
     if (ds == nullptr) return;
     TBookmark here = ds->GetBookmark();
     ds->DisableControls();
-    for (ds->First(); !ds->Eof(); ds->Next()) Add(ds->GetBookmark());
+    for (ds->First(); !ds->Eof(); ds->Next())
+        Add(ds->GetBookmark());
     if (ds->BookmarkValid(here)) ds->GotoBookmark(here);
     ds->EnableControls();
 }
 
 void TDBGrid::DefaultKeyDown(Word key, TShiftState shift) {
     switch (key) {
-    case VK_LEFT: SetSelectedIndex(SelectedIndex() - 1); return;
-    case VK_RIGHT: SetSelectedIndex(SelectedIndex() + 1); return;
+    case VK_LEFT:
+        SetSelectedIndex(SelectedIndex() - 1);
+        return;
+    case VK_RIGHT:
+        SetSelectedIndex(SelectedIndex() + 1);
+        return;
     case VK_TAB:
         if (Options.Contains(dgTabs)) SetSelectedIndex(SelectedIndex() + (shift.Contains(ssShift) ? -1 : 1));
         return;
-    default: break;
+    default:
+        break;
     }
     TDataSet* ds = ActiveDataSet(*this);
     if (ds == nullptr) return;
     switch (key) {
-    case VK_DOWN: ds->Next(); break;
-    case VK_UP: ds->Prior(); break;
+    case VK_DOWN:
+        ds->Next();
+        break;
+    case VK_UP:
+        ds->Prior();
+        break;
     case VK_HOME:
         if (shift.Contains(ssCtrl)) ds->First();
         break;
@@ -107,9 +116,11 @@ void TDBGrid::DefaultKeyDown(Word key, TShiftState shift) {
         if (shift.Contains(ssCtrl)) ds->Last();
         break;
     case VK_SPACE:
-        if (Options.Contains(dgMultiSelect)) selectedRows_.SetCurrentRowSelected(!selectedRows_.CurrentRowSelected());
+        if (Options.Contains(dgMultiSelect))
+            selectedRows_.SetCurrentRowSelected(!selectedRows_.CurrentRowSelected());
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -9,20 +9,31 @@ DialogResponder* responder = nullptr;
 
 const char* DialogKindName(TDialogKind kind) {
     switch (kind) {
-    case TDialogKind::MessageBox: return "MessageBox";
-    case TDialogKind::MessageDlg: return "MessageDlg";
-    case TDialogKind::ShowMessage: return "ShowMessage";
-    case TDialogKind::InputQuery: return "InputQuery";
-    case TDialogKind::OpenFile: return "OpenFile";
-    case TDialogKind::SaveFile: return "SaveFile";
-    case TDialogKind::SelectFolder: return "SelectFolder";
-    case TDialogKind::Print: return "Print";
-    case TDialogKind::PrinterSetup: return "PrinterSetup";
+    case TDialogKind::MessageBox:
+        return "MessageBox";
+    case TDialogKind::MessageDlg:
+        return "MessageDlg";
+    case TDialogKind::ShowMessage:
+        return "ShowMessage";
+    case TDialogKind::InputQuery:
+        return "InputQuery";
+    case TDialogKind::OpenFile:
+        return "OpenFile";
+    case TDialogKind::SaveFile:
+        return "SaveFile";
+    case TDialogKind::SelectFolder:
+        return "SelectFolder";
+    case TDialogKind::Print:
+        return "Print";
+    case TDialogKind::PrinterSetup:
+        return "PrinterSetup";
     }
     return "?";
 }
 
-DialogResponder* CurrentDialogResponder() { return responder; }
+DialogResponder* CurrentDialogResponder() {
+    return responder;
+}
 
 DialogResponder* InstallDialogResponder(DialogResponder* r) {
     DialogResponder* previous = responder;
@@ -32,28 +43,40 @@ DialogResponder* InstallDialogResponder(DialogResponder* r) {
 
 DialogAnswer AskDialog(const DialogRequest& request) {
     if (responder == nullptr)
-        throw Exception(std::string("No dialog responder for ") + DialogKindName(request.Kind) + ": " + request.Text);
+        throw Exception(std::string("No dialog responder for ") + DialogKindName(request.Kind) + ": " +
+                        request.Text);
     return responder->Answer(request);
 }
 
 TMsgDlgType MessageBoxIcon(int flags) {
     switch (flags & 0xF0) {
-    case 0x10: return mtError;
-    case 0x20: return mtConfirmation;
-    case 0x30: return mtWarning;
-    case 0x40: return mtInformation;
-    default: return mtCustom;
+    case 0x10:
+        return mtError;
+    case 0x20:
+        return mtConfirmation;
+    case 0x30:
+        return mtWarning;
+    case 0x40:
+        return mtInformation;
+    default:
+        return mtCustom;
     }
 }
 
 TMsgDlgButtons MessageBoxButtons(int flags) {
     switch (flags & 0x0F) {
-    case 0x1: return TMsgDlgButtons{mbOK, mbCancel};
-    case 0x2: return TMsgDlgButtons{mbAbort, mbRetry, mbIgnore};
-    case 0x3: return TMsgDlgButtons{mbYes, mbNo, mbCancel};
-    case 0x4: return TMsgDlgButtons{mbYes, mbNo};
-    case 0x5: return TMsgDlgButtons{mbRetry, mbCancel};
-    default: return TMsgDlgButtons{mbOK};
+    case 0x1:
+        return TMsgDlgButtons{mbOK, mbCancel};
+    case 0x2:
+        return TMsgDlgButtons{mbAbort, mbRetry, mbIgnore};
+    case 0x3:
+        return TMsgDlgButtons{mbYes, mbNo, mbCancel};
+    case 0x4:
+        return TMsgDlgButtons{mbYes, mbNo};
+    case 0x5:
+        return TMsgDlgButtons{mbRetry, mbCancel};
+    default:
+        return TMsgDlgButtons{mbOK};
     }
 }
 

@@ -2,24 +2,47 @@
 // a request answered by the installed responder (a front end, or a test's script).
 #pragma once
 
+#include "platform/vcl/Component.h"
+#include "platform/vcl/Types.h"
+
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/vcl/Component.h"
-#include "platform/vcl/Types.h"
-
 namespace rtl {
 
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
-enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp, mbClose };
+enum TMsgDlgBtn {
+    mbYes,
+    mbNo,
+    mbOK,
+    mbCancel,
+    mbAbort,
+    mbRetry,
+    mbIgnore,
+    mbAll,
+    mbNoToAll,
+    mbYesToAll,
+    mbHelp,
+    mbClose
+};
 using TMsgDlgButtons = TSet<TMsgDlgBtn>;
 inline constexpr TMsgDlgButtons mbYesNoCancel{mbYes, mbNo, mbCancel};
 inline constexpr TMsgDlgButtons mbYesNo{mbYes, mbNo};
 inline constexpr TMsgDlgButtons mbOKCancel{mbOK, mbCancel};
 inline constexpr TMsgDlgButtons mbAbortRetryIgnore{mbAbort, mbRetry, mbIgnore};
 
-enum class TDialogKind { MessageBox, MessageDlg, ShowMessage, InputQuery, OpenFile, SaveFile, SelectFolder, Print, PrinterSetup };
+enum class TDialogKind {
+    MessageBox,
+    MessageDlg,
+    ShowMessage,
+    InputQuery,
+    OpenFile,
+    SaveFile,
+    SelectFolder,
+    Print,
+    PrinterSetup
+};
 
 const char* DialogKindName(TDialogKind kind);
 
@@ -29,9 +52,9 @@ struct DialogRequest {
     std::string Caption; // box caption or dialog title
     TMsgDlgType Icon = mtCustom;
     TMsgDlgButtons Buttons;
-    int Flags = 0;       // MessageBox flags as the caller gave them
-    std::string Value;   // input default, proposed file name, start folder
-    std::string Filter;  // file dialogs
+    int Flags = 0;      // MessageBox flags as the caller gave them
+    std::string Value;  // input default, proposed file name, start folder
+    std::string Filter; // file dialogs
     std::string DefaultExt;
     std::string InitialDir;
 };
@@ -73,7 +96,15 @@ public:
     virtual bool Execute() = 0;
 };
 
-enum TOpenOption { ofReadOnly, ofOverwritePrompt, ofHideReadOnly, ofNoChangeDir, ofPathMustExist, ofFileMustExist, ofEnableSizing };
+enum TOpenOption {
+    ofReadOnly,
+    ofOverwritePrompt,
+    ofHideReadOnly,
+    ofNoChangeDir,
+    ofPathMustExist,
+    ofFileMustExist,
+    ofEnableSizing
+};
 using TOpenOptions = TSet<TOpenOption>;
 
 class TOpenDialog : public TCommonDialog {

@@ -2,10 +2,10 @@
 // local and put back, or cleared, as the platform's method pointers are.
 #pragma once
 
-#include <functional>
-
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/Types.h"
+
+#include <functional>
 
 namespace rtl {
 
@@ -20,13 +20,13 @@ using TKeyEvent = std::function<void(TObject* Sender, Word& Key, TShiftState Shi
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 using TExceptionEvent = std::function<void(TObject* Sender, const Exception& E)>;
-using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseEvent =
+    std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 
 // Runs a slot when it is bound. The slot is copied first, so a handler may rebind or clear the
 // very slot it was called through.
-template <class Slot, class... Args>
-void Fire(const Slot& slot, Args&&... args) {
+template <class Slot, class... Args> void Fire(const Slot& slot, Args&&... args) {
     if (!slot) return;
     Slot running = slot;
     running(std::forward<Args>(args)...);

@@ -6,7 +6,9 @@
 
 namespace rtl {
 
-TCustomRadioGroup::TCustomRadioGroup(TComponent* owner) : TWinControl(owner) { MakeFocusable(); }
+TCustomRadioGroup::TCustomRadioGroup(TComponent* owner) : TWinControl(owner) {
+    MakeFocusable();
+}
 
 void TCustomRadioGroup::SetItemIndex(int index) {
     if (index < -1 || index >= items_.Count()) index = -1;
@@ -15,7 +17,9 @@ void TCustomRadioGroup::SetItemIndex(int index) {
     Click();
 }
 
-void TCustomRadioGroup::Pick(int index) { SetItemIndex(index); }
+void TCustomRadioGroup::Pick(int index) {
+    SetItemIndex(index);
+}
 
 void TImage::LoadFromFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

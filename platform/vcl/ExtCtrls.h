@@ -1,10 +1,10 @@
 // Extra controls: panel, bevel, splitter, image, radio group, and the timer ticked by hand.
 #pragma once
 
-#include <string>
-
 #include "platform/core/Classes.h"
 #include "platform/vcl/Controls.h"
+
+#include <string>
 
 namespace rtl {
 

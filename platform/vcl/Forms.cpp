@@ -2,9 +2,9 @@
 // seam, closing, the active control and the dialog keys; data modules; the screen.
 #include "platform/vcl/Forms.h"
 
-#include <algorithm>
-
 #include "platform/vcl/StdCtrls.h"
+
+#include <algorithm>
 
 namespace rtl {
 
@@ -12,14 +12,15 @@ namespace {
 
 ModalDriver* modalDriver = nullptr;
 
-template <class T>
-void EraseFrom(std::vector<T*>& v, T* x) {
+template <class T> void EraseFrom(std::vector<T*>& v, T* x) {
     v.erase(std::remove(v.begin(), v.end(), x), v.end());
 }
 
 } // namespace
 
-ModalDriver* CurrentModalDriver() { return modalDriver; }
+ModalDriver* CurrentModalDriver() {
+    return modalDriver;
+}
 
 ModalDriver* InstallModalDriver(ModalDriver* driver) {
     ModalDriver* previous = modalDriver;
@@ -32,8 +33,12 @@ TScreen* Screen() {
     return &screen;
 }
 
-TCursorGuard::TCursorGuard(TCursor cursor) : previous_(Screen()->Cursor()) { Screen()->SetCursor(cursor); }
-TCursorGuard::~TCursorGuard() { Screen()->SetCursor(previous_); }
+TCursorGuard::TCursorGuard(TCursor cursor) : previous_(Screen()->Cursor()) {
+    Screen()->SetCursor(cursor);
+}
+TCursorGuard::~TCursorGuard() {
+    Screen()->SetCursor(previous_);
+}
 
 TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
     TControl::SetVisible(false);
@@ -47,7 +52,9 @@ TCustomForm::~TCustomForm() {
     if (s->activeForm_ == this) s->activeForm_ = nullptr;
 }
 
-void TCustomForm::AfterConstruction() { DoCreate(); }
+void TCustomForm::AfterConstruction() {
+    DoCreate();
+}
 
 void TCustomForm::BeforeDestruction() {
     if (Destroying()) return;
@@ -67,8 +74,12 @@ void TCustomForm::DoDestroy() {
     Dispatch(this, [this] { Fire(OnDestroy, this); });
 }
 
-void TCustomForm::DoShow() { Fire(OnShow, this); }
-void TCustomForm::DoHide() { Fire(OnHide, this); }
+void TCustomForm::DoShow() {
+    Fire(OnShow, this);
+}
+void TCustomForm::DoHide() {
+    Fire(OnHide, this);
+}
 
 void TCustomForm::Activate() {
     TScreen* s = Screen();
@@ -130,7 +141,9 @@ void TCustomForm::Hide() {
     }
 }
 
-bool TCustomForm::CanFocus() const { return Visible() && EffectivelyEnabled(); }
+bool TCustomForm::CanFocus() const {
+    return Visible() && EffectivelyEnabled();
+}
 
 TModalResult TCustomForm::ShowModal() {
     if (Visible() || modal_) throw EInvalidOperation("Cannot make a visible window modal");
@@ -192,7 +205,9 @@ bool TCustomForm::CloseQuery() {
     return canClose;
 }
 
-void TCustomForm::DoClose(TCloseAction& action) { Fire(OnClose, this, action); }
+void TCustomForm::DoClose(TCloseAction& action) {
+    Fire(OnClose, this, action);
+}
 
 void TCustomForm::Close() {
     if (modal_) {
@@ -203,10 +218,17 @@ void TCustomForm::Close() {
     TCloseAction action = caHide;
     DoClose(action);
     switch (action) {
-    case caHide: Hide(); break;
-    case caFree: Release(); break;
-    case caMinimize: WindowState = wsMinimized; break;
-    case caNone: break;
+    case caHide:
+        Hide();
+        break;
+    case caFree:
+        Release();
+        break;
+    case caMinimize:
+        WindowState = wsMinimized;
+        break;
+    case caNone:
+        break;
     }
 }
 
@@ -245,7 +267,8 @@ void TCustomForm::FocusControl(TWinControl* control) {
 void TCustomForm::ControlRemoved(TControl* control) {
     if (activeControl_ == nullptr) return;
     auto* w = dynamic_cast<TWinControl*>(control);
-    if (activeControl_ == control || (w != nullptr && w->ContainsControl(activeControl_))) activeControl_ = nullptr;
+    if (activeControl_ == control || (w != nullptr && w->ContainsControl(activeControl_)))
+        activeControl_ = nullptr;
 }
 
 void TCustomForm::Notification(TComponent* component, TOperation operation) {

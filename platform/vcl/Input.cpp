@@ -89,11 +89,16 @@ void DeliverKeyUp(TCustomForm& form, Word key, TShiftState shift) {
 
 char CharOf(Word key, TShiftState shift) {
     switch (key) {
-    case VK_RETURN: return '\r';
-    case VK_ESCAPE: return '\x1b';
-    case VK_BACK: return '\b';
-    case VK_SPACE: return ' ';
-    default: break;
+    case VK_RETURN:
+        return '\r';
+    case VK_ESCAPE:
+        return '\x1b';
+    case VK_BACK:
+        return '\b';
+    case VK_SPACE:
+        return ' ';
+    default:
+        break;
     }
     if (key >= 'A' && key <= 'Z') {
         if (shift.Contains(ssCtrl)) return static_cast<char>(key - 'A' + 1);
@@ -112,7 +117,9 @@ bool Reachable(const TControl& control) {
 
 } // namespace
 
-TCustomForm* FormOf(TControl& control) { return GetParentForm(&control); }
+TCustomForm* FormOf(TControl& control) {
+    return GetParentForm(&control);
+}
 
 bool Click(TControl& control) {
     if (!Reachable(control)) return false;

@@ -3,9 +3,9 @@
 // and a modal window whose modal result is set is closed after the action.
 #pragma once
 
-#include <string>
-
 #include "platform/vcl/Types.h"
+
+#include <string>
 
 namespace rtl {
 

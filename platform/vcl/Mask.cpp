@@ -1,19 +1,23 @@
 // Mask edits: parsing the mask, typing into its positions and checking required ones on exit.
 #include "platform/vcl/Mask.h"
 
-#include <cctype>
-
 #include "platform/core/SysUtils.h"
+
+#include <cctype>
 
 namespace rtl {
 
 namespace {
 
-bool IsDigit(const std::string& ch) { return ch.size() == 1 && std::isdigit(static_cast<unsigned char>(ch[0])); }
+bool IsDigit(const std::string& ch) {
+    return ch.size() == 1 && std::isdigit(static_cast<unsigned char>(ch[0]));
+}
 bool IsLetter(const std::string& ch) {
     return ch.size() > 1 || (ch.size() == 1 && std::isalpha(static_cast<unsigned char>(ch[0])));
 }
-bool Required(char kind) { return kind == '0' || kind == 'L' || kind == 'A' || kind == 'C'; }
+bool Required(char kind) {
+    return kind == '0' || kind == 'L' || kind == 'A' || kind == 'C';
+}
 
 } // namespace
 
@@ -41,7 +45,8 @@ void TCustomMaskEdit::SetEditMask(const std::string& mask) {
         fields.pop_back();
     }
     body = fields.empty() ? "" : fields[0];
-    for (std::size_t i = 1; i < fields.size(); ++i) body += ";" + fields[i];
+    for (std::size_t i = 1; i < fields.size(); ++i)
+        body += ";" + fields[i];
 
     char caseRule = 0;
     std::vector<std::string> chars = Utf8Chars(body);
@@ -80,13 +85,23 @@ void TCustomMaskEdit::SetEditMask(const std::string& mask) {
 
 bool TCustomMaskEdit::Accepts(const Slot& slot, const std::string& ch) const {
     switch (slot.kind) {
-    case '0': return IsDigit(ch);
-    case '9': return IsDigit(ch) || ch == " ";
-    case '#': return IsDigit(ch) || ch == "+" || ch == "-" || ch == " ";
-    case 'L': case 'l': return IsLetter(ch);
-    case 'A': case 'a': return IsLetter(ch) || IsDigit(ch);
-    case 'C': case 'c': return !ch.empty();
-    default: return false;
+    case '0':
+        return IsDigit(ch);
+    case '9':
+        return IsDigit(ch) || ch == " ";
+    case '#':
+        return IsDigit(ch) || ch == "+" || ch == "-" || ch == " ";
+    case 'L':
+    case 'l':
+        return IsLetter(ch);
+    case 'A':
+    case 'a':
+        return IsLetter(ch) || IsDigit(ch);
+    case 'C':
+    case 'c':
+        return !ch.empty();
+    default:
+        return false;
     }
 }
 
@@ -131,9 +146,13 @@ std::string TCustomMaskEdit::Compose(bool forEdit) const {
     return out;
 }
 
-std::string TCustomMaskEdit::EditText() const { return IsMasked() ? Compose(true) : TCustomEdit::Text(); }
+std::string TCustomMaskEdit::EditText() const {
+    return IsMasked() ? Compose(true) : TCustomEdit::Text();
+}
 
-std::string TCustomMaskEdit::Text() const { return IsMasked() ? Compose(false) : TCustomEdit::Text(); }
+std::string TCustomMaskEdit::Text() const {
+    return IsMasked() ? Compose(false) : TCustomEdit::Text();
+}
 
 void TCustomMaskEdit::SetText(const std::string& text) {
     if (!IsMasked()) {
@@ -168,7 +187,8 @@ void TCustomMaskEdit::DefaultKeyDown(Word key, TShiftState shift) {
     }
     if (key == VK_DELETE && !ReadOnly() && SelLength() > 0) {
         int from = SelStart(), to = SelStart() + SelLength();
-        for (int i = from; i < to && i < static_cast<int>(slots_.size()); ++i) slots_[static_cast<std::size_t>(i)].value.clear();
+        for (int i = from; i < to && i < static_cast<int>(slots_.size()); ++i)
+            slots_[static_cast<std::size_t>(i)].value.clear();
         cursor_ = NextInput(from);
         SetSelStart(from);
         Changed();
@@ -196,7 +216,8 @@ void TCustomMaskEdit::DefaultChar(const std::string& ch) {
     if (SelLength() > 0) {
         // Typing over a selection clears it first.
         int from = SelStart(), to = SelStart() + SelLength();
-        for (int i = from; i < to && i < static_cast<int>(slots_.size()); ++i) slots_[static_cast<std::size_t>(i)].value.clear();
+        for (int i = from; i < to && i < static_cast<int>(slots_.size()); ++i)
+            slots_[static_cast<std::size_t>(i)].value.clear();
         cursor_ = NextInput(from);
         SetSelStart(from);
     }

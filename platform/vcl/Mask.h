@@ -1,10 +1,10 @@
 // The mask edit: input limited by a mask such as "!90:00;1;_" (mask, keep literals, blank char).
 #pragma once
 
+#include "platform/vcl/StdCtrls.h"
+
 #include <string>
 #include <vector>
-
-#include "platform/vcl/StdCtrls.h"
 
 namespace rtl {
 
@@ -36,10 +36,10 @@ public:
 private:
     struct Slot {
         bool literal = false;
-        char kind = 0;      // mask character for an input position
-        char caseRule = 0;  // '>' upper, '<' lower
+        char kind = 0;     // mask character for an input position
+        char caseRule = 0; // '>' upper, '<' lower
         std::string literalText;
-        std::string value;  // typed character, empty when blank
+        std::string value; // typed character, empty when blank
     };
     bool Accepts(const Slot& slot, const std::string& ch) const;
     void Fill(const std::string& value, bool withLiterals);

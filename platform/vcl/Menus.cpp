@@ -1,10 +1,10 @@
 // Menus, their items and the shortcut words.
 #include "platform/vcl/Menus.h"
 
+#include "platform/vcl/ActnList.h"
+
 #include <algorithm>
 #include <array>
-
-#include "platform/vcl/ActnList.h"
 
 namespace rtl {
 
@@ -16,17 +16,20 @@ struct KeyName {
 };
 
 constexpr std::array<KeyName, 22> keyNames{{
-    {VK_BACK, "BkSp"},  {VK_TAB, "Tab"},     {VK_RETURN, "Enter"}, {VK_ESCAPE, "Esc"},   {VK_SPACE, "Space"},
-    {VK_PRIOR, "PgUp"}, {VK_NEXT, "PgDn"},   {VK_END, "End"},      {VK_HOME, "Home"},    {VK_LEFT, "Left"},
-    {VK_UP, "Up"},      {VK_RIGHT, "Right"}, {VK_DOWN, "Down"},    {VK_INSERT, "Ins"},   {VK_DELETE, "Del"},
-    {VK_INSERT, "Insert"}, {VK_DELETE, "Delete"}, {VK_ESCAPE, "Escape"}, {VK_RETURN, "Return"},
-    {VK_PRIOR, "Page Up"}, {VK_NEXT, "Page Down"}, {VK_BACK, "Backspace"},
+    {VK_BACK, "BkSp"},      {VK_TAB, "Tab"},        {VK_RETURN, "Enter"},  {VK_ESCAPE, "Esc"},
+    {VK_SPACE, "Space"},    {VK_PRIOR, "PgUp"},     {VK_NEXT, "PgDn"},     {VK_END, "End"},
+    {VK_HOME, "Home"},      {VK_LEFT, "Left"},      {VK_UP, "Up"},         {VK_RIGHT, "Right"},
+    {VK_DOWN, "Down"},      {VK_INSERT, "Ins"},     {VK_DELETE, "Del"},    {VK_INSERT, "Insert"},
+    {VK_DELETE, "Delete"},  {VK_ESCAPE, "Escape"},  {VK_RETURN, "Return"}, {VK_PRIOR, "Page Up"},
+    {VK_NEXT, "Page Down"}, {VK_BACK, "Backspace"},
 }};
 
 bool SameWord(const std::string& a, const char* b) {
     std::string x = a, y = b;
-    std::transform(x.begin(), x.end(), x.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    std::transform(y.begin(), y.end(), y.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(x.begin(), x.end(), x.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(y.begin(), y.end(), y.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return x == y;
 }
 
@@ -95,10 +98,13 @@ std::string ShortCutToText(TShortCut s) {
 
 TMenuItem::~TMenuItem() {
     if (parent_ != nullptr) parent_->Remove(this);
-    for (TMenuItem* child : items_) child->parent_ = nullptr;
+    for (TMenuItem* child : items_)
+        child->parent_ = nullptr;
 }
 
-void TMenuItem::Add(TMenuItem* item) { Insert(Count(), item); }
+void TMenuItem::Add(TMenuItem* item) {
+    Insert(Count(), item);
+}
 
 void TMenuItem::Insert(int index, TMenuItem* item) {
     if (item == nullptr) return;
@@ -143,7 +149,9 @@ bool TMenu::IsShortCut(TShortCut shortCut) {
     return true;
 }
 
-void TPopupMenu::Popup(int, int) { Fire(OnPopup, this); }
+void TPopupMenu::Popup(int, int) {
+    Fire(OnPopup, this);
+}
 
 TMenuItem* NewItem(TComponent* owner, TMenuItem& parent, const std::string& caption, TShortCut shortCut,
                    TNotifyEvent onClick, const std::string& name) {
@@ -178,7 +186,8 @@ void TActionList::Add(TAction* action) {
 }
 
 void TActionList::UpdateActions() {
-    for (TAction* a : std::vector<TAction*>(actions_)) a->Update();
+    for (TAction* a : std::vector<TAction*>(actions_))
+        a->Update();
 }
 
 bool TActionList::IsShortCut(TShortCut shortCut) {

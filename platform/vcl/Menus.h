@@ -1,11 +1,11 @@
 // Menus: main and popup menus with their items, and the shortcut words ("Ctrl+S", "Esc").
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "platform/vcl/Component.h"
 #include "platform/vcl/Events.h"
+
+#include <string>
+#include <vector>
 
 namespace rtl {
 

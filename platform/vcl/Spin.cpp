@@ -1,23 +1,29 @@
 // Spin edits: integer text kept within bounds, stepped by the arrow keys.
 #include "platform/vcl/Spin.h"
 
+#include "platform/core/SysUtils.h"
+
 #include <algorithm>
 #include <cctype>
 
-#include "platform/core/SysUtils.h"
-
 namespace rtl {
 
-TSpinEdit::TSpinEdit(TComponent* owner) : TCustomEdit(owner) { TCustomEdit::SetText("0"); }
+TSpinEdit::TSpinEdit(TComponent* owner) : TCustomEdit(owner) {
+    TCustomEdit::SetText("0");
+}
 
 int TSpinEdit::Clamp(int v) const {
     if (MinValue == 0 && MaxValue == 0) return v;
     return std::clamp(v, MinValue, std::max(MinValue, MaxValue));
 }
 
-int TSpinEdit::Value() const { return Clamp(StrToIntDef(Trim(Text()), MinValue)); }
+int TSpinEdit::Value() const {
+    return Clamp(StrToIntDef(Trim(Text()), MinValue));
+}
 
-void TSpinEdit::SetValue(int v) { SetText(IntToStr(Clamp(v))); }
+void TSpinEdit::SetValue(int v) {
+    SetText(IntToStr(Clamp(v)));
+}
 
 void TSpinEdit::DefaultKeyDown(Word key, TShiftState shift) {
     if (ReadOnly() && (key == VK_UP || key == VK_DOWN)) return;

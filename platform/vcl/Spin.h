@@ -1,9 +1,9 @@
 // The spin edit: an integer edit kept within its bounds.
 #pragma once
 
-#include <string>
-
 #include "platform/vcl/StdCtrls.h"
+
+#include <string>
 
 namespace rtl {
 

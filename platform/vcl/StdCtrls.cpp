@@ -2,11 +2,11 @@
 // list choices and buttons.
 #include "platform/vcl/StdCtrls.h"
 
-#include <algorithm>
-
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Forms.h"
+
+#include <algorithm>
 
 namespace rtl {
 
@@ -24,14 +24,18 @@ std::vector<std::string> Utf8Chars(const std::string& text) {
 
 namespace {
 
-std::string Join(const std::vector<std::string>& chars, std::size_t from = 0, std::size_t to = std::string::npos) {
+std::string Join(const std::vector<std::string>& chars, std::size_t from = 0,
+                 std::size_t to = std::string::npos) {
     std::string s;
     to = std::min(to, chars.size());
-    for (std::size_t i = from; i < to; ++i) s += chars[i];
+    for (std::size_t i = from; i < to; ++i)
+        s += chars[i];
     return s;
 }
 
-int CharCount(const std::string& s) { return static_cast<int>(Utf8Chars(s).size()); }
+int CharCount(const std::string& s) {
+    return static_cast<int>(Utf8Chars(s).size());
+}
 
 } // namespace
 
@@ -44,9 +48,12 @@ TCustomEdit::TCustomEdit(TComponent* owner) : TWinControl(owner) {
 
 std::string TCustomEdit::ApplyCase(const std::string& s) const {
     switch (charCase_) {
-    case ecUpperCase: return AnsiUpperCase(s);
-    case ecLowerCase: return AnsiLowerCase(s);
-    case ecNormal: break;
+    case ecUpperCase:
+        return AnsiUpperCase(s);
+    case ecLowerCase:
+        return AnsiLowerCase(s);
+    case ecNormal:
+        break;
     }
     return s;
 }
@@ -70,14 +77,18 @@ void TCustomEdit::SetCharCase(TEditCharCase c) {
     }
 }
 
-void TCustomEdit::Change() { Fire(OnChange, this); }
+void TCustomEdit::Change() {
+    Fire(OnChange, this);
+}
 
 void TCustomEdit::SetSelStart(int pos) {
     selStart_ = std::clamp(pos, 0, CharCount(text_));
     selLength_ = 0;
 }
 
-void TCustomEdit::SetSelLength(int len) { selLength_ = std::clamp(len, 0, CharCount(text_) - selStart_); }
+void TCustomEdit::SetSelLength(int len) {
+    selLength_ = std::clamp(len, 0, CharCount(text_) - selStart_);
+}
 
 std::string TCustomEdit::SelText() const {
     auto chars = Utf8Chars(text_);
@@ -89,7 +100,8 @@ void TCustomEdit::SetSelText(const std::string& text) {
     int start = std::min(selStart_, static_cast<int>(chars.size()));
     int end = std::min(start + selLength_, static_cast<int>(chars.size()));
     std::string inserted = ApplyCase(text);
-    std::string next = Join(chars, 0, static_cast<std::size_t>(start)) + inserted + Join(chars, static_cast<std::size_t>(end));
+    std::string next = Join(chars, 0, static_cast<std::size_t>(start)) + inserted +
+                       Join(chars, static_cast<std::size_t>(end));
     selStart_ = start + CharCount(inserted);
     selLength_ = 0;
     if (next == text_) return;
@@ -121,7 +133,8 @@ void TCustomEdit::PasteFromClipboard() {
     if (maxLength_ > 0) {
         auto chars = Utf8Chars(text);
         int room = maxLength_ - (CharCount(text_) - selLength_);
-        if (room < static_cast<int>(chars.size())) text = Join(chars, 0, static_cast<std::size_t>(std::max(room, 0)));
+        if (room < static_cast<int>(chars.size()))
+            text = Join(chars, 0, static_cast<std::size_t>(std::max(room, 0)));
     }
     SetSelText(text);
 }
@@ -154,11 +167,20 @@ void TCustomEdit::DefaultKeyDown(Word key, TShiftState shift) {
         if (selLength_ == 0 && selStart_ < n) selLength_ = 1;
         SetSelText("");
         break;
-    case VK_LEFT: SetSelStart(selStart_ - 1); break;
-    case VK_RIGHT: SetSelStart(selStart_ + selLength_ + (selLength_ == 0 ? 1 : 0)); break;
-    case VK_HOME: SetSelStart(0); break;
-    case VK_END: SetSelStart(n); break;
-    default: break;
+    case VK_LEFT:
+        SetSelStart(selStart_ - 1);
+        break;
+    case VK_RIGHT:
+        SetSelStart(selStart_ + selLength_ + (selLength_ == 0 ? 1 : 0));
+        break;
+    case VK_HOME:
+        SetSelStart(0);
+        break;
+    case VK_END:
+        SetSelStart(n);
+        break;
+    default:
+        break;
     }
 }
 
@@ -205,7 +227,8 @@ std::vector<ShownLine> LayOut(const std::vector<std::string>& chars, bool wrap, 
     std::size_t i = 0, n = chars.size();
     while (i < n) {
         std::size_t e = i;
-        while (e < n && chars[e] != "\r" && chars[e] != "\n") ++e;
+        while (e < n && chars[e] != "\r" && chars[e] != "\n")
+            ++e;
         std::size_t next = e;
         if (next < n && chars[next] == "\r") ++next;
         if (next < n && chars[next] == "\n") ++next;
@@ -233,7 +256,9 @@ std::vector<ShownLine> LayOut(const std::vector<std::string>& chars, bool wrap, 
 
 } // namespace
 
-TCustomMemo::TCustomMemo(TComponent* owner) : TCustomEdit(owner) { AutoSelect = false; }
+TCustomMemo::TCustomMemo(TComponent* owner) : TCustomEdit(owner) {
+    AutoSelect = false;
+}
 
 int TCustomMemo::CharsPerLine() const {
     if (Width() <= 0 || CharWidth <= 0) return 0;
@@ -243,7 +268,8 @@ int TCustomMemo::CharsPerLine() const {
 std::vector<std::string> TCustomMemo::ShownLines() const {
     auto chars = Utf8Chars(text_);
     std::vector<std::string> out;
-    for (const ShownLine& l : LayOut(chars, WordWrap, CharsPerLine())) out.push_back(Join(chars, l.start, l.end));
+    for (const ShownLine& l : LayOut(chars, WordWrap, CharsPerLine()))
+        out.push_back(Join(chars, l.start, l.end));
     return out;
 }
 
@@ -262,15 +288,20 @@ void TCustomMemo::DefaultChar(const std::string& ch) {
     TCustomEdit::DefaultChar(ch);
 }
 
-int TMemoLines::Count() const { return static_cast<int>(memo_.ShownLines().size()); }
+int TMemoLines::Count() const {
+    return static_cast<int>(memo_.ShownLines().size());
+}
 
 std::string TMemoLines::operator[](int index) const {
     auto lines = memo_.ShownLines();
-    if (index < 0 || index >= static_cast<int>(lines.size())) throw EInvalidOperation("List index out of bounds (" + std::to_string(index) + ")");
+    if (index < 0 || index >= static_cast<int>(lines.size()))
+        throw EInvalidOperation("List index out of bounds (" + std::to_string(index) + ")");
     return lines[static_cast<std::size_t>(index)];
 }
 
-std::vector<std::string> TMemoLines::ToVector() const { return memo_.ShownLines(); }
+std::vector<std::string> TMemoLines::ToVector() const {
+    return memo_.ShownLines();
+}
 
 std::string TMemoLines::Text() const {
     std::string t = memo_.Text();
@@ -278,7 +309,9 @@ std::string TMemoLines::Text() const {
     return t;
 }
 
-void TMemoLines::SetText(const std::string& text) { memo_.SetText(text); }
+void TMemoLines::SetText(const std::string& text) {
+    memo_.SetText(text);
+}
 
 void TMemoLines::Add(const std::string& line) {
     std::string t = memo_.Text();
@@ -289,7 +322,8 @@ void TMemoLines::Add(const std::string& line) {
 void TMemoLines::Insert(int index, const std::string& line) {
     auto chars = Utf8Chars(memo_.Text());
     auto lines = LayOut(chars, memo_.WordWrap, memo_.CharsPerLine());
-    if (index < 0 || index > static_cast<int>(lines.size())) throw EInvalidOperation("List index out of bounds (" + std::to_string(index) + ")");
+    if (index < 0 || index > static_cast<int>(lines.size()))
+        throw EInvalidOperation("List index out of bounds (" + std::to_string(index) + ")");
     if (index == static_cast<int>(lines.size())) {
         Add(line);
         return;
@@ -301,7 +335,8 @@ void TMemoLines::Insert(int index, const std::string& line) {
 void TMemoLines::Delete(int index) {
     auto chars = Utf8Chars(memo_.Text());
     auto lines = LayOut(chars, memo_.WordWrap, memo_.CharsPerLine());
-    if (index < 0 || index >= static_cast<int>(lines.size())) throw EInvalidOperation("List index out of bounds (" + std::to_string(index) + ")");
+    if (index < 0 || index >= static_cast<int>(lines.size()))
+        throw EInvalidOperation("List index out of bounds (" + std::to_string(index) + ")");
     const ShownLine& l = lines[static_cast<std::size_t>(index)];
     std::size_t from = l.start, to = l.next;
     // The last line takes the break before it along, so no empty line is left behind.
@@ -310,11 +345,15 @@ void TMemoLines::Delete(int index) {
     memo_.SetText(Join(chars, 0, from) + Join(chars, to));
 }
 
-void TMemoLines::Clear() { memo_.SetText(""); }
+void TMemoLines::Clear() {
+    memo_.SetText("");
+}
 
 // ---- TCheckBox, TRadioButton
 
-TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner) { MakeFocusable(); }
+TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner) {
+    MakeFocusable();
+}
 
 void TCheckBox::SetState(TCheckBoxState s) {
     if (s == state_) return;
@@ -324,9 +363,15 @@ void TCheckBox::SetState(TCheckBoxState s) {
 
 void TCheckBox::Toggle() {
     switch (state_) {
-    case cbUnchecked: SetState(cbChecked); break;
-    case cbChecked: SetState(AllowGrayed ? cbGrayed : cbUnchecked); break;
-    case cbGrayed: SetState(cbUnchecked); break;
+    case cbUnchecked:
+        SetState(cbChecked);
+        break;
+    case cbChecked:
+        SetState(AllowGrayed ? cbGrayed : cbUnchecked);
+        break;
+    case cbGrayed:
+        SetState(cbUnchecked);
+        break;
     }
 }
 
@@ -339,7 +384,9 @@ void TCheckBox::DefaultChar(const std::string& ch) {
     if (ch == " ") UserClick();
 }
 
-TRadioButton::TRadioButton(TComponent* owner) : TWinControl(owner) { MakeFocusable(); }
+TRadioButton::TRadioButton(TComponent* owner) : TWinControl(owner) {
+    MakeFocusable();
+}
 
 void TRadioButton::SetChecked(bool v) {
     if (v == checked_) return;
@@ -354,7 +401,9 @@ void TRadioButton::SetChecked(bool v) {
     Click();
 }
 
-void TRadioButton::UserClick() { SetChecked(true); }
+void TRadioButton::UserClick() {
+    SetChecked(true);
+}
 
 // ---- TCustomComboBox, TListBox
 
@@ -363,7 +412,9 @@ TCustomComboBox::TCustomComboBox(TComponent* owner) : TWinControl(owner) {
     SetColor(clWindow);
 }
 
-int TCustomComboBox::ItemIndex() const { return itemIndex_ < items_.Count() ? itemIndex_ : -1; }
+int TCustomComboBox::ItemIndex() const {
+    return itemIndex_ < items_.Count() ? itemIndex_ : -1;
+}
 
 void TCustomComboBox::SetItemIndex(int index) {
     if (index < 0 || index >= items_.Count()) {
@@ -398,7 +449,9 @@ void TCustomComboBox::Pick(int index) {
 
 void TCustomComboBox::DefaultChar(const std::string& ch) {
     if (Style == csDropDownList || ch.empty() || static_cast<unsigned char>(ch[0]) < 0x20) return;
-    std::string c = CharCase == ecUpperCase ? AnsiUpperCase(ch) : CharCase == ecLowerCase ? AnsiLowerCase(ch) : ch;
+    std::string c = CharCase == ecUpperCase   ? AnsiUpperCase(ch)
+                    : CharCase == ecLowerCase ? AnsiLowerCase(ch)
+                                              : ch;
     SetText(text_ + c);
     Fire(OnChange, this);
 }
@@ -416,7 +469,9 @@ TListBox::TListBox(TComponent* owner) : TWinControl(owner) {
     SetColor(clWindow);
 }
 
-int TListBox::ItemIndex() const { return itemIndex_ < items_.Count() ? itemIndex_ : -1; }
+int TListBox::ItemIndex() const {
+    return itemIndex_ < items_.Count() ? itemIndex_ : -1;
+}
 
 void TListBox::SetItemIndex(int index) {
     itemIndex_ = (index >= 0 && index < items_.Count()) ? index : -1;
@@ -431,7 +486,8 @@ bool TListBox::Selected(int index) const {
 }
 
 void TListBox::SetSelected(int index, bool v) {
-    if (index < 0 || index >= items_.Count()) throw EInvalidOperation("List index out of bounds (" + std::to_string(index) + ")");
+    if (index < 0 || index >= items_.Count())
+        throw EInvalidOperation("List index out of bounds (" + std::to_string(index) + ")");
     if (!MultiSelect) {
         SetItemIndex(v ? index : -1);
         return;
@@ -442,11 +498,14 @@ void TListBox::SetSelected(int index, bool v) {
 
 int TListBox::SelCount() const {
     int n = 0;
-    for (int i : selected_) n += (i < items_.Count()) ? 1 : 0;
+    for (int i : selected_)
+        n += (i < items_.Count()) ? 1 : 0;
     return n;
 }
 
-void TListBox::ClearSelection() { selected_.clear(); }
+void TListBox::ClearSelection() {
+    selected_.clear();
+}
 
 void TListBox::Pick(int index) {
     SetItemIndex(index);
@@ -456,7 +515,9 @@ void TListBox::Pick(int index) {
 
 // ---- buttons
 
-TButtonControl::TButtonControl(TComponent* owner) : TWinControl(owner) { MakeFocusable(); }
+TButtonControl::TButtonControl(TComponent* owner) : TWinControl(owner) {
+    MakeFocusable();
+}
 
 void TButton::Click() {
     if (TCustomForm* form = GetParentForm(this)) form->SetModalResult(ModalResult);

@@ -2,11 +2,11 @@
 // group box.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "platform/core/Classes.h"
 #include "platform/vcl/Controls.h"
+
+#include <string>
+#include <vector>
 
 namespace rtl {
 

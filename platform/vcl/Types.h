@@ -9,20 +9,38 @@ namespace rtl {
 
 // A set over an enumeration with fewer than 64 members, written as the platform writes sets:
 // TShiftState{ssShift, ssCtrl}.
-template <class E>
-class TSet {
+template <class E> class TSet {
 public:
     constexpr TSet() = default;
     constexpr TSet(std::initializer_list<E> items) {
-        for (E e : items) bits_ |= Bit(e);
+        for (E e : items)
+            bits_ |= Bit(e);
     }
     constexpr bool Contains(E e) const { return (bits_ & Bit(e)) != 0; }
     constexpr bool Empty() const { return bits_ == 0; }
-    constexpr TSet& Include(E e) { bits_ |= Bit(e); return *this; }
-    constexpr TSet& Exclude(E e) { bits_ &= ~Bit(e); return *this; }
-    constexpr TSet operator+(TSet o) const { TSet r; r.bits_ = bits_ | o.bits_; return r; }
-    constexpr TSet operator-(TSet o) const { TSet r; r.bits_ = bits_ & ~o.bits_; return r; }
-    constexpr TSet operator*(TSet o) const { TSet r; r.bits_ = bits_ & o.bits_; return r; }
+    constexpr TSet& Include(E e) {
+        bits_ |= Bit(e);
+        return *this;
+    }
+    constexpr TSet& Exclude(E e) {
+        bits_ &= ~Bit(e);
+        return *this;
+    }
+    constexpr TSet operator+(TSet o) const {
+        TSet r;
+        r.bits_ = bits_ | o.bits_;
+        return r;
+    }
+    constexpr TSet operator-(TSet o) const {
+        TSet r;
+        r.bits_ = bits_ & ~o.bits_;
+        return r;
+    }
+    constexpr TSet operator*(TSet o) const {
+        TSet r;
+        r.bits_ = bits_ & o.bits_;
+        return r;
+    }
     friend constexpr bool operator==(TSet a, TSet b) { return a.bits_ == b.bits_; }
 
 private:

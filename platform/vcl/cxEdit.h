@@ -2,9 +2,6 @@
 // under its own class name. Button edits add the click of their buttons; time edits take "hh:mm".
 #pragma once
 
-#include <functional>
-#include <string>
-
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/CurrEdit.h"
 #include "platform/vcl/DBCtrls.h"
@@ -12,6 +9,9 @@
 #include "platform/vcl/Mask.h"
 #include "platform/vcl/Spin.h"
 #include "platform/vcl/StdCtrls.h"
+
+#include <functional>
+#include <string>
 
 namespace rtl {
 

@@ -2,11 +2,11 @@
 // detail rows, drawing, hits and the link that keeps a bound view on its dataset.
 #include "platform/vcl/cxGrid.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/core/DateUtils.h"
 #include "platform/core/SysUtils.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace rtl {
 
@@ -76,7 +76,9 @@ TField* TcxGridColumn::Field() const {
 
 // ---- records
 
-Variant TcxCustomGridRecord::Values(int itemIndex) const { return View->DataController().Values(RecordIndex, itemIndex); }
+Variant TcxCustomGridRecord::Values(int itemIndex) const {
+    return View->DataController().Values(RecordIndex, itemIndex);
+}
 
 std::string TcxCustomGridRecord::DisplayTexts(int itemIndex) const {
     TcxGridColumn* c = View->Columns(itemIndex);
@@ -88,12 +90,24 @@ std::string TcxCustomGridRecord::DisplayTexts(int itemIndex) const {
     return text;
 }
 
-bool TcxCustomGridRecord::Selected() const { return View->IsRecordSelected(RecordIndex); }
-bool TcxCustomGridRecord::Focused() const { return View->FocusedRecordIndex() == RecordIndex; }
-bool TcxCustomGridRecord::Expanded() const { return View->Expanded(RecordIndex); }
-void TcxCustomGridRecord::SetExpanded(bool on) { View->SetExpanded(RecordIndex, on); }
-void TcxCustomGridRecord::Expand(bool) { SetExpanded(true); }
-void TcxCustomGridRecord::Collapse(bool) { SetExpanded(false); }
+bool TcxCustomGridRecord::Selected() const {
+    return View->IsRecordSelected(RecordIndex);
+}
+bool TcxCustomGridRecord::Focused() const {
+    return View->FocusedRecordIndex() == RecordIndex;
+}
+bool TcxCustomGridRecord::Expanded() const {
+    return View->Expanded(RecordIndex);
+}
+void TcxCustomGridRecord::SetExpanded(bool on) {
+    View->SetExpanded(RecordIndex, on);
+}
+void TcxCustomGridRecord::Expand(bool) {
+    SetExpanded(true);
+}
+void TcxCustomGridRecord::Collapse(bool) {
+    SetExpanded(false);
+}
 
 namespace {
 
@@ -102,7 +116,8 @@ std::vector<std::string> SplitKeys(const std::string& names) {
     std::size_t start = 0;
     for (;;) {
         std::size_t semi = names.find(';', start);
-        std::string one = Trim(names.substr(start, semi == std::string::npos ? std::string::npos : semi - start));
+        std::string one =
+            Trim(names.substr(start, semi == std::string::npos ? std::string::npos : semi - start));
         if (!one.empty()) out.push_back(one);
         if (semi == std::string::npos) return out;
         start = semi + 1;
@@ -140,7 +155,8 @@ TcxDataController::~TcxDataController() = default;
 
 void TcxDataController::SetRecordCount(int count) {
     records_.resize(static_cast<std::size_t>(std::max(count, 0)));
-    for (auto& r : records_) r.resize(static_cast<std::size_t>(view_.ColumnCount()));
+    for (auto& r : records_)
+        r.resize(static_cast<std::size_t>(view_.ColumnCount()));
     bookmarks_.clear();
     view_.Reloaded();
 }
@@ -185,7 +201,9 @@ Variant TcxDataController::FieldValue(int recordIndex, const std::string& fieldN
     return records_[static_cast<std::size_t>(recordIndex)][static_cast<std::size_t>(slot)];
 }
 
-TDataSource* TcxDataController::DataSource() const { return link_ != nullptr ? link_->DataSource() : nullptr; }
+TDataSource* TcxDataController::DataSource() const {
+    return link_ != nullptr ? link_->DataSource() : nullptr;
+}
 
 void TcxDataController::SetDataSource(TDataSource* source) {
     if (link_ == nullptr) link_ = std::make_unique<Link>(*this);
@@ -204,7 +222,8 @@ void TcxDataController::Refresh() {
             k.push_back(Variant(static_cast<std::int64_t>(bookmarks_.at(static_cast<std::size_t>(r)))));
             return k;
         }
-        for (const std::string& name : keys) k.push_back(FieldValue(r, name));
+        for (const std::string& name : keys)
+            k.push_back(FieldValue(r, name));
         return k;
     };
     auto same = [](const std::vector<Variant>& a, const std::vector<Variant>& b) {
@@ -242,7 +261,8 @@ void TcxDataController::Load() {
     slotNames_.clear();
     TDataSet* ds = link_->DataSet();
     if (ds == nullptr || !ds->Active()) return;
-    for (int i = 0; i < ds->Fields.Count(); ++i) slotNames_.push_back(ds->Fields[i]->FieldName);
+    for (int i = 0; i < ds->Fields.Count(); ++i)
+        slotNames_.push_back(ds->Fields[i]->FieldName);
     loading_ = true;
     TBookmark here = ds->IsEmpty() ? 0 : ds->GetBookmark();
     ds->DisableControls();
@@ -250,7 +270,8 @@ void TcxDataController::Load() {
         for (ds->First(); !ds->Eof(); ds->Next()) {
             std::vector<Variant> rec;
             rec.reserve(slotNames_.size());
-            for (int i = 0; i < ds->Fields.Count(); ++i) rec.push_back(ds->Fields[i]->Value());
+            for (int i = 0; i < ds->Fields.Count(); ++i)
+                rec.push_back(ds->Fields[i]->Value());
             records_.push_back(std::move(rec));
             bookmarks_.push_back(ds->GetBookmark());
         }
@@ -291,7 +312,8 @@ bool Like(const std::string& text, const std::string& pattern) {
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == '%') ++p;
+    while (p < pattern.size() && pattern[p] == '%')
+        ++p;
     return p == pattern.size();
 }
 
@@ -299,17 +321,28 @@ bool Holds(const Variant& v, TcxFilterOperatorKind op, const Variant& want) {
     std::string text = v.IsNullOrEmpty() ? "" : v.AsString();
     std::string w = want.IsNullOrEmpty() ? "" : want.AsString();
     switch (op) {
-    case foEqual: return CompareVariants(v, want) == 0;
-    case foNotEqual: return CompareVariants(v, want) != 0;
-    case foLess: return CompareVariants(v, want) < 0;
-    case foLessEqual: return CompareVariants(v, want) <= 0;
-    case foGreater: return CompareVariants(v, want) > 0;
-    case foGreaterEqual: return CompareVariants(v, want) >= 0;
-    case foLike: return Like(text, w);
-    case foNotLike: return !Like(text, w);
-    case foContains: return text.find(w) != std::string::npos;
-    case foBeginsWith: return text.rfind(w, 0) == 0;
-    case foEndsWith: return text.size() >= w.size() && text.compare(text.size() - w.size(), w.size(), w) == 0;
+    case foEqual:
+        return CompareVariants(v, want) == 0;
+    case foNotEqual:
+        return CompareVariants(v, want) != 0;
+    case foLess:
+        return CompareVariants(v, want) < 0;
+    case foLessEqual:
+        return CompareVariants(v, want) <= 0;
+    case foGreater:
+        return CompareVariants(v, want) > 0;
+    case foGreaterEqual:
+        return CompareVariants(v, want) >= 0;
+    case foLike:
+        return Like(text, w);
+    case foNotLike:
+        return !Like(text, w);
+    case foContains:
+        return text.find(w) != std::string::npos;
+    case foBeginsWith:
+        return text.rfind(w, 0) == 0;
+    case foEndsWith:
+        return text.size() >= w.size() && text.compare(text.size() - w.size(), w.size(), w) == 0;
     }
     return false;
 }
@@ -339,10 +372,12 @@ std::vector<int> TcxDataController::DisplayOrder() const {
     for (int i = 0; i < view_.ColumnCount(); ++i) {
         if (view_.Columns(i)->SortOrder() != soNone) sortBy.push_back(view_.Columns(i));
     }
-    std::stable_sort(sortBy.begin(), sortBy.end(), [](TcxGridColumn* a, TcxGridColumn* b) { return a->SortIndex < b->SortIndex; });
+    std::stable_sort(sortBy.begin(), sortBy.end(),
+                     [](TcxGridColumn* a, TcxGridColumn* b) { return a->SortIndex < b->SortIndex; });
     if (sortBy.empty()) return order;
     std::vector<int> items;
-    for (TcxGridColumn* c : sortBy) items.push_back(c->Index());
+    for (TcxGridColumn* c : sortBy)
+        items.push_back(c->Index());
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         for (std::size_t k = 0; k < sortBy.size(); ++k) {
             int cmp = CompareVariants(Values(a, items[k]), Values(b, items[k]));
@@ -353,16 +388,20 @@ std::vector<int> TcxDataController::DisplayOrder() const {
     return order;
 }
 
-int TcxDataController::FilteredRecordCount() const { return static_cast<int>(DisplayOrder().size()); }
+int TcxDataController::FilteredRecordCount() const {
+    return static_cast<int>(DisplayOrder().size());
+}
 
 int TcxDataController::FilteredRecordIndex(int index) const {
     std::vector<int> order = DisplayOrder();
-    if (index < 0 || index >= static_cast<int>(order.size())) throw EInvalidOperation("Row index out of range");
+    if (index < 0 || index >= static_cast<int>(order.size()))
+        throw EInvalidOperation("Row index out of range");
     return order[static_cast<std::size_t>(index)];
 }
 
 TcxGridTableSummaryItem& TcxDataController::AddFooterSummary(TcxSummaryKind kind, TcxGridColumn* column,
-                                                              const std::string& format, const std::string& fieldName) {
+                                                             const std::string& format,
+                                                             const std::string& fieldName) {
     TcxGridTableSummaryItem item;
     item.Kind = kind;
     item.Column = column;
@@ -376,7 +415,8 @@ Variant TcxDataController::FooterSummaryValues(int index) const {
     const TcxGridTableSummaryItem& item = FooterSummaryItems.at(static_cast<std::size_t>(index));
     std::vector<int> order = DisplayOrder();
     auto value = [&](int r) -> Variant {
-        if (!item.FieldName.empty() && link_ != nullptr && link_->DataSource() != nullptr) return FieldValue(r, item.FieldName);
+        if (!item.FieldName.empty() && link_ != nullptr && link_->DataSource() != nullptr)
+            return FieldValue(r, item.FieldName);
         if (item.Column == nullptr) return Variant::Null();
         return Values(r, item.Column->Index());
     };
@@ -393,10 +433,15 @@ Variant TcxDataController::FooterSummaryValues(int index) const {
         if (item.Kind == skMax && (best.IsNull() || CompareVariants(v, best) > 0)) best = v;
     }
     switch (item.Kind) {
-    case skSum: return Variant(sum);
-    case skAverage: return n == 0 ? Variant::Null() : Variant(sum / n);
-    case skMin: case skMax: return best;
-    default: return Variant::Null();
+    case skSum:
+        return Variant(sum);
+    case skAverage:
+        return n == 0 ? Variant::Null() : Variant(sum / n);
+    case skMin:
+    case skMax:
+        return best;
+    default:
+        return Variant::Null();
     }
 }
 
@@ -426,7 +471,8 @@ std::string TcxDataController::FooterText(const TcxGridColumn* column) const {
 TcxCustomGridTableView::TcxCustomGridTableView(TComponent* owner) : TComponent(owner), data_(*this) {}
 
 TcxCustomGridTableView::~TcxCustomGridTableView() {
-    for (TcxGridColumn* c : columns_) c->view_ = nullptr;
+    for (TcxGridColumn* c : columns_)
+        c->view_ = nullptr;
     if (level_ != nullptr) level_->SetGridView(nullptr);
 }
 
@@ -502,7 +548,9 @@ void TcxCustomGridTableView::ForEachShownRecord(const std::function<void(TcxCust
     }
 }
 
-bool TcxCustomGridTableView::IsMaster() const { return level_ != nullptr && level_->Count() > 0; }
+bool TcxCustomGridTableView::IsMaster() const {
+    return level_ != nullptr && level_->Count() > 0;
+}
 
 void TcxCustomGridTableView::SetExpanded(int recordIndex, bool on) {
     if (!IsMaster() || recordIndex < 0 || recordIndex >= data_.RecordCount()) return;
@@ -514,7 +562,8 @@ void TcxCustomGridTableView::SetExpanded(int recordIndex, bool on) {
 
 void TcxCustomGridTableView::ExpandAll(bool recurse) {
     if (!IsMaster()) return;
-    for (int r = 0; r < data_.RecordCount(); ++r) expanded_.insert(r);
+    for (int r = 0; r < data_.RecordCount(); ++r)
+        expanded_.insert(r);
     if (!recurse) return;
     for (int i = 0; i < level_->Count(); ++i) {
         if (TcxCustomGridTableView* detail = level_->Items(i)->GridView()) detail->ExpandAll(true);
@@ -529,14 +578,15 @@ void TcxCustomGridTableView::CollapseAll(bool recurse) {
     }
 }
 
-
-std::vector<int> TcxCustomGridTableView::DetailRecords(int recordIndex, TcxCustomGridTableView& detail) const {
+std::vector<int> TcxCustomGridTableView::DetailRecords(int recordIndex,
+                                                       TcxCustomGridTableView& detail) const {
     std::vector<std::string> masterKeys = SplitKeys(detail.data_.MasterKeyFieldNames);
     std::vector<std::string> detailKeys = SplitKeys(detail.data_.DetailKeyFieldNames);
     std::vector<int> out;
     if (masterKeys.size() != detailKeys.size() || masterKeys.empty()) return out;
     std::vector<Variant> key;
-    for (const std::string& k : masterKeys) key.push_back(data_.FieldValue(recordIndex, k));
+    for (const std::string& k : masterKeys)
+        key.push_back(data_.FieldValue(recordIndex, k));
     for (int r : detail.data_.DisplayOrder()) {
         bool same = true;
         for (std::size_t k = 0; k < detailKeys.size() && same; ++k)
@@ -585,7 +635,8 @@ void TcxCustomGridTableView::SetFocusedRecordIndex(int recordIndex) {
         prev.View = next.View = this;
         prev.RecordIndex = previous;
         next.RecordIndex = recordIndex;
-        OnFocusedRecordChanged(this, previous >= 0 ? &prev : nullptr, recordIndex >= 0 ? &next : nullptr, true);
+        OnFocusedRecordChanged(this, previous >= 0 ? &prev : nullptr, recordIndex >= 0 ? &next : nullptr,
+                               true);
     }
 }
 
@@ -643,7 +694,8 @@ void TcxCustomGridTableView::SelectRecord(int recordIndex, bool on) {
 
 void TcxCustomGridTableView::SelectAll() {
     if (!OptionsSelection.MultiSelect) return;
-    for (int r : data_.DisplayOrder()) selected_.insert(r);
+    for (int r : data_.DisplayOrder())
+        selected_.insert(r);
     Fire(OnSelectionChanged, this);
 }
 
@@ -653,7 +705,8 @@ void TcxCustomGridTableView::ClearSelection() {
 }
 
 void TcxCustomGridTableView::EditCell(TcxGridColumn* column, const Variant& value) {
-    if (column == nullptr || column->view_ != this || focusedRecord_ < 0) throw EInvalidOperation("No cell to edit");
+    if (column == nullptr || column->view_ != this || focusedRecord_ < 0)
+        throw EInvalidOperation("No cell to edit");
     if (!OptionsData.Editing || !column->Options.Editing || column->Properties.ReadOnly)
         throw EInvalidOperation("The cell " + column->Caption + " cannot be edited");
     Variant v = value;
@@ -751,7 +804,8 @@ std::vector<std::vector<std::string>> TcxCustomGridTableView::ExportTable(bool e
     std::vector<std::vector<std::string>> out;
     std::vector<TcxGridColumn*> cols = VisibleColumns();
     std::vector<std::string> header;
-    for (TcxGridColumn* c : cols) header.push_back(c->Caption);
+    for (TcxGridColumn* c : cols)
+        header.push_back(c->Caption);
     out.push_back(header);
     std::vector<TcxCustomGridTableView*> details;
     if (level_ != nullptr) {
@@ -761,7 +815,8 @@ std::vector<std::vector<std::string>> TcxCustomGridTableView::ExportTable(bool e
     }
     ForEachShownRecord([&](TcxCustomGridRecord& rec) {
         std::vector<std::string> row;
-        for (TcxGridColumn* c : cols) row.push_back(rec.DisplayTexts(c->Index()));
+        for (TcxGridColumn* c : cols)
+            row.push_back(rec.DisplayTexts(c->Index()));
         out.push_back(row);
         if (!expandAll && !rec.Expanded()) return;
         for (TcxCustomGridTableView* d : details) {
@@ -771,7 +826,8 @@ std::vector<std::vector<std::string>> TcxCustomGridTableView::ExportTable(bool e
                 drec.View = d;
                 drec.RecordIndex = r;
                 std::vector<std::string> line{""};
-                for (TcxGridColumn* c : dcols) line.push_back(drec.DisplayTexts(c->Index()));
+                for (TcxGridColumn* c : dcols)
+                    line.push_back(drec.DisplayTexts(c->Index()));
                 out.push_back(line);
             }
         }
@@ -841,8 +897,11 @@ std::vector<TcxGridColumn*> TcxGridBandedTableView::VisibleColumns() const {
 
 TcxGridLevel::~TcxGridLevel() {
     if (view_ != nullptr) view_->level_ = nullptr;
-    if (parent_ != nullptr) parent_->levels_.erase(std::remove(parent_->levels_.begin(), parent_->levels_.end(), this), parent_->levels_.end());
-    for (TcxGridLevel* l : levels_) l->parent_ = nullptr;
+    if (parent_ != nullptr)
+        parent_->levels_.erase(std::remove(parent_->levels_.begin(), parent_->levels_.end(), this),
+                               parent_->levels_.end());
+    for (TcxGridLevel* l : levels_)
+        l->parent_ = nullptr;
 }
 
 void TcxGridLevel::SetGridView(TcxCustomGridTableView* view) {
@@ -873,24 +932,35 @@ TcxGrid::TcxGrid(TComponent* owner) : TCustomControl(owner), root_(new TcxGridLe
     SetColor(clWindow);
 }
 
-TcxCustomGridTableView* TcxGrid::TopView() const { return root_->Count() > 0 ? root_->Items(0)->GridView() : nullptr; }
+TcxCustomGridTableView* TcxGrid::TopView() const {
+    return root_->Count() > 0 ? root_->Items(0)->GridView() : nullptr;
+}
 
-TcxGridLevel* TcxGrid::ActiveLevel() const { return root_->Count() > 0 ? root_->Items(0) : nullptr; }
+TcxGridLevel* TcxGrid::ActiveLevel() const {
+    return root_->Count() > 0 ? root_->Items(0) : nullptr;
+}
 
 void TcxGrid::DefaultKeyDown(Word key, TShiftState) {
     TcxCustomGridTableView* view = FocusedView();
     if (view == nullptr) return;
     int row = view->FocusedRowIndex();
     switch (key) {
-    case VK_DOWN: view->SetFocusedRowIndex(row + 1); break;
-    case VK_UP: view->SetFocusedRowIndex(row - 1); break;
+    case VK_DOWN:
+        view->SetFocusedRowIndex(row + 1);
+        break;
+    case VK_UP:
+        view->SetFocusedRowIndex(row - 1);
+        break;
     case VK_RIGHT:
-        if (view->IsMaster() && view->FocusedRecordIndex() >= 0) view->SetExpanded(view->FocusedRecordIndex(), true);
+        if (view->IsMaster() && view->FocusedRecordIndex() >= 0)
+            view->SetExpanded(view->FocusedRecordIndex(), true);
         break;
     case VK_LEFT:
-        if (view->IsMaster() && view->FocusedRecordIndex() >= 0) view->SetExpanded(view->FocusedRecordIndex(), false);
+        if (view->IsMaster() && view->FocusedRecordIndex() >= 0)
+            view->SetExpanded(view->FocusedRecordIndex(), false);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

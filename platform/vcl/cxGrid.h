@@ -4,16 +4,16 @@
 // read its dataset's rows and follow its current record.
 #pragma once
 
+#include "platform/core/Variant.h"
+#include "platform/data/DB.h"
+#include "platform/vcl/Controls.h"
+
 #include <deque>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
-
-#include "platform/core/Variant.h"
-#include "platform/data/DB.h"
-#include "platform/vcl/Controls.h"
 
 namespace rtl {
 
@@ -25,7 +25,19 @@ class TcxDataController;
 
 enum TcxDataSortOrder { soNone, soAscending, soDescending };
 enum TcxSummaryKind { skNone, skSum, skMin, skMax, skCount, skAverage };
-enum TcxFilterOperatorKind { foEqual, foNotEqual, foLess, foLessEqual, foGreater, foGreaterEqual, foLike, foNotLike, foContains, foBeginsWith, foEndsWith };
+enum TcxFilterOperatorKind {
+    foEqual,
+    foNotEqual,
+    foLess,
+    foLessEqual,
+    foGreater,
+    foGreaterEqual,
+    foLike,
+    foNotLike,
+    foContains,
+    foBeginsWith,
+    foEndsWith
+};
 enum TcxGridBandFixedKind { fkNone, fkLeft, fkRight };
 enum TcxGridHitTestCode { htNone, htBand, htColumnHeader, htCell, htFooter, htExpandButton };
 
@@ -42,7 +54,8 @@ public:
     std::string DisplayUnchecked = "False";
     std::vector<std::string> Items; // combo items
     // Refuses a typed value: set Error (and ErrorText) to keep the editor on it.
-    std::function<void(TObject* Sender, Variant& DisplayValue, std::string& ErrorText, bool& Error)> OnValidate;
+    std::function<void(TObject* Sender, Variant& DisplayValue, std::string& ErrorText, bool& Error)>
+        OnValidate;
     TNotifyEvent OnChange;
     TNotifyEvent OnEditValueChanged;
     std::function<void(TObject* Sender, int AButtonIndex)> OnButtonClick;
@@ -87,7 +100,8 @@ public:
     TcxColumnOptions Options;
     TcxEditProperties Properties;
     TcxBandedPosition Position;
-    std::function<void(TcxGridColumn* Sender, TcxCustomGridRecord* ARecord, std::string& AText)> OnGetDisplayText;
+    std::function<void(TcxGridColumn* Sender, TcxCustomGridRecord* ARecord, std::string& AText)>
+        OnGetDisplayText;
 
     TcxDataSortOrder SortOrder() const { return sortOrder_; }
     void SetSortOrder(TcxDataSortOrder order);
@@ -230,8 +244,8 @@ public:
 
     // Footer summaries.
     std::deque<TcxGridTableSummaryItem> FooterSummaryItems; // stable: handlers keep their items
-    TcxGridTableSummaryItem& AddFooterSummary(TcxSummaryKind kind, TcxGridColumn* column, const std::string& format,
-                                              const std::string& fieldName = "");
+    TcxGridTableSummaryItem& AddFooterSummary(TcxSummaryKind kind, TcxGridColumn* column,
+                                              const std::string& format, const std::string& fieldName = "");
     Variant FooterSummaryValues(int index) const;
     std::string FooterSummaryTexts(int index) const;
     // The footer text shown under a column ("" when it has no summary).
@@ -351,8 +365,12 @@ public:
     // it), as an export writes them.
     std::vector<std::vector<std::string>> ExportTable(bool expandAll = true);
 
-    std::function<void(TcxCustomGridTableView* Sender, TcxCanvas* ACanvas, TcxGridTableDataCellViewInfo* AViewInfo, bool& ADone)> OnCustomDrawCell;
-    std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* APrevFocusedRecord, TcxCustomGridRecord* AFocusedRecord, bool ANewItemRecordFocusingChanged)> OnFocusedRecordChanged;
+    std::function<void(TcxCustomGridTableView* Sender, TcxCanvas* ACanvas,
+                       TcxGridTableDataCellViewInfo* AViewInfo, bool& ADone)>
+        OnCustomDrawCell;
+    std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* APrevFocusedRecord,
+                       TcxCustomGridRecord* AFocusedRecord, bool ANewItemRecordFocusingChanged)>
+        OnFocusedRecordChanged;
     TNotifyEvent OnSelectionChanged;
     TNotifyEvent OnDblClick;
     TMouseMoveEvent OnMouseMove;
@@ -408,7 +426,9 @@ public:
     std::vector<TcxGridColumn*> VisibleColumns() const override;
 
 protected:
-    int HeaderRows() const override { return TcxCustomGridTableView::HeaderRows() + (bands_.empty() ? 0 : 1); }
+    int HeaderRows() const override {
+        return TcxCustomGridTableView::HeaderRows() + (bands_.empty() ? 0 : 1);
+    }
 
 private:
     std::vector<TcxGridBand> bands_;
@@ -456,7 +476,9 @@ public:
     TcxCustomGridTableView* FocusedView() const { return focusedView_ != nullptr ? focusedView_ : TopView(); }
     void SetFocusedView(TcxCustomGridTableView* view) { focusedView_ = view; }
     TcxCustomGridTableView* TopView() const;
-    bool WantsKey(Word key) const override { return key == VK_UP || key == VK_DOWN || key == VK_LEFT || key == VK_RIGHT; }
+    bool WantsKey(Word key) const override {
+        return key == VK_UP || key == VK_DOWN || key == VK_LEFT || key == VK_RIGHT;
+    }
     void DefaultKeyDown(Word key, TShiftState shift) override;
     void DblClick() override;
 

@@ -12,13 +12,15 @@ TcxCustomRow::~TcxCustomRow() {
 void TcxCustomRow::Expand(bool recurse) {
     expanded_ = true;
     if (!recurse) return;
-    for (TcxCustomRow* c : children_) c->Expand(true);
+    for (TcxCustomRow* c : children_)
+        c->Expand(true);
 }
 
 void TcxCustomRow::Collapse(bool recurse) {
     expanded_ = false;
     if (!recurse) return;
-    for (TcxCustomRow* c : children_) c->Collapse(true);
+    for (TcxCustomRow* c : children_)
+        c->Collapse(true);
 }
 
 TcxCustomVerticalGrid::TcxCustomVerticalGrid(TComponent* owner) : TCustomControl(owner) {
@@ -70,7 +72,8 @@ void Walk(const std::vector<TcxCustomRow*>& rows, bool shownOnly, std::vector<Tc
         if (shownOnly && !r->Visible) continue;
         out.push_back(r);
         std::vector<TcxCustomRow*> children;
-        for (int i = 0; i < r->Count(); ++i) children.push_back(r->Rows(i));
+        for (int i = 0; i < r->Count(); ++i)
+            children.push_back(r->Rows(i));
         if (!shownOnly || r->Expanded()) Walk(children, shownOnly, out);
     }
 }
@@ -90,11 +93,13 @@ std::vector<TcxCustomRow*> TcxCustomVerticalGrid::ShownRows() const {
 }
 
 void TcxCustomVerticalGrid::FullExpand() {
-    for (TcxCustomRow* r : AllRows()) r->SetExpanded(true);
+    for (TcxCustomRow* r : AllRows())
+        r->SetExpanded(true);
 }
 
 void TcxCustomVerticalGrid::FullCollapse() {
-    for (TcxCustomRow* r : AllRows()) r->SetExpanded(false);
+    for (TcxCustomRow* r : AllRows())
+        r->SetExpanded(false);
 }
 
 bool TcxCustomVerticalGrid::SetFocusedRow(TcxCustomRow* row) {
@@ -111,11 +116,14 @@ bool TcxCustomVerticalGrid::SetFocusedRow(TcxCustomRow* row) {
     return true;
 }
 
-Variant TcxCustomVerticalGrid::RowValue(const TcxEditorRow& row) const { return row.Properties.Value; }
+Variant TcxCustomVerticalGrid::RowValue(const TcxEditorRow& row) const {
+    return row.Properties.Value;
+}
 
 std::string TcxCustomVerticalGrid::DisplayText(const TcxEditorRow& row) const {
     std::string text = row.Properties.EditProperties.FormatValue(RowValue(row));
-    if (row.Properties.OnGetDisplayText) row.Properties.OnGetDisplayText(const_cast<TcxEditorRow*>(&row), 0, text);
+    if (row.Properties.OnGetDisplayText)
+        row.Properties.OnGetDisplayText(const_cast<TcxEditorRow*>(&row), 0, text);
     return text;
 }
 
@@ -136,12 +144,15 @@ void TcxCustomVerticalGrid::EditRow(TcxEditorRow& row, const Variant& value) {
     Fire(row.Properties.EditProperties.OnEditValueChanged, &row);
 }
 
-void TcxCustomVerticalGrid::WriteValue(TcxEditorRow& row, const Variant& value) { row.Properties.Value = value; }
+void TcxCustomVerticalGrid::WriteValue(TcxEditorRow& row, const Variant& value) {
+    row.Properties.Value = value;
+}
 
 void TcxCustomVerticalGrid::ClickButton(TcxEditorRow& row, int buttonIndex) {
     if (row.grid_ != this) throw EInvalidOperation("The row " + row.Name() + " is not on this grid");
     SetFocusedRow(&row);
-    if (row.Properties.EditProperties.OnButtonClick) row.Properties.EditProperties.OnButtonClick(&row, buttonIndex);
+    if (row.Properties.EditProperties.OnButtonClick)
+        row.Properties.EditProperties.OnButtonClick(&row, buttonIndex);
 }
 
 bool TcxCustomVerticalGrid::WantsKey(Word key) const {
@@ -165,12 +176,17 @@ void TcxCustomVerticalGrid::DefaultKeyDown(Word key, TShiftState shift) {
     }
 }
 
-TcxDBVerticalGrid::TcxDBVerticalGrid(TComponent* owner) : TcxCustomVerticalGrid(owner), link_(std::make_unique<TDataLink>()) {}
+TcxDBVerticalGrid::TcxDBVerticalGrid(TComponent* owner)
+    : TcxCustomVerticalGrid(owner), link_(std::make_unique<TDataLink>()) {}
 
 TcxDBVerticalGrid::~TcxDBVerticalGrid() = default;
 
-TDataSource* TcxDBVerticalGrid::DataSource() const { return link_->DataSource(); }
-void TcxDBVerticalGrid::SetDataSource(TDataSource* source) { link_->SetDataSource(source); }
+TDataSource* TcxDBVerticalGrid::DataSource() const {
+    return link_->DataSource();
+}
+void TcxDBVerticalGrid::SetDataSource(TDataSource* source) {
+    link_->SetDataSource(source);
+}
 
 TField* TcxDBVerticalGrid::RowField(const TcxEditorRow& row) const {
     TDataSet* ds = link_->DataSet();

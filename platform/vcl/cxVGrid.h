@@ -3,14 +3,14 @@
 // to their field as soon as they change.
 #pragma once
 
+#include "platform/data/DB.h"
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/cxGrid.h"
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/data/DB.h"
-#include "platform/vcl/Controls.h"
-#include "platform/vcl/cxGrid.h"
 
 namespace rtl {
 
@@ -103,8 +103,7 @@ public:
     std::string ClassName() const override { return "TcxCustomVerticalGrid"; }
 
     // Adds a row under parent (or at the top); rows are owned by the grid's owner.
-    template <class Row>
-    Row* AddRow(TcxCustomRow* parent = nullptr, const std::string& name = "") {
+    template <class Row> Row* AddRow(TcxCustomRow* parent = nullptr, const std::string& name = "") {
         auto* row = new Row(Owner() != nullptr ? Owner() : this);
         if (!name.empty()) row->SetName(name);
         Attach(row, parent);

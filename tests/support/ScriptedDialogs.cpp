@@ -63,7 +63,8 @@ rtl::DialogAnswer ScriptedDialogs::Answer(const rtl::DialogRequest& request) {
 
 std::vector<std::string> ScriptedDialogs::Texts() const {
     std::vector<std::string> out;
-    for (const DialogCall& c : calls_) out.push_back(c.Request.Text);
+    for (const DialogCall& c : calls_)
+        out.push_back(c.Request.Text);
     return out;
 }
 

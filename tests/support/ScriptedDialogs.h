@@ -2,12 +2,12 @@
 // call, and fails the test on a question nobody expected (or an expected one never asked).
 #pragma once
 
+#include "platform/vcl/Dialogs.h"
+
 #include <deque>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "platform/vcl/Dialogs.h"
 
 namespace testsupport {
 

@@ -25,7 +25,8 @@ ScriptedModals& ScriptedModals::ExpectResult(const std::string& name, rtl::TModa
 void ScriptedModals::Run(rtl::TCustomForm& form) {
     shown_.push_back(form.Name());
     if (scripts_.empty()) {
-        ADD_FAILURE() << "modal window " << form.Name() << " (" << form.ClassName() << ") shown with no script";
+        ADD_FAILURE() << "modal window " << form.Name() << " (" << form.ClassName()
+                      << ") shown with no script";
         form.AbortModal();
         return;
     }

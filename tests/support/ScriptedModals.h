@@ -3,13 +3,13 @@
 // its window open, fails the test with the window's name.
 #pragma once
 
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/ModalDriver.h"
+
 #include <deque>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/ModalDriver.h"
 
 namespace testsupport {
 

@@ -1,17 +1,19 @@
 // User actions for tests, over the window layer's input functions.
 #include "tests/support/Ui.h"
 
-#include <gtest/gtest.h>
-
 #include "platform/data/DB.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+
+#include <gtest/gtest.h>
 
 namespace testsupport {
 
 namespace {
 
-std::string Describe(const rtl::TComponent& c) { return c.Name().empty() ? c.ClassName() : c.Name(); }
+std::string Describe(const rtl::TComponent& c) {
+    return c.Name().empty() ? c.ClassName() : c.Name();
+}
 
 } // namespace
 
@@ -40,9 +42,15 @@ void Retype(rtl::TWinControl& control, const std::string& text) {
     Type(control, text);
 }
 
-void PressKey(rtl::TCustomForm& form, rtl::Word key, rtl::TShiftState shift) { rtl::Input::PressKey(form, key, shift); }
-void PressEnter(rtl::TCustomForm& form) { rtl::Input::PressKey(form, rtl::VK_RETURN); }
-void PressEsc(rtl::TCustomForm& form) { rtl::Input::PressKey(form, rtl::VK_ESCAPE); }
+void PressKey(rtl::TCustomForm& form, rtl::Word key, rtl::TShiftState shift) {
+    rtl::Input::PressKey(form, key, shift);
+}
+void PressEnter(rtl::TCustomForm& form) {
+    rtl::Input::PressKey(form, rtl::VK_RETURN);
+}
+void PressEsc(rtl::TCustomForm& form) {
+    rtl::Input::PressKey(form, rtl::VK_ESCAPE);
+}
 
 void Menu(rtl::TMenuItem& item) {
     EXPECT_TRUE(rtl::Input::SelectMenuItem(item)) << Describe(item) << " cannot be selected";

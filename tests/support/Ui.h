@@ -2,16 +2,16 @@
 // fails the test when the user could not have done it (a hidden or disabled control).
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "platform/vcl/Application.h"
 #include "platform/vcl/DBGrids.h"
-#include "platform/vcl/cxGrid.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Input.h"
+#include "platform/vcl/cxGrid.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/ScriptedModals.h"
+
+#include <string>
+#include <vector>
 
 namespace testsupport {
 

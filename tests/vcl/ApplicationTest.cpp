@@ -1,11 +1,11 @@
 // The application object: creating windows into their variables, posted work, deferred frees
 // and the exception handler.
-#include <gtest/gtest.h>
-
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Input.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/support/Ui.h"
+
+#include <gtest/gtest.h>
 
 using namespace rtl;
 using namespace testsupport;
@@ -67,13 +67,13 @@ TEST_P(ClickErrors, AnExceptionInAClickReachesTheHandlerButAnAbortDoesNot) {
     EXPECT_EQ(app.Errors(), GetParam().reported);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, ClickErrors,
-    ::testing::Values(
-        ClickCase{"Exception", [] { throw Exception("Falhou"); }, {"Falhou"}},
-        ClickCase{"DatabaseError", [] { throw EDatabaseError("ORA-00942"); }, {"ORA-00942"}},
-        ClickCase{"StdException", [] { throw std::runtime_error("boom"); }, {"boom"}},
-        ClickCase{"Abort", [] { throw EAbort(); }, {}},
-        ClickCase{"AbortFunction", [] { Abort(); }, {}}),
+INSTANTIATE_TEST_SUITE_P(
+    Window, ClickErrors,
+    ::testing::Values(ClickCase{"Exception", [] { throw Exception("Falhou"); }, {"Falhou"}},
+                      ClickCase{"DatabaseError", [] { throw EDatabaseError("ORA-00942"); }, {"ORA-00942"}},
+                      ClickCase{"StdException", [] { throw std::runtime_error("boom"); }, {"boom"}},
+                      ClickCase{"Abort", [] { throw EAbort(); }, {}},
+                      ClickCase{"AbortFunction", [] { Abort(); }, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Application, WithoutAHandlerTheErrorIsShownInABoxWithTheTitle) {

@@ -1,9 +1,4 @@
 // The component tree: ownership, creation order, names, class names and removal notices.
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/CurrEdit.h"
@@ -14,6 +9,10 @@
 #include "platform/vcl/Spin.h"
 #include "platform/vcl/StdCtrls.h"
 
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
 using namespace rtl;
 
 namespace {
@@ -21,7 +20,8 @@ namespace {
 // Records its own destruction in a shared log.
 class Probe : public TComponent {
 public:
-    Probe(TComponent* owner, std::string tag, std::vector<std::string>& log) : TComponent(owner), tag_(std::move(tag)), log_(log) {}
+    Probe(TComponent* owner, std::string tag, std::vector<std::string>& log)
+        : TComponent(owner), tag_(std::move(tag)), log_(log) {}
     ~Probe() override { log_.push_back(tag_); }
 
 private:
@@ -104,21 +104,42 @@ struct ClassNameRow {
     TComponent* (*make)(TComponent*);
 };
 
-template <class T>
-TComponent* Make(TComponent* owner) { return new T(owner); }
+template <class T> TComponent* Make(TComponent* owner) {
+    return new T(owner);
+}
 
 TEST(Component, ClassNamesAreThePlatformNames) {
     const std::vector<ClassNameRow> rows = {
-        {"TForm", Make<TForm>},           {"TSpeedButton", Make<TSpeedButton>}, {"TMenuItem", Make<TMenuItem>},
-        {"TBitBtn", Make<TBitBtn>},       {"TButton", Make<TButton>},           {"TEdit", Make<TEdit>},
-        {"TMemo", Make<TMemo>},           {"TCheckBox", Make<TCheckBox>},       {"TRadioButton", Make<TRadioButton>},
-        {"TRadioGroup", Make<TRadioGroup>}, {"TComboBox", Make<TComboBox>},     {"TListBox", Make<TListBox>},
-        {"TLabel", Make<TLabel>},         {"TPanel", Make<TPanel>},             {"TGroupBox", Make<TGroupBox>},
-        {"TBevel", Make<TBevel>},         {"TPageControl", Make<TPageControl>}, {"TTabSheet", Make<TTabSheet>},
-        {"TToolButton", Make<TToolButton>}, {"TToolBar", Make<TToolBar>},       {"TStatusBar", Make<TStatusBar>},
-        {"TMaskEdit", Make<TMaskEdit>},   {"TSpinEdit", Make<TSpinEdit>},       {"TCurrencyEdit", Make<TCurrencyEdit>},
-        {"TDateTimePicker", Make<TDateTimePicker>}, {"TPopupMenu", Make<TPopupMenu>}, {"TMainMenu", Make<TMainMenu>},
-        {"TTimer", Make<TTimer>},         {"TSplitter", Make<TSplitter>},       {"TImage", Make<TImage>},
+        {"TForm", Make<TForm>},
+        {"TSpeedButton", Make<TSpeedButton>},
+        {"TMenuItem", Make<TMenuItem>},
+        {"TBitBtn", Make<TBitBtn>},
+        {"TButton", Make<TButton>},
+        {"TEdit", Make<TEdit>},
+        {"TMemo", Make<TMemo>},
+        {"TCheckBox", Make<TCheckBox>},
+        {"TRadioButton", Make<TRadioButton>},
+        {"TRadioGroup", Make<TRadioGroup>},
+        {"TComboBox", Make<TComboBox>},
+        {"TListBox", Make<TListBox>},
+        {"TLabel", Make<TLabel>},
+        {"TPanel", Make<TPanel>},
+        {"TGroupBox", Make<TGroupBox>},
+        {"TBevel", Make<TBevel>},
+        {"TPageControl", Make<TPageControl>},
+        {"TTabSheet", Make<TTabSheet>},
+        {"TToolButton", Make<TToolButton>},
+        {"TToolBar", Make<TToolBar>},
+        {"TStatusBar", Make<TStatusBar>},
+        {"TMaskEdit", Make<TMaskEdit>},
+        {"TSpinEdit", Make<TSpinEdit>},
+        {"TCurrencyEdit", Make<TCurrencyEdit>},
+        {"TDateTimePicker", Make<TDateTimePicker>},
+        {"TPopupMenu", Make<TPopupMenu>},
+        {"TMainMenu", Make<TMainMenu>},
+        {"TTimer", Make<TTimer>},
+        {"TSplitter", Make<TSplitter>},
+        {"TImage", Make<TImage>},
     };
     auto owner = MakeOwned<TComponent>();
     for (const ClassNameRow& row : rows) {

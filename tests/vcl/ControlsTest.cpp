@@ -1,7 +1,5 @@
 // The controls' own behaviour: edits, memo lines, check and radio state, lists, pages, masks,
 // spin and currency edits, timers and buttons.
-#include <gtest/gtest.h>
-
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/ComCtrls.h"
@@ -12,6 +10,8 @@
 #include "platform/vcl/Spin.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/support/Ui.h"
+
+#include <gtest/gtest.h>
 
 using namespace rtl;
 using namespace testsupport;
@@ -24,8 +24,7 @@ protected:
         form = New<TForm>(&app.App());
         form->SetName("F_Controls");
     }
-    template <class T>
-    T* Add(const std::string& name, TWinControl* parent = nullptr) {
+    template <class T> T* Add(const std::string& name, TWinControl* parent = nullptr) {
         T* c = new T(form);
         c->SetName(name);
         c->SetParent(parent != nullptr ? parent : form);
@@ -59,12 +58,12 @@ TEST_P(EditTyping, CaseAndLengthApplyToWhatIsTyped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, EditTyping,
-    ::testing::Values(EditCase{"Plain", ecNormal, 0, "Ação 1", "Ação 1", 0},
-                      EditCase{"Upper", ecUpperCase, 0, "ação", "AÇÃO", 0},
-                      EditCase{"Lower", ecLowerCase, 0, "AÇÃO", "ação", 0},
-                      EditCase{"MaxLength", ecNormal, 3, "abcde", "abc", 2},
-                      EditCase{"Backspace", ecNormal, 0, "abx\bc", "abc", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values(EditCase{"Plain", ecNormal, 0, "Ação 1", "Ação 1", 0},
+                                           EditCase{"Upper", ecUpperCase, 0, "ação", "AÇÃO", 0},
+                                           EditCase{"Lower", ecLowerCase, 0, "AÇÃO", "ação", 0},
+                                           EditCase{"MaxLength", ecNormal, 3, "abcde", "abc", 2},
+                                           EditCase{"Backspace", ecNormal, 0, "abx\bc", "abc", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Controls, EditSelectionAndChangeEvents) {
     auto* edit = Add<TEdit>("Edit1");
@@ -141,16 +140,15 @@ TEST_P(MemoLines, LongTextWrapsAtTheControlsWidth) {
     EXPECT_EQ(memo->Lines().Count(), static_cast<int>(GetParam().lines.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, MemoLines,
-    ::testing::Values(
-        MemoCase{"Empty", 68, "", {}},
-        MemoCase{"Fits", 68, "0123456789", {"0123456789"}},
-        MemoCase{"WrapsAtBlank", 68, "abc defgh ijklm", {"abc defgh ", "ijklm"}},
-        MemoCase{"BlankMayOverhang", 68, "0123456789 abc", {"0123456789 ", "abc"}},
-        MemoCase{"LongWordIsCut", 68, "0123456789ABCDE", {"0123456789", "ABCDE"}},
-        MemoCase{"HardBreaks", 68, "um\r\ndois\r\n", {"um", "dois"}},
-        MemoCase{"EmptyLineKept", 68, "um\r\n\r\ndois", {"um", "", "dois"}},
-        MemoCase{"NoWidthNoWrap", 0, "0123456789 0123456789", {"0123456789 0123456789"}}),
+INSTANTIATE_TEST_SUITE_P(
+    Window, MemoLines,
+    ::testing::Values(MemoCase{"Empty", 68, "", {}}, MemoCase{"Fits", 68, "0123456789", {"0123456789"}},
+                      MemoCase{"WrapsAtBlank", 68, "abc defgh ijklm", {"abc defgh ", "ijklm"}},
+                      MemoCase{"BlankMayOverhang", 68, "0123456789 abc", {"0123456789 ", "abc"}},
+                      MemoCase{"LongWordIsCut", 68, "0123456789ABCDE", {"0123456789", "ABCDE"}},
+                      MemoCase{"HardBreaks", 68, "um\r\ndois\r\n", {"um", "dois"}},
+                      MemoCase{"EmptyLineKept", 68, "um\r\n\r\ndois", {"um", "", "dois"}},
+                      MemoCase{"NoWidthNoWrap", 0, "0123456789 0123456789", {"0123456789 0123456789"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Controls, MemoLinesDeleteAddAndInsertWorkOnShownLines) {
@@ -207,7 +205,8 @@ TEST_F(Controls, RadioGroupAndComboBoxChoices) {
 
     auto* combo = Add<TComboBox>("ComboBox2");
     combo->Style = csDropDownList;
-    for (const char* op : {"Iniciado", "Finalizado", "Contendo", "="}) combo->Items().Add(op);
+    for (const char* op : {"Iniciado", "Finalizado", "Contendo", "="})
+        combo->Items().Add(op);
     combo->SetItemIndex(2);
     EXPECT_EQ(combo->Text(), "Contendo");
     int changes = 0;
@@ -270,7 +269,8 @@ TEST_P(MaskEdit, TypingFillsThePositionsTheMaskAllows) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, MaskEdit,
+INSTANTIATE_TEST_SUITE_P(
+    Window, MaskEdit,
     ::testing::Values(MaskCase{"Time", "!90:00;1;_", "0830", "08:30", "08:30", true},
                       MaskCase{"TimeRefusesLetters", "!90:00;1;_", "08x30", "08:30", "08:30", true},
                       MaskCase{"TimePartial", "!90:00;1;_", "083", "08:3_", "08:3 ", false},
@@ -287,7 +287,8 @@ TEST_F(Controls, MaskEditRefusesToLoseTheFocusHalfFilled) {
     Type(*mask, "08");
     EXPECT_FALSE(rtl::Input::Focus(*next)); // the exit raises: the focus stays
     EXPECT_EQ(form->ActiveControl(), mask);
-    EXPECT_EQ(app.TakeErrors(), std::vector<std::string>{"Invalid input value.  Use escape key to abandon changes"});
+    EXPECT_EQ(app.TakeErrors(),
+              std::vector<std::string>{"Invalid input value.  Use escape key to abandon changes"});
 }
 
 TEST_F(Controls, SpinAndCurrencyEdits) {

@@ -1,12 +1,13 @@
 // The DevExpress-like grid: bound and unbound views, bands, sorting and filtering, footer
 // summaries, focus and selection, master rows with their detail level, drawing and hits.
-#include <gtest/gtest.h>
+#include "platform/vcl/cxGrid.h"
 
 #include "platform/data/DB.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/cxEdit.h"
-#include "platform/vcl/cxGrid.h"
 #include "platform/vcl/cxVGrid.h"
+
+#include <gtest/gtest.h>
 
 using namespace rtl;
 
@@ -34,7 +35,8 @@ protected:
         items.FieldDefs.Add("PRODUTO", ftString, 10);
         items.FieldDefs.Add("QUANTIDADE", ftFloat);
         items.CreateDataSet();
-        for (auto [order, product, qty] : {std::tuple{10, "P1", 2.0}, std::tuple{10, "P2", 3.0}, std::tuple{12, "P3", 1.5}}) {
+        for (auto [order, product, qty] :
+             {std::tuple{10, "P1", 2.0}, std::tuple{10, "P2", 3.0}, std::tuple{12, "P3", 1.5}}) {
             items.Append();
             items.FieldByName("SEQUENCIAL_PEDIDO")->SetAsInteger(order);
             items.FieldByName("PRODUTO")->SetAsString(product);
@@ -100,7 +102,8 @@ protected:
     }
     std::vector<std::string> Names() {
         std::vector<std::string> out;
-        view_Pedido->ForEachShownRecord([&](TcxCustomGridRecord& r) { out.push_back(r.DisplayTexts(colNome->Index())); });
+        view_Pedido->ForEachShownRecord(
+            [&](TcxCustomGridRecord& r) { out.push_back(r.DisplayTexts(colNome->Index())); });
         return out;
     }
 
@@ -133,7 +136,8 @@ TEST_F(CxGrid, ABoundViewReadsTheRowsAndShowsFormattedValues) {
 
 TEST_F(CxGrid, BandedColumnsShowBandByBandInPosition) {
     std::vector<std::string> captions;
-    for (TcxGridColumn* c : view_Pedido->VisibleColumns()) captions.push_back(c->Caption);
+    for (TcxGridColumn* c : view_Pedido->VisibleColumns())
+        captions.push_back(c->Caption);
     EXPECT_EQ(captions, (std::vector<std::string>{"Nº Pedido", "Nome", "Peso Total", "Valor Total"}));
     view_Pedido->Bands()[1].Visible = false;
     EXPECT_EQ(view_Pedido->VisibleColumns().size(), 1u);
@@ -170,7 +174,8 @@ TEST_P(CxSummary, FooterSummariesOverTheShownRows) {
     EXPECT_EQ(view_Pedido->DataController().FooterText(colValor), c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Grid, CxSummary,
+INSTANTIATE_TEST_SUITE_P(
+    Grid, CxSummary,
     ::testing::Values(SummaryCase{"SumOfAnotherField", skSum, "VALOR_TOTAL", ",0.00", "4.750,50"},
                       SummaryCase{"SumOfWeight", skSum, "PESO", ",0.000", "2.100,750"},
                       SummaryCase{"Count", skCount, "", ",0 Pedidos;-,0 Pedidos;", "3 Pedidos"},
@@ -185,13 +190,16 @@ TEST_F(CxGrid, ASummaryTextHandlerCanBlankACountOfNoRows) {
         if (v.AsInteger() == 0) text.clear();
     };
     EXPECT_EQ(view_Pedido->DataController().FooterText(colNumero), "3 Pedidos");
-    view_Pedido->DataController().OnFilterRecord = [](TcxDataController*, int, bool& accept) { accept = false; };
+    view_Pedido->DataController().OnFilterRecord = [](TcxDataController*, int, bool& accept) {
+        accept = false;
+    };
     EXPECT_EQ(view_Pedido->DataController().FooterText(colNumero), "");
 }
 
 TEST_F(CxGrid, FocusFollowsTheDatasetAndMovesIt) {
     std::vector<int> changes;
-    view_Pedido->OnFocusedRecordChanged = [&](TcxCustomGridTableView*, TcxCustomGridRecord*, TcxCustomGridRecord* now, bool) {
+    view_Pedido->OnFocusedRecordChanged = [&](TcxCustomGridTableView*, TcxCustomGridRecord*,
+                                              TcxCustomGridRecord* now, bool) {
         changes.push_back(now != nullptr ? now->RecordIndex : -1);
     };
     EXPECT_EQ(view_Pedido->FocusedRecordIndex(), 0);
@@ -250,7 +258,8 @@ TEST_F(CxGrid, ExportWritesEveryRecordWithItsItems) {
 }
 
 TEST_F(CxGrid, CustomDrawColoursARowBySituation) {
-    view_Pedido->OnCustomDrawCell = [&](TcxCustomGridTableView*, TcxCanvas* canvas, TcxGridTableDataCellViewInfo* info, bool&) {
+    view_Pedido->OnCustomDrawCell = [&](TcxCustomGridTableView*, TcxCanvas* canvas,
+                                        TcxGridTableDataCellViewInfo* info, bool&) {
         Variant s = view_Pedido->DataController().FieldValue(info->GridRecord->RecordIndex, "SITUACAO_PED");
         if (s.AsString() == "Cancelado") canvas->Font.Color = 0x8C008C;
         if (info->Selected) canvas->Brush.Color = 0x6A240A;
@@ -263,7 +272,8 @@ TEST_F(CxGrid, CustomDrawColoursARowBySituation) {
 
 TEST_F(CxGrid, HitTestFindsBandsHeadersCellsAndFooter) {
     view_Pedido->OptionsView.Footer = true;
-    for (TcxGridColumn* c : view_Pedido->VisibleColumns()) c->Width = 100;
+    for (TcxGridColumn* c : view_Pedido->VisibleColumns())
+        c->Width = 100;
     struct Row {
         int x, y;
         TcxGridHitTestCode code;
@@ -271,8 +281,8 @@ TEST_F(CxGrid, HitTestFindsBandsHeadersCellsAndFooter) {
         TcxGridColumn* column;
     };
     const std::vector<Row> rows = {
-        {10, 5, htBand, -1, nullptr},   {150, 25, htColumnHeader, -1, colNome}, {150, 41, htCell, 0, colNome},
-        {250, 80, htCell, 2, colPeso},  {350, 100, htFooter, -1, colValor},     {450, 50, htNone, -1, nullptr},
+        {10, 5, htBand, -1, nullptr},  {150, 25, htColumnHeader, -1, colNome}, {150, 41, htCell, 0, colNome},
+        {250, 80, htCell, 2, colPeso}, {350, 100, htFooter, -1, colValor},     {450, 50, htNone, -1, nullptr},
     };
     for (const Row& r : rows) {
         TcxGridHitTest hit = view_Pedido->GetHitTest(r.x, r.y);

@@ -1,11 +1,11 @@
 // Data-aware controls and the plain data grid over a memory dataset.
-#include <gtest/gtest.h>
-
 #include "platform/data/DB.h"
 #include "platform/vcl/DBCtrls.h"
 #include "platform/vcl/DBGrids.h"
 #include "platform/vcl/Forms.h"
 #include "tests/support/Ui.h"
+
+#include <gtest/gtest.h>
 
 using namespace rtl;
 using namespace testsupport;
@@ -50,8 +50,7 @@ protected:
         orders.FieldByName("EMISSAO")->SetAsDateTime(TDateTime(date));
         orders.Post();
     }
-    template <class T>
-    T* Bound(const std::string& name, const std::string& field) {
+    template <class T> T* Bound(const std::string& name, const std::string& field) {
         T* c = new T(form);
         c->SetName(name);
         c->SetParent(form);
@@ -198,7 +197,8 @@ TEST_F(DBControls, GridColumnsFieldsSelectionAndTitleClicks) {
     auto* grid = new TDBGrid(form);
     grid->SetParent(form);
     grid->SetDataSource(&source);
-    for (const char* f : {"NUMERO", "CLIENTE", "TIPO"}) grid->Columns().Add().FieldName = f;
+    for (const char* f : {"NUMERO", "CLIENTE", "TIPO"})
+        grid->Columns().Add().FieldName = f;
     grid->Columns()[1].Title.Caption = "Cliente";
     EXPECT_EQ(grid->SelectedIndex(), 0);
     EXPECT_EQ(grid->SelectedField(), orders.FieldByName("NUMERO"));
@@ -247,7 +247,8 @@ TEST_F(DBControls, GridKeysMoveRowsAndColumns) {
     auto* grid = new TDBGrid(form);
     grid->SetParent(form);
     grid->SetDataSource(&source);
-    for (const char* f : {"NUMERO", "CLIENTE"}) grid->Columns().Add().FieldName = f;
+    for (const char* f : {"NUMERO", "CLIENTE"})
+        grid->Columns().Add().FieldName = f;
     form->Show();
     Focus(*grid);
     PressKey(*form, VK_DOWN);

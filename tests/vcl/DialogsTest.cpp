@@ -1,10 +1,11 @@
 // The dialog seam: what each dialog function asks and how the answer comes back.
-#include <gtest/gtest.h>
-#include <gtest/gtest-spi.h>
+#include "platform/vcl/Dialogs.h"
 
 #include "platform/vcl/Application.h"
-#include "platform/vcl/Dialogs.h"
 #include "tests/support/ScriptedDialogs.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
 
 using namespace rtl;
 using namespace testsupport;
@@ -35,13 +36,16 @@ TEST_P(MessageBoxFlags, FlagsBecomeIconAndButtons) {
     EXPECT_TRUE(r.Buttons == GetParam().buttons);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialogs, MessageBoxFlags,
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, MessageBoxFlags,
     ::testing::Values(BoxCase{"Ok", MB_OK, mtCustom, TMsgDlgButtons{mbOK}},
                       BoxCase{"WarningOk", MB_OK | MB_ICONWARNING, mtWarning, TMsgDlgButtons{mbOK}},
                       BoxCase{"QuestionYesNo", MB_YESNO | MB_ICONQUESTION, mtConfirmation, mbYesNo},
-                      BoxCase{"YesNoCancel", MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2, mtConfirmation, mbYesNoCancel},
+                      BoxCase{"YesNoCancel", MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2, mtConfirmation,
+                              mbYesNoCancel},
                       BoxCase{"ErrorOkCancel", MB_OKCANCEL | MB_ICONERROR, mtError, mbOKCancel},
-                      BoxCase{"Information", MB_OK | MB_ICONINFORMATION, mtInformation, TMsgDlgButtons{mbOK}}),
+                      BoxCase{"Information", MB_OK | MB_ICONINFORMATION, mtInformation,
+                              TMsgDlgButtons{mbOK}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Dialogs, MessageDlgAndShowMessageAreRecordedWithTheirAnswers) {

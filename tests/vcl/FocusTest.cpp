@@ -1,13 +1,13 @@
 // Focus and keys: exit and enter handlers, refusing exits, what can take the focus, tab order,
 // key preview with Enter navigation, and menu shortcuts.
-#include <gtest/gtest.h>
-
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/support/Ui.h"
+
+#include <gtest/gtest.h>
 
 using namespace rtl;
 using namespace testsupport;
@@ -30,8 +30,7 @@ public:
             c->OnExit = [this, c](TObject*) { log.push_back("exit " + c->Name()); };
         }
     }
-    template <class T>
-    T* Make(const std::string& name, TWinControl* parent) {
+    template <class T> T* Make(const std::string& name, TWinControl* parent) {
         T* c = new T(this);
         c->SetName(name);
         c->SetParent(parent);
@@ -100,14 +99,14 @@ TEST_P(CanFocusRule, VisibleAndEnabledUpTheParentsOnAShownWindow) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, CanFocusRule,
-    ::testing::Values(
-        CanFocusCase{"Plain", [](TF_Focus&) {}, true},
-        CanFocusCase{"Disabled", [](TF_Focus& f) { f.Edit2->SetEnabled(false); }, false},
-        CanFocusCase{"Hidden", [](TF_Focus& f) { f.Edit2->SetVisible(false); }, false},
-        CanFocusCase{"ParentDisabled", [](TF_Focus& f) { f.Panel1->SetEnabled(false); }, false},
-        CanFocusCase{"ParentHidden", [](TF_Focus& f) { f.Panel1->SetVisible(false); }, false},
-        CanFocusCase{"WindowHidden", [](TF_Focus& f) { f.Hide(); }, false}),
+INSTANTIATE_TEST_SUITE_P(
+    Window, CanFocusRule,
+    ::testing::Values(CanFocusCase{"Plain", [](TF_Focus&) {}, true},
+                      CanFocusCase{"Disabled", [](TF_Focus& f) { f.Edit2->SetEnabled(false); }, false},
+                      CanFocusCase{"Hidden", [](TF_Focus& f) { f.Edit2->SetVisible(false); }, false},
+                      CanFocusCase{"ParentDisabled", [](TF_Focus& f) { f.Panel1->SetEnabled(false); }, false},
+                      CanFocusCase{"ParentHidden", [](TF_Focus& f) { f.Panel1->SetVisible(false); }, false},
+                      CanFocusCase{"WindowHidden", [](TF_Focus& f) { f.Hide(); }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Focus, SelectNextWalksTabOrderDepthFirstSkippingWhatCannotTakeFocus) {
@@ -200,8 +199,10 @@ TEST_F(Focus, PopupShortcutsFireOnlyForEnabledItems) {
     auto* popup = new TPopupMenu(form);
     form->SetPopupMenu(popup);
     int saves = 0, news = 0;
-    TMenuItem* grava = NewItem(form, popup->Items(), "&Grava", TextToShortCut("Ctrl+S"), [&](TObject*) { ++saves; }, "Grava1");
-    TMenuItem* novo = NewItem(form, popup->Items(), "&Novo", TextToShortCut("Insert"), [&](TObject*) { ++news; }, "Novo1");
+    TMenuItem* grava = NewItem(
+        form, popup->Items(), "&Grava", TextToShortCut("Ctrl+S"), [&](TObject*) { ++saves; }, "Grava1");
+    TMenuItem* novo = NewItem(
+        form, popup->Items(), "&Novo", TextToShortCut("Insert"), [&](TObject*) { ++news; }, "Novo1");
     PressKey(*form, 'S', {ssCtrl});
     PressKey(*form, VK_INSERT);
     EXPECT_EQ(saves, 1);
@@ -232,13 +233,19 @@ struct ShortCutCase {
 
 TEST(ShortCuts, TextsTheWindowsUse) {
     const std::vector<ShortCutCase> rows = {
-        {"Esc", VK_ESCAPE},           {"Enter", VK_RETURN},        {"Insert", VK_INSERT},
-        {"Ins", VK_INSERT},           {"Ctrl+S", static_cast<TShortCut>(scCtrl | 'S')},
-        {"Ctrl+Del", static_cast<TShortCut>(scCtrl | VK_DELETE)}, {"F3", VK_F3},
-        {"Shift+F10", static_cast<TShortCut>(scShift | VK_F10)},  {"Ctrl+P", static_cast<TShortCut>(scCtrl | 'P')},
+        {"Esc", VK_ESCAPE},
+        {"Enter", VK_RETURN},
+        {"Insert", VK_INSERT},
+        {"Ins", VK_INSERT},
+        {"Ctrl+S", static_cast<TShortCut>(scCtrl | 'S')},
+        {"Ctrl+Del", static_cast<TShortCut>(scCtrl | VK_DELETE)},
+        {"F3", VK_F3},
+        {"Shift+F10", static_cast<TShortCut>(scShift | VK_F10)},
+        {"Ctrl+P", static_cast<TShortCut>(scCtrl | 'P')},
         {"Bogus", 0},
     };
-    for (const ShortCutCase& r : rows) EXPECT_EQ(TextToShortCut(r.text), r.value) << r.text;
+    for (const ShortCutCase& r : rows)
+        EXPECT_EQ(TextToShortCut(r.text), r.value) << r.text;
     EXPECT_EQ(ShortCutToText(TextToShortCut("Ctrl+Del")), "Ctrl+Del");
 }
 

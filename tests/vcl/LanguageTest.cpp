@@ -1,10 +1,10 @@
 // Window texts in three languages, switched together by the dispatcher.
-#include <gtest/gtest.h>
-
 #include "platform/i18n/siLang.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+
+#include <gtest/gtest.h>
 
 using namespace rtl;
 
@@ -17,8 +17,10 @@ public:
         B_Sair->SetName("B_Sair");
         Sair1 = new TMenuItem(this);
         siLang_F_DetailGrid5 = new TsiLang(this);
-        siLang_F_DetailGrid5->AddString("IDS_0", "Deseja excluir registro?", "Desea borrar el registro?", "Do you delete record?");
-        siLang_F_DetailGrid5->AddString("IDS_1", "Dados alterados. Deseja gravar o registro?", "Desea gravar el registro?", "Do you save record?");
+        siLang_F_DetailGrid5->AddString("IDS_0", "Deseja excluir registro?", "Desea borrar el registro?",
+                                        "Do you delete record?");
+        siLang_F_DetailGrid5->AddString("IDS_1", "Dados alterados. Deseja gravar o registro?",
+                                        "Desea gravar el registro?", "Do you save record?");
         siLang_F_DetailGrid5->AddString("IDS_2", "Só português", "", "");
         siLang_F_DetailGrid5->AddCaption(B_Sair, "&Sair", "&Salir", "&Exit");
         siLang_F_DetailGrid5->AddHint(B_Sair, "Fechar a janela", "Cerrar la ventana", "Close the window");
@@ -50,17 +52,21 @@ TEST_P(LanguageSwitch, TheDispatcherSwitchesEveryRegisteredWindow) {
         EXPECT_EQ(w->siLang_F_DetailGrid5->GetText("IDS_1"), GetParam().ids1);
         EXPECT_EQ(w->B_Sair->Caption(), GetParam().caption);
         EXPECT_EQ(w->B_Sair->Hint(), GetParam().hint);
-        EXPECT_EQ(w->Sair1->Caption, GetParam().caption == std::string("&Exit") ? "E&xit" : GetParam().caption);
+        EXPECT_EQ(w->Sair1->Caption,
+                  GetParam().caption == std::string("&Exit") ? "E&xit" : GetParam().caption);
         // A missing translation falls back to Portuguese.
         EXPECT_EQ(w->siLang_F_DetailGrid5->GetText("IDS_2"), "Só português");
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, LanguageSwitch,
-    ::testing::Values(LanguageCase{"Portuguese", 1, "Dados alterados. Deseja gravar o registro?", "&Sair", "Fechar a janela"},
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LanguageSwitch,
+    ::testing::Values(LanguageCase{"Portuguese", 1, "Dados alterados. Deseja gravar o registro?", "&Sair",
+                                   "Fechar a janela"},
                       LanguageCase{"Spanish", 2, "Desea gravar el registro?", "&Salir", "Cerrar la ventana"},
                       LanguageCase{"English", 3, "Do you save record?", "&Exit", "Close the window"},
-                      LanguageCase{"OutOfRange", 7, "Dados alterados. Deseja gravar o registro?", "&Sair", "Fechar a janela"}),
+                      LanguageCase{"OutOfRange", 7, "Dados alterados. Deseja gravar o registro?", "&Sair",
+                                   "Fechar a janela"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Language, AWindowJoiningLaterTakesTheActiveLanguageAndSwitchesBack) {

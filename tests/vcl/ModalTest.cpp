@@ -1,10 +1,10 @@
 // Modal windows through the modal seam: scripts, nesting, close queries and close actions.
-#include <gtest/gtest.h>
-#include <gtest/gtest-spi.h>
-
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/support/Ui.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
 
 using namespace rtl;
 using namespace testsupport;
@@ -109,10 +109,10 @@ TEST_P(ModalClose, CloseQueryAndCloseActionDecideWhetherTheWindowCloses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, ModalClose,
-    ::testing::Values(CloseCase{"Allowed", true, caHide, false},
-                      CloseCase{"QueryRefuses", false, caHide, true},
-                      CloseCase{"ActionNone", true, caNone, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values(CloseCase{"Allowed", true, caHide, false},
+                                           CloseCase{"QueryRefuses", false, caHide, true},
+                                           CloseCase{"ActionNone", true, caNone, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Modal, AWindowThatConfirmsItselfWhileShowingNeedsNoScript) {
     TF_Ask* form = Make("F_OneHit");

@@ -1,15 +1,14 @@
 // Read-only mode as the record windows apply it: walking a window's components by class name,
 // disabling buttons and items, making grids read-only, parking the show handler, and giving all
 // of it back.
-#include <gtest/gtest.h>
-
-#include <vector>
-
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/DBGrids.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+
+#include <gtest/gtest.h>
+#include <vector>
 
 using namespace rtl;
 
@@ -29,8 +28,7 @@ public:
         B_Grava->SetEnabled(false); // disabled at design: must come back disabled
         OnShow = [this](TObject*) { ++shows; };
     }
-    template <class T>
-    T* Add(const std::string& name) {
+    template <class T> T* Add(const std::string& name) {
         T* c = new T(this);
         c->SetName(name);
         c->SetParent(this);
