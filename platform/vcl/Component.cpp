@@ -41,11 +41,18 @@ TComponent::~TComponent() {
 }
 
 void TComponent::SetName(std::string name) {
-    if (owner_ != nullptr && !name.empty()) {
+    auto taken = [this](const std::string& n) {
+        if (owner_ == nullptr || n.empty()) return false;
         for (TComponent* c : owner_->components_) {
-            if (c != this && SameName(c->name_, name))
-                throw EComponentError("A component named " + name + " already exists");
+            if (c != this && SameName(c->name_, n)) return true;
         }
+        return false;
+    };
+    if (taken(name)) {
+        if (!RenamesOnClash()) throw EComponentError("A component named " + name + " already exists");
+        std::string base = name;
+        for (int i = 1; taken(name); ++i)
+            name = base + "_" + std::to_string(i);
     }
     name_ = std::move(name);
 }

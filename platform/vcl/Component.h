@@ -35,6 +35,8 @@ public:
     std::string ClassName() const override { return "TComponent"; }
 
     const std::string& Name() const { return name_; }
+    // Names are unique among an owner's components; a clash raises EComponentError, except for
+    // windows and data modules, which take the name with "_1", "_2"... as a second instance does.
     void SetName(std::string name);
     int Tag() const { return tag_; }
     void SetTag(int tag) { tag_ = tag; }
@@ -60,6 +62,7 @@ public:
 
     // Runs once the most derived constructor has finished (a form's creation handler).
     virtual void AfterConstruction() {}
+    virtual bool RenamesOnClash() const { return false; }
     // Runs before the destructors, while the whole object is alive: a form's destroy handler,
     // then the owned components are freed.
     virtual void BeforeDestruction();

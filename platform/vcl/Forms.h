@@ -56,6 +56,7 @@ public:
 
     void AfterConstruction() override;
     void BeforeDestruction() override;
+    bool RenamesOnClash() const override { return true; }
 
     // Show: visible, show handler, activation, focus to the active control (or the first one).
     void Show();
@@ -132,6 +133,7 @@ public:
     TNotifyEvent OnDestroy;
     void AfterConstruction() override;
     void BeforeDestruction() override;
+    bool RenamesOnClash() const override { return true; }
 };
 
 class TScreen {

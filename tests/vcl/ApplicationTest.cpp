@@ -40,6 +40,19 @@ TEST(Application, CreateFormNamesTheWindowBeforeItsCreateHandlerAndFreeingClears
     EXPECT_EQ(app.ComponentCount(), 0);
 }
 
+TEST(Application, ASecondWindowOfAClassTakesTheVariableAndAUniqueName) {
+    TApplication app;
+    TF_Sample* first = app.CreateForm(F_Sample);
+    TF_Sample* second = app.CreateForm(F_Sample);
+    EXPECT_EQ(F_Sample, second);
+    EXPECT_EQ(first->Name(), "F_Sample");
+    EXPECT_EQ(second->Name(), "F_Sample_1");
+    Free(first); // the variable names the other window and stays
+    EXPECT_EQ(F_Sample, second);
+    Free(second);
+    EXPECT_EQ(F_Sample, nullptr);
+}
+
 TEST(Application, FreeingTheApplicationFreesItsWindowsAndClearsTheirVariables) {
     {
         TApplication app;
