@@ -26,6 +26,13 @@ std::string MessageOf(const std::function<void()>& f) {
     return "<no exception>";
 }
 
+// A statement as sent, without the line break the layer may put after its last line.
+std::string Enviado(const std::string& sql) {
+    std::string s = sql;
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    return s;
+}
+
 // ---- pure routines
 
 struct Substituicao {
@@ -135,12 +142,12 @@ TEST_F(Rotinas, BuscaValorSendsOneLineWithoutConditionAndTwoWithOne) {
 
     EXPECT_EQ(BuscaValor("MORVA_VEN.ENTIDADE", "NOME", "ID_ENTIDADE", "", Variant(10)), Variant("Açougue Central"));
     ASSERT_EQ(spy.Count(), 1);
-    EXPECT_EQ(spy.Statements()[0], "SELECT NOME FROM MORVA_VEN.ENTIDADE WHERE ID_ENTIDADE = :1\r\n");
+    EXPECT_EQ(Enviado(spy.Statements()[0]), "SELECT NOME FROM MORVA_VEN.ENTIDADE WHERE ID_ENTIDADE = :1");
 
     spy.Reset();
     EXPECT_EQ(BuscaValor("MORVA_VEN.ENTIDADE", "NOME", "ID_ENTIDADE", "ATIVA = 1", Variant(11)), rtl::Null());
     ASSERT_EQ(spy.Count(), 1);
-    EXPECT_EQ(spy.Statements()[0], "SELECT NOME FROM MORVA_VEN.ENTIDADE WHERE ID_ENTIDADE = :1\r\nAND (ATIVA = 1)\r\n");
+    EXPECT_EQ(Enviado(spy.Statements()[0]), "SELECT NOME FROM MORVA_VEN.ENTIDADE WHERE ID_ENTIDADE = :1\r\nAND (ATIVA = 1)");
 
     EXPECT_EQ(BuscaValor("MORVA_VEN.ENTIDADE", "NOME", "ID_ENTIDADE", "", Variant(99)), rtl::Null());
 }
@@ -187,7 +194,7 @@ TEST_F(Rotinas, EntidadeAtivaIsZeroForNoRow) {
 TEST_F(Rotinas, ProximoSequencialGivesTheNextValues) {
     EXPECT_EQ(ProximoSequencial(" MORVA.SQ_PREFERENCIA_USUARIO "), 1);
     EXPECT_EQ(ProximoSequencial("morva.sq_preferencia_usuario"), 2);
-    EXPECT_EQ(spy.Statements().back(), "SELECT morva.sq_preferencia_usuario.NEXTVAL SEQUENCIAL FROM DUAL\r\n");
+    EXPECT_EQ(Enviado(spy.Statements().back()), "SELECT morva.sq_preferencia_usuario.NEXTVAL SEQUENCIAL FROM DUAL");
 }
 
 struct FalhaSequencia {
