@@ -192,6 +192,17 @@ Value round(FunctionHost& h, Args& a) {
     return number(roundHalfAway(v, places));
 }
 
+// Whether a TO_CHAR model is a number model (9, 0, separators, sign and currency elements).
+bool numberModel(const std::string& model) {
+    bool digit = false;
+    for (char c : model) {
+        char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (u == '9' || u == '0') digit = true;
+        else if (std::string_view("., DGSLMIPR$VBXEF").find(u) == std::string_view::npos) return false;
+    }
+    return digit;
+}
+
 Value toChar(FunctionHost& h, Args& a) {
     if (isNull(a[0])) return {};
     bool hasFormat = a.size() > 1 && !isNull(a[1]);
@@ -201,6 +212,8 @@ Value toChar(FunctionHost& h, Args& a) {
         return text(formatDate(a[0].asDate().days, hasFormat ? toText(h, a[1]) : h.nls().dateFormat, h.nls()));
     case Value::Kind::Integer:
     case Value::Kind::Real:
+        if (hasFormat && !numberModel(toText(h, a[1])))
+            return text(formatDate(toNumber(h, a[0]), toText(h, a[1]), h.nls())); // a date read from a column
         return text(hasFormat ? formatNumberModel(toNumber(h, a[0]), toText(h, a[1]), h.nls())
                               : formatNumber(toNumber(h, a[0]), h.nls()));
     default:

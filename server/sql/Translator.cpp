@@ -299,7 +299,9 @@ private:
         std::string out = "MORVA_CONCAT(";
         for (size_t k = 0; k < segs.size(); ++k) {
             if (segs[k].first >= segs[k].second) syntax("||");
-            out += (k ? ", " : "") + plain(segs[k].first, segs[k].second, outerMarks);
+            std::string seg = plain(segs[k].first, segs[k].second, outerMarks);
+            if (dateExpr(segs[k].first, segs[k].second)) seg = "MORVA_AS_DATE(" + seg + ")";
+            out += (k ? ", " : "") + seg;
         }
         return out + ")";
     }
@@ -497,6 +499,16 @@ private:
         if (call && tok.kind == TokKind::Word) {
             if (tok.text == "EXTRACT" || tok.text == "LISTAGG" || tok.text == "XMLAGG")
                 unsupported(tok.text);
+            if (tok.text == "TO_CHAR" && match_[i] > i + 1) {
+                // a date column prints as a date, which its stored day number alone does not say
+                auto args = splitCommas(i + 1, match_[i]);
+                if (dateExpr(args[0].first, args[0].second)) {
+                    std::string s = "TO_CHAR(MORVA_AS_DATE(" + expr(args[0].first, args[0].second) + ")";
+                    for (size_t k = 1; k < args.size(); ++k) s += ", " + expr(args[k].first, args[k].second);
+                    i = match_[i] + 1;
+                    return s + ")";
+                }
+            }
             std::string s = tok.text + group(i);
             i = match_[i] + 1;
             return s;
