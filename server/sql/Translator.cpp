@@ -430,7 +430,7 @@ private:
         if (b + 1 < e && t_[b + 1].kind == TokKind::LParen && match_[b + 1] + 1 == e) {
             static const std::set<std::string> dateFns = {"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY"};
             if (dateFns.count(tok.text)) return true;
-            static const std::set<std::string> firstArg = {"TRUNC", "ROUND", "NVL", "GREATEST", "LEAST"};
+            static const std::set<std::string> firstArg = {"TRUNC", "ROUND", "NVL", "GREATEST", "LEAST", "MAX", "MIN"};
             if (firstArg.count(tok.text)) {
                 auto args = splitCommas(b + 2, match_[b + 1]);
                 return !args.empty() && dateExpr(args[0].first, args[0].second);
