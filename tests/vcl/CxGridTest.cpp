@@ -6,10 +6,12 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/cxEdit.h"
 #include "platform/vcl/cxVGrid.h"
+#include "tests/support/Ui.h"
 
 #include <gtest/gtest.h>
 
 using namespace rtl;
+using namespace testsupport;
 
 namespace {
 
@@ -247,6 +249,25 @@ TEST_F(CxGrid, ExpandedAndSelectedRowsSurviveTheDatasetChanging) {
     EXPECT_TRUE(view_Pedido->Expanded(2));
     EXPECT_TRUE(view_Pedido->IsRecordSelected(1));
     EXPECT_EQ(view_Pedido->Records(2).DisplayTexts(colPeso->Index()), "7,000");
+}
+
+TEST_F(CxGrid, KeysAndDoubleClicksOnTheGridActOnItsTopView) {
+    TestApplication app;
+    auto* window = New<TForm>(&app.App());
+    auto* grid = new TcxGrid(window);
+    grid->SetParent(window);
+    grid->Levels().Add()->SetGridView(view_Pedido);
+    int doubleClicks = 0;
+    view_Pedido->OnDblClick = [&](TObject*) { ++doubleClicks; };
+    window->Show();
+    Focus(*grid);
+    PressKey(*window, VK_DOWN);
+    EXPECT_EQ(view_Pedido->FocusedRowIndex(), 1);
+    EXPECT_EQ(orders.FieldByName("NUMERO_PEDIDO")->AsInteger(), 502);
+    PressKey(*window, VK_RIGHT);
+    EXPECT_FALSE(view_Pedido->Expanded(1)); // this grid's view has no detail level
+    DblClick(*grid);
+    EXPECT_EQ(doubleClicks, 1);
 }
 
 TEST_F(CxGrid, ExportWritesEveryRecordWithItsItems) {
