@@ -389,6 +389,77 @@ TEST_F(Exportacao, AnExistingFileIsReplacedOnlyWhenTheUserSaysYes) {
     EXPECT_EQ(LeDeVolta(arquivo), kEsperado);
 }
 
+// Orders and their items on two memory datasets, the items on a detail level keyed by order.
+TEST_F(Exportacao, MasterRowsAreFollowedByTheirDetailRecordsEvenWhenCollapsed) {
+    TDataSet pedidos, itens;
+    pedidos.FieldDefs.Add("PEDIDO", ftInteger);
+    pedidos.FieldDefs.Add("CLIENTE", ftString, 20);
+    pedidos.CreateDataSet();
+    itens.FieldDefs.Add("PEDIDO", ftInteger);
+    itens.FieldDefs.Add("PRODUTO", ftString, 20);
+    itens.FieldDefs.Add("PESO", ftFloat);
+    itens.CreateDataSet();
+    for (auto [pedido, cliente] : {std::pair{1, "Alfa"}, std::pair{2, "Beta"}}) {
+        pedidos.Append();
+        pedidos.FieldByName("PEDIDO")->SetAsInteger(pedido);
+        pedidos.FieldByName("CLIENTE")->SetAsString(cliente);
+        pedidos.Post();
+    }
+    struct Item {
+        int pedido;
+        const char* produto;
+        double peso;
+    };
+    for (const Item& i : {Item{1, "Picanha", 10}, Item{2, "Fraldinha", 3}, Item{1, "Costela", 5.5}}) {
+        itens.Append();
+        itens.FieldByName("PEDIDO")->SetAsInteger(i.pedido);
+        itens.FieldByName("PRODUTO")->SetAsString(i.produto);
+        itens.FieldByName("PESO")->SetAsFloat(i.peso);
+        itens.Post();
+    }
+    TDataSource dsPedidos, dsItens;
+    dsPedidos.SetDataSet(&pedidos);
+    dsItens.SetDataSet(&itens);
+
+    TcxGrid* g = Cria<TcxGrid>(form.get(), "cxGrid2", form.get());
+    TcxGridLevel* nivel = g->Levels().Add();
+    auto* mestre = new TcxGridDBTableView(form.get());
+    nivel->SetGridView(mestre);
+    for (auto [campo, titulo] : {std::pair{"PEDIDO", "Pedido"}, std::pair{"CLIENTE", "Cliente"}}) {
+        TcxGridColumn* c = mestre->CreateColumn();
+        c->DataBinding.FieldName = campo;
+        c->Caption = titulo;
+    }
+    mestre->DataController().SetDataSource(&dsPedidos);
+    auto* detalhe = new TcxGridDBTableView(form.get());
+    nivel->Add()->SetGridView(detalhe);
+    for (auto [campo, titulo] : {std::pair{"PRODUTO", "Produto"}, std::pair{"PESO", "Peso"}}) {
+        TcxGridColumn* c = detalhe->CreateColumn();
+        c->DataBinding.FieldName = campo;
+        c->Caption = titulo;
+    }
+    detalhe->DataController().MasterKeyFieldNames = "PEDIDO";
+    detalhe->DataController().DetailKeyFieldNames = "PEDIDO";
+    detalhe->DataController().SetDataSource(&dsItens);
+    mestre->CollapseAll();
+
+    const fs::path arquivo = pasta / "pedidos.xlsx";
+    dialogs.ExpectKind(TDialogKind::SaveFile, mrOk, arquivo.string());
+    dialogs.Expect("Exportação do grid concluída.", mrOk);
+    ExportaGrid(g);
+    EXPECT_EQ(LeDeVolta(arquivo), (std::vector<std::string>{
+                                      "0 0 text Pedido", "0 1 text Cliente",
+                                      "1 0 number 1.0", "1 1 text Alfa",
+                                      "2 1 text Picanha", "2 2 number 10.0",
+                                      "3 1 text Costela", "3 2 number 5.5",
+                                      "4 0 number 2.0", "4 1 text Beta",
+                                      "5 1 text Fraldinha", "5 2 number 3.0",
+                                  }));
+    EXPECT_FALSE(mestre->Expanded(0)) << "the window's own view is left as it was";
+    mestre->DataController().SetDataSource(nullptr);
+    detalhe->DataController().SetDataSource(nullptr);
+}
+
 TEST_F(Exportacao, EscolheArquivoExportacaoGivesTheNameOrNothing) {
     dialogs.ExpectKind(TDialogKind::SaveFile, mrOk, (pasta / "novo.xls").string());
     EXPECT_EQ(EscolheArquivoExportacao(), (pasta / "novo.xls").string());

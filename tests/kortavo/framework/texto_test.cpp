@@ -1,6 +1,8 @@
 // Text and date routines of the printed forms.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "kortavo/framework/U_Texto.h"
 
 namespace kortavo {
@@ -106,6 +108,35 @@ TEST(TextoTest, DatesDecomposeAndStartTheMonth) {
     EXPECT_EQ(parts.Segundo, 7);
     EXPECT_EQ(parts.Milissegundo, 250);
     EXPECT_EQ(PrimeiroDiaMes(t).Value(), rtl::EncodeDate(2024, 2, 1).Value());
+}
+
+struct DataHoraCase {
+    const char* name;
+    rtl::TDateTime valor;
+    TDataHoraDecomposta esperado;
+};
+
+TEST(TextoTest, DecompoeDataHoraInTheRecordsOrder) {
+    const std::vector<DataHoraCase> rows = {
+        {"Epoch", rtl::TDateTime(0.0), {1899, 12, 30, 0, 0, 0, 0}},
+        {"LeapDayAfternoon", rtl::EncodeDateTime(2024, 2, 29, 13, 45, 7, 250), {2024, 2, 29, 13, 45, 7, 250}},
+        {"LastMillisecondOfTheYear", rtl::EncodeDateTime(2025, 12, 31, 23, 59, 59, 999), {2025, 12, 31, 23, 59, 59, 999}},
+        {"Midnight", rtl::EncodeDate(2026, 1, 1), {2026, 1, 1, 0, 0, 0, 0}},
+        {"Noon", rtl::TDateTime(rtl::EncodeDate(2000, 3, 1) + 0.5), {2000, 3, 1, 12, 0, 0, 0}},
+    };
+    for (const auto& r : rows) {
+        const TDataHoraDecomposta d = DecompoeDataHora(r.valor);
+        const std::uint16_t got[] = {d.Ano, d.Mes, d.Dia, d.Hora, d.Minuto, d.Segundo, d.Milissegundo};
+        const std::uint16_t want[] = {r.esperado.Ano,  r.esperado.Mes,     r.esperado.Dia,         r.esperado.Hora,
+                                      r.esperado.Minuto, r.esperado.Segundo, r.esperado.Milissegundo};
+        for (int i = 0; i < 7; ++i) EXPECT_EQ(got[i], want[i]) << r.name << " part " << i;
+    }
+}
+
+TEST(TextoTest, PrimeiroDiaMesDropsTheTime) {
+    const rtl::TDateTime t = rtl::EncodeDateTime(2026, 12, 31, 23, 59, 59, 0);
+    EXPECT_EQ(PrimeiroDiaMes(t).Value(), rtl::EncodeDate(2026, 12, 1).Value());
+    EXPECT_EQ(PrimeiroDiaMes(rtl::EncodeDate(2026, 3, 1)).Value(), rtl::EncodeDate(2026, 3, 1).Value());
 }
 
 } // namespace
