@@ -161,6 +161,7 @@ private:
     bool explicit_ = false;
     int depth_ = 0; // inside a block or a routine: no commit per statement
     std::uint64_t commits_ = 0;
+    std::uint64_t blocks_ = 0; // names the savepoint of each block
     std::map<std::string, Value> packageState_;
     std::map<std::string, std::int64_t> currvals_;
     std::set<std::string> roles_;

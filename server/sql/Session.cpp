@@ -511,8 +511,7 @@ ExecResult SessionImpl::run(std::string_view sql, const Binds& binds, bool topLe
 // is undone, and work it committed stays.
 ExecResult SessionImpl::runBlockGuarded(std::string_view sql, const Binds& binds) {
     checkConnected();
-    static int counter = 0;
-    std::string sp = "MORVA_BLOCK_" + std::to_string(++counter);
+    std::string sp = "MORVA_BLOCK_" + std::to_string(++blocks_);
     bool saved = false;
     if (inTransaction()) {
         conn_->exec("SAVEPOINT " + sp);

@@ -1,5 +1,7 @@
 // Transactions between sessions: visibility, auto-commit, the lock error, session-private tables
 // and blocks that fail after committing.
+#include <thread>
+
 #include "tests/server/session_fixture.h"
 
 namespace server::testing {
@@ -111,6 +113,31 @@ TEST_F(SessionTransaction, FailingBlockUndoesOnlyItsOwnWork) {
     EXPECT_NE(errorOf("BEGIN INSERT INTO MORVA.T VALUES (2); RAISE_APPLICATION_ERROR(-20002, 'x'); END;"), 0);
     EXPECT_EQ(scalar("select sum(n) from morva.t"), Value(1));
     EXPECT_TRUE(session->inTransaction());
+}
+
+TEST_F(SessionTransaction, WritersInTwoThreadsWaitForEachOtherAndLoseNothing) {
+    db->setLockTimeout(10000);
+    auto a = Session::connect(db, "MORVA", "morva-test");
+    auto b = Session::connect(db, "MORVA", "morva-test");
+    run("create sequence morva.sq_t");
+    std::string errors[2];
+    auto writer = [](Session& s, std::string& error) {
+        try {
+            for (int i = 0; i < 50; ++i) {
+                s.execute("insert into morva.t values (morva.sq_t.nextval)");
+                s.commit();
+            }
+        } catch (const OracleError& e) {
+            error = e.what();
+        }
+    };
+    std::thread ta(writer, std::ref(*a), std::ref(errors[0])), tb(writer, std::ref(*b), std::ref(errors[1]));
+    ta.join();
+    tb.join();
+    EXPECT_EQ(errors[0], "");
+    EXPECT_EQ(errors[1], "");
+    EXPECT_EQ(count(*session), 100);
+    EXPECT_EQ(scalar("select count(distinct n) from morva.t"), Value(100));
 }
 
 TEST_F(SessionTransaction, DdlCommitsThePendingWork) {
