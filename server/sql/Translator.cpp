@@ -324,17 +324,39 @@ private:
             if (!out.empty()) out += ' ';
             out += s;
         };
+        // the last operand written, so text compared with a date is read as a date
+        size_t termB = e, termE = e;
+        auto literalAt = [&](size_t j) {
+            return j < e && (t_[j].kind == TokKind::String || t_[j].kind == TokKind::Bind) &&
+                   (j + 1 == e || isBoundary(t_[j + 1]) || t_[j + 1].kind == TokKind::RParen);
+        };
+        auto asDate = [&](size_t j) { return "MORVA_DATE_IN(" + plain(j, j + 1, outerMarks) + ")"; };
         for (size_t i = b; i < e;) {
             const Token& tok = t_[i];
+            bool afterDate = termE == i && termB < termE && dateExpr(termB, termE);
+            if (afterDate && tok.kind == TokKind::Op && isBoundary(tok) && literalAt(i + 1)) {
+                add(tok.text == "!=" || tok.text == "^=" ? "<>" : tok.text);
+                add(asDate(i + 1));
+                i += 2;
+                continue;
+            }
+            if (afterDate && tok.is("BETWEEN") && literalAt(i + 1) && i + 2 < e && t_[i + 2].is("AND") && literalAt(i + 3)) {
+                add("BETWEEN " + asDate(i + 1) + " AND " + asDate(i + 3));
+                i += 4;
+                continue;
+            }
             switch (tok.kind) {
             case TokKind::LParen:
                 if (isOuterMark(i)) {
                     if (!outerMarks) unsupported("outer join operator (+) outside a comma join's WHERE");
                     i += 3;
+                    termE = i;
                     continue;
                 }
                 add(group(i));
+                termB = i;
                 i = match_[i] + 1;
+                termE = i;
                 continue;
             case TokKind::RParen: syntax(")");
             case TokKind::String:
@@ -363,7 +385,9 @@ private:
                 continue;
             case TokKind::Word:
             case TokKind::QuotedIdent:
+                termB = i;
                 add(term(i, e));
+                termE = i;
                 continue;
             }
         }
