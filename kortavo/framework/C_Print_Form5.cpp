@@ -1,0 +1,323 @@
+// TF_Print_Form5: the click guard over the descendant's report handlers, the preview, and the
+// spreadsheet and PDF exports; AbrePlanilha hands a finished spreadsheet to the user's program.
+#include "kortavo/framework/C_Print_Form5.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <exception>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "kortavo/Kortavo.h"
+#include "kortavo/framework/C_Global_Form5.h"
+#include "kortavo/framework/U_Datamodule_Library.h"
+#include "kortavo/framework/U_Preview.h"
+#include "kortavo/framework/U_RelatorioExportar.h"
+#include "platform/core/Settings.h"
+#include "platform/data/DBTables.h"
+
+extern char** environ;
+
+namespace kortavo {
+
+TF_Print_Form5* F_Print_Form5 = nullptr;
+
+namespace {
+
+const char* const kPerguntaSobrescrever = "O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?";
+const char* const kExportado = "Relatório exportado com sucesso";
+
+rtl::TSpeedButton* Botao(rtl::TForm& form, rtl::TToolBar* barra, const char* nome, const char* titulo,
+                         const char* dica, int posicao) {
+    auto* b = new rtl::TSpeedButton(&form);
+    b->SetName(nome);
+    b->SetParent(barra);
+    b->SetCaption(titulo);
+    b->SetHint(dica);
+    b->SetShowHint(true);
+    b->Layout = rtl::blGlyphTop;
+    b->SetBounds(posicao * barra->ButtonWidth, 0, barra->ButtonWidth, barra->ButtonHeight);
+    return b;
+}
+
+// A sheet name the workbook does not hold yet, as the writer names the sheets it adds.
+std::string NovoNomePlanilha(const rtl::Workbook& livro) {
+    for (int n = livro.Count() + 1;; ++n) {
+        const std::string nome = "Sheet" + std::to_string(n);
+        bool usado = false;
+        for (const rtl::Worksheet& s : livro.Sheets()) usado = usado || rtl::UpperCase(s.Name()) == rtl::UpperCase(nome);
+        if (!usado) return nome;
+    }
+}
+
+bool CampoReal(rtl::TFieldType t) { return t == rtl::ftFloat || t == rtl::ftCurrency; }
+bool CampoInteiro(rtl::TFieldType t) {
+    return t == rtl::ftShortint || t == rtl::ftSmallint || t == rtl::ftInteger || t == rtl::ftWord ||
+           t == rtl::ftLargeint;
+}
+bool CampoData(rtl::TFieldType t) { return t == rtl::ftDate || t == rtl::ftDateTime || t == rtl::ftTimeStamp; }
+
+// A null value leaves its cell empty: a zero or the date 30/12/1899 would be read as data.
+void EscreveCampo(rtl::Worksheet& planilha, int linha, int coluna, const rtl::TField& campo) {
+    if (campo.IsNull()) return;
+    const rtl::TFieldType tipo = campo.DataType();
+    if (CampoReal(tipo))
+        planilha.SetNumber(linha, coluna, campo.AsFloat());
+    else if (CampoInteiro(tipo))
+        planilha.SetNumber(linha, coluna, static_cast<double>(campo.AsLargeInt()));
+    else if (CampoData(tipo))
+        planilha.SetDate(linha, coluna, campo.AsDateTime());
+    else
+        planilha.SetText(linha, coluna, campo.DisplayText());
+}
+
+// Numbers and dates by what the text reads as, as the office suite takes a pasted value.
+void EscreveTexto(rtl::Worksheet& planilha, int linha, int coluna, const std::string& texto) {
+    double numero = 0;
+    rtl::TDateTime data;
+    if (rtl::TryStrToFloat(texto, numero))
+        planilha.SetNumber(linha, coluna, numero);
+    else if (rtl::TryStrToDateTime(texto, data))
+        planilha.SetDate(linha, coluna, data);
+    else
+        planilha.SetText(linha, coluna, texto);
+}
+
+bool ArquivoExiste(const std::string& caminho) {
+    std::error_code ec;
+    return !caminho.empty() && std::filesystem::exists(caminho, ec);
+}
+
+// The user's answer to replacing an existing file; true when there is nothing to replace.
+bool PodeGravar(const std::string& caminho) {
+    if (!ArquivoExiste(caminho)) return true;
+    return rtl::MessageDlg(kPerguntaSobrescrever, rtl::mtWarning, rtl::mbYesNo) == rtl::mrYes;
+}
+
+int MessageBox(const std::string& texto, const std::string& titulo, int flags) {
+    if (Application != nullptr) return Application->MessageBox(texto, titulo, flags);
+    rtl::TApplication avulsa;
+    return avulsa.MessageBox(texto, titulo, flags);
+}
+
+// Starts a program with the file as its only argument, directly (never through a shell).
+// -1 when it could not be started.
+pid_t Inicia(const std::string& programa, const std::string& arquivo) {
+    std::vector<std::string> args{programa, arquivo};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, programa.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    return pid;
+}
+
+// The program's exit code; -1 when it did not end normally.
+int Espera(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The spreadsheet program stays open while the user works: it is waited for on the side, so it
+// leaves no zombie and the window goes on at once.
+bool AbreComPrograma(const std::string& programa, const std::string& arquivo) {
+    const pid_t pid = Inicia(programa, arquivo);
+    if (pid < 0) return false;
+    std::thread([pid] { Espera(pid); }).detach();
+    return true;
+}
+
+// The desktop's opener hands the file over and ends; its exit code says whether it could.
+bool AbreComDesktop(const std::string& arquivo) {
+    const pid_t pid = Inicia("xdg-open", arquivo);
+    return pid >= 0 && Espera(pid) == 0;
+}
+
+} // namespace
+
+TF_Print_Form5::TF_Print_Form5(rtl::TComponent* owner) : rtl::TForm(owner) {
+    SetCaption("Relatorio");
+    BorderStyle = rtl::bsSingle;
+    KeyPreview = true;
+    const TBarraFerramentas5 barra = MontaBarraFerramentas5(*this);
+    Panel_ToolBar = barra.Panel_ToolBar;
+    Bevel_Panel = barra.Bevel_Panel;
+    Panel_TopToolBar = barra.Panel_TopToolBar;
+    ToolBar1 = barra.ToolBar1;
+    Panel_Separator_1 = barra.Panel_Separator_1;
+
+    B_Visualiza = Botao(*this, ToolBar1, "B_Visualiza", "&Visualiza", "Exibir o relatório em vídeo", 0);
+    B_Imprime = Botao(*this, ToolBar1, "B_Imprime", "&Imprime", "Imprimir o relatório", 1);
+    B_Exportar = Botao(*this, ToolBar1, "B_Exportar", "E&xportar", "Exportar", 2);
+    B_Exportar->SetVisible(false);
+    B_Envia = Botao(*this, ToolBar1, "B_Envia", "&Envia", "Enviar E-mail", 3);
+    B_Envia->SetVisible(false);
+    B_Sair = Botao(*this, ToolBar1, "B_Sair", "&Sair", "Fechar a janela", 4);
+    ToolButton6 = new rtl::TToolButton(this);
+    ToolButton6->SetName("ToolButton6");
+    ToolButton6->SetParent(ToolBar1);
+    ToolButton6->Style = rtl::tbsDivider;
+    ToolButton6->SetBounds(5 * ToolBar1->ButtonWidth, 0, 8, ToolBar1->ButtonHeight);
+
+    PrintDialog1 = new rtl::TPrintDialog(this);
+    PrintDialog1->SetName("PrintDialog1");
+    siLang_F_Print_Form5 = new rtl::TsiLang(this);
+    siLang_F_Print_Form5->SetName("siLang_F_Print_Form5");
+    if (DataModule_Library != nullptr) siLang_F_Print_Form5->SetLangDispatcher(DataModule_Library->siLangDispatcher_Main);
+
+    OnCreate = [this](rtl::TObject* s) { FormCreate(s); };
+    OnShow = [this](rtl::TObject* s) { FormShow(s); };
+    OnKeyPress = [this](rtl::TObject* s, char& k) { FormKeyPress(s, k); };
+    B_Visualiza->OnClick = [this](rtl::TObject* s) { B_VisualizaClick(s); };
+    B_Imprime->OnClick = [this](rtl::TObject* s) { B_ImprimeClick(s); };
+    B_Sair->OnClick = [this](rtl::TObject* s) { B_SairClick(s); };
+    ToolButton6->OnClick = [this](rtl::TObject* s) { ToolButton6Click(s); };
+}
+
+// The handlers bound to the two buttons by now (the descendant's) move behind the guard.
+void TF_Print_Form5::FormCreate(rtl::TObject*) {
+    if (rtl::TApplication* app = rtl::FindApplication(this)) app->ProcessMessages();
+    EventoVisualizaFilho = B_Visualiza->OnClick;
+    EventoImprimeFilho = B_Imprime->OnClick;
+    B_Visualiza->OnClick = [this](rtl::TObject* s) { VisualizaProtegido(s); };
+    B_Imprime->OnClick = [this](rtl::TObject* s) { ImprimeProtegido(s); };
+    BotaoClicado = false;
+}
+
+void TF_Print_Form5::VisualizaProtegido(rtl::TObject* Sender) { Protegido(EventoVisualizaFilho, Sender); }
+void TF_Print_Form5::ImprimeProtegido(rtl::TObject* Sender) { Protegido(EventoImprimeFilho, Sender); }
+
+// A click that arrives while a report is being produced is dropped without a word.
+void TF_Print_Form5::Protegido(const rtl::TNotifyEvent& evento, rtl::TObject* Sender) {
+    SetActiveControl(nullptr);
+    if (BotaoClicado) return;
+    BotaoClicado = true;
+    struct Libera {
+        bool& clicado;
+        ~Libera() { clicado = false; }
+    } libera{BotaoClicado};
+    rtl::Fire(evento, Sender);
+}
+
+void TF_Print_Form5::FormShow(rtl::TObject*) {}
+void TF_Print_Form5::B_VisualizaClick(rtl::TObject*) {}
+void TF_Print_Form5::B_ImprimeClick(rtl::TObject*) {}
+void TF_Print_Form5::FormKeyPress(rtl::TObject*, char& Key) { NavegacaoEnter(*this, Key); }
+void TF_Print_Form5::B_ConfiguraClick(rtl::TObject*) { PrintDialog1->Execute(); }
+void TF_Print_Form5::B_SairClick(rtl::TObject*) { Close(); }
+void TF_Print_Form5::ToolButton6Click(rtl::TObject*) { Close(); }
+
+void TF_Print_Form5::Preview(rtl::TObject*, rtl::TReport& Report) {
+    Application->CreateForm(F_Preview);
+    TF_Preview* janela = F_Preview;
+    struct Libera {
+        TF_Preview* janela;
+        ~Libera() { rtl::Free(janela); }
+    } libera{janela};
+    janela->Execute(Report);
+}
+
+void TF_Print_Form5::exportar_excel2(rtl::TDataSet* Q_Registro, const std::string& caminho) {
+    try {
+        if (Q_Registro == nullptr) throw rtl::Exception("Consulta não informada.");
+        rtl::Workbook& livro = XLS.Sheets;
+        if (livro.Count() == 0) livro.Add(NovoNomePlanilha(livro));
+        livro[0].Clear();
+        XLS.Filename = caminho;
+        livro.Add(NovoNomePlanilha(livro));
+        rtl::Worksheet& planilha = livro[0];
+        planilha.SetName("Relatório");
+
+        const rtl::TFields& campos = Q_Registro->Fields;
+        for (int c = 0; c < campos.Count(); ++c) planilha.SetText(0, c, campos[c]->GetDisplayLabel());
+        int linha = 1;
+        for (Q_Registro->First(); !Q_Registro->Eof(); Q_Registro->Next(), ++linha) {
+            for (int c = 0; c < campos.Count(); ++c) EscreveCampo(planilha, linha, c, *campos[c]);
+        }
+
+        XLS.Write();
+        if (MessageBox("Exportação concluída! \r\nDeseja visualizar a planilha?", ".:: Processo Concluído ::.",
+                       rtl::MB_ICONQUESTION | rtl::MB_YESNO) == rtl::IDYES)
+            AbrePlanilha(caminho, "");
+    } catch (const std::exception&) {
+        rtl::MessageDlg("Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice.",
+                        rtl::mtInformation, rtl::TMsgDlgButtons{rtl::mbOK});
+    }
+}
+
+void TF_Print_Form5::exportar_pdf(rtl::TReport* ppRelatorio, const std::string& caminho) {
+    if (ppRelatorio == nullptr) throw rtl::Exception("Relatório não informado.");
+    if (!PodeGravar(caminho)) return;
+    // The report goes back to its own device, so a later preview still shows on screen.
+    const rtl::TReportDevice dispositivo = ppRelatorio->DeviceType;
+    const std::string arquivo = ppRelatorio->FileName;
+    struct Restaura {
+        rtl::TReport& r;
+        rtl::TReportDevice d;
+        std::string f;
+        ~Restaura() {
+            r.DeviceType = d;
+            r.FileName = f;
+        }
+    } restaura{*ppRelatorio, dispositivo, arquivo};
+    ppRelatorio->DeviceType = rtl::TReportDevice::dvPdfFile;
+    ppRelatorio->FileName = caminho;
+    ppRelatorio->Print();
+    rtl::MessageDlg(kExportado, rtl::mtInformation, rtl::TMsgDlgButtons{rtl::mbOK});
+}
+
+// What the office suite's automation did, written by the spreadsheet writer: the names on the
+// first row, the records from the second, the workbook saved as the file.
+void TF_Print_Form5::exportar_excel(rtl::TDataSet* Q_Registro, const std::string& caminho, int NumeroTotalColunas) {
+    if (Q_Registro == nullptr) throw rtl::Exception("Consulta não informada.");
+    if (!PodeGravar(caminho)) return;
+    rtl::Workbook livro;
+    rtl::Worksheet& planilha = livro.Add("Plan1");
+    const rtl::TFields& campos = Q_Registro->Fields;
+    // More columns than fields would read past the last field.
+    int colunas = NumeroTotalColunas == 0 ? campos.Count() : NumeroTotalColunas;
+    if (colunas > campos.Count()) colunas = campos.Count();
+    {
+        rtl::TCursorGuard ampulheta(rtl::crHourGlass);
+        for (int c = 0; c < colunas; ++c) planilha.SetText(0, c, campos[c]->GetDisplayLabel());
+        int linha = 1;
+        for (Q_Registro->First(); !Q_Registro->Eof(); Q_Registro->Next(), ++linha) {
+            for (int c = 0; c < colunas; ++c) {
+                if (!campos[c]->IsNull()) EscreveTexto(planilha, linha, c, campos[c]->AsString());
+            }
+        }
+    }
+    rtl::SaveWorkbook(livro, caminho);
+    rtl::MessageDlg(kExportado, rtl::mtInformation, rtl::TMsgDlgButtons{rtl::mbOK});
+}
+
+void TF_Print_Form5::exportar_relatorio(rtl::TQuery* Q_Registro, rtl::TReport* ppRelatorio, int NumeroTotalColunas) {
+    Application->CreateForm(F_RelatorioExportar);
+    TF_RelatorioExportar* janela = F_RelatorioExportar;
+    struct Libera {
+        TF_RelatorioExportar* janela;
+        ~Libera() { rtl::Free(janela); }
+    } libera{janela};
+    janela->Q_Registro = Q_Registro;
+    janela->ppRelatorio = ppRelatorio;
+    janela->NumeroTotalColunas = NumeroTotalColunas;
+    janela->ShowModal();
+}
+
+void AbrePlanilha(const std::string& arquivo, const std::string&) {
+    const std::string programa = rtl::Settings::Instance().Get("sheet.program", "");
+    if (!programa.empty() && AbreComPrograma(programa, arquivo)) return;
+    if (AbreComDesktop(arquivo)) return;
+    MessageBox("Não foi possível iniciar o Microsoft Excel ou o OpenOffice.\r\nVerifique se algum destes softwares estão "
+               "instalado!",
+               ".:: Advertência ::.", rtl::MB_ICONWARNING);
+}
+
+} // namespace kortavo
