@@ -289,6 +289,9 @@ std::vector<std::tuple<const char*, int, Body>> table() {
     add(f, "MORVA_CONCAT", -1, concat);
     add(f, "MORVA_DATE_LITERAL", 1, [](FunctionHost& h, Args& a) { return date(parseDate(a[0].asText(), "YYYY-MM-DD", h.nls())); });
     add(f, "MORVA_NUMBER_IN", 4, numberIn);
+    add(f, "MORVA_TOO_MANY_ROWS", 0, [](FunctionHost&, Args&) -> Value {
+        throw OracleError(1427, "ORA-01427: single-row subquery returns more than one row");
+    });
     add(f, "MORVA_AS_DATE", 1, [](FunctionHost& h, Args& a) -> Value { return isNull(a[0]) ? Value() : date(toDays(h, a[0])); });
     add(f, "MORVA_DIVISOR", 1, [](FunctionHost& h, Args& a) -> Value {
         if (!a[0].isNull() && a[0].kind() != Value::Kind::Text && toNumber(h, a[0]) == 0)

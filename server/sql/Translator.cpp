@@ -133,6 +133,7 @@ private:
     Translation& out_;
     std::map<std::string, size_t> bindIndex_;
     std::string aliasOfTarget_;
+    bool aliasFirst_ = false; // the next select list names its first column for a single-row check
     // Tables of the query blocks being written, by alias, to tell which columns hold dates.
     std::vector<std::map<std::string, std::string>> scopes_;
 
@@ -318,6 +319,40 @@ private:
         return "(" + expr(i + 1, close) + ")";
     }
 
+    // A subquery used as a value: more than one row is Oracle's ORA-01427, not its first row.
+    bool scalarSubquery(size_t i, size_t b) const {
+        size_t close = match_[i];
+        if (close == i + 1 || !t_[i + 1].is("SELECT")) return false;
+        if (i > b) {
+            const Token& prev = t_[i - 1];
+            if (prev.is("IN") || prev.is("EXISTS") || prev.is("ANY") || prev.is("ALL") || prev.is("SOME")) return false;
+        }
+        size_t listB = i + 2;
+        if (listB < close && (t_[listB].is("DISTINCT") || t_[listB].is("UNIQUE") || t_[listB].is("ALL"))) ++listB;
+        size_t from = findWord(listB, close, "FROM");
+        if (findTop(listB, close, [](const Token& t) { return t.is("UNION") || t.is("INTERSECT") || t.is("MINUS") || t.is("EXCEPT"); }) < close)
+            return false;
+        auto items = splitCommas(listB, from);
+        if (items.size() != 1) return false;
+        auto [ib, ie] = items[0];
+        if (ie - ib == 1 && t_[ib].isOp("*")) return false;
+        if (ie - ib == 3 && t_[ie - 1].isOp("*")) return false;
+        // an aggregate without GROUP BY gives one row by itself
+        bool grouped = findWord(from, close, "GROUP") < close;
+        if (!grouped && ie - ib >= 3 && t_[ib].kind == TokKind::Word && t_[ib + 1].kind == TokKind::LParen &&
+            match_[ib + 1] + 1 == ie) {
+            static const std::set<std::string> aggregates = {"COUNT", "SUM", "MAX", "MIN", "AVG"};
+            if (aggregates.count(t_[ib].text)) return false;
+        }
+        return true;
+    }
+
+    std::string singleRow(size_t i) {
+        aliasFirst_ = true;
+        std::string inner = query(i + 1, match_[i]);
+        return "(SELECT CASE WHEN COUNT(*) > 1 THEN MORVA_TOO_MANY_ROWS() ELSE MAX(\"MORVA$V\") END FROM (" + inner + "))";
+    }
+
     std::string plain(size_t b, size_t e, bool outerMarks) {
         std::string out;
         auto add = [&](const std::string& s) {
@@ -353,7 +388,7 @@ private:
                     termE = i;
                     continue;
                 }
-                add(group(i));
+                add(scalarSubquery(i, b) ? singleRow(i) : group(i));
                 termB = i;
                 i = match_[i] + 1;
                 termE = i;
@@ -784,12 +819,23 @@ private:
 
     std::string selectList(size_t b, size_t e) {
         if (b >= e) syntax("SELECT");
+        bool aliasFirst = aliasFirst_;
+        aliasFirst_ = false;
         std::string out;
         auto items = splitCommas(b, e);
         for (size_t k = 0; k < items.size(); ++k) {
             auto [ib, ie] = items[k];
             if (ib >= ie) syntax(",");
             if (k) out += ", ";
+            if (aliasFirst && k == 0) {
+                size_t last = ie - 1;
+                bool alias = ie - ib >= 2 && (t_[last].kind == TokKind::QuotedIdent ||
+                                              (t_[last].kind == TokKind::Word && !isClauseWord(t_[last]))) &&
+                             (t_[last - 1].is("AS") || endsOperand(t_[last - 1]));
+                size_t exprEnd = alias ? (t_[last - 1].is("AS") ? last - 1 : last) : ie;
+                out += expr(ib, exprEnd) + " AS \"MORVA$V\"";
+                continue;
+            }
             size_t last = ie - 1;
             bool alias = ie - ib >= 2 && (t_[last].kind == TokKind::QuotedIdent ||
                                           (t_[last].kind == TokKind::Word && !isClauseWord(t_[last]))) &&
