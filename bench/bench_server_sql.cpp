@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cctype>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -99,10 +100,16 @@ void SqlitePrepareOfTheTranslation(benchmark::State& state) {
                             "CREATE TABLE \"MORVA_VEN.ITEM_PEDIDO\" (SEQUENCIAL_PEDIDO, QUANTIDADE, VALOR_UNITARIO, CODIGO_PRODUTO)",
                             "CREATE TABLE \"MORVA_FIN.CLIENTE\" (CODIGO_CLIENTE, FANTASIA, RAZAO_SOCIAL)"})
         sqlite3_exec(db, ddl, nullptr, nullptr, nullptr);
-    // the dialect's functions, so the translation prepares as it does in a session
-    for (const char* fn : {"NVL", "DECODE", "TO_CHAR", "MORVA_CONCAT", "TRUNC", "MORVA_SYSDATE", "UPPER", "MORVA_DIVISOR", "MORVA_AS_DATE"})
-        sqlite3_create_function(db, fn, -1, SQLITE_UTF8, nullptr, [](sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_null(c); },
-                                nullptr, nullptr);
+    // every function the translation calls, so it prepares as it does in a session
+    const std::string& text = tr.statements[0];
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '(' || i == 0 || !(std::isalnum(static_cast<unsigned char>(text[i - 1])) || text[i - 1] == '_')) continue;
+        size_t b = i;
+        while (b > 0 && (std::isalnum(static_cast<unsigned char>(text[b - 1])) || text[b - 1] == '_')) --b;
+        std::string fn = text.substr(b, i - b);
+        sqlite3_create_function(db, fn.c_str(), -1, SQLITE_UTF8, nullptr,
+                                [](sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_null(c); }, nullptr, nullptr);
+    }
     for (auto _ : state) {
         sqlite3_stmt* s = nullptr;
         if (sqlite3_prepare_v2(db, tr.statements[0].c_str(), -1, &s, nullptr) != SQLITE_OK) {
