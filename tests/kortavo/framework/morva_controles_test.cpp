@@ -209,6 +209,18 @@ TEST_F(Preferencias, AValueThatIsNoBooleanLeavesItsBoxAsItWas) {
     EXPECT_EQ(Estados(), (std::vector<bool>{true, false, true, true}));
 }
 
+TEST_F(Preferencias, AnotherUsersRowIsNotRead) {
+    const std::string texto = "[CheckBox1]\r\nChecked=False\r\n[CheckBox2]\r\nChecked=True\r\n";
+    Run("insert into morva.preferencia_usuario (id_preferencia_usuario, username, form, preferencia) "
+        "values (100, 'OUTRO', :f, :p)",
+        {{"F", kForm}, {"P", server::Value(server::Blob(texto.begin(), texto.end()))}});
+    Marca({true, false, true, false});
+    LePreferenciaUsuario(kForm, GroupBox1);
+    EXPECT_EQ(Estados(), (std::vector<bool>{true, false, true, false}));
+    GravaPreferenciaUsuario(kForm, GroupBox1);
+    EXPECT_EQ(Count("select count(*) from morva.preferencia_usuario where form = 'F_PreferenciaTeste'"), 2);
+}
+
 TEST_F(Preferencias, NothingStoredLeavesEveryBox) {
     Marca({true, false, true, false});
     LePreferenciaUsuario(kForm, GroupBox1);
