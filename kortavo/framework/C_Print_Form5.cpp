@@ -143,6 +143,7 @@ bool AbreComDesktop(const std::string& arquivo) {
 } // namespace
 
 TF_Print_Form5::TF_Print_Form5(rtl::TComponent* owner) : rtl::TForm(owner) {
+    SetName("F_Print_Form5");
     SetCaption("Relatorio");
     BorderStyle = rtl::bsSingle;
     KeyPreview = true;

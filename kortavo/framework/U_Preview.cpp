@@ -159,6 +159,7 @@ void TppViewer::Status(const std::string& texto) {
 // ---- TF_Preview
 
 TF_Preview::TF_Preview(rtl::TComponent* owner) : rtl::TForm(owner) {
+    SetName("F_Preview");
     SetCaption("Visualização");
     WindowState = rtl::wsMaximized;
     SetBounds(0, 0, 1024, 768);
