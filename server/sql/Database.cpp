@@ -541,8 +541,14 @@ void Database::setLockTimeout(int milliseconds) { impl_->setLockTimeoutMs(millis
 
 void Database::runScript(std::string_view oracleScript) {
     if (!impl_->owner) impl_->owner = Session::connectAsOwner(*this);
-    for (auto& stmt : internal::splitScript(oracleScript)) impl_->owner->execute(stmt);
-    impl_->owner->commit();
+    Session& owner = *impl_->owner;
+    try {
+        for (auto& stmt : internal::splitScript(oracleScript)) owner.execute(stmt);
+        owner.commit();
+    } catch (...) {
+        owner.rollback(); // nothing of a failed script stays pending for the next one
+        throw;
+    }
 }
 
 void Database::installSchema() {

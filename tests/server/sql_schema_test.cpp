@@ -34,3 +34,26 @@ TEST_F(SqlSchema, HandOverRowsArePrivateToTheSessionThatWroteThem) {
 
 } // namespace
 } // namespace server::testing
+
+namespace server::testing {
+namespace {
+
+TEST_F(SqlSchema, ScriptSplitsStatementsBlocksAndSlashLines) {
+    db->runScript("create table morva.s (n number);\n"
+                  "insert into morva.s values (1);\n"
+                  "BEGIN\n  INSERT INTO MORVA.S VALUES (2);\n  IF 1 = 1 THEN\n    INSERT INTO MORVA.S VALUES (3);\n  END IF;\nEND;\n"
+                  "insert into morva.s values (4)\n/\n"
+                  "-- a comment; with a semicolon\n"
+                  "insert into morva.s values (5);\n");
+    EXPECT_EQ(scalar("select sum(n) from morva.s"), Value(15));
+}
+
+TEST_F(SqlSchema, FailedScriptLeavesNothingPending) {
+    db->runScript("create table morva.s (n number);");
+    EXPECT_THROW(db->runScript("insert into morva.s values (1);\ninsert into morva.nada values (2);"), OracleError);
+    db->runScript("insert into morva.s values (10);");
+    EXPECT_EQ(scalar("select sum(n) from morva.s"), Value(10));
+}
+
+} // namespace
+} // namespace server::testing
