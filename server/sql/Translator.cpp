@@ -1293,6 +1293,9 @@ private:
             while (i < e && (t_[i].is("BYTE") || t_[i].is("CHAR"))) ++i;
         }
         if (type.empty()) syntax(t_[b].raw);
+        // INTEGER would make SQLite number a NULL key by itself; LONG would read as a number
+        if (type == "INTEGER" || type == "INT" || type == "SMALLINT") type = "NUMBER(38,0)";
+        if (type == "LONG") type = "CLOB";
         out += " " + type;
         while (i < e) {
             const Token& tok = t_[i];
