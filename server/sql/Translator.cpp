@@ -1274,9 +1274,14 @@ private:
         return joined(parts, parts.size());
     }
 
-    std::string columnDef(size_t b, size_t e) {
+    std::string columnDef(size_t b, size_t e, bool primaryKeyColumn = false) {
         size_t i = b;
         std::string out = quoteIdent(partName(t_[i++]));
+        bool notNull = false;
+        for (size_t k = i; k + 1 < e; ++k) {
+            if (t_[k].is("NOT") && t_[k + 1].is("NULL")) notNull = true;
+            if (t_[k].is("PRIMARY") && t_[k + 1].is("KEY")) primaryKeyColumn = true;
+        }
         // type: words, then an optional (n[,m] [BYTE|CHAR])
         std::string type;
         while (i < e && t_[i].kind == TokKind::Word && !isAttributeWord(t_[i])) type += (type.empty() ? "" : " ") + t_[i++].text;
@@ -1330,6 +1335,8 @@ private:
                 syntax(tok.raw);
             }
         }
+        // a key column is never NULL in Oracle; SQLite would allow it
+        if (primaryKeyColumn && !notNull) out += " NOT NULL";
         return out;
     }
 
@@ -1386,11 +1393,24 @@ private:
         if (i >= end_ || t_[i].kind != TokKind::LParen) syntax("CREATE TABLE");
         size_t close = match_[i];
         std::string body;
-        for (auto [cb, ce] : splitCommas(i + 1, close)) {
-            if (cb >= ce) syntax(",");
+        auto elements = splitCommas(i + 1, close);
+        auto isConstraint = [&](size_t cb) {
             const Token& f = t_[cb];
-            bool constraint = f.is("CONSTRAINT") || f.is("PRIMARY") || f.is("UNIQUE") || f.is("FOREIGN") || f.is("CHECK");
-            body += (body.empty() ? "" : ", ") + (constraint ? tableConstraint(cb, ce) : columnDef(cb, ce));
+            return f.is("CONSTRAINT") || f.is("PRIMARY") || f.is("UNIQUE") || f.is("FOREIGN") || f.is("CHECK");
+        };
+        std::set<std::string> keyColumns;
+        for (auto [cb, ce] : elements) {
+            if (cb >= ce || !isConstraint(cb)) continue;
+            size_t pk = cb;
+            while (pk + 2 < ce && !(t_[pk].is("PRIMARY") && t_[pk + 1].is("KEY"))) ++pk;
+            if (pk + 2 < ce && t_[pk + 2].kind == TokKind::LParen)
+                for (auto [kb, ke] : splitCommas(pk + 3, match_[pk + 2]))
+                    if (kb < ke) keyColumns.insert(upperAscii(partName(t_[kb])));
+        }
+        for (auto [cb, ce] : elements) {
+            if (cb >= ce) syntax(",");
+            bool key = keyColumns.count(upperAscii(partName(t_[cb]))) > 0;
+            body += (body.empty() ? "" : ", ") + (isConstraint(cb) ? tableConstraint(cb, ce) : columnDef(cb, ce, key));
         }
         size_t k = close + 1;
         if (temporary) {
