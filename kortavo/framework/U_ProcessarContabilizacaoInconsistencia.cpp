@@ -79,8 +79,8 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
 }
 
 TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsistencia() {
-    // The grid and the report read the query; they go before it.
-    cxGrid1DBTableView1->DataController().SetDataSource(nullptr);
+    // The grid (freed with the other components before this runs) and the report read the query;
+    // the query goes last.
     reportSource_.reset();
     report_.reset();
     source_.reset();

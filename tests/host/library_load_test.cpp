@@ -9,7 +9,8 @@
 
 #include "host/Biblioteca.h"
 #include "host/U_CertificadoInspecao.h"
-#include "kortavo/framework/U_Datamodule_Library.h"
+#include "platform/data/DBTables.h"
+#include "platform/i18n/siLang.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/StdCtrls.h"
 #include "server/Session.h"
@@ -50,10 +51,15 @@ protected:
             .result.rows.at(0).at(0).asInteger();
     }
 
-    // What the library keeps, read through its exported variables.
-    static kortavo::TDataModule_Library* Modulo(const host::Biblioteca& b) {
-        return *b.Simbolo<kortavo::TDataModule_Library*>("_ZN7kortavo18DataModule_LibraryE");
+    // What the library keeps, read through its exported variables and the platform's types only.
+    static rtl::TComponent* Modulo(const host::Biblioteca& b) {
+        return *b.Simbolo<rtl::TComponent*>("_ZN7kortavo18DataModule_LibraryE");
     }
+    static int Idioma(const host::Biblioteca& b) {
+        auto* d = dynamic_cast<rtl::TsiLangDispatcher*>(Modulo(b)->FindComponent("siLangDispatcher_Main"));
+        return d == nullptr ? 0 : d->ActiveLanguage();
+    }
+    static rtl::TDatabase& Database1() { return *rtl::Session().FindDatabase("Data_Base"); }
     static rtl::TApplication* Aplicacao(const host::Biblioteca& b) {
         return *b.Simbolo<rtl::TApplication*>("_ZN7kortavo11ApplicationE");
     }
@@ -85,13 +91,13 @@ TEST_F(HostLibrary, LoadSyncTwiceOrderListExitAndUnload) {
         Entrega("3");
         dbSync(nullptr, sessao->handle(), nullptr);
         EXPECT_EQ(LinhasBDE(), 0);
-        EXPECT_EQ(Modulo(kortavo)->siLangDispatcher_Main->ActiveLanguage(), 3);
-        EXPECT_EQ(Modulo(kortavo)->Database1->Params.Values("SERVER NAME"), "memoria");
+        EXPECT_EQ(Idioma(kortavo), 3);
+        EXPECT_EQ(Database1().Params.Values("SERVER NAME"), "memoria");
 
         Entrega("2");
         dbSync(nullptr, sessao->handle(), nullptr);
         EXPECT_EQ(LinhasBDE(), 0);
-        EXPECT_EQ(Modulo(kortavo)->siLangDispatcher_Main->ActiveLanguage(), 2);
+        EXPECT_EQ(Idioma(kortavo), 2);
 
         for (unsigned char modal : {1, 0})
             EXPECT_NE(MensagemDe([&] { exDigitacao(nullptr, modal); }).find("lista de pedidos"), std::string::npos);
@@ -146,15 +152,15 @@ TEST_F(HostLibrary, BadInputEndsInClearErrors) {
     auto fechada = server::Session::connect(db, "VENDAS", "vendas-teste");
     fechada->close();
     EXPECT_NE(MensagemDe([&] { dbSync(nullptr, fechada->handle(), nullptr); }).find("ORA-03114"), std::string::npos);
-    EXPECT_EQ(Modulo(kortavo)->siLangDispatcher_Main->ActiveLanguage(), 1);
+    EXPECT_EQ(Idioma(kortavo), 1);
     EXPECT_EQ(LinhasBDE(), 3) << "the rows stay for a call that can read them";
-    Modulo(kortavo)->Database1->SetHandle(nullptr);
+    Database1().SetHandle(nullptr);
 
     // A host that wrote no rows: the call succeeds with an empty list and Portuguese.
     dbSync(nullptr, sessao->handle(), nullptr);
     dbSync(nullptr, sessao->handle(), nullptr);
-    EXPECT_EQ(Modulo(kortavo)->Database1->Params.Count(), 0);
-    EXPECT_EQ(Modulo(kortavo)->siLangDispatcher_Main->ActiveLanguage(), 1);
+    EXPECT_EQ(Database1().Params.Count(), 0);
+    EXPECT_EQ(Idioma(kortavo), 1);
 
     kortavo.Simbolo<host::LibExitFn>("LibExit")();
     EXPECT_NE(MensagemDe([&] { dbSync(nullptr, sessao->handle(), nullptr); }).find("LibExit"), std::string::npos);
