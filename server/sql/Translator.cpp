@@ -845,12 +845,12 @@ private:
                 if (exprEnd <= ib) syntax("AS");
                 std::string name = t_[last].text;
                 std::string body = expr(ib, exprEnd);
-                if (dateExpr(ib, exprEnd) && exprEnd - ib > 1) body = "MORVA_AS_DATE(" + body + ")";
+                if (!simpleColumn(ib, exprEnd) && dateExpr(ib, exprEnd)) body = "MORVA_AS_DATE(" + body + ")";
                 out += body + " AS " + quoteIdent(name);
                 continue;
             }
             std::string body = expr(ib, ie);
-            if (dateExpr(ib, ie) && !(ie - ib == 1)) body = "MORVA_AS_DATE(" + body + ")";
+            if (!simpleColumn(ib, ie) && dateExpr(ib, ie)) body = "MORVA_AS_DATE(" + body + ")";
             if (simpleColumn(ib, ie)) out += body;
             else out += body + " AS " + quoteIdent(heading(ib, ie));
         }
