@@ -18,6 +18,7 @@
 #include "kortavo/framework/U_Datamodule_Library.h"
 #include "platform/core/Settings.h"
 #include "platform/data/DBTables.h"
+#include "platform/print/Report.h"
 #include "server/Session.h"
 #include "tests/support/Ui.h"
 
