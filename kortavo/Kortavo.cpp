@@ -6,6 +6,10 @@
 #include <memory>
 
 #include "kortavo/certificates/ImpressaoCertificados.h"
+#include "kortavo/framework/C_PesquisaGlobal.h"
+#include "kortavo/framework/C_PesquisaGlobal2.h"
+#include "kortavo/framework/C_PesquisaGlobal5.h"
+#include "kortavo/framework/C_PesquisaGlobalXE.h"
 #include "kortavo/framework/U_Datamodule_Library.h"
 #include "kortavo/framework/U_Erro.h"
 #include "kortavo/framework/U_MORVA.h"
@@ -79,8 +83,11 @@ void Encaminha(void (*rotina)(Janela*&), const char* nome, Janela*& janela) {
 
 void IniciaBiblioteca() {
     FalhaInicio().clear();
-    // The grid pack needs no deferred initialisation here. The lookup windows join the single
-    // instances, ahead of the error window, as they come in.
+    // The grid pack needs no deferred initialisation here.
+    Application->CreateForm(F_PesquisaGlobal);
+    Application->CreateForm(F_PesquisaGlobal2);
+    Application->CreateForm(F_PesquisaGlobal5);
+    Application->CreateForm(F_PesquisaGlobalXE);
     Application->CreateForm(F_Erro);
     Application->CreateForm(DataModule_Library);
     rtl::FormatSettings().ShortDateFormat = "dd/mm/yyyy";
@@ -158,6 +165,10 @@ void Ex_F_DigitacaoPedido(void*, unsigned char) {
 
 void LibExit() {
     if (Application != nullptr) Application->OnException = nullptr;
+    rtl::FreeAndNil(kortavo::F_PesquisaGlobal);
+    rtl::FreeAndNil(kortavo::F_PesquisaGlobal2);
+    rtl::FreeAndNil(kortavo::F_PesquisaGlobal5);
+    rtl::FreeAndNil(kortavo::F_PesquisaGlobalXE);
     rtl::FreeAndNil(F_Erro);
     rtl::FreeAndNil(DataModule_Library);
     // The grid pack needs no deferred finalisation here.

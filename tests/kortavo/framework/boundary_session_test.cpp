@@ -2,6 +2,10 @@
 // a second hand-over, bad input and the shut-down.
 #include "tests/kortavo/framework/boundary_fixture.h"
 
+#include "kortavo/framework/C_PesquisaGlobal.h"
+#include "kortavo/framework/C_PesquisaGlobal2.h"
+#include "kortavo/framework/C_PesquisaGlobal5.h"
+#include "kortavo/framework/C_PesquisaGlobalXE.h"
 #include "platform/i18n/siLang.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -160,9 +164,23 @@ INSTANTIATE_TEST_SUITE_P(Casos, BoundaryBadInput,
                                            CasoRuim{"SessaoFechada", 2, "ORA-03114"}),
                          [](const ::testing::TestParamInfo<CasoRuim>& info) { return info.param.nome; });
 
+TEST_F(BoundarySession, TheSingleInstancesAreOwnedByTheApplicationInCreationOrder) {
+    std::vector<std::string> nomes;
+    for (rtl::TComponent* c : Application->ComponentList()) nomes.push_back(c->Name());
+    const std::vector<std::string> esperados = {"F_PesquisaGlobal",   "F_PesquisaGlobal2", "F_PesquisaGlobal5",
+                                                "F_PesquisaGlobalXE", "F_Erro",            "DataModule_Library"};
+    ASSERT_GE(nomes.size(), esperados.size());
+    EXPECT_EQ(std::vector<std::string>(nomes.begin(), nomes.begin() + 6), esperados);
+    EXPECT_EQ(F_PesquisaGlobal5->Owner(), Application);
+    EXPECT_EQ(rtl::FormatSettings().ShortDateFormat, "dd/mm/yyyy");
+}
+
 TEST_F(BoundarySession, LibExitFreesTheInstancesAndDetachesTheHandler) {
     Sincroniza({});
     LibExit();
+    for (const void* instancia : {static_cast<const void*>(F_PesquisaGlobal), static_cast<const void*>(F_PesquisaGlobal2),
+                                  static_cast<const void*>(F_PesquisaGlobal5), static_cast<const void*>(F_PesquisaGlobalXE)})
+        EXPECT_EQ(instancia, nullptr);
     EXPECT_EQ(F_Erro, nullptr);
     EXPECT_EQ(DataModule_Library, nullptr);
     EXPECT_FALSE(Application->OnException);
