@@ -1,5 +1,6 @@
 // PDF pages of a print job: runs of cells that share their fonts, drawn at their column and pitch.
 #include "platform/print/PagePdf.h"
+#include "platform/core/Unicode.h"
 
 #include <algorithm>
 
@@ -94,7 +95,7 @@ void DrawPage(cairo_t* cr, const PrintPage& page, TAcentuacao accents) {
         cairo_set_font_matrix(cr, &m);
         const double x = (r.column - g.firstColumn) * g.cell;
         const double baseline = (r.line - g.firstLine + 1) * g.lineH - g.lineH * 0.25;
-        pi::ShowAtPitch(cr, x, baseline, EncodeUtf8(r.text), adv);
+        pi::ShowAtPitch(cr, x, baseline, CharsToUtf8(r.text), adv);
         if (r.fonts.Contains(sublinhado)) {
             cairo_set_line_width(cr, 0.6);
             cairo_move_to(cr, x, baseline + 1.5);

@@ -1,5 +1,6 @@
 // Text rendering of print jobs.
 #include "platform/print/PageText.h"
+#include "platform/core/Unicode.h"
 
 #include <algorithm>
 #include <fstream>
@@ -27,7 +28,7 @@ std::string RenderPageText(const PrintPage& page, TAcentuacao accents) {
         }
         out += U'\n';
     }
-    return EncodeUtf8(out);
+    return CharsToUtf8(out);
 }
 
 std::string RenderJobText(const PrintJob& job) {

@@ -1,5 +1,6 @@
 // The page model: overlay of texts on a page, line texts, the call log and accent stripping.
 #include "platform/print/PrintJob.h"
+#include "platform/core/Unicode.h"
 
 #include <algorithm>
 
@@ -89,7 +90,7 @@ std::string PrintPage::LineText(int line) const {
         const PrintCell* cell = l.At(c);
         out += cell ? cell->ch : U' ';
     }
-    return EncodeUtf8(out);
+    return CharsToUtf8(out);
 }
 
 bool PrintJob::HasOutOfPage() const {
@@ -99,77 +100,6 @@ bool PrintJob::HasOutOfPage() const {
 std::vector<PrintCall> PrintJob::OutOfPageCalls() const {
     std::vector<PrintCall> out;
     std::copy_if(calls.begin(), calls.end(), std::back_inserter(out), [](const PrintCall& c) { return c.outOfPage; });
-    return out;
-}
-
-std::u32string DecodeUtf8(std::string_view s) {
-    std::u32string out;
-    out.reserve(s.size());
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        int extra = 0;
-        char32_t cp = 0;
-        if (b < 0x80) {
-            cp = b;
-        } else if ((b & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = b & 0x1F;
-        } else if ((b & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = b & 0x0F;
-        } else if ((b & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = b & 0x07;
-        } else {
-            out += U'\uFFFD';
-            ++i;
-            continue;
-        }
-        if (i + static_cast<std::size_t>(extra) >= s.size()) { // cut short at the end
-            out += U'\uFFFD';
-            break;
-        }
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            const auto c = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-            if ((c & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        if (!ok) {
-            out += U'\uFFFD';
-            ++i;
-            continue;
-        }
-        out += cp;
-        i += static_cast<std::size_t>(extra) + 1;
-    }
-    return out;
-}
-
-std::string EncodeUtf8(std::u32string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (char32_t cp : s) {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
     return out;
 }
 
@@ -193,9 +123,9 @@ char32_t OutputChar(char32_t ch, TAcentuacao accents) {
 }
 
 std::string StripAccents(std::string_view utf8) {
-    std::u32string s = DecodeUtf8(utf8);
+    std::u32string s = Utf8ToChars(utf8);
     for (char32_t& ch : s) ch = StripAccent(ch);
-    return EncodeUtf8(s);
+    return CharsToUtf8(s);
 }
 
 } // namespace rtl

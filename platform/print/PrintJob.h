@@ -138,9 +138,6 @@ public:
     std::vector<PrintCall> OutOfPageCalls() const;
 };
 
-// UTF-8 and back; malformed bytes become U+FFFD rather than failing, so nothing printed is lost.
-std::u32string DecodeUtf8(std::string_view s);
-std::string EncodeUtf8(std::u32string_view s);
 // Latin letters with diacritics to their base letters ("ação" -> "acao"); other characters unchanged.
 char32_t StripAccent(char32_t ch);
 std::string StripAccents(std::string_view utf8);

@@ -1,5 +1,6 @@
 // TRDprint: the open job, placement of texts, page breaks and the delivery of closed jobs.
 #include "platform/print/RDprint.h"
+#include "platform/core/Unicode.h"
 
 #include <filesystem>
 
@@ -71,7 +72,7 @@ void TRDprint::Place(int line, int column, std::u32string_view text, TFonte font
     call.page = static_cast<int>(job_.pages.size());
     call.line = line;
     call.column = column;
-    call.text = EncodeUtf8(text);
+    call.text = CharsToUtf8(text);
     call.fonts = fonts;
     call.outOfPage = line < 1 || line > setup.lines || column < 1 || (!text.empty() && lastColumn > setup.columns + 1e-9);
     job_.calls.push_back(std::move(call));
@@ -84,23 +85,23 @@ void TRDprint::Place(int line, int column, std::u32string_view text, TFonte font
 
 void TRDprint::Imp(int line, int column, std::string_view text, TColor) {
     RequireOpen("Imp");
-    Place(line, column, DecodeUtf8(text), {});
+    Place(line, column, Utf8ToChars(text), {});
 }
 
 void TRDprint::ImpF(int line, int column, std::string_view text, TFonte fonts, TColor) {
     RequireOpen("ImpF");
-    Place(line, column, DecodeUtf8(text), fonts);
+    Place(line, column, Utf8ToChars(text), fonts);
 }
 
 void TRDprint::ImpD(int line, int column, std::string_view text, TFonte fonts, TColor) {
     RequireOpen("ImpD");
-    const std::u32string s = DecodeUtf8(text);
+    const std::u32string s = Utf8ToChars(text);
     Place(line, column - static_cast<int>(s.size()) + 1, s, fonts);
 }
 
 void TRDprint::ImpC(int line, int column, std::string_view text, TFonte fonts, TColor) {
     RequireOpen("ImpC");
-    const std::u32string s = DecodeUtf8(text);
+    const std::u32string s = Utf8ToChars(text);
     Place(line, column - static_cast<int>(s.size()) / 2, s, fonts);
 }
 

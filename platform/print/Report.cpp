@@ -1,6 +1,7 @@
 // Band layout of reports: pages with header and title, groups, details with sub-reports, summary and
 // footer; the components' drawing items; the devices; the viewer's page navigation.
 #include "platform/print/Report.h"
+#include "platform/core/Unicode.h"
 
 #include <algorithm>
 #include <fstream>
@@ -267,9 +268,9 @@ namespace {
 // word that alone is wider.
 std::vector<std::string> Wrap(const std::string& line, double width, const TReportFont& f,
                               print_internal::TextMeasurer& m) {
-    const auto fits = [&](const std::u32string& s) { return m.WidthMm(f.Name, f.Size, f.Bold, f.Italic, EncodeUtf8(s)) <= width + 1e-9; };
+    const auto fits = [&](const std::u32string& s) { return m.WidthMm(f.Name, f.Size, f.Bold, f.Italic, CharsToUtf8(s)) <= width + 1e-9; };
     std::vector<std::string> out;
-    std::u32string rest = DecodeUtf8(line);
+    std::u32string rest = Utf8ToChars(line);
     while (!rest.empty() && !fits(rest)) {
         std::size_t n = 1;
         while (n < rest.size() && fits(rest.substr(0, n + 1))) ++n;
@@ -278,11 +279,11 @@ std::vector<std::string> Wrap(const std::string& line, double width, const TRepo
         if (blank != std::u32string::npos && blank > 0) cut = blank;
         std::u32string piece = rest.substr(0, cut);
         while (!piece.empty() && piece.back() == U' ') piece.pop_back();
-        out.push_back(EncodeUtf8(piece));
+        out.push_back(CharsToUtf8(piece));
         rest.erase(0, cut);
         while (!rest.empty() && rest.front() == U' ') rest.erase(0, 1);
     }
-    if (!rest.empty() || out.empty()) out.push_back(EncodeUtf8(rest));
+    if (!rest.empty() || out.empty()) out.push_back(CharsToUtf8(rest));
     return out;
 }
 

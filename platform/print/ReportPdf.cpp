@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/print/Report.h"
+#include "platform/core/Unicode.h"
 #include "platform/print/internal/CairoPdf.h"
 
 namespace rtl {
@@ -137,7 +138,7 @@ PrintJob TReport::ToPrintJob() const {
         PrintPage& out = job.pages.emplace_back(setup);
         for (const ReportDraw& d : page.items) {
             if (d.kind != ReportDraw::Text || d.text.empty()) continue;
-            const std::u32string text = DecodeUtf8(d.text);
+            const std::u32string text = Utf8ToChars(d.text);
             const int line = static_cast<int>(std::lround(d.y / kLine)) + 1;
             int column = static_cast<int>(std::lround(d.x / kColumn)) + 1;
             const int width = static_cast<int>(std::lround(d.w / kColumn));

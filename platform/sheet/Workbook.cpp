@@ -1,5 +1,6 @@
 // The workbook model, its name rules and the choice of format by extension.
 #include "platform/sheet/Workbook.h"
+#include "platform/core/Unicode.h"
 
 #include <algorithm>
 
@@ -11,15 +12,6 @@ namespace {
 
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
-
-std::u32string Chars(std::string_view utf8) {
-    std::u32string out;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const auto b = static_cast<unsigned char>(utf8[i]);
-        if ((b & 0xC0) != 0x80) out += static_cast<char32_t>(b);
-    }
-    return out;
-}
 
 std::string Folded(std::string_view s) {
     std::string out(s);
@@ -68,7 +60,7 @@ void CheckSheetNames(const Workbook& book) {
     std::vector<std::string> seen;
     for (const Worksheet& sheet : book.Sheets()) {
         const std::string& name = sheet.Name();
-        const std::size_t length = Chars(name).size();
+        const std::size_t length = Utf8ToChars(name).size();
         const bool badChar = name.find_first_of("[]:*?/\\") != std::string::npos;
         const bool quoted = !name.empty() && (name.front() == '\'' || name.back() == '\'');
         if (length == 0 || length > 31 || badChar || quoted)
