@@ -13,6 +13,7 @@
 #include "host/Roteiro.h"
 #include "host/U_CertificadoInspecao.h"
 #include "platform/core/Settings.h"
+#include "platform/i18n/siLang.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Clipbrd.h"
 #include "server/Session.h"
@@ -140,6 +141,17 @@ std::int64_t LinhasBDE(server::Session& s) {
     return s.execute("SELECT COUNT(*) FROM MORVA.MORVA_SESSION WHERE NAME LIKE '*BDE*%'").result.rows.at(0).at(0).asInteger();
 }
 
+// The language the library's windows are in: its dispatcher, found on its data module.
+std::string IdiomaDaBiblioteca(const Biblioteca& b) {
+    rtl::TComponent* modulo = *b.Simbolo<rtl::TComponent*>("_ZN7kortavo18DataModule_LibraryE");
+    auto* d = modulo == nullptr ? nullptr
+                                : dynamic_cast<rtl::TsiLangDispatcher*>(modulo->FindComponent("siLangDispatcher_Main"));
+    if (d == nullptr) return "(sem dispatcher)";
+    static const char* const nomes[] = {"português", "espanhol", "inglês"};
+    const int n = d->ActiveLanguage();
+    return std::to_string(n) + (n >= 1 && n <= 3 ? std::string(" (") + nomes[n - 1] + ")" : "");
+}
+
 // An event of the library that fails, as its windows' events do: the error goes to the library's
 // application object, whose handler is the error window once DBSync has run.
 void EventoDaBiblioteca(rtl::TApplication* aplicacao, const std::function<void()>& evento) {
@@ -197,12 +209,13 @@ int Executa(const Opcoes& o) {
     t.Passo("DBSync com a sessão do programa");
     dbSync(nullptr, sessao->handle(), nullptr);
     t.Linha("linhas *BDE* que restaram: " + std::to_string(LinhasBDE(*sessao)));
+    t.Linha("idioma da biblioteca: " + IdiomaDaBiblioteca(kortavo));
 
     t.Passo("Troca de idioma: novas linhas com LANGUAGE=3 e um segundo DBSync");
     EscreveSessao(*sessao, o, *db, 3, t);
     dbSync(nullptr, sessao->handle(), nullptr);
     t.Linha("linhas *BDE* que restaram: " + std::to_string(LinhasBDE(*sessao)));
-    t.Linha("idioma da biblioteca: 3 (inglês)");
+    t.Linha("idioma da biblioteca: " + IdiomaDaBiblioteca(kortavo));
 
     t.Passo("Ex_F_DigitacaoPedido, modal e não modal");
     for (unsigned char modal : {1, 0}) {
