@@ -18,8 +18,8 @@ struct Coluna {
     double largura; // report column width in millimetres
 };
 const Coluna kColunas[] = {
-    {"CODIGO_EMPRESA", "Empresa", 16}, {"DATA", "Data", 20},         {"CHAVE", "Chave", 30},
-    {"ESPECIE", "Espécie", 18},        {"DOCUMENTO", "Documento", 26}, {"DESCRICAO", "Descrição", 80},
+    {"CODIGO_EMPRESA", "Empresa", 20}, {"DATA", "Data", 28},         {"CHAVE", "Chave", 30},
+    {"ESPECIE", "Espécie", 20},        {"DOCUMENTO", "Documento", 28}, {"DESCRICAO", "Descrição", 64},
 };
 
 } // namespace
@@ -113,20 +113,20 @@ void TF_ProcessarContabilizacaoInconsistencia::MontaRelatorio() {
     auto& rotuloEmpresa = header.Add<rtl::TReportLabel>("pplbRotuloEmpresa");
     rotuloEmpresa.Caption = "Empresa:";
     rotuloEmpresa.Top = 9;
-    rotuloEmpresa.Width = 18;
+    rotuloEmpresa.Width = 22;
     auto& empresa = header.Add<rtl::TReportLabel>("pplbEmpresa");
-    empresa.Left = 19;
+    empresa.Left = 24;
     empresa.Top = 9;
-    empresa.Width = 170;
+    empresa.Width = 166;
     pplbEmpresa = &empresa;
     auto& rotuloPeriodo = header.Add<rtl::TReportLabel>("pplbRotuloPeriodo");
     rotuloPeriodo.Caption = "Período:";
     rotuloPeriodo.Top = 15;
-    rotuloPeriodo.Width = 18;
+    rotuloPeriodo.Width = 22;
     auto& periodo = header.Add<rtl::TReportLabel>("pplbPeriodo");
-    periodo.Left = 19;
+    periodo.Left = 24;
     periodo.Top = 15;
-    periodo.Width = 170;
+    periodo.Width = 166;
     pplbPeriodo = &periodo;
 
     double left = 0;
