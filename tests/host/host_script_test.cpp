@@ -1,0 +1,85 @@
+// The host's answer scripts: what a script line means, the lines it refuses, and how the host
+// answers the library's dialogs and modal windows from it (or safely when the script has no step).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "host/Roteiro.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Dialogs.h"
+
+namespace {
+
+TEST(HostScript, ReadsDialogsAndWindowsSkippingCommentsAndBlankLines) {
+    const auto passos = host::LeRoteiro("# comentário\n\ndialogo sim\ndialogo texto Pedido 15\n"
+                                        "janela F_Erro menu Copiarinformaestcnicas1 clica SpeedButton1\n");
+    ASSERT_EQ(passos.size(), 3u);
+    EXPECT_FALSE(passos[0].janela);
+    EXPECT_EQ(passos[0].resposta, "sim");
+    EXPECT_EQ(passos[1].texto, "Pedido 15");
+    EXPECT_TRUE(passos[2].janela);
+    EXPECT_EQ(passos[2].nome, "F_Erro");
+    EXPECT_EQ(passos[2].acoes, (std::vector<std::string>{"menu Copiarinformaestcnicas1", "clica SpeedButton1"}));
+    EXPECT_EQ(passos[2].linha, 5);
+}
+
+TEST(HostScript, RefusesLinesItCannotReadNamingTheLine) {
+    struct Caso {
+        const char* texto;
+        const char* esperado;
+    };
+    for (const Caso& c : {Caso{"dialogo talvez", "linha 1"}, Caso{"\njanela F_Erro pula X", "linha 2: ação desconhecida"},
+                          Caso{"janela F_Erro clica", "linha 1"}, Caso{"abre F_Erro", "linha 1"}}) {
+        try {
+            host::LeRoteiro(c.texto);
+            ADD_FAILURE() << "accepted: " << c.texto;
+        } catch (const rtl::Exception& e) {
+            EXPECT_NE(e.Message().find(c.esperado), std::string::npos) << e.Message();
+        }
+    }
+    EXPECT_EQ(host::LeRoteiro(host::kRoteiroDemonstracao).size(), 3u);
+}
+
+class JanelaTeste : public rtl::TForm {
+public:
+    explicit JanelaTeste(rtl::TComponent* owner) : rtl::TForm(owner) {
+        SetName("F_Teste");
+        OK = new rtl::TSpeedButton(this);
+        OK->SetName("OK");
+        OK->SetParent(this);
+        OK->OnClick = [this](rtl::TObject*) { SetModalResult(rtl::mrOk); };
+    }
+    rtl::TSpeedButton* OK;
+};
+
+TEST(HostScript, AnswersFromTheScriptAndSafelyWithoutIt) {
+    std::ostringstream saida;
+    std::istringstream entrada;
+    host::Transcricao t(saida, std::filesystem::temp_directory_path() / "morva-host-nada");
+    host::Respondedor r(t, host::LeRoteiro("dialogo sim\njanela F_Teste clica OK\n"), false, entrada);
+
+    EXPECT_EQ(rtl::MessageDlg("Confirma?", rtl::mtConfirmation, rtl::mbYesNo), rtl::mrYes);
+    auto janela = rtl::MakeOwned<JanelaTeste>();
+    EXPECT_EQ(janela->ShowModal(), rtl::mrOk);
+    // The script is used up: a question gets the safe answer, a window is closed unanswered.
+    EXPECT_EQ(rtl::MessageDlg("Exclui?", rtl::mtConfirmation, rtl::mbYesNo), rtl::mrNo);
+    EXPECT_EQ(janela->ShowModal(), rtl::mrCancel);
+    EXPECT_NE(saida.str().find("pergunta (MessageDlg): \"Confirma?\" [sim/nao]"), std::string::npos) << saida.str();
+    EXPECT_NE(saida.str().find("janela: F_Teste"), std::string::npos);
+    EXPECT_NE(saida.str().find("sem passo no roteiro"), std::string::npos);
+}
+
+TEST(HostScript, InteractiveAnswersComeFromTheTerminal) {
+    std::ostringstream saida;
+    std::istringstream entrada("sim\nclica OK\n");
+    host::Transcricao t(saida, std::filesystem::temp_directory_path() / "morva-host-nada");
+    host::Respondedor r(t, {}, true, entrada);
+    EXPECT_EQ(rtl::MessageDlg("Confirma?", rtl::mtConfirmation, rtl::mbYesNo), rtl::mrYes);
+    auto janela = rtl::MakeOwned<JanelaTeste>();
+    EXPECT_EQ(janela->ShowModal(), rtl::mrOk);
+    // The terminal closed: the window is cancelled rather than waited for.
+    EXPECT_EQ(janela->ShowModal(), rtl::mrCancel);
+}
+
+} // namespace
