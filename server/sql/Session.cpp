@@ -457,9 +457,12 @@ ExecResult SessionImpl::run(std::string_view sql, const Binds& binds, bool topLe
     if (handleSecret(sql, result)) return result;
     syncTemporaryTables();
     auto tr = db_.translation(sql);
+    // rows read for update are kept from other writers until the transaction ends
+    if (tr->locks) ensureTransaction(true);
     switch (tr->kind) {
     case StatementKind::Query:
         runTranslation(*tr, binds, result);
+        if (tr->locks) endOfStatement(topLevel);
         break;
     case StatementKind::Dml:
         ensureTransaction(!tr->targetTemporary);
@@ -502,6 +505,7 @@ ExecResult SessionImpl::run(std::string_view sql, const Binds& binds, bool topLe
         }
         break;
     case StatementKind::NoOp:
+        if (tr->locks) endOfStatement(topLevel);
         break;
     }
     return result;

@@ -118,6 +118,7 @@ public:
             out_.kind = StatementKind::NoOp;
         } else if (first.is("LOCK") && end_ > 1 && t_[1].is("TABLE")) {
             out_.kind = StatementKind::NoOp;
+            out_.locks = true;
         } else if (first.is("CALL") || first.is("EXEC") || first.is("EXECUTE")) {
             unsupported(first.text);
         } else {
@@ -660,7 +661,10 @@ private:
             else if (tok.text == "GROUP" && c.group == e) c.group = i;
             else if (tok.text == "HAVING" && c.having == e) c.having = i;
             else if (tok.text == "ORDER" && c.order == e) c.order = i;
-            else if (tok.text == "FOR" && i + 1 < e && t_[i + 1].is("UPDATE")) c.forUpdate = i;
+            else if (tok.text == "FOR" && i + 1 < e && t_[i + 1].is("UPDATE")) {
+                c.forUpdate = i;
+                out_.locks = true;
+            }
             else if (tok.text == "CONNECT" || (tok.text == "START" && i + 1 < e && t_[i + 1].is("WITH")))
                 unsupported("CONNECT BY");
             else if (tok.text == "INTO") unsupported("SELECT INTO outside a PL/SQL block");

@@ -40,6 +40,7 @@ struct Translation {
     std::string object;                  // DDL/savepoint: the object's mapped name
     std::vector<std::pair<std::string, std::string>> settings; // ALTER SESSION SET name = 'value'
     bool deleteOnCommit = false;         // CREATE GLOBAL TEMPORARY TABLE ... ON COMMIT DELETE ROWS
+    bool locks = false;                  // SELECT ... FOR UPDATE, LOCK TABLE: takes the write lock
 };
 
 struct CatalogColumn {
