@@ -8,6 +8,7 @@
 
 #include "kortavo/framework/C_Print_Form5.h"
 #include "kortavo/framework/U_Preview.h"
+#include "platform/data/DBClient.h"
 #include "platform/sheet/Workbook.h"
 #include "tests/kortavo/framework/printform_fixture.h"
 
@@ -247,6 +248,44 @@ TEST_F(PrintForm5Test, RecordsGoOutByTheirFieldKinds) {
     // Null values leave their cells empty rather than writing zero or the date zero.
     EXPECT_EQ(janela->XLS.Sheets[0].Cell(2, 2), nullptr);
     EXPECT_EQ(janela->XLS.Sheets[0].Cell(2, 3), nullptr);
+}
+
+// A dataset of another kind, with integer, currency, logical and date fields of its own.
+TEST_F(PrintForm5Test, IntegerAndOtherFieldKindsOfAMemoryDataset) {
+    rtl::TClientDataSet dados;
+    dados.FieldDefs.Add("QTDE", rtl::ftInteger);
+    dados.FieldDefs.Add("LOTE", rtl::ftLargeint);
+    dados.FieldDefs.Add("PRECO", rtl::ftCurrency);
+    dados.FieldDefs.Add("ATIVO", rtl::ftBoolean);
+    dados.FieldDefs.Add("ENTREGA", rtl::ftDate);
+    dados.CreateDataSet();
+    dados.Append();
+    dados.FieldByName("QTDE")->SetAsInteger(42);
+    dados.FieldByName("LOTE")->SetAsLargeInt(9000000001LL);
+    dados.FieldByName("PRECO")->SetAsFloat(19.9);
+    dados.FieldByName("ATIVO")->SetAsBoolean(true);
+    dados.FieldByName("ENTREGA")->SetAsDateTime(rtl::EncodeDate(2025, 3, 1));
+    dados.Post();
+    const std::string logico = dados.FieldByName("ATIVO")->DisplayText();
+
+    const auto arquivo = pasta / "memoria.xls";
+    dialogs.Expect(kPergunta, rtl::IDNO);
+    janela->exportar_excel2(&dados, arquivo.string());
+
+    rtl::Workbook esperado;
+    rtl::Worksheet& s = esperado.Add("Relatório");
+    s.SetText(0, 0, "QTDE");
+    s.SetText(0, 1, "LOTE");
+    s.SetText(0, 2, "PRECO");
+    s.SetText(0, 3, "ATIVO");
+    s.SetText(0, 4, "ENTREGA");
+    s.SetNumber(1, 0, 42);
+    s.SetNumber(1, 1, 9000000001.0);
+    s.SetNumber(1, 2, 19.9);
+    s.SetText(1, 3, logico);
+    s.SetDate(1, 4, rtl::EncodeDate(2025, 3, 1));
+    esperado.Add("Sheet2");
+    EXPECT_EQ(Le(arquivo), Planilha(esperado));
 }
 
 TEST_F(PrintForm5Test, ASecondExportOnTheSameWindowStillSaves) {
