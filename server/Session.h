@@ -110,7 +110,8 @@ public:
     void installSchema();
     // Fixed server clock for SYSDATE (days); std::nullopt gives the machine's clock back.
     void setClock(std::optional<double> fixedDays);
-    // How long a write waits for another session's transaction before ORA-00054 (default 5 s).
+    // How long a write waits for another session's transaction before ORA-00054 (default 5 s);
+    // applies to every session from its next transaction on.
     void setLockTimeout(int milliseconds);
 
     const std::string& path() const; // the database file
@@ -156,10 +157,11 @@ public:
 
     SessionImpl& impl() { return *impl_; }
 
+private:
+    friend class Database;
     // The schemas' owner, for Database::runScript: no log-in, never handed to a library.
     static std::unique_ptr<Session> connectAsOwner(Database& db);
 
-private:
     Session();
     std::unique_ptr<SessionImpl> impl_;
 };

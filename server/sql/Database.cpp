@@ -379,6 +379,7 @@ std::int64_t DatabaseImpl::nextval(sqlite3* caller, const std::string& nameIn) {
     if (!own) {
         auxLock.lock();
         db = aux_.db;
+        sqlite3_busy_timeout(aux_.db, lockTimeoutMs_.load());
         aux_.exec("BEGIN IMMEDIATE");
     }
     try {

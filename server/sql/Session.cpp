@@ -196,6 +196,7 @@ void SessionImpl::fail(int rc, StatementKind kind, bool deleting) {
 }
 
 void SessionImpl::ensureTransaction(bool writesMain) {
+    sqlite3_busy_timeout(conn_->db, db_.lockTimeoutMs());
     if (inTransaction()) return;
     int rc = sqlite3_exec(conn_->db, writesMain ? "BEGIN IMMEDIATE" : "BEGIN", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) fail(rc, StatementKind::Dml);
