@@ -99,9 +99,7 @@ bool PodeGravar(const std::string& caminho) {
 }
 
 int MessageBox(const std::string& texto, const std::string& titulo, int flags) {
-    if (Application != nullptr) return Application->MessageBox(texto, titulo, flags);
-    rtl::TApplication avulsa;
-    return avulsa.MessageBox(texto, titulo, flags);
+    return Application->MessageBox(texto, titulo, flags);
 }
 
 // Starts a program with the file as its only argument, directly (never through a shell).
