@@ -49,6 +49,7 @@ public:
     ~DatabaseImpl() override;
 
     const std::string& path() const { return path_; }
+    bool temporary() const { return temporary_; }
     int lockTimeoutMs() const { return lockTimeoutMs_.load(); }
     void setLockTimeoutMs(int ms) { lockTimeoutMs_.store(ms); }
     std::optional<double> clock() const;
