@@ -45,7 +45,7 @@ void RequerBiblioteca() {
 // The application object lives from load to unload, as a library's does.
 class CicloBiblioteca {
 public:
-    CicloBiblioteca() : aplicacao_(std::make_unique<rtl::TApplication>()) {
+    CicloBiblioteca() : aplicacao_(rtl::MakeOwned<rtl::TApplication>()) {
         aplicacao_->SetName("Application");
         aplicacao_->Title = "Kortavo";
         Application = aplicacao_.get();
@@ -65,7 +65,7 @@ public:
     CicloBiblioteca& operator=(const CicloBiblioteca&) = delete;
 
 private:
-    std::unique_ptr<rtl::TApplication> aplicacao_;
+    rtl::Owned<rtl::TApplication> aplicacao_;
 };
 
 // Placed last in the link, so every other unit's static initialisation has run before this.
