@@ -73,7 +73,11 @@ public:
         match_.assign(t_.size(), 0);
         std::vector<size_t> stack;
         for (size_t i = 0; i < t_.size(); ++i) {
-            if (t_[i].kind == TokKind::LParen) stack.push_back(i);
+            if (t_[i].kind == TokKind::LParen) {
+                stack.push_back(i);
+                // the translation recurses per level; keep it far from the stack's end
+                if (stack.size() > 128) unsupported("nesting deeper than 128 parentheses");
+            }
             if (t_[i].kind == TokKind::RParen) {
                 if (stack.empty()) syntax(")");
                 match_[stack.back()] = i;

@@ -95,6 +95,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "\"A\" NUMBER(10,2) DEFAULT (0), \"B\" VARCHAR2(10)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(TranslatorLimits, DeepNestingIsRefusedNotCrashed) {
+    EmptyCatalog catalog;
+    std::string sql = "select " + std::string(100000, '(') + "1" + std::string(100000, ')') + " from dual";
+    try {
+        translate(sql, catalog);
+        FAIL() << "translated";
+    } catch (const OracleError& e) {
+        EXPECT_EQ(e.code(), 3001);
+    }
+    std::string fine = "select " + std::string(100, '(') + "1" + std::string(100, ')') + " x from dual";
+    EXPECT_NO_THROW(translate(fine, catalog));
+}
+
 TEST(TranslatorBinds, AreListedOnceEachInOrderOfAppearance) {
     EmptyCatalog catalog;
     auto tr = translate(R"(update t set a = :Valor, b = :"Preço Liberado" where c = :1 and d = :valor)", catalog);
