@@ -380,6 +380,22 @@ std::vector<std::tuple<const char*, int, Body>> table() {
         if (isNull(a[0]) || isNull(a[1])) return {};
         return date(addMonths(toDays(h, a[0]), static_cast<int>(toNumber(h, a[1]))));
     });
+    add(f, "NEXT_DAY", 2, [](FunctionHost& h, Args& a) -> Value {
+        if (isNull(a[0]) || isNull(a[1])) return {};
+        static const char* const pt[] = {"DOM", "SEG", "TER", "QUA", "QUI", "SEX", "SAB"};
+        static const char* const en[] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
+        std::string name = changeCase(toText(h, a[1]), true);
+        if (name.rfind("SÁB", 0) == 0) name = "SAB";
+        int want = -1;
+        for (int k = 0; k < 7; ++k)
+            if (name.rfind(pt[k], 0) == 0 || name.rfind(en[k], 0) == 0) want = k;
+        if (want < 0) throw OracleError(1846, "ORA-01846: not a valid day of the week");
+        double d = toDays(h, a[0]);
+        long long whole = static_cast<long long>(std::floor(d));
+        int dow = static_cast<int>(((whole - 25569) % 7 + 7 + 4) % 7);
+        int ahead = (want - dow + 7) % 7;
+        return date(d + (ahead == 0 ? 7 : ahead));
+    });
     add(f, "LAST_DAY", 1, [](FunctionHost& h, Args& a) -> Value {
         if (isNull(a[0])) return {};
         return date(lastDay(toDays(h, a[0])));
