@@ -72,7 +72,7 @@ std::string dotted(const std::string& name) {
 
 } // namespace
 
-void raiseSqlite(sqlite3* db, int rc, StatementKind kind, bool deleting) {
+void raiseSqlite(sqlite3* db, int rc, StatementKind kind, std::string_view verb) {
     int base = rc & 0xff;
     std::string msg = db ? sqlite3_errmsg(db) : "";
     if (base == SQLITE_BUSY || base == SQLITE_LOCKED)
@@ -87,12 +87,14 @@ void raiseSqlite(sqlite3* db, int rc, StatementKind kind, bool deleting) {
     if (!(rest = after(msg, "UNIQUE constraint failed: ")).empty() ||
         !(rest = after(msg, "PRIMARY KEY constraint failed: ")).empty())
         throw OracleError(1, "ORA-00001: unique constraint (" + rest + ") violated");
-    if (!(rest = after(msg, "NOT NULL constraint failed: ")).empty())
+    if (!(rest = after(msg, "NOT NULL constraint failed: ")).empty()) {
+        if (verb == "UPDATE") throw OracleError(1407, "ORA-01407: cannot update (" + dotted(rest) + ") to NULL");
         throw OracleError(1400, "ORA-01400: cannot insert NULL into (" + dotted(rest) + ")");
+    }
     if (!(rest = after(msg, "CHECK constraint failed: ")).empty())
         throw OracleError(2290, "ORA-02290: check constraint (" + rest + ") violated");
     if (msg.find("FOREIGN KEY constraint failed") != std::string::npos) {
-        if (kind == StatementKind::Dml && deleting)
+        if (kind == StatementKind::Dml && verb == "DELETE")
             throw OracleError(2292, "ORA-02292: integrity constraint violated - child record found");
         throw OracleError(2291, "ORA-02291: integrity constraint violated - parent key not found");
     }

@@ -37,7 +37,8 @@ struct Connection {
 };
 
 // Maps an SQLite failure to Oracle's error for it.
-[[noreturn]] void raiseSqlite(sqlite3* db, int rc, StatementKind kind = StatementKind::Query, bool deleting = false);
+// `verb` is the SQLite statement's first word (DELETE, UPDATE...) when known.
+[[noreturn]] void raiseSqlite(sqlite3* db, int rc, StatementKind kind = StatementKind::Query, std::string_view verb = {});
 
 std::vector<std::string> splitScript(std::string_view script);
 
@@ -182,7 +183,7 @@ private:
     void endOfStatement(bool topLevel);
     sqlite3_stmt* prepare(const std::string& sql, bool& cached);
     void finalizeAll();
-    [[noreturn]] void fail(int rc, internal::StatementKind kind, bool deleting = false);
+    [[noreturn]] void fail(int rc, internal::StatementKind kind, std::string_view verb = {});
 };
 
 } // namespace server

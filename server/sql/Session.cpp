@@ -187,13 +187,13 @@ void SessionImpl::keepError(std::exception_ptr error) {
     if (!pending_) pending_ = error;
 }
 
-void SessionImpl::fail(int rc, StatementKind kind, bool deleting) {
+void SessionImpl::fail(int rc, StatementKind kind, std::string_view verb) {
     if (pending_) {
         auto e = pending_;
         pending_ = nullptr;
         std::rethrow_exception(e);
     }
-    internal::raiseSqlite(conn_->db, rc, kind, deleting);
+    internal::raiseSqlite(conn_->db, rc, kind, verb);
 }
 
 void SessionImpl::ensureTransaction(bool writesMain) {
@@ -297,7 +297,7 @@ void SessionImpl::runTranslation(const Translation& tr, const Binds& binds, Exec
         for (;;) {
             int rc = sqlite3_step(s);
             if (rc == SQLITE_DONE) break;
-            if (rc != SQLITE_ROW) fail(rc, tr.kind, sql.rfind("DELETE", 0) == 0);
+            if (rc != SQLITE_ROW) fail(rc, tr.kind, std::string_view(sql).substr(0, sql.find(' ')));
             if (!query) continue;
             std::vector<Value> row;
             row.reserve(static_cast<size_t>(ncol));
