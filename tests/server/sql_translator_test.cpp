@@ -59,7 +59,10 @@ struct Rewritten {
     const char* contains;
 };
 
-class TranslatorRewrites : public ::testing::TestWithParam<Rewritten> {};
+class TranslatorRewrites : public ::testing::TestWithParam<Rewritten> {
+protected:
+    static void SetUpTestSuite() { internal::registerAllPackages(); } // package functions are known by name
+};
 
 TEST_P(TranslatorRewrites, GivesTheSqliteForm) {
     EmptyCatalog catalog;
