@@ -7,6 +7,7 @@
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/Application.h"
 
+#include <algorithm>
 #include <type_traits>
 
 namespace kortavo {

@@ -202,6 +202,28 @@ INSTANTIATE_TEST_SUITE_P(Exclusao, DetailGrid5ExclusaoTest,
                                            CasoExclusao{"AskedNo", true, rtl::mrYes, rtl::mrNo, false}),
                          [](const ::testing::TestParamInfo<CasoExclusao>& i) { return std::string(i.param.name); });
 
+TEST_F(DetailGrid5Test, QuestionsFollowTheWindowsLanguage) {
+    janela->siLang_F_DetailGrid5->SetActiveLanguage(rtl::langSpanish);
+    dialogs.Expect("Desea borrar el registro?", rtl::mrNo);
+    janela->ExcluiRegistro(*q, true, rtl::mrYes);
+    EXPECT_EQ(dialogs.Calls().back().Request.Icon, rtl::mtConfirmation);
+    janela->siLang_F_DetailGrid5->SetActiveLanguage(rtl::langEnglish);
+    dialogs.Expect("Do you delete record?", rtl::mrNo);
+    janela->ExcluiRegistro(*q, true, rtl::mrYes);
+    EXPECT_EQ(Comitados("1 = 1"), 4);
+}
+
+TEST_F(DetailGrid5Test, EnterMovesToTheNextEdit) {
+    ASSERT_TRUE(q->Locate("CODIGO", 1.0));
+    modals.Expect("F_DetailGrid5", [&](rtl::TCustomForm& f) {
+        testsupport::Focus(*codigo);
+        testsupport::PressEnter(f);
+        EXPECT_EQ(f.ActiveControl(), nome);
+        Click(*janela->B_Sair);
+    });
+    janela->AlteraRegistro(*q);
+}
+
 TEST_F(DetailGrid5Test, DeleteWhoseHookRaisesKeepsTheRow) {
     HookQueFalha();
     ASSERT_TRUE(q->Locate("CODIGO", 3.0));

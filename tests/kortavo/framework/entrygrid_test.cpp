@@ -259,6 +259,23 @@ TEST_F(EntryGrid5Test, PrintWithoutAnyGridDoesNothing) {
     EXPECT_TRUE(modals.Shown().empty());
 }
 
+TEST_F(EntryGrid5Test, EnterMovesOnFromAMemoButMovesColumnsInAGrid) {
+    auto* memo = rtl::New<rtl::TMemo>(janela);
+    memo->SetParent(janela);
+    auto* edit = rtl::New<rtl::TEdit>(janela);
+    edit->SetParent(janela);
+    janela->Show();
+    testsupport::Focus(*memo);
+    testsupport::PressEnter(*janela);
+    EXPECT_EQ(janela->ActiveControl(), edit);
+    EXPECT_EQ(memo->Text(), "");
+    testsupport::Focus(*grade);
+    grade->SetSelectedIndex(3);
+    testsupport::PressEnter(*janela);
+    EXPECT_EQ(janela->ActiveControl(), grade);
+    EXPECT_EQ(grade->SelectedIndex(), 0);
+}
+
 // ---- the column listing's fitting rule
 
 class Listagem5Test : public EntryGrid5Test {
