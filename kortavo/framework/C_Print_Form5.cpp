@@ -7,9 +7,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <thread>
+#include <string_view>
 #include <vector>
 
 #include "kortavo/Kortavo.h"
@@ -102,10 +103,10 @@ int MessageBox(const std::string& texto, const std::string& titulo, int flags) {
     return Application->MessageBox(texto, titulo, flags);
 }
 
-// Starts a program with the file as its only argument, directly (never through a shell).
-// -1 when it could not be started.
-pid_t Inicia(const std::string& programa, const std::string& arquivo) {
-    std::vector<std::string> args{programa, arquivo};
+// Starts a program with the given arguments, directly (never through a shell); -1 when it could
+// not be started.
+pid_t Inicia(const std::string& programa, std::vector<std::string> args) {
+    args.insert(args.begin(), programa);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -123,18 +124,42 @@ int Espera(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The spreadsheet program stays open while the user works: it is waited for on the side, so it
-// leaves no zombie and the window goes on at once.
+// The file the system would run for a program name: a path as given, else the first match on PATH;
+// empty when there is none.
+std::string Localiza(const std::string& programa) {
+    const auto executavel = [](const std::filesystem::path& p) {
+        std::error_code erro;
+        return std::filesystem::is_regular_file(p, erro) && access(p.c_str(), X_OK) == 0;
+    };
+    if (programa.find('/') != std::string::npos) return executavel(programa) ? programa : std::string();
+    const char* path = std::getenv("PATH");
+    std::string_view resto = path != nullptr ? path : "";
+    while (!resto.empty()) {
+        const auto fim = resto.find(':');
+        const std::string_view pasta = resto.substr(0, fim);
+        if (!pasta.empty() && executavel(std::filesystem::path(pasta) / programa))
+            return (std::filesystem::path(pasta) / programa).string();
+        resto = fim == std::string_view::npos ? std::string_view() : resto.substr(fim + 1);
+    }
+    return {};
+}
+
+// The spreadsheet program stays open while the user works. "setsid -f" starts it in a session of its
+// own and returns at once, so the window goes on, no zombie is left and no thread is needed.
 bool AbreComPrograma(const std::string& programa, const std::string& arquivo) {
-    const pid_t pid = Inicia(programa, arquivo);
-    if (pid < 0) return false;
-    std::thread([pid] { Espera(pid); }).detach();
-    return true;
+    const std::string caminho = Localiza(programa);
+    if (caminho.empty()) return false;
+    std::string setsid = Localiza("/usr/bin/setsid");
+    if (setsid.empty()) setsid = Localiza("setsid");
+    // Without setsid the program is started directly and reaped when this process ends.
+    if (setsid.empty()) return Inicia(caminho, {arquivo}) >= 0;
+    const pid_t pid = Inicia(setsid, {"-f", caminho, arquivo});
+    return pid >= 0 && Espera(pid) == 0;
 }
 
 // The desktop's opener hands the file over and ends; its exit code says whether it could.
 bool AbreComDesktop(const std::string& arquivo) {
-    const pid_t pid = Inicia("xdg-open", arquivo);
+    const pid_t pid = Inicia("xdg-open", {arquivo});
     return pid >= 0 && Espera(pid) == 0;
 }
 

@@ -1,6 +1,9 @@
 // The report-option base: the click guard, the preview, the printer set-up, the spreadsheet and
 // PDF exports, and handing a spreadsheet to the user's program.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cerrno>
 
 #include <functional>
 #include <string>
@@ -465,6 +468,10 @@ TEST_F(AbrePlanilhaTest, TheConfiguredProgramComesBeforeTheOpener) {
     AbrePlanilha((pasta / "itens.xlsx").string(), "");
     EXPECT_TRUE(dialogs.Calls().empty());
     EXPECT_FALSE(std::filesystem::exists(registro));
+    // The program runs in a session of its own: this process is left with no child to reap.
+    errno = 0;
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
 }
 
 } // namespace
