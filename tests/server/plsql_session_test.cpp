@@ -2,10 +2,6 @@
 // Oracle dialect and the block interpreter together.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
 #include "server/Jobs.h"
 #include "tests/server/session_fixture.h"
 
@@ -18,25 +14,12 @@ using server::OracleError;
 using server::Session;
 using server::Value;
 
-std::string packageSchema() {
-    const char* root = std::getenv("MORVA_SOURCE_DIR");
-    std::ifstream in(std::string(root ? root : ".") + "/server/packages/schema_packages.sql");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class BlockSessionTest : public server::testing::SessionTest {
 protected:
     void SetUp() override {
         SessionTest::SetUp();
-        std::string schema = packageSchema();
-        ASSERT_FALSE(schema.empty()) << "server/packages/schema_packages.sql not found";
-        db->runScript(schema);
-        db->runScript("CREATE TABLE MORVA.PREFERENCIA_USUARIO (ID_PREFERENCIA_USUARIO NUMBER, USERNAME VARCHAR2(30), "
-                      "FORM VARCHAR2(100), PREFERENCIA BLOB);\n"
-                      "CREATE SEQUENCE MORVA.SQ_PREFERENCIA_USUARIO;\n"
-                      "CREATE TABLE MORVA.T (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(20));\n");
+        db->installSchema();
+        db->runScript("CREATE TABLE MORVA.T (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(20));\n");
     }
 
     std::unique_ptr<Session> second() { return Session::connect(db, "MORVA", "morva-test"); }
