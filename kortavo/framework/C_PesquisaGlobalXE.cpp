@@ -194,8 +194,8 @@ rtl::Variant TPesquisaGlobalBase::Executa(const std::string& sql, int resultFiel
             ComboBox1->SetItemIndex(nova);
         }
         ComboBox2->SetItemIndex(defaultOperator - 1);
-        Word_Search->SetText("");
-        B_Localiza->SetEnabled(false);
+        // The last search text stays, selected, so typing replaces it.
+        Word_SearchChange(Word_Search);
         SetActiveControl(Word_Search);
     } else {
         SetActiveControl(DBGrid1);

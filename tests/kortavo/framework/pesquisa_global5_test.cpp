@@ -134,6 +134,27 @@ TEST_F(PesquisaGlobal5Test, TwoSearchesLeaveOneWhereLineAndManyHitsStayOpen) {
     EXPECT_TRUE(janela->Open(kClientes, 1, 2, 3, pgWordSearch, "CODIGO").IsNull());
 }
 
+TEST_F(PesquisaGlobal5Test, ReopenedLookupOffersTheLastTextSelectedOverTheWholeResult) {
+    modals.Expect("F_PesquisaGlobal5", [](rtl::TCustomForm& f) {
+        auto& p = dynamic_cast<TF_PesquisaGlobal5&>(f);
+        Pesquisa(p, "pelotas", "CIDADE", 2);
+        testsupport::PressEsc(f);
+    });
+    janela->Open(kClientes, 1, 2, 3, pgWordSearch);
+    modals.Expect("F_PesquisaGlobal5", [](rtl::TCustomForm& f) {
+        auto& p = dynamic_cast<TF_PesquisaGlobal5&>(f);
+        EXPECT_EQ(p.Query->RecordCount(), 4);
+        EXPECT_EQ(LinhasIniciadas(p.Query->SQL, "WHERE "), 0);
+        EXPECT_EQ(p.Word_Search->Text(), "pelotas");
+        EXPECT_EQ(p.Word_Search->SelLength(), 7);
+        EXPECT_TRUE(p.B_Localiza->Enabled());
+        Type(*p.Word_Search, "Bag");
+        EXPECT_EQ(p.Word_Search->Text(), "Bag");
+        PressEnter(f);
+    });
+    EXPECT_DOUBLE_EQ(janela->Open(kClientes, 1, 3, 1, pgWordSearch).AsFloat(), 2);
+}
+
 TEST_F(PesquisaGlobal5Test, NoHitLeavesTheGridEmpty) {
     modals.Expect("F_PesquisaGlobal5", [](rtl::TCustomForm& f) {
         auto& p = dynamic_cast<TF_PesquisaGlobal5&>(f);
