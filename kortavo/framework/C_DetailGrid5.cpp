@@ -174,6 +174,7 @@ void TF_DetailGrid5::DesfazSomenteLeitura() {
         else if (s.SavedClass == "TDBGrid")
             static_cast<rtl::TDBGrid*>(s.SavedObject)->ReadOnly = s.ReadOnly;
     }
+    SavedObjects.clear();
     SavedObjectsCount = 0;
     SaveObjectsNow = false;
 }
@@ -183,7 +184,7 @@ void TF_DetailGrid5::AplicaSomenteLeitura() {
     // that a later NovoRegistro still gives back the enabled controls.
     const bool registra = SavedObjectsCount == 0;
     if (registra) {
-        SavedObjects[0] = TSavedObject{};
+        SavedObjects.assign(1, TSavedObject{});
         SavedObjects[0].OnShow = OnShow;
         SavedObjectsCount = 1;
     }
@@ -194,9 +195,9 @@ void TF_DetailGrid5::AplicaSomenteLeitura() {
         const bool item = classe == "TMenuItem" && c != Sair1;
         const bool grade = classe == "TDBGrid";
         if (!botao && !item && !grade) continue;
-        if (registra && SavedObjectsCount < static_cast<int>(SavedObjects.size())) {
-            TSavedObject& s = SavedObjects[static_cast<std::size_t>(SavedObjectsCount++)];
-            s = TSavedObject{};
+        if (registra) {
+            TSavedObject& s = SavedObjects.emplace_back();
+            ++SavedObjectsCount;
             s.SavedObject = c;
             s.SavedClass = classe;
             if (botao) s.Enabled = static_cast<rtl::TSpeedButton*>(c)->Enabled();

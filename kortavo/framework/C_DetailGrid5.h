@@ -4,9 +4,9 @@
 // rights query the list base shares.
 #pragma once
 
-#include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/data/DBTables.h"
 #include "platform/i18n/siLang.h"
@@ -36,7 +36,9 @@ struct TSavedObject {
     rtl::TNotifyEvent OnExit;
     rtl::TKeyEvent OnKeyDown;
 };
-using TSavedObjects = std::array<TSavedObject, 513>;
+// Entry 0 keeps the window's show handler; the others, every component read-only mode changed. It
+// grows as needed: a fixed table would leave components past its end disabled for good.
+using TSavedObjects = std::vector<TSavedObject>;
 
 // The current user's rights for the current window (true: not allowed), from MORVA.PKG_MORVA.
 struct TDireitos {

@@ -407,7 +407,7 @@ TEST_F(DetailGrid5LeituraTest, SecondReadOnlyRunStillGivesEverythingBack) {
     janela->NovoRegistro(*q);
 }
 
-TEST_F(DetailGrid5Test, ReadOnlyTableRemembersAtMost512Components) {
+TEST_F(DetailGrid5Test, ReadOnlyModeGivesBackEveryComponentHoweverMany) {
     std::vector<rtl::TSpeedButton*> botoes;
     for (int i = 0; i < 600; ++i) {
         auto* b = rtl::New<rtl::TSpeedButton>(janela);
@@ -423,13 +423,8 @@ TEST_F(DetailGrid5Test, ReadOnlyTableRemembersAtMost512Components) {
     Run("DELETE FROM MORVA.DIREITO_USUARIO");
     modals.Expect("F_DetailGrid5", [&](rtl::TCustomForm& f) { Click(*janela->B_Sair); (void)f; });
     janela->NovoRegistro(*q);
-    // Entries 1 to 512: the base's two buttons and six menu items, then the first 504 of these.
-    int devolvidos = 0;
-    for (std::size_t i = 0; i < botoes.size(); ++i) {
-        if (botoes[i]->Enabled()) ++devolvidos;
-        EXPECT_EQ(botoes[i]->Enabled(), i < 504) << "button " << i;
-    }
-    EXPECT_EQ(devolvidos, 504);
+    // Far more than 512 changed components: every one of them comes back.
+    for (std::size_t i = 0; i < botoes.size(); ++i) EXPECT_TRUE(botoes[i]->Enabled()) << "button " << i;
     EXPECT_TRUE(janela->B_Novo->Enabled());
 }
 
