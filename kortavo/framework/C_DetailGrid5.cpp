@@ -2,41 +2,19 @@
 #include "kortavo/framework/C_DetailGrid5.h"
 
 #include "kortavo/framework/C_Global_Form5.h"
+#include "kortavo/framework/Montagem.h"
 #include "kortavo/framework/U_Datamodule_Library.h"
 #include "kortavo/framework/U_MORVA.h"
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/DBCtrls.h"
 #include "platform/vcl/Dialogs.h"
 
-#include <type_traits>
-
 namespace kortavo {
 
 namespace {
 
-constexpr const char* kMarcaWhere = "/* Clausula WHERE */";
-constexpr const char* kMarcaOrderBy = "/* Clausula ORDER BY */";
-
-template <class T>
-T* Cria(rtl::TComponent* owner, const char* nome, rtl::TWinControl* pai) {
-    T* c = new T(owner);
-    c->SetName(nome);
-    if constexpr (std::is_base_of_v<rtl::TControl, T>) {
-        if (pai != nullptr) c->SetParent(pai);
-    }
-    return c;
-}
-
-rtl::TSpeedButton* Botao(rtl::TForm* form, const char* nome, const char* texto, const char* dica,
-                         rtl::TToolBar* barra, int esquerda) {
-    auto* b = Cria<rtl::TSpeedButton>(form, nome, barra);
-    b->SetCaption(texto);
-    b->SetHint(dica);
-    b->SetShowHint(true);
-    b->Layout = rtl::blGlyphTop;
-    b->SetBounds(esquerda, 0, barra->ButtonWidth, barra->ButtonHeight);
-    return b;
-}
+using montagem::BotaoBarra;
+using montagem::Cria;
 
 bool Editando(const rtl::TDataSet* d) {
     return d != nullptr && (d->State() == rtl::dsEdit || d->State() == rtl::dsInsert);
@@ -68,31 +46,6 @@ rtl::TDatabase& BancoDaQuery(rtl::TQuery& query) {
     return *rtl::Session().OpenDatabase(query.DatabaseName);
 }
 
-std::string NomeEntreAspas(const std::string& nome) {
-    return "\"" + rtl::StringReplace(nome, "\"", "\"\"", rtl::rfReplaceAll) + "\"";
-}
-
-void ReordenaPorTitulo(rtl::TColumn* Column, bool baseRegistro) {
-    if (Column == nullptr) return;
-    const rtl::TCursorGuard ampulheta;
-    rtl::TDataSource* fonte = Column->Grid().DataSource();
-    auto* query = dynamic_cast<rtl::TCustomQuery*>(fonte != nullptr ? fonte->DataSet() : nullptr);
-    if (query == nullptr) return;
-    rtl::TSQLLines& linhas = query->SQL;
-    const bool temWhere = linhas.Text().find(kMarcaWhere) != std::string::npos;
-    int orderBy = -1;
-    for (int i = linhas.Count() - 1; i >= 0 && orderBy < 0; --i)
-        if (linhas[i].find(kMarcaOrderBy) != std::string::npos) orderBy = i;
-    linhas.BeginUpdate();
-    if (orderBy >= 0)
-        while (linhas.Count() > orderBy) linhas.Delete(orderBy);
-    if (baseRegistro ? orderBy < 0 : !temWhere) linhas.Add(kMarcaWhere);
-    linhas.Add(kMarcaOrderBy);
-    linhas.Add("ORDER BY " + NomeEntreAspas(Column->FieldName));
-    linhas.EndUpdate();
-    query->Open();
-}
-
 TF_DetailGrid5::TF_DetailGrid5(rtl::TComponent* owner) : rtl::TForm(owner) {
     SetName("F_DetailGrid5");
     BorderStyle = rtl::bsSingle;
@@ -102,11 +55,11 @@ TF_DetailGrid5::TF_DetailGrid5(rtl::TComponent* owner) : rtl::TForm(owner) {
     const TBarraFerramentas5 barra = MontaBarraFerramentas5(*this);
     Panel_ToolBar = barra.Panel_ToolBar;
     ToolBar1 = barra.ToolBar1;
-    B_Novo = Botao(this, "B_Novo", "&Novo", "Gravar e inserir um registro", ToolBar1, 0);
-    B_Grava = Botao(this, "B_Grava", "&Grava", "Gravar e fechar a tela", ToolBar1, 70);
+    B_Novo = BotaoBarra(this, ToolBar1, "B_Novo", "&Novo", "Gravar e inserir um registro", 0);
+    B_Grava = BotaoBarra(this, ToolBar1, "B_Grava", "&Grava", "Gravar e fechar a tela", 70);
     ToolButton1 = Cria<rtl::TToolButton>(this, "ToolButton1", ToolBar1);
     ToolButton1->Style = rtl::tbsDivider;
-    B_Sair = Botao(this, "B_Sair", "&Sair", "Fechar a janela", ToolBar1, 148);
+    B_Sair = BotaoBarra(this, ToolBar1, "B_Sair", "&Sair", "Fechar a janela", 148);
 
     PopupMenu1 = Cria<rtl::TPopupMenu>(this, "PopupMenu1", nullptr);
     SetPopupMenu(PopupMenu1);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kortavo/framework/ClausulaSQL.h"
 #include "platform/data/DBTables.h"
 #include "platform/i18n/siLang.h"
 #include "platform/vcl/Buttons.h"
@@ -51,13 +52,6 @@ TDireitos LeDireitos();
 // The database a query runs on, connected.
 rtl::TDatabase& BancoDaQuery(rtl::TQuery& query);
 
-// Quoted identifier for a statement; a double quote inside the name is doubled.
-std::string NomeEntreAspas(const std::string& nome);
-
-// Re-sorts the query behind the column's grid by the column's field, between the marker lines.
-// The list base adds a WHERE marker when the statement has none; the record base when it had no
-// ORDER BY marker.
-void ReordenaPorTitulo(rtl::TColumn* Column, bool baseRegistro);
 
 class TF_DetailGrid5 : public rtl::TForm {
 public:

@@ -2,41 +2,20 @@
 #include "kortavo/framework/C_EntryGrid5.h"
 
 #include "kortavo/framework/C_Global_Form5.h"
+#include "kortavo/framework/Montagem.h"
 #include "kortavo/framework/U_Datamodule_Library.h"
 #include "kortavo/framework/U_Listagem5.h"
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/Application.h"
 
 #include <algorithm>
-#include <type_traits>
 
 namespace kortavo {
 
 namespace {
 
-constexpr const char* kMarcaWhere = "/* Clausula WHERE */";
-constexpr const char* kMarcaOrderBy = "/* Clausula ORDER BY */";
-
-template <class T>
-T* Cria(rtl::TComponent* owner, const char* nome, rtl::TWinControl* pai) {
-    T* c = new T(owner);
-    c->SetName(nome);
-    if constexpr (std::is_base_of_v<rtl::TControl, T>) {
-        if (pai != nullptr) c->SetParent(pai);
-    }
-    return c;
-}
-
-rtl::TSpeedButton* Botao(rtl::TForm* form, const char* nome, const char* texto, const char* dica,
-                         rtl::TToolBar* barra, int esquerda) {
-    auto* b = Cria<rtl::TSpeedButton>(form, nome, barra);
-    b->SetCaption(texto);
-    b->SetHint(dica);
-    b->SetShowHint(true);
-    b->Layout = rtl::blGlyphTop;
-    b->SetBounds(esquerda, 0, barra->ButtonWidth, barra->ButtonHeight);
-    return b;
-}
+using montagem::BotaoBarra;
+using montagem::Cria;
 
 // A hidden button keeps its state: a descendant that hides one may enable it as it likes.
 void Habilita(rtl::TSpeedButton* b, bool on) {
@@ -66,19 +45,19 @@ TF_EntryGrid5::TF_EntryGrid5(rtl::TComponent* owner) : rtl::TForm(owner) {
     const TBarraFerramentas5 barra = MontaBarraFerramentas5(*this);
     Panel_ToolBar = barra.Panel_ToolBar;
     ToolBar1 = barra.ToolBar1;
-    B_Novo = Botao(this, "B_Novo", "&Novo", "Cria um novo registro", ToolBar1, 0);
-    B_Altera = Botao(this, "B_Altera", "&Altera", "Altera o registro corrente", ToolBar1, 70);
-    B_Exclui = Botao(this, "B_Exclui", "&Exclui", "Exclui o registro corrente", ToolBar1, 140);
+    B_Novo = BotaoBarra(this, ToolBar1, "B_Novo", "&Novo", "Cria um novo registro", 0);
+    B_Altera = BotaoBarra(this, ToolBar1, "B_Altera", "&Altera", "Altera o registro corrente", 70);
+    B_Exclui = BotaoBarra(this, ToolBar1, "B_Exclui", "&Exclui", "Exclui o registro corrente", 140);
     ToolButton1 = Cria<rtl::TToolButton>(this, "ToolButton1", ToolBar1);
     ToolButton1->Style = rtl::tbsDivider;
-    B_Localiza = Botao(this, "B_Localiza", "&Localiza", "Localiza um registro", ToolBar1, 218);
-    B_Pesquisa_Principal = Botao(this, "B_Pesquisa_Principal", "&Pesquisa", "", ToolBar1, 288);
+    B_Localiza = BotaoBarra(this, ToolBar1, "B_Localiza", "&Localiza", "Localiza um registro", 218);
+    B_Pesquisa_Principal = BotaoBarra(this, ToolBar1, "B_Pesquisa_Principal", "&Pesquisa", "", 288);
     B_Pesquisa_Principal->SetVisible(false);
-    B_Filtro = Botao(this, "B_Filtro", "&Filtro", "Filtra os dados", ToolBar1, 288);
-    B_Print = Botao(this, "B_Print", "&Imprime", "Imprime relatório de conferência", ToolBar1, 358);
+    B_Filtro = BotaoBarra(this, ToolBar1, "B_Filtro", "&Filtro", "Filtra os dados", 288);
+    B_Print = BotaoBarra(this, ToolBar1, "B_Print", "&Imprime", "Imprime relatório de conferência", 358);
     ToolButton2 = Cria<rtl::TToolButton>(this, "ToolButton2", ToolBar1);
     ToolButton2->Style = rtl::tbsDivider;
-    B_Sair = Botao(this, "B_Sair", "&Sair", "Fechar a janela", ToolBar1, 436);
+    B_Sair = BotaoBarra(this, ToolBar1, "B_Sair", "&Sair", "Fechar a janela", 436);
 
     PopupMenu1 = Cria<rtl::TPopupMenu>(this, "PopupMenu1", nullptr);
     SetPopupMenu(PopupMenu1);
@@ -174,20 +153,10 @@ void TF_EntryGrid5::CliqueTituloCxGrid(rtl::TcxCustomGridTableView* pGrid, rtl::
     auto* query = dynamic_cast<rtl::TCustomQuery*>(fonte != nullptr ? fonte->DataSet() : nullptr);
     rtl::TcxGridColumn* focada = pGrid->FocusedColumn();
     if (query == nullptr || focada == nullptr) return;
-    rtl::TSQLLines& linhas = query->SQL;
-    const bool temWhere = linhas.Text().find(kMarcaWhere) != std::string::npos;
-    int orderBy = -1;
-    for (int i = linhas.Count() - 1; i >= 0 && orderBy < 0; --i)
-        if (linhas[i].find(kMarcaOrderBy) != std::string::npos) orderBy = i;
-    linhas.BeginUpdate();
-    if (orderBy >= 0)
-        while (linhas.Count() > orderBy) linhas.Delete(orderBy);
-    if (!temWhere) linhas.Add(kMarcaWhere);
-    linhas.Add(kMarcaOrderBy);
-    linhas.Add("ORDER BY " + NomeEntreAspas(focada->DataBinding.FieldName) + " " +
-               (focada->SortOrder() == rtl::soAscending ? "DESC" : "ASC"));
-    linhas.EndUpdate();
-    query->Open();
+    ReordenaQuery(*query,
+                  "ORDER BY " + NomeEntreAspas(focada->DataBinding.FieldName) + " " +
+                      (focada->SortOrder() == rtl::soAscending ? "DESC" : "ASC"),
+                  false);
 }
 
 void TF_EntryGrid5::B_FiltroClick(rtl::TObject*) {

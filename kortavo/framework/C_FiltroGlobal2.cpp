@@ -3,45 +3,26 @@
 #include "kortavo/framework/C_FiltroGlobal2.h"
 
 #include "kortavo/framework/C_Global_Form5.h"
+#include "kortavo/framework/ClausulaSQL.h"
+#include "kortavo/framework/Montagem.h"
 #include "platform/core/DateUtils.h"
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
 
-#include <type_traits>
 
 namespace kortavo {
 
 namespace {
 
-constexpr const char* kMarcaWhere = "/* Clausula WHERE */";
-constexpr const char* kMarcaOrderBy = "/* Clausula ORDER BY */";
 constexpr rtl::TCursor crNo = -18;
 
-template <class T>
-T* Cria(rtl::TComponent* owner, const char* nome, rtl::TWinControl* pai) {
-    T* c = new T(owner);
-    c->SetName(nome);
-    if constexpr (std::is_base_of_v<rtl::TControl, T>) {
-        if (pai != nullptr) c->SetParent(pai);
-    }
-    return c;
-}
+using montagem::Cria;
 
 rtl::TLabel* Rotulo(rtl::TForm* form, const char* nome, const char* texto, rtl::TWinControl* pai, int esquerda) {
     auto* l = Cria<rtl::TLabel>(form, nome, pai);
     l->SetCaption(texto);
     l->SetLeft(esquerda);
     return l;
-}
-
-std::string Aspas(const std::string& nome) {
-    return "\"" + rtl::StringReplace(nome, "\"", "\"\"", rtl::rfReplaceAll) + "\"";
-}
-
-int UltimaLinhaCom(const rtl::TStringList& linhas, const char* marca) {
-    for (int i = linhas.Count() - 1; i >= 0; --i)
-        if (linhas[i].find(marca) != std::string::npos) return i;
-    return -1;
 }
 
 std::string Operador(const std::string& op) {
@@ -255,7 +236,7 @@ bool TF_FiltroGlobal2::MontaCondicoes(rtl::TQuery& MTable, std::vector<std::stri
                 linhas.push_back(kMarcaWhere);
                 linhas.push_back("WHERE ");
             }
-            std::string linha = conector + "  " + Aspas(nomeCampo) + " " + Operador(op);
+            std::string linha = conector + "  " + NomeEntreAspas(nomeCampo) + " " + Operador(op);
             if (!valor.empty()) linha += " " + valor;
             linhas.push_back(linha);
             primeira = false;

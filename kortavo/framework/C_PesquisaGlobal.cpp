@@ -2,10 +2,10 @@
 // rewriting the statement text.
 #include "kortavo/framework/C_PesquisaGlobal.h"
 
+#include "kortavo/framework/ClausulaSQL.h"
+#include "kortavo/framework/Montagem.h"
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
-
-#include <type_traits>
 
 namespace kortavo {
 
@@ -13,15 +13,7 @@ TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
 
 namespace {
 
-template <class T>
-T* Cria(rtl::TComponent* owner, const char* nome, rtl::TWinControl* pai) {
-    T* c = new T(owner);
-    c->SetName(nome);
-    if constexpr (std::is_base_of_v<rtl::TControl, T>) {
-        if (pai != nullptr) c->SetParent(pai);
-    }
-    return c;
-}
+using montagem::Cria;
 
 rtl::TSpeedButton* Botao(rtl::TForm* form, const char* nome, const char* texto, rtl::TWinControl* pai, int esquerda) {
     auto* b = Cria<rtl::TSpeedButton>(form, nome, pai);
@@ -29,10 +21,6 @@ rtl::TSpeedButton* Botao(rtl::TForm* form, const char* nome, const char* texto, 
     b->Layout = rtl::blGlyphTop;
     b->SetBounds(esquerda, 0, 70, 26);
     return b;
-}
-
-std::string Aspas(const std::string& nome) {
-    return "\"" + rtl::StringReplace(nome, "\"", "\"\"", rtl::rfReplaceAll) + "\"";
 }
 
 std::size_t Acha(const std::string& texto, const std::string& palavra) {
@@ -173,7 +161,7 @@ void TF_PesquisaGlobal::MontaColunas() {
 void TF_PesquisaGlobal::DBGrid1TitleClick(rtl::TColumn* Column) {
     if (Column == nullptr) return;
     const std::string antigo = Query->SQL.Text();
-    const std::string campo = Aspas(Column->FieldName);
+    const std::string campo = NomeEntreAspas(Column->FieldName);
     const std::size_t posWhere = Acha(antigo, "where");
     const std::size_t posOrder = Acha(antigo, "order by");
     const std::size_t fimCabeca = std::min(posWhere, posOrder);

@@ -2,9 +2,9 @@
 // value, title-click order, result column) and TF_PesquisaGlobalXE over a client dataset.
 #include "kortavo/framework/C_PesquisaGlobalXE.h"
 
+#include "kortavo/framework/ClausulaSQL.h"
+#include "kortavo/framework/Montagem.h"
 #include "platform/core/SysUtils.h"
-
-#include <type_traits>
 
 namespace kortavo {
 
@@ -12,40 +12,8 @@ TF_PesquisaGlobalXE* F_PesquisaGlobalXE = nullptr;
 
 namespace {
 
-constexpr const char* kMarcaWhere = "/* Clausula WHERE */";
-constexpr const char* kMarcaOrderBy = "/* Clausula ORDER BY */";
-
-template <class T>
-T* Cria(rtl::TComponent* owner, const char* nome, rtl::TWinControl* pai) {
-    T* c = new T(owner);
-    c->SetName(nome);
-    if constexpr (std::is_base_of_v<rtl::TControl, T>) {
-        if (pai != nullptr) c->SetParent(pai);
-    }
-    return c;
-}
-
-rtl::TSpeedButton* Botao(rtl::TForm* form, const std::string& nome, const std::string& texto, rtl::TToolBar* barra,
-                         int esquerda) {
-    auto* b = new rtl::TSpeedButton(form);
-    b->SetName(nome);
-    b->SetParent(barra);
-    b->SetCaption(texto);
-    b->Layout = rtl::blGlyphTop;
-    b->SetBounds(esquerda, 0, barra->ButtonWidth, barra->ButtonHeight);
-    return b;
-}
-
-// A column name as a quoted identifier; a double quote inside it is doubled.
-std::string Aspas(const std::string& nome) {
-    return "\"" + rtl::StringReplace(nome, "\"", "\"\"", rtl::rfReplaceAll) + "\"";
-}
-
-int UltimaLinhaCom(const rtl::TSQLLines& linhas, const char* marca) {
-    for (int i = linhas.Count() - 1; i >= 0; --i)
-        if (linhas[i].find(marca) != std::string::npos) return i;
-    return -1;
-}
+using montagem::BotaoBarra;
+using montagem::Cria;
 
 } // namespace
 
@@ -63,15 +31,15 @@ TPesquisaGlobalBase::TPesquisaGlobalBase(rtl::TComponent* owner, TPesquisaFeitio
     ToolBar1->ButtonWidth = 70;
     ToolBar1->ButtonHeight = 26;
     ToolBar1->ShowCaptions = true;
-    B_OK = Botao(this, "B_OK", "&OK", ToolBar1, 0);
-    B_Cancela = Botao(this, "B_Cancela", "&Cancela", ToolBar1, 70);
+    B_OK = BotaoBarra(this, ToolBar1, "B_OK", "&OK", 0);
+    B_Cancela = BotaoBarra(this, ToolBar1, "B_Cancela", "&Cancela", 70);
     Divisor1 = Cria<rtl::TToolButton>(this, "Divisor1", ToolBar1);
     Divisor1->Style = rtl::tbsDivider;
-    B_Localiza = Botao(this, feitio_.BotaoPesquisa, feitio_.LegendaBotao, ToolBar1, 148);
+    B_Localiza = BotaoBarra(this, ToolBar1, feitio_.BotaoPesquisa, feitio_.LegendaBotao, 148);
     B_Localiza->SetHint("Localiza um registro");
     B_Localiza->SetShowHint(true);
     B_Localiza->SetEnabled(false);
-    B_Tabela = Botao(this, "B_Tabela", "&Tabela", ToolBar1, 218);
+    B_Tabela = BotaoBarra(this, ToolBar1, "B_Tabela", "&Tabela", 218);
     B_Tabela->SetVisible(false);
 
     Panel1 = Cria<rtl::TPanel>(this, "Panel1", this);
@@ -161,7 +129,7 @@ rtl::Variant TPesquisaGlobalBase::Executa(const std::string& sql, int resultFiel
     linhas.Add(")");
     linhas.Add(kMarcaWhere);
     linhas.Add(kMarcaOrderBy);
-    if (!rtl::Trim(orderField).empty()) linhas.Add("ORDER BY " + Aspas(rtl::Trim(orderField)));
+    if (!rtl::Trim(orderField).empty()) linhas.Add("ORDER BY " + NomeEntreAspas(rtl::Trim(orderField)));
     linhas.EndUpdate();
     Abre();
 
@@ -232,7 +200,7 @@ void TPesquisaGlobalBase::B_LocalizaClick(rtl::TObject*) {
     if (where >= 0 && orderBy > where)
         for (int i = where; i < orderBy; ++i) linhas.Delete(where);
 
-    const std::string coluna = Aspas(ComboBox1->Text());
+    const std::string coluna = NomeEntreAspas(ComboBox1->Text());
     std::string expressao = coluna;
     std::string texto = Word_Search->Text();
     if (RadioMaiuscula->Checked()) {
@@ -269,11 +237,9 @@ void TPesquisaGlobalBase::DBGrid1TitleClick(rtl::TColumn* Column) {
     const rtl::TCursorGuard ampulheta;
     rtl::TSQLLines& linhas = Linhas();
     linhas.BeginUpdate();
-    const int orderBy = UltimaLinhaCom(linhas, kMarcaOrderBy);
-    if (orderBy >= 0)
-        while (linhas.Count() > orderBy) linhas.Delete(orderBy);
+    CortaDesdeUltimaLinhaCom(linhas, kMarcaOrderBy);
     linhas.Add(kMarcaOrderBy);
-    linhas.Add("ORDER BY " + Aspas(Column->FieldName));
+    linhas.Add("ORDER BY " + NomeEntreAspas(Column->FieldName));
     linhas.EndUpdate();
     Fecha();
     if (rtl::TParam* p = Parametros().FindParam(kParametroPesquisa)) p->SetAsString(valorPredicado_);

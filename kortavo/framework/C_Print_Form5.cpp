@@ -15,6 +15,7 @@
 
 #include "kortavo/Kortavo.h"
 #include "kortavo/framework/C_Global_Form5.h"
+#include "kortavo/framework/Montagem.h"
 #include "kortavo/framework/U_Datamodule_Library.h"
 #include "kortavo/framework/U_Preview.h"
 #include "kortavo/framework/U_RelatorioExportar.h"
@@ -32,18 +33,7 @@ namespace {
 const char* const kPerguntaSobrescrever = "O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?";
 const char* const kExportado = "Relatório exportado com sucesso";
 
-rtl::TSpeedButton* Botao(rtl::TForm& form, rtl::TToolBar* barra, const char* nome, const char* titulo,
-                         const char* dica, int posicao) {
-    auto* b = new rtl::TSpeedButton(&form);
-    b->SetName(nome);
-    b->SetParent(barra);
-    b->SetCaption(titulo);
-    b->SetHint(dica);
-    b->SetShowHint(true);
-    b->Layout = rtl::blGlyphTop;
-    b->SetBounds(posicao * barra->ButtonWidth, 0, barra->ButtonWidth, barra->ButtonHeight);
-    return b;
-}
+using montagem::BotaoBarra;
 
 // A sheet name the workbook does not hold yet, as the writer names the sheets it adds.
 std::string NovoNomePlanilha(const rtl::Workbook& livro) {
@@ -177,13 +167,13 @@ TF_Print_Form5::TF_Print_Form5(rtl::TComponent* owner) : rtl::TForm(owner) {
     ToolBar1 = barra.ToolBar1;
     Panel_Separator_1 = barra.Panel_Separator_1;
 
-    B_Visualiza = Botao(*this, ToolBar1, "B_Visualiza", "&Visualiza", "Exibir o relatório em vídeo", 0);
-    B_Imprime = Botao(*this, ToolBar1, "B_Imprime", "&Imprime", "Imprimir o relatório", 1);
-    B_Exportar = Botao(*this, ToolBar1, "B_Exportar", "E&xportar", "Exportar", 2);
+    B_Visualiza = BotaoBarra(this, ToolBar1, "B_Visualiza", "&Visualiza", "Exibir o relatório em vídeo", 0);
+    B_Imprime = BotaoBarra(this, ToolBar1, "B_Imprime", "&Imprime", "Imprimir o relatório", 1 * ToolBar1->ButtonWidth);
+    B_Exportar = BotaoBarra(this, ToolBar1, "B_Exportar", "E&xportar", "Exportar", 2 * ToolBar1->ButtonWidth);
     B_Exportar->SetVisible(false);
-    B_Envia = Botao(*this, ToolBar1, "B_Envia", "&Envia", "Enviar E-mail", 3);
+    B_Envia = BotaoBarra(this, ToolBar1, "B_Envia", "&Envia", "Enviar E-mail", 3 * ToolBar1->ButtonWidth);
     B_Envia->SetVisible(false);
-    B_Sair = Botao(*this, ToolBar1, "B_Sair", "&Sair", "Fechar a janela", 4);
+    B_Sair = BotaoBarra(this, ToolBar1, "B_Sair", "&Sair", "Fechar a janela", 4 * ToolBar1->ButtonWidth);
     ToolButton6 = new rtl::TToolButton(this);
     ToolButton6->SetName("ToolButton6");
     ToolButton6->SetParent(ToolBar1);
