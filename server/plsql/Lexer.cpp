@@ -116,10 +116,19 @@ private:
     std::string lexQuotedName(const Token& t) {
         advance();
         std::size_t b = pos_;
-        while (pos_ < src_.size() && src_[pos_] != '"') advance();
-        if (pos_ >= src_.size()) compileError(t.line, t.col, "PLS-00112: end-of-line in quoted identifier");
+        bool doubled = false;
+        for (;;) {
+            while (pos_ < src_.size() && src_[pos_] != '"') advance();
+            if (pos_ >= src_.size()) compileError(t.line, t.col, "PLS-00112: end-of-line in quoted identifier");
+            if (at(pos_ + 1) != '"') break;
+            doubled = true; // read whole, so the rest of the block is not misread
+            advance();
+            advance();
+        }
         std::string name(src_.substr(b, pos_ - b));
         advance();
+        if (doubled)
+            compileError(t.line, t.col, "PLS-00103: Encountered the symbol \"" + name + "\" (an identifier holds no double quote)");
         if (name.empty()) compileError(t.line, t.col, "PLS-00114: identifier '' too long or empty");
         return name;
     }

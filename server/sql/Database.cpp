@@ -36,6 +36,9 @@ void Connection::open(const std::string& path, int lockTimeoutMs) {
         throw OracleError(12154, "ORA-12154: TNS:could not resolve the connect identifier specified (" + msg + ")");
     }
     sqlite3_extended_result_codes(db, 0);
+    // an unknown "name" is Oracle's invalid identifier, never SQLite's fallback to a string
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_busy_timeout(db, lockTimeoutMs);
     exec("PRAGMA foreign_keys = ON");
     exec("PRAGMA case_sensitive_like = ON");

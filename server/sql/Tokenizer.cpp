@@ -23,6 +23,32 @@ bool isIdentChar(unsigned char c) { return std::isalnum(c) || c >= 0x80 || c == 
     throw OracleError(1756, std::string("ORA-01756: ") + what + " not properly terminated");
 }
 
+// The quoted name at s[i] == '"'; moves i past its closing quote. A doubled quote is read as part
+// of the name only to reject the whole name: Oracle allows no double quote inside an identifier, and
+// reading "A""B" as "A" followed by the alias "B" would run a different statement.
+std::string quotedName(std::string_view s, size_t& i, bool bind) {
+    size_t b = i + 1, e = b;
+    bool doubled = false;
+    for (;;) {
+        e = s.find('"', e);
+        if (e == std::string_view::npos) unterminated("quoted identifier");
+        if (e + 1 < s.size() && s[e + 1] == '"') {
+            doubled = true;
+            e += 2;
+            continue;
+        }
+        break;
+    }
+    std::string_view written = s.substr(i, e + 1 - i);
+    i = e + 1;
+    if (doubled) {
+        if (bind) throw OracleError(1745, "ORA-01745: invalid host/bind variable name: :" + std::string(written));
+        throw OracleError(904, "ORA-00904: " + std::string(written) + ": invalid identifier");
+    }
+    if (e == b) throw OracleError(1741, "ORA-01741: illegal zero-length identifier");
+    return std::string(s.substr(b, e - b));
+}
+
 } // namespace
 
 std::vector<Token> tokenize(std::string_view s) {
@@ -67,19 +93,14 @@ std::vector<Token> tokenize(std::string_view s) {
             continue;
         }
         if (c == '"') {
-            auto end = s.find('"', i + 1);
-            if (end == std::string_view::npos) unterminated("quoted identifier");
-            push(TokKind::QuotedIdent, std::string(s.substr(i + 1, end - i - 1)), start, end + 1);
-            i = end + 1;
+            std::string name = quotedName(s, i, false);
+            push(TokKind::QuotedIdent, std::move(name), start, i);
             continue;
         }
         if (c == ':' && i + 1 < n && s[i + 1] != '=') {
             ++i;
             if (i < n && s[i] == '"') {
-                auto end = s.find('"', i + 1);
-                if (end == std::string_view::npos) unterminated("quoted identifier");
-                std::string name(s.substr(i + 1, end - i - 1));
-                i = end + 1;
+                std::string name = quotedName(s, i, true);
                 push(TokKind::Bind, std::move(name), start, i);
                 out.back().quotedBind = true;
                 continue;
