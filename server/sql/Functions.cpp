@@ -300,6 +300,12 @@ std::vector<std::tuple<const char*, int, Body>> table() {
         return a[0];
     });
     add(f, "MORVA_DATE_IN", 1, dateIn);
+    // text met by a number or used in arithmetic; numbers and dates pass as they are
+    add(f, "MORVA_AS_NUMBER", 1, [](FunctionHost& h, Args& a) -> Value {
+        if (a[0].kind() == Value::Kind::Text) return number(toNumber(h, a[0]));
+        if (a[0].kind() == Value::Kind::Blob) throw OracleError(932, "ORA-00932: inconsistent datatypes: expected NUMBER got BLOB");
+        return a[0];
+    });
     add(f, "MORVA_TEXT_IN", 3, textIn);
     add(f, "NVL", 2, [](FunctionHost&, Args& a) { return a[0].isNull() ? a[1] : a[0]; });
     add(f, "NVL2", 3, [](FunctionHost&, Args& a) { return a[0].isNull() ? a[2] : a[1]; });

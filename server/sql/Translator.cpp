@@ -141,6 +141,9 @@ private:
     bool aliasFirst_ = false; // the next select list names its first column for a single-row check
     // Tables of the query blocks being written, by alias, to tell which columns hold dates.
     std::vector<std::map<std::string, std::string>> scopes_;
+    // Operands that convert implicitly, by the position of their first token: an IN list's items
+    // are written by a nested call, after the comparison that decides them has been seen.
+    std::map<size_t, std::string> wraps_;
 
     std::map<std::string, std::string> fromTables(size_t b, size_t e) const {
         std::map<std::string, std::string> tables;
@@ -171,26 +174,164 @@ private:
         return tables;
     }
 
-    bool dateColumn(size_t b, size_t e) const {
-        if (scopes_.empty()) return false;
+    // The declared type (upper case) of the column [b, e) names, looked up in the query blocks
+    // being written, innermost first; empty when it is no known column.
+    std::string columnDecl(size_t b, size_t e) const {
+        if (scopes_.empty() || b >= e) return {};
+        if (t_[b].kind != TokKind::Word && t_[b].kind != TokKind::QuotedIdent) return {};
         size_t k = b;
         auto parts = chain(k, e);
-        if (k != e || parts.size() > 2) return false;
+        if (k != e || parts.size() > 2) return {};
         std::string column = upperAscii(partName(t_[parts.back()]));
-        auto isDate = [&](const std::string& table) {
+        auto find = [&](const std::string& table, std::string& type) {
             for (auto& c : cat_.columns(table))
-                if (upperAscii(c.name) == column) return upperAscii(c.declType).rfind("DATE", 0) == 0;
+                if (upperAscii(c.name) == column) {
+                    type = upperAscii(c.declType);
+                    return true;
+                }
             return false;
         };
-        const auto& scope = scopes_.back();
-        if (parts.size() == 2) {
-            auto it = scope.find(upperAscii(partName(t_[parts[0]])));
-            return it != scope.end() && isDate(it->second);
+        std::string type;
+        for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope) {
+            if (parts.size() == 2) {
+                auto it = scope->find(upperAscii(partName(t_[parts[0]])));
+                if (it != scope->end()) return find(it->second, type) ? type : std::string();
+                continue;
+            }
+            for (auto& [alias, table] : *scope)
+                if (find(table, type)) return type;
         }
-        for (auto& [alias, table] : scope)
-            if (isDate(table)) return true;
+        return {};
+    }
+
+    bool dateColumn(size_t b, size_t e) const { return columnDecl(b, e).rfind("DATE", 0) == 0; }
+
+    static bool numericType(const std::string& t) {
+        return t.rfind("NUMBER", 0) == 0 || t.rfind("INTEGER", 0) == 0 || t.rfind("FLOAT", 0) == 0 ||
+               t.rfind("DECIMAL", 0) == 0 || t.rfind("NUMERIC", 0) == 0 || t.rfind("BINARY_", 0) == 0;
+    }
+    static bool charType(const std::string& t) { return t.find("CHAR") != std::string::npos; }
+
+    static bool arithmetic(const Token& t) {
+        return t.kind == TokKind::Op && (t.text == "+" || t.text == "-" || t.text == "*" || t.text == "/");
+    }
+    static bool comparison(const Token& t) {
+        return t.kind == TokKind::Op && (t.text == "=" || t.text == "<>" || t.text == "!=" || t.text == "^=" ||
+                                         t.text == "<" || t.text == ">" || t.text == "<=" || t.text == ">=");
+    }
+
+    // Whether an expression gives a number, as far as its words tell: number literals and columns,
+    // the numeric functions, and arithmetic that is not on dates.
+    bool numberExpr(size_t b, size_t e) const {
+        while (b < e && (t_[b].isOp("-") || t_[b].isOp("+"))) ++b;
+        if (b >= e) return false;
+        const Token& tok = t_[b];
+        if (tok.kind == TokKind::LParen && match_[b] + 1 == e)
+            return !(t_[b + 1].is("SELECT") || t_[b + 1].is("WITH")) && numberExpr(b + 1, e - 1);
+        bool binary = false;
+        for (size_t i = b; i < e; i = skip(i)) {
+            if (isBoundary(t_[i]) || t_[i].isOp("||")) return false;
+            if (i > b && arithmetic(t_[i]) && !arithmetic(t_[i - 1])) binary = true;
+        }
+        if (binary) {
+            if (dateExpr(b, e)) return false;
+            for (size_t s = b, i = b; i <= e; i = (i == e ? e + 1 : skip(i))) {
+                if (i < e && !(i > s && arithmetic(t_[i]))) continue;
+                if (numberExpr(s, i)) return true;
+                s = i + 1;
+            }
+            return false;
+        }
+        if (e - b == 1 && tok.kind == TokKind::Number) return true;
+        if (numericType(columnDecl(b, e))) return true;
+        if (tok.kind == TokKind::Word && b + 1 < e && t_[b + 1].kind == TokKind::LParen && match_[b + 1] + 1 == e) {
+            static const std::set<std::string> numberFns = {
+                "COUNT", "SUM", "AVG", "TO_NUMBER", "LENGTH", "INSTR", "ABS", "MOD", "FLOOR", "CEIL", "SIGN",
+                "POWER", "SQRT", "MONTHS_BETWEEN", "STDDEV", "VARIANCE", "REMAINDER", "EXP", "LN", "LOG"};
+            if (numberFns.count(tok.text)) return true;
+            static const std::set<std::string> firstArg = {"TRUNC", "ROUND", "NVL", "NVL2", "GREATEST", "LEAST", "MAX", "MIN"};
+            if (firstArg.count(tok.text)) {
+                auto args = splitCommas(b + 2, match_[b + 1]);
+                if (tok.text == "NVL2") return args.size() > 1 && numberExpr(args[1].first, args[1].second);
+                return !args.empty() && numberExpr(args[0].first, args[0].second);
+            }
+        }
         return false;
     }
+
+    // Oracle's implicit conversions in comparisons (=, <>, <, >, <=, >=, BETWEEN, IN) over [b, e):
+    // text compared with a number converts to a number, a literal or bind compared with a date to a
+    // date. Gives the SQL function to wrap around the operand starting at each position.
+    std::map<size_t, std::string> comparisonConversions(size_t b, size_t e) const {
+        std::map<size_t, std::string> wrap;
+        enum class Kind { Unknown, Number, Date, Char };
+        auto kindOf = [&](size_t x, size_t y) {
+            if (y >= x + 3 && isOuterMark(y - 3)) y -= 3;
+            if (x >= y) return Kind::Unknown;
+            if (dateExpr(x, y)) return Kind::Date;
+            if (numberExpr(x, y)) return Kind::Number;
+            if (charType(columnDecl(x, y))) return Kind::Char;
+            return Kind::Unknown;
+        };
+        auto lone = [&](size_t x, size_t y) {
+            return y == x + 1 && (t_[x].kind == TokKind::String || t_[x].kind == TokKind::Bind);
+        };
+        auto convert = [&](size_t x, size_t y, Kind mine, Kind other) {
+            if (lone(x, y) && other == Kind::Number) wrap[x] = "MORVA_AS_NUMBER";
+            else if (lone(x, y) && other == Kind::Date) wrap[x] = "MORVA_DATE_IN";
+            else if (mine == Kind::Char && other == Kind::Number) wrap[x] = "MORVA_AS_NUMBER";
+        };
+        auto pair = [&](size_t lb, size_t le, size_t rb, size_t re) {
+            Kind l = kindOf(lb, le), r = kindOf(rb, re);
+            // a character column meets a number only when that number is no text itself
+            if (l == Kind::Char && lone(rb, re)) return;
+            if (r == Kind::Char && lone(lb, le)) return;
+            convert(lb, le, l, r);
+            convert(rb, re, r, l);
+        };
+        auto operandEnd = [&](size_t i) { return findTop(i, e, [&](const Token& t) { return isBoundary(t); }); };
+        size_t opB = b;
+        for (size_t i = b; i < e; i = skip(i)) {
+            const Token& tok = t_[i];
+            if (comparison(tok)) {
+                pair(opB, i, i + 1, operandEnd(i + 1));
+                opB = i + 1;
+                continue;
+            }
+            size_t le = i > opB && t_[i - 1].is("NOT") ? i - 1 : i;
+            if (tok.is("BETWEEN")) {
+                size_t a = findWord(i + 1, e, "AND");
+                if (a < e) {
+                    pair(opB, le, i + 1, a);
+                    pair(opB, le, a + 1, operandEnd(a + 1));
+                    opB = a + 1;
+                    i = a;
+                }
+                continue;
+            }
+            if (tok.is("IN") && i + 1 < e && t_[i + 1].kind == TokKind::LParen && match_[i + 1] > i + 2 &&
+                !(t_[i + 2].is("SELECT") || t_[i + 2].is("WITH"))) {
+                for (auto [ib, ie] : splitCommas(i + 2, match_[i + 1])) pair(opB, le, ib, ie);
+                continue;
+            }
+            if (isBoundary(tok) &&
+                !(tok.is("NOT") && i + 1 < e && (t_[i + 1].is("IN") || t_[i + 1].is("BETWEEN") || t_[i + 1].is("LIKE"))))
+                opB = i + 1;
+        }
+        return wrap;
+    }
+
+    // The table an UPDATE or DELETE writes, in scope for its expressions by its alias.
+    struct ScopeOf {
+        Translator& tr;
+        ScopeOf(Translator& t, const std::string& mapped) : tr(t) {
+            std::string alias = t.aliasOfTarget_.empty() ? mapped : t.aliasOfTarget_;
+            tr.scopes_.push_back({{upperAscii(alias), mapped}});
+        }
+        ~ScopeOf() { tr.scopes_.pop_back(); }
+        ScopeOf(const ScopeOf&) = delete;
+        ScopeOf& operator=(const ScopeOf&) = delete;
+    };
 
     void dml(std::string sql) {
         out_.kind = StatementKind::Dml;
@@ -364,47 +505,37 @@ private:
             if (!out.empty()) out += ' ';
             out += s;
         };
-        // the last operand written, so text compared with a date is read as a date
-        size_t termB = e, termE = e;
-        auto literalAt = [&](size_t j) {
-            return j < e && (t_[j].kind == TokKind::String || t_[j].kind == TokKind::Bind) &&
-                   (j + 1 == e || isBoundary(t_[j + 1]) || t_[j + 1].kind == TokKind::RParen);
+        for (auto& [at, fn] : comparisonConversions(b, e)) wraps_[at] = fn;
+        // text in arithmetic is a number, read under the session's formats
+        auto inArithmetic = [&](size_t j) {
+            return (j > b && arithmetic(t_[j - 1])) || (j + 1 < e && arithmetic(t_[j + 1]));
         };
-        auto asDate = [&](size_t j) { return "MORVA_DATE_IN(" + plain(j, j + 1, outerMarks) + ")"; };
+        auto converted = [&](size_t j, std::string sql) {
+            auto w = wraps_.find(j);
+            if (w != wraps_.end()) return w->second + "(" + sql + ")";
+            if ((t_[j].kind == TokKind::String || t_[j].kind == TokKind::Bind) && inArithmetic(j))
+                return "MORVA_AS_NUMBER(" + sql + ")";
+            return sql;
+        };
         for (size_t i = b; i < e;) {
             const Token& tok = t_[i];
-            bool afterDate = termE == i && termB < termE && dateExpr(termB, termE);
-            if (afterDate && tok.kind == TokKind::Op && isBoundary(tok) && literalAt(i + 1)) {
-                add(tok.text == "!=" || tok.text == "^=" ? "<>" : tok.text);
-                add(asDate(i + 1));
-                i += 2;
-                continue;
-            }
-            if (afterDate && tok.is("BETWEEN") && literalAt(i + 1) && i + 2 < e && t_[i + 2].is("AND") && literalAt(i + 3)) {
-                add("BETWEEN " + asDate(i + 1) + " AND " + asDate(i + 3));
-                i += 4;
-                continue;
-            }
             switch (tok.kind) {
             case TokKind::LParen:
                 if (isOuterMark(i)) {
                     if (!outerMarks) unsupported("outer join operator (+) outside a comma join's WHERE");
                     i += 3;
-                    termE = i;
                     continue;
                 }
                 add(scalarSubquery(i, b) ? singleRow(i) : group(i));
-                termB = i;
                 i = match_[i] + 1;
-                termE = i;
                 continue;
             case TokKind::RParen: syntax(")");
             case TokKind::String:
-                add(tok.text.empty() ? "NULL" : quoteString(tok.text));
+                add(converted(i, tok.text.empty() ? "NULL" : quoteString(tok.text)));
                 ++i;
                 continue;
             case TokKind::Number: add(tok.text); ++i; continue;
-            case TokKind::Bind: add(bind(tok)); ++i; continue;
+            case TokKind::Bind: add(converted(i, bind(tok))); ++i; continue;
             case TokKind::Comma: out += ','; ++i; continue;
             case TokKind::Semicolon: syntax(";");
             case TokKind::Dot: syntax(".");
@@ -424,11 +555,11 @@ private:
                 ++i;
                 continue;
             case TokKind::Word:
-            case TokKind::QuotedIdent:
-                termB = i;
-                add(term(i, e));
-                termE = i;
+            case TokKind::QuotedIdent: {
+                size_t at = i;
+                add(converted(at, term(i, e)));
                 continue;
+            }
             }
         }
         return out;
@@ -1139,6 +1270,7 @@ private:
         std::string mapped;
         std::string out = "UPDATE " + tableRef(i, e, true, &mapped);
         noteTarget(mapped);
+        ScopeOf scope(*this, mapped);
         if (i >= e || !t_[i].is("SET")) syntax("UPDATE");
         size_t where = findWord(i + 1, e, "WHERE");
         out += " SET " + assignments(i + 1, where, mapped);
@@ -1152,6 +1284,7 @@ private:
         std::string mapped;
         std::string out = "DELETE FROM " + tableRef(i, e, true, &mapped);
         noteTarget(mapped);
+        ScopeOf scope(*this, mapped);
         if (i < e) {
             if (!t_[i].is("WHERE")) syntax(t_[i].raw);
             out += " WHERE " + expr(i + 1, e);
