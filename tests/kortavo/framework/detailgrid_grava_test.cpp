@@ -9,7 +9,7 @@
 
 #include "kortavo/framework/C_DetailGrid5.h"
 #include "platform/vcl/DBCtrls.h"
-#include "tests/kortavo/framework/detailgrid_fixture.h"
+#include "tests/kortavo/framework/morva_fixture.h"
 
 namespace kortavo::testing {
 namespace {

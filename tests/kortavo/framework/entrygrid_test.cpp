@@ -10,7 +10,7 @@
 #include "kortavo/framework/C_EntryGrid5.h"
 #include "kortavo/framework/U_Listagem5.h"
 #include "kortavo/framework/U_Preview.h"
-#include "tests/kortavo/framework/detailgrid_fixture.h"
+#include "tests/kortavo/framework/morva_fixture.h"
 
 namespace kortavo::testing {
 namespace {

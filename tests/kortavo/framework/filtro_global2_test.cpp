@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kortavo/framework/C_FiltroGlobal2.h"
-#include "tests/kortavo/framework/detailgrid_fixture.h"
+#include "tests/kortavo/framework/morva_fixture.h"
 
 namespace kortavo::testing {
 namespace {

@@ -1,5 +1,6 @@
-// A small in-memory database with the installed schema, one user and the database "Data_Base"
-// adopting that user's session, as the library sees it; a statement spy on the connection.
+// The framework tests' database: a small in-memory database with the installed schema, one user
+// and the database "Data_Base" adopting that user's session, as the library sees it; a statement
+// spy on the connection. The window bases' fixture adds a table and the scripted UI.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "platform/data/FaultInjection.h"
 #include "server/Session.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/Ui.h"
 
 namespace kortavo::testing {
 
@@ -52,6 +54,54 @@ protected:
     rtl::TDatabase* base = nullptr;
     std::unique_ptr<rtl::TDatabase> own;
     rtl::FaultInjector spy;
+};
+
+// The window bases' tests: the same database with a small table, "Data_Base" adopting the test
+// user's session, scripted dialogs and modal windows, and an application owning the windows.
+class BasesFixture : public MorvaFixture {
+protected:
+    void SetUp() override {
+        MorvaFixture::SetUp();
+        Run("CREATE TABLE MORVA.CLIENTE_TESTE (CODIGO NUMBER(6) PRIMARY KEY, NOME VARCHAR2(40), "
+            "CIDADE VARCHAR2(40), LIMITE NUMBER(12,2), DESDE DATE)");
+        Run("INSERT INTO MORVA.CLIENTE_TESTE VALUES (1, 'abc', 'Pelotas', 100, TO_DATE('01/02/2024','DD/MM/YYYY'))");
+        Run("INSERT INTO MORVA.CLIENTE_TESTE VALUES (2, 'Açougue D''Ávila', 'Bagé', 250.5, "
+            "TO_DATE('15/02/2024','DD/MM/YYYY'))");
+        Run("INSERT INTO MORVA.CLIENTE_TESTE VALUES (3, 'Casa de Carnes Sul', 'Pelotas', NULL, "
+            "TO_DATE('29/02/2024','DD/MM/YYYY'))");
+        Run("INSERT INTO MORVA.CLIENTE_TESTE VALUES (4, 'Frigorífico Norte', NULL, 900, "
+            "TO_DATE('01/03/2024','DD/MM/YYYY'))");
+    }
+
+    // The user's rights as the server keeps them.
+    void Direitos(int noInsert, int noUpdate, int noDelete) {
+        Run("INSERT INTO MORVA.DIREITO_USUARIO (USERNAME, NO_INSERT, NO_UPDATE, NO_DELETE) VALUES ('MORVA', :I, :U, :D)",
+            {{"I", noInsert}, {"U", noUpdate}, {"D", noDelete}});
+    }
+    // Lines of a statement holding the text.
+    static int LinhasCom(const rtl::TSQLLines& linhas, const std::string& texto) {
+        int n = 0;
+        for (int i = 0; i < linhas.Count(); ++i)
+            if (linhas[i].find(texto) != std::string::npos) ++n;
+        return n;
+    }
+    // Lines of a statement beginning with the text.
+    static int LinhasIniciadas(const rtl::TSQLLines& linhas, const std::string& texto) {
+        int n = 0;
+        for (int i = 0; i < linhas.Count(); ++i)
+            if (linhas[i].rfind(texto, 0) == 0) ++n;
+        return n;
+    }
+    // Whether any statement sent since the spy's last reset holds the text.
+    bool Enviado(const std::string& texto) const {
+        for (const std::string& s : spy.Statements())
+            if (s.find(texto) != std::string::npos) return true;
+        return false;
+    }
+
+    testsupport::TestApplication app;
+    testsupport::ScriptedDialogs dialogs;
+    testsupport::ScriptedModals modals;
 };
 
 } // namespace kortavo::testing

@@ -8,7 +8,7 @@
 #include "kortavo/framework/C_PesquisaGlobal.h"
 #include "kortavo/framework/C_PesquisaGlobal2.h"
 #include "kortavo/framework/C_PesquisaGlobal5.h"
-#include "tests/kortavo/framework/detailgrid_fixture.h"
+#include "tests/kortavo/framework/morva_fixture.h"
 
 namespace kortavo::testing {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "kortavo/framework/C_PesquisaGlobalXE.h"
 #include "platform/data/FireDAC.h"
-#include "tests/kortavo/framework/detailgrid_fixture.h"
+#include "tests/kortavo/framework/morva_fixture.h"
 
 namespace kortavo::testing {
 namespace {
