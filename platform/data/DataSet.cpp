@@ -31,6 +31,24 @@ private:
     int saved_;
 };
 
+// A copy of a row, its original image included, to put back when the database refuses a change.
+internal::Row CopyRow(const internal::Row& r) {
+    internal::Row copy;
+    copy.values = r.values;
+    if (r.original) copy.original = std::make_unique<internal::Cells>(*r.original);
+    copy.status = r.status;
+    copy.changeSeq = r.changeSeq;
+    copy.dead = r.dead;
+    return copy;
+}
+
+// The edit buffer is done with: posted, cancelled or deleted.
+void EndEditBuffer(internal::RecordStore& s) {
+    s.editing = false;
+    s.editBuf.clear();
+    s.editRow = -1;
+}
+
 } // namespace
 
 TDataSet::TDataSet(std::string name) : Name(std::move(name)) { Fields.owner_ = this; }
@@ -604,8 +622,7 @@ void TDataSet::Insert() {
     try {
         if (OnNewRecord) OnNewRecord(this);
     } catch (...) {
-        s.editing = false;
-        s.editBuf.clear();
+        EndEditBuffer(s);
         SetState(dsBrowse);
         CalculateFields();
         throw;
@@ -665,10 +682,7 @@ void TDataSet::Post() {
         s.order.insert(s.order.begin() + s.insertAt, row);
     } else {
         internal::Row& r = s.rows[static_cast<std::size_t>(row)];
-        backup.values = r.values;
-        if (r.original) backup.original = std::make_unique<internal::Cells>(*r.original);
-        backup.status = r.status;
-        backup.changeSeq = r.changeSeq;
+        backup = CopyRow(r);
         if (r.status == usUnmodified) {
             r.original = std::make_unique<internal::Cells>(r.values);
             r.status = usModified;
@@ -689,9 +703,7 @@ void TDataSet::Post() {
             throw;
         }
     }
-    s.editing = false;
-    s.editBuf.clear();
-    s.editRow = -1;
+    EndEditBuffer(s);
     modified_ = false;
     RebuildVisible(row);
     bof_ = eof_ = false;
@@ -704,9 +716,7 @@ void TDataSet::Post() {
 void TDataSet::Cancel() {
     if (!store_ || !store_->editing) return;
     if (BeforeCancel) BeforeCancel(this);
-    store_->editing = false;
-    store_->editBuf.clear();
-    store_->editRow = -1;
+    EndEditBuffer(*store_);
     modified_ = false;
     SetState(dsBrowse);
     CalculateFields();
@@ -726,12 +736,7 @@ void TDataSet::Delete() {
     auto& s = *store_;
     const int row = CurrentRow();
     internal::Row& r = s.rows[static_cast<std::size_t>(row)];
-    internal::Row backup;
-    backup.values = r.values;
-    if (r.original) backup.original = std::make_unique<internal::Cells>(*r.original);
-    backup.status = r.status;
-    backup.changeSeq = r.changeSeq;
-    backup.dead = r.dead;
+    internal::Row backup = CopyRow(r);
     if (r.status == usInserted) {
         r.dead = true; // never reached the database: nothing to delete there
     } else {
@@ -749,9 +754,7 @@ void TDataSet::Delete() {
             }
         }
     }
-    s.editing = false;
-    s.editBuf.clear();
-    s.editRow = -1;
+    EndEditBuffer(s);
     modified_ = false;
     RebuildVisible(-1);
     bof_ = eof_ = s.visible.empty();

@@ -97,17 +97,37 @@ void ShowMessage(const std::string& msg) {
     AskDialog(r);
 }
 
+namespace {
+
+// An OK/Cancel dialog whose answer is a text (typed, a file, a folder, a printer): it proposes
+// value and, on OK, puts the answer there.
+bool AskText(DialogRequest r, std::string& value) {
+    r.Value = value;
+    r.Buttons = mbOKCancel;
+    const DialogAnswer a = AskDialog(r);
+    if (a.Result != mrOk) return false;
+    value = a.Value;
+    return true;
+}
+
+// The printer dialogs: an empty answer keeps the printer chosen before.
+bool AskPrinter(TDialogKind kind, std::string& printer) {
+    DialogRequest r;
+    r.Kind = kind;
+    std::string chosen = printer;
+    if (!AskText(r, chosen)) return false;
+    if (!chosen.empty()) printer = chosen;
+    return true;
+}
+
+} // namespace
+
 bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
     DialogRequest r;
     r.Kind = TDialogKind::InputQuery;
     r.Caption = caption;
     r.Text = prompt;
-    r.Value = value;
-    r.Buttons = mbOKCancel;
-    DialogAnswer a = AskDialog(r);
-    if (a.Result != mrOk) return false;
-    value = a.Value;
-    return true;
+    return AskText(r, value);
 }
 
 std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& def) {
@@ -121,49 +141,21 @@ bool SelectDirectory(const std::string& caption, const std::string& root, std::s
     r.Kind = TDialogKind::SelectFolder;
     r.Caption = caption;
     r.InitialDir = root;
-    r.Value = directory;
-    r.Buttons = mbOKCancel;
-    DialogAnswer a = AskDialog(r);
-    if (a.Result != mrOk) return false;
-    directory = a.Value;
-    return true;
+    return AskText(r, directory);
 }
 
 bool TOpenDialog::Execute() {
     DialogRequest r;
     r.Kind = Kind();
     r.Caption = Title;
-    r.Value = FileName;
     r.Filter = Filter;
     r.DefaultExt = DefaultExt;
     r.InitialDir = InitialDir;
-    r.Buttons = mbOKCancel;
-    DialogAnswer a = AskDialog(r);
-    if (a.Result != mrOk) return false;
-    FileName = a.Value;
-    return true;
+    return AskText(r, FileName);
 }
 
-bool TPrintDialog::Execute() {
-    DialogRequest r;
-    r.Kind = TDialogKind::Print;
-    r.Value = PrinterName;
-    r.Buttons = mbOKCancel;
-    DialogAnswer a = AskDialog(r);
-    if (a.Result != mrOk) return false;
-    if (!a.Value.empty()) PrinterName = a.Value;
-    return true;
-}
+bool TPrintDialog::Execute() { return AskPrinter(TDialogKind::Print, PrinterName); }
 
-bool TPrinterSetupDialog::Execute() {
-    DialogRequest r;
-    r.Kind = TDialogKind::PrinterSetup;
-    r.Value = PrinterName;
-    r.Buttons = mbOKCancel;
-    DialogAnswer a = AskDialog(r);
-    if (a.Result != mrOk) return false;
-    if (!a.Value.empty()) PrinterName = a.Value;
-    return true;
-}
+bool TPrinterSetupDialog::Execute() { return AskPrinter(TDialogKind::PrinterSetup, PrinterName); }
 
 } // namespace rtl
