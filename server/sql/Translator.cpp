@@ -144,6 +144,7 @@ private:
     // Operands that convert implicitly, by the position of their first token: an IN list's items
     // are written by a nested call, after the comparison that decides them has been seen.
     std::map<size_t, std::string> wraps_;
+    bool inOrderBy_ = false;
 
     std::map<std::string, std::string> fromTables(size_t b, size_t e) const {
         std::map<std::string, std::string> tables;
@@ -634,6 +635,46 @@ private:
         return false;
     }
 
+    // SQLite matches names regardless of case; Oracle's quoted names are exact. A column the tables
+    // hold only under another case is Oracle's invalid identifier.
+    enum class Match { None, Loose, Exact };
+    Match matchColumn(const std::string& table, const std::string& name) const {
+        Match m = Match::None;
+        for (auto& c : cat_.columns(table)) {
+            if (c.name == name) return Match::Exact;
+            if (upperAscii(c.name) == upperAscii(name)) m = Match::Loose;
+        }
+        return m;
+    }
+    [[noreturn]] void invalidIdentifier(const std::string& shown) const {
+        throw OracleError(904, "ORA-00904: " + shown + ": invalid identifier");
+    }
+    void checkCase(size_t qualifier, size_t column) const {
+        std::string alias = upperAscii(partName(t_[qualifier]));
+        std::string name = partName(t_[column]);
+        for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope) {
+            auto it = scope->find(alias);
+            if (it == scope->end()) continue;
+            if (matchColumn(it->second, name) == Match::Loose)
+                invalidIdentifier(quoteIdent(partName(t_[qualifier])) + "." + quoteIdent(name));
+            return;
+        }
+    }
+    void checkCaseBare(size_t parts, size_t column) const {
+        if (parts != 1 || inOrderBy_) return;
+        std::string name = partName(t_[column]);
+        for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope) {
+            bool loose = false;
+            for (auto& [alias, table] : *scope) {
+                if (cat_.columns(table).empty()) return; // a subquery or unknown table may hold it
+                Match m = matchColumn(table, name);
+                if (m == Match::Exact) return;
+                if (m == Match::Loose) loose = true;
+            }
+            if (loose) invalidIdentifier(quoteIdent(name));
+        }
+    }
+
     // A word or identifier chain in an expression, with a call's arguments when they follow.
     std::string term(size_t& i, size_t e) {
         const Token& tok = t_[i];
@@ -681,6 +722,7 @@ private:
                 throw OracleError(904, "ORA-00904: " + shown + ": invalid identifier");
             }
             if (parts.size() == 3) return ident(t_[parts[1]]) + "." + ident(t_[parts[2]]);
+            checkCase(parts[0], parts[1]);
             return ident(t_[parts[0]]) + "." + ident(t_[parts[1]]);
         }
         if (tok.kind == TokKind::Word && !call) {
@@ -691,6 +733,7 @@ private:
             if (tok.text == "UID") return "MORVA_UID()";
         }
         (void)start;
+        if (!call) checkCaseBare(parts.size(), parts[0]);
         if (call && tok.kind == TokKind::Word) {
             if (tok.text == "EXTRACT" || tok.text == "LISTAGG" || tok.text == "XMLAGG")
                 unsupported(tok.text);
@@ -898,6 +941,13 @@ private:
     }
 
     std::string orderBy(size_t b, size_t e) {
+        // ORDER BY may name the select list's headings, which no table holds
+        struct Keep {
+            bool& flag;
+            bool was;
+            ~Keep() { flag = was; }
+        } keep{inOrderBy_, inOrderBy_};
+        inOrderBy_ = true;
         std::string out = "ORDER BY ";
         auto items = splitCommas(b, e);
         for (size_t k = 0; k < items.size(); ++k) {
@@ -1215,6 +1265,8 @@ private:
                 }
             }
             i = close + 1;
+            for (auto& c : cols)
+                if (matchColumn(mapped, c) == Match::Loose) invalidIdentifier(quoteIdent(c));
             out += " (";
             for (size_t k = 0; k < cols.size(); ++k) out += (k ? ", " : "") + quoteIdent(cols[k]);
             out += ")";
@@ -1260,6 +1312,7 @@ private:
             auto parts = chain(p, eq);
             if (p != eq) syntax(t_[ab].raw);
             std::string col = partName(t_[parts.back()]);
+            if (matchColumn(mapped, col) == Match::Loose) invalidIdentifier(quoteIdent(col));
             out += quoteIdent(col) + " = " + stored(expr(eq + 1, ae), columnType(catalog, col), columnLabel(mapped, col));
         }
         return out;
