@@ -12,12 +12,7 @@ TFilter::TFilter(rtl::TComponent* owner) : rtl::TForm(owner) {
     BorderStyle = rtl::bsSingle;
     Position = rtl::poScreenCenter;
     KeyPreview = true;
-    const TBarraFerramentas5 b = MontaBarraFerramentas5(*this);
-    Panel_ToolBar = b.Panel_ToolBar;
-    Bevel_Panel = b.Bevel_Panel;
-    Panel_TopToolBar = b.Panel_TopToolBar;
-    ToolBar1 = b.ToolBar1;
-    Panel_Separator_1 = b.Panel_Separator_1;
+    MontaBarraFerramentas5Em(*this);
     B_OK = BotaoBarra(this, ToolBar1, "B_OK", "&OK", 0);
     B_Cancela = BotaoBarra(this, ToolBar1, "B_Cancela", "&Cancela", ToolBar1->ButtonWidth);
 

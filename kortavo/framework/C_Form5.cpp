@@ -1,6 +1,7 @@
 // TF_Single_Form5: closing through B_Sair (also from Esc) and Enter moving on.
 #include "kortavo/framework/C_Form5.h"
 
+#include "kortavo/framework/Montagem.h"
 #include "platform/vcl/Application.h"
 
 namespace kortavo {
@@ -10,14 +11,7 @@ TF_Single_Form5::TF_Single_Form5(rtl::TComponent* owner) : TF_Global_Form5(owner
     BorderIcons = rtl::TBorderIcons{rtl::biSystemMenu, rtl::biMinimize};
     KeyPreview = true;
 
-    B_Sair = new rtl::TSpeedButton(this);
-    B_Sair->SetName("B_Sair");
-    B_Sair->SetParent(ToolBar1);
-    B_Sair->SetCaption("&Sair");
-    B_Sair->SetHint("Fechar a tela");
-    B_Sair->SetShowHint(true);
-    B_Sair->Layout = rtl::blGlyphTop;
-    B_Sair->SetBounds(0, 0, ToolBar1->ButtonWidth, ToolBar1->ButtonHeight);
+    B_Sair = montagem::BotaoBarra(this, ToolBar1, "B_Sair", "&Sair", "Fechar a tela", 0);
 
     PopupMenu3 = new rtl::TPopupMenu(this);
     PopupMenu3->SetName("PopupMenu3");

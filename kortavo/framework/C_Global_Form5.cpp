@@ -58,12 +58,7 @@ TF_Global_Form5::TF_Global_Form5(rtl::TComponent* owner) : rtl::TForm(owner) {
     SetCaption("<Inserir um Título>");
     BorderStyle = rtl::bsSingle;
     Position = rtl::poScreenCenter;
-    const TBarraFerramentas5 b = MontaBarraFerramentas5(*this);
-    Panel_ToolBar = b.Panel_ToolBar;
-    Bevel_Panel = b.Bevel_Panel;
-    Panel_TopToolBar = b.Panel_TopToolBar;
-    ToolBar1 = b.ToolBar1;
-    Panel_Separator_1 = b.Panel_Separator_1;
+    MontaBarraFerramentas5Em(*this);
 }
 
 } // namespace kortavo

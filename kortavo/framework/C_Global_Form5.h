@@ -18,6 +18,17 @@ struct TBarraFerramentas5 {
 };
 TBarraFerramentas5 MontaBarraFerramentas5(rtl::TForm& form);
 
+// The same panel on a window that keeps all five as members of those names.
+template <class Janela>
+void MontaBarraFerramentas5Em(Janela& janela) {
+    const TBarraFerramentas5 b = MontaBarraFerramentas5(janela);
+    janela.Panel_ToolBar = b.Panel_ToolBar;
+    janela.Bevel_Panel = b.Bevel_Panel;
+    janela.Panel_TopToolBar = b.Panel_TopToolBar;
+    janela.ToolBar1 = b.ToolBar1;
+    janela.Panel_Separator_1 = b.Panel_Separator_1;
+}
+
 // Enter moves to the next control; in a data grid it moves to the next column (from the last back
 // to the first) and in a memo it makes a new line. Other keys are left alone.
 void NavegacaoEnter(rtl::TCustomForm& form, char& key);

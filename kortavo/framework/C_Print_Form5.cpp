@@ -160,12 +160,7 @@ TF_Print_Form5::TF_Print_Form5(rtl::TComponent* owner) : rtl::TForm(owner) {
     SetCaption("Relatorio");
     BorderStyle = rtl::bsSingle;
     KeyPreview = true;
-    const TBarraFerramentas5 barra = MontaBarraFerramentas5(*this);
-    Panel_ToolBar = barra.Panel_ToolBar;
-    Bevel_Panel = barra.Bevel_Panel;
-    Panel_TopToolBar = barra.Panel_TopToolBar;
-    ToolBar1 = barra.ToolBar1;
-    Panel_Separator_1 = barra.Panel_Separator_1;
+    MontaBarraFerramentas5Em(*this);
 
     B_Visualiza = BotaoBarra(this, ToolBar1, "B_Visualiza", "&Visualiza", "Exibir o relatório em vídeo", 0);
     B_Imprime = BotaoBarra(this, ToolBar1, "B_Imprime", "&Imprime", "Imprimir o relatório", 1 * ToolBar1->ButtonWidth);

@@ -2,6 +2,7 @@
 // company and period the report heads with.
 #include "kortavo/framework/U_ProcessarContabilizacaoInconsistencia.h"
 
+#include "kortavo/framework/Montagem.h"
 #include "kortavo/framework/U_MORVA.h"
 #include "platform/core/DateUtils.h"
 #include "platform/core/SysUtils.h"
@@ -31,14 +32,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     Position = rtl::poScreenCenter;
     SetBounds(0, 0, 760, 420);
 
-    B_Imprime = new rtl::TSpeedButton(this);
-    B_Imprime->SetName("B_Imprime");
-    B_Imprime->SetParent(ToolBar1);
-    B_Imprime->SetCaption("&Imprime");
-    B_Imprime->SetHint("Imprimir o relatório");
-    B_Imprime->SetShowHint(true);
-    B_Imprime->Layout = rtl::blGlyphTop;
-    B_Imprime->SetBounds(0, 0, ToolBar1->ButtonWidth, ToolBar1->ButtonHeight);
+    B_Imprime = montagem::BotaoBarra(this, ToolBar1, "B_Imprime", "&Imprime", "Imprimir o relatório", 0);
 
     query_ = std::make_unique<rtl::TQuery>("Q_Inconsistencia");
     Q_Inconsistencia = query_.get();
