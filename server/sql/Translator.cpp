@@ -423,6 +423,8 @@ private:
     std::string expr(size_t b, size_t e, bool outerMarks = false) {
         bool hasConcat = findTop(b, e, [](const Token& t) { return t.isOp("||"); }) < e;
         if (!hasConcat) return plain(b, e, outerMarks);
+        // the runs below are written one by one; their comparisons are seen across them here
+        for (auto& [at, fn] : comparisonConversions(b, e)) wraps_[at] = fn;
         std::string out;
         size_t run = b;
         for (size_t i = b; i <= e; i = (i == e ? e + 1 : skip(i))) {

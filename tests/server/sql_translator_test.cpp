@@ -50,7 +50,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Refused{"two_statements", "select 1 from dual; select 2 from dual", 911, "invalid character"},
                       Refused{"open_string", "select 'x from dual", 1756, "quoted string"},
                       Refused{"open_paren", "select (1 from dual", 907, "missing right parenthesis"},
-                      Refused{"garbage", "frobnicate the table", 900, "frobnicate"}),
+                      Refused{"garbage", "frobnicate the table", 900, "frobnicate"},
+                      Refused{"doubled_quote_in_name", "select \"NO\"\"ME\" from t", 904, "\"NO\"\"ME\": invalid identifier"},
+                      Refused{"doubled_quote_hides_the_rest", "select \"a\"\" from t; drop table t --\" from t", 904,
+                              "\"a\"\" from t; drop table t --\""},
+                      Refused{"doubled_quote_in_bind", "select :\"A\"\"B\" from dual", 1745, ":\"A\"\"B\""},
+                      Refused{"empty_quoted_name", "select \"\" from dual", 1741, "zero-length"},
+                      Refused{"doubled_quote_unterminated", "select \"A\"\"B from dual", 1756, "quoted identifier"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Rewritten {
@@ -94,6 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
                                               "when not matched then insert (k, v) values (b.k, b.v)",
                   "UPDATE \"T\" AS \"A\" SET \"V\" = B.V FROM \"S\" AS \"B\" WHERE A.K = B.K\nINSERT INTO \"T\""},
         Rewritten{"comments_anywhere", "select /*PRG# 0231*/ a -- fim\n from t", "SELECT A FROM \"T\""},
+        Rewritten{"text_in_arithmetic", "select '2,5' * 2, 1 - :b from dual", "MORVA_AS_NUMBER('2,5') * 2 AS \"'2,5'*2\", 1 - MORVA_AS_NUMBER(?1)"},
+        Rewritten{"bind_met_by_a_number", "select 1 from dual where 5 > :b", "5 > MORVA_AS_NUMBER(?1)"},
+        Rewritten{"text_met_by_a_count", "select count(*) from t having count(*) = '3'", "= MORVA_AS_NUMBER('3')"},
         Rewritten{"ddl_keeps_declared_types", "create table morva.x (a number(10,2) default 0, b varchar2(10 byte))",
                   "\"A\" NUMBER(10,2) DEFAULT (0), \"B\" VARCHAR2(10)"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -121,6 +130,51 @@ TEST(TranslatorBinds, AreListedOnceEachInOrderOfAppearance) {
     EXPECT_TRUE(tr.binds[1].quoted);
     EXPECT_EQ(tr.binds[2].name, "1");
 }
+
+// Columns known by type: what a text is compared with decides whether it converts.
+class TypedCatalog : public internal::Catalog {
+public:
+    bool isTemporary(const std::string&) const override { return false; }
+    std::vector<internal::CatalogColumn> columns(const std::string& table) const override {
+        if (table != "MORVA.T") return {};
+        return {{"VALOR", "NUMBER(10,2)"}, {"NOME", "VARCHAR2(10)"}, {"DATA", "DATE"}};
+    }
+};
+
+struct Converted {
+    const char* name;
+    const char* sql;
+    const char* contains; // empty: no conversion at all
+};
+
+class TranslatorConverts : public ::testing::TestWithParam<Converted> {};
+
+TEST_P(TranslatorConverts, TextByWhatItIsComparedWith) {
+    TypedCatalog catalog;
+    auto tr = translate(GetParam().sql, catalog);
+    ASSERT_EQ(tr.statements.size(), 1u);
+    const std::string& sql = tr.statements[0];
+    if (*GetParam().contains) EXPECT_NE(sql.find(GetParam().contains), std::string::npos) << sql;
+    else EXPECT_EQ(sql.find("MORVA_AS_NUMBER"), std::string::npos) << sql;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TranslatorConverts,
+    ::testing::Values(
+        Converted{"bind_with_number_column", "select 1 from morva.t where valor = :v", "VALOR = MORVA_AS_NUMBER(?1)"},
+        Converted{"bind_before_number_column", "select 1 from morva.t x where :v < x.valor", "MORVA_AS_NUMBER(?1) < X.VALOR"},
+        Converted{"in_list", "select 1 from morva.t where valor not in (:a, '2,5')", "NOT IN(MORVA_AS_NUMBER(?1), MORVA_AS_NUMBER('2,5'))"},
+        Converted{"between", "select 1 from morva.t where valor between :a and :b",
+                  "BETWEEN MORVA_AS_NUMBER(?1) AND MORVA_AS_NUMBER(?2)"},
+        Converted{"char_column_with_number", "select 1 from morva.t where nome = 12", "MORVA_AS_NUMBER(NOME) = 12"},
+        Converted{"update_where", "update morva.t set nome = 'a' where valor >= :v", "VALOR >= MORVA_AS_NUMBER(?1)"},
+        Converted{"delete_where", "delete from morva.t where valor = :v", "VALOR = MORVA_AS_NUMBER(?1)"},
+        Converted{"bind_with_date_column", "select 1 from morva.t where :d = data", "MORVA_DATE_IN(?1) = DATA"},
+        Converted{"bind_with_char_column", "select 1 from morva.t where nome = :v", ""},
+        Converted{"text_with_char_column", "select 1 from morva.t where nome = '12'", ""},
+        Converted{"bind_with_bind", "select 1 from morva.t where :a = :b", ""},
+        Converted{"unknown_table", "select 1 from morva.u where valor = :v", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 using TranslationCache = SessionTest;
 
