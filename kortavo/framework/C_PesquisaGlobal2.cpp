@@ -20,26 +20,15 @@ TPesquisaFeitio Feitio2() {
 
 } // namespace
 
-TF_PesquisaGlobal2::TF_PesquisaGlobal2(rtl::TComponent* owner) : TPesquisaGlobalBase(owner, Feitio2()) {
+TF_PesquisaGlobal2::TF_PesquisaGlobal2(rtl::TComponent* owner) : TPesquisaGlobalQuery(owner, Feitio2()) {
     SetName("F_PesquisaGlobal2");
     B_Pesquisa = B_Localiza;
-    Query = std::make_unique<rtl::TQuery>("Query");
-    Query->DatabaseName = "Data_Base";
-    Query->AfterOpen = [this](rtl::TDataSet* d) { QueryAfterOpen(d); };
-    DataSource1->SetDataSet(Query.get());
-}
-
-TF_PesquisaGlobal2::~TF_PesquisaGlobal2() {
-    DataSource1->SetDataSet(nullptr);
-    Query->AfterOpen = nullptr;
 }
 
 rtl::Variant TF_PesquisaGlobal2::Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator,
                                       pgStyle Style) {
     return Executa(SQL, ResultField, DefaultField, DefaultOperator, Style, "");
 }
-
-void TF_PesquisaGlobal2::QueryAfterOpen(rtl::TDataSet*) { MontaColunas(); }
 
 void TF_PesquisaGlobal2::FormShow(rtl::TObject* Sender) {
     TPesquisaGlobalBase::FormShow(Sender);

@@ -1,5 +1,6 @@
 // The lookup windows' shared behaviour (statement around the caller's SELECT, search with a bound
-// value, title-click order, result column) and TF_PesquisaGlobalXE over a client dataset.
+// value, title-click order, result column), its data path over a query, and TF_PesquisaGlobalXE
+// over a client dataset.
 #include "kortavo/framework/C_PesquisaGlobalXE.h"
 
 #include "kortavo/framework/ClausulaSQL.h"
@@ -262,6 +263,21 @@ void TPesquisaGlobalBase::FormKeyDown(rtl::TObject* Sender, rtl::Word& Key, rtl:
         B_LocalizaClick(Sender);
     }
 }
+
+TPesquisaGlobalQuery::TPesquisaGlobalQuery(rtl::TComponent* owner, TPesquisaFeitio feitio)
+    : TPesquisaGlobalBase(owner, std::move(feitio)) {
+    Query = std::make_unique<rtl::TQuery>("Query");
+    Query->DatabaseName = "Data_Base";
+    Query->AfterOpen = [this](rtl::TDataSet* d) { QueryAfterOpen(d); };
+    DataSource1->SetDataSet(Query.get());
+}
+
+TPesquisaGlobalQuery::~TPesquisaGlobalQuery() {
+    DataSource1->SetDataSet(nullptr);
+    Query->AfterOpen = nullptr;
+}
+
+void TPesquisaGlobalQuery::QueryAfterOpen(rtl::TDataSet*) { MontaColunas(); }
 
 TF_PesquisaGlobalXE::TF_PesquisaGlobalXE(rtl::TComponent* owner) : TPesquisaGlobalBase(owner, TPesquisaFeitio{}) {
     SetName("F_PesquisaGlobalXE");

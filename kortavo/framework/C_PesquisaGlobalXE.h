@@ -11,6 +11,7 @@
 #include "platform/core/Variant.h"
 #include "platform/data/DB.h"
 #include "platform/data/DBClient.h"
+#include "platform/data/DBTables.h"
 #include "platform/data/FireDAC.h"
 #include "platform/data/SqlDataSet.h"
 #include "platform/vcl/Buttons.h"
@@ -103,6 +104,24 @@ protected:
 
 private:
     std::string valorPredicado_;
+};
+
+// The lookups over a query of the library's database "Data_Base" (TF_PesquisaGlobal2, TF_PesquisaGlobal5).
+class TPesquisaGlobalQuery : public TPesquisaGlobalBase {
+public:
+    TPesquisaGlobalQuery(rtl::TComponent* owner, TPesquisaFeitio feitio);
+    ~TPesquisaGlobalQuery() override;
+
+    std::unique_ptr<rtl::TQuery> Query;
+
+    virtual void QueryAfterOpen(rtl::TDataSet* DataSet);
+
+protected:
+    rtl::TSQLLines& Linhas() override { return Query->SQL; }
+    rtl::TParams& Parametros() override { return Query->Params; }
+    rtl::TDataSet& Dados() override { return *Query; }
+    void Fecha() override { Query->Close(); }
+    void Abre() override { Query->Open(); }
 };
 
 class TF_PesquisaGlobalXE : public TPesquisaGlobalBase {
