@@ -866,8 +866,14 @@ private:
         scopes_.push_back(c.from < e ? fromTables(c.from + 1, next(c.from)) : std::map<std::string, std::string>{});
         struct Pop {
             std::vector<std::map<std::string, std::string>>& s;
-            ~Pop() { s.pop_back(); }
-        } pop{scopes_};
+            bool& inOrderBy;
+            bool was;
+            ~Pop() {
+                s.pop_back();
+                inOrderBy = was;
+            }
+        } pop{scopes_, inOrderBy_, inOrderBy_};
+        inOrderBy_ = false; // a subquery in ORDER BY names its own tables' columns
         out += selectList(listB, next(b));
 
         std::string limit;
