@@ -284,7 +284,7 @@ private:
         };
         auto pair = [&](size_t lb, size_t le, size_t rb, size_t re) {
             Kind l = kindOf(lb, le), r = kindOf(rb, re);
-            // a character column meets a number only when that number is no text itself
+            // a character column against text or a bind stays a comparison of texts
             if (l == Kind::Char && lone(rb, re)) return;
             if (r == Kind::Char && lone(lb, le)) return;
             convert(lb, le, l, r);
