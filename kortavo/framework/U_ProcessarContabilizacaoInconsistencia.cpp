@@ -104,24 +104,20 @@ void TF_ProcessarContabilizacaoInconsistencia::MontaRelatorio() {
     titulo.Width = 190;
     titulo.Height = 6;
     titulo.Alignment = rtl::TTextAlignment::taCenter;
-    auto& rotuloEmpresa = header.Add<rtl::TReportLabel>("pplbRotuloEmpresa");
-    rotuloEmpresa.Caption = "Empresa:";
-    rotuloEmpresa.Top = 9;
-    rotuloEmpresa.Width = 22;
-    auto& empresa = header.Add<rtl::TReportLabel>("pplbEmpresa");
-    empresa.Left = 24;
-    empresa.Top = 9;
-    empresa.Width = 166;
-    pplbEmpresa = &empresa;
-    auto& rotuloPeriodo = header.Add<rtl::TReportLabel>("pplbRotuloPeriodo");
-    rotuloPeriodo.Caption = "Período:";
-    rotuloPeriodo.Top = 15;
-    rotuloPeriodo.Width = 22;
-    auto& periodo = header.Add<rtl::TReportLabel>("pplbPeriodo");
-    periodo.Left = 24;
-    periodo.Top = 15;
-    periodo.Width = 166;
-    pplbPeriodo = &periodo;
+    // A caption at the left and the value the report fills in beside it.
+    auto linha = [&header](const char* nomeRotulo, const char* rotulo, const char* nomeValor, double topo) {
+        auto& r = header.Add<rtl::TReportLabel>(nomeRotulo);
+        r.Caption = rotulo;
+        r.Top = topo;
+        r.Width = 22;
+        auto& v = header.Add<rtl::TReportLabel>(nomeValor);
+        v.Left = 24;
+        v.Top = topo;
+        v.Width = 166;
+        return &v;
+    };
+    pplbEmpresa = linha("pplbRotuloEmpresa", "Empresa:", "pplbEmpresa", 9);
+    pplbPeriodo = linha("pplbRotuloPeriodo", "Período:", "pplbPeriodo", 15);
 
     double left = 0;
     for (const Coluna& c : kColunas) {

@@ -49,21 +49,20 @@ TF_Relatorio_Default5::TF_Relatorio_Default5(rtl::TComponent* owner) : rtl::TFor
     };
     QRLabel4 = rotulo("QRLabel4", " MORVA - Sistemas Corporativos", 0, 70);
     QRLabel5 = rotulo("QRLabel5", "Emissão:", 105, 15);
-    QRSysData1 = &QRBand4->Add<rtl::TReportSystemValue>("QRSysData1");
-    QRSysData1->Variable = rtl::TReportSystemValue::svPrintDateTime;
-    QRSysData1->Left = 120;
-    QRSysData1->Top = 1.5;
-    QRSysData1->Width = 35;
-    QRSysData1->Height = 4;
-    QRSysData1->Font.Size = 8;
+    auto valorDoSistema = [this](const char* nome, rtl::TReportSystemValue::TSystemVariable variavel, double esquerda,
+                                 double largura) {
+        auto& v = QRBand4->Add<rtl::TReportSystemValue>(nome);
+        v.Variable = variavel;
+        v.Left = esquerda;
+        v.Top = 1.5;
+        v.Width = largura;
+        v.Height = 4;
+        v.Font.Size = 8;
+        return &v;
+    };
+    QRSysData1 = valorDoSistema("QRSysData1", rtl::TReportSystemValue::svPrintDateTime, 120, 35);
     QRLabel6 = rotulo("QRLabel6", "Página:", 160, 13);
-    QRSysData2 = &QRBand4->Add<rtl::TReportSystemValue>("QRSysData2");
-    QRSysData2->Variable = rtl::TReportSystemValue::svPageNumber;
-    QRSysData2->Left = 173;
-    QRSysData2->Top = 1.5;
-    QRSysData2->Width = 17;
-    QRSysData2->Height = 4;
-    QRSysData2->Font.Size = 8;
+    QRSysData2 = valorDoSistema("QRSysData2", rtl::TReportSystemValue::svPageNumber, 173, 17);
 
     ColumnHeaderBand1 = &QuickRep1.Header;
     ColumnHeaderBand1->Height = 6;
