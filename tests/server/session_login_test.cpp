@@ -1,4 +1,6 @@
 // Log-in, roles, handles and closing: what a host and a library see of a session's life.
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -93,7 +95,7 @@ TEST_F(SessionLogin, SessionKeepsItsDatabase) {
 }
 
 TEST_F(SessionLogin, FileDatabaseKeepsUsersAndDataAcrossOpens) {
-    std::string path = ::testing::TempDir() + "morva-login-file.db";
+    std::string path = ::testing::TempDir() + "morva-login-file-" + std::to_string(::getpid()) + ".db";
     std::remove(path.c_str());
     {
         auto fdb = Database::open(path);
@@ -117,7 +119,7 @@ namespace server::testing {
 namespace {
 
 TEST(ServerName, AliasFromTheEnvironmentNamesTheFile) {
-    std::string path = ::testing::TempDir() + "morva-alias.db";
+    std::string path = ::testing::TempDir() + "morva-alias-" + std::to_string(::getpid()) + ".db";
     std::remove(path.c_str());
     setenv("MORVA_SERVER_ALIAS_MORVATESTE", path.c_str(), 1);
     {
