@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <regex>
 
 #include "server/sql/Engine.h"
 #include "server/sql/Formats.h"
@@ -18,7 +19,15 @@ std::string consoleText(const Value& v) {
         std::snprintf(b, sizeof b, "%.15g", v.asReal());
         return b;
     }
-    case Value::Kind::Text: return v.asText().empty() ? "''" : v.asText();
+    case Value::Kind::Text: {
+        // Quoted only when bare it would read as NULL, as a blob or as a quoted text.
+        const std::string& t = v.asText();
+        bool ambiguous = t.empty() || t == "NULL" || t.front() == '\'' || t.rfind("x'", 0) == 0;
+        if (!ambiguous) return t;
+        std::string q = "'";
+        for (char c : t) q += c == '\'' ? std::string("''") : std::string(1, c);
+        return q + "'";
+    }
     case Value::Kind::Date: {
         internal::Civil c = internal::toCivil(v.asDate().days);
         char b[96];
@@ -39,6 +48,12 @@ std::string consoleText(const Value& v) {
 }
 
 namespace {
+
+// The echo shows statements as typed, but never the password after IDENTIFIED BY.
+std::string withoutPasswords(const std::string& stmt) {
+    static const std::regex secret(R"((IDENTIFIED\s+BY\s+)("[^"]*"?|[^\s,;]+))", std::regex::icase);
+    return std::regex_replace(stmt, secret, "$1****");
+}
 
 void printResult(const ExecResult& r, bool block, std::ostream& out) {
     if (r.hasResultSet) {
@@ -66,7 +81,7 @@ void printResult(const ExecResult& r, bool block, std::ostream& out) {
 int runConsoleScript(Session& session, std::string_view script, std::ostream& out, const ConsoleOptions& options) {
     int failures = 0;
     for (auto& stmt : internal::splitScript(script)) {
-        if (options.echo) out << "SQL> " << stmt << "\n";
+        if (options.echo) out << "SQL> " << withoutPasswords(stmt) << "\n";
         try {
             ExecResult r = session.execute(stmt);
             printResult(r, internal::isBlock(stmt), out);

@@ -11,7 +11,8 @@
 namespace server {
 
 // A value as the console prints it: NULL apart from the empty text (''), dates as
-// "YYYY-MM-DD HH:MM:SS", numbers with a point, blobs as x'HEX'.
+// "YYYY-MM-DD HH:MM:SS", numbers with a point, blobs as x'HEX'; a text that would read as one of
+// those ('NULL', or one starting with a quote or x') in quotes, its quotes doubled.
 std::string consoleText(const Value& v);
 
 struct ConsoleOptions {
