@@ -62,6 +62,35 @@ TCustomConnection::~TCustomConnection() {
 bool TCustomConnection::Connected() const { return conn_->session != nullptr; }
 server::Session* TCustomConnection::ServerSession() const { return conn_->session; }
 
+void TCustomConnection::OpenSession(const std::string& serverName, const std::string& user,
+                                    const std::string& password, bool autoCommit) {
+    try {
+        auto db = server::Database::openByServerName(serverName);
+        auto session = server::Session::connect(db, user, password);
+        session->setAutoCommit(autoCommit);
+        State().owned = std::move(session);
+        State().session = State().owned.get();
+    } catch (const server::OracleError& e) {
+        throw EDBEngineError(e.code(), e.what());
+    }
+}
+
+void* TCustomConnection::SessionHandle() const {
+    server::Session* s = ServerSession();
+    return s == nullptr ? nullptr : s->handle();
+}
+
+void TCustomConnection::AdoptSessionHandle(void* handle, const std::string& invalid) {
+    if (handle == nullptr) {
+        Close();
+        return;
+    }
+    server::Session* s = server::Session::fromHandle(handle);
+    if (s == nullptr) DatabaseError(invalid, ComponentName());
+    Close();
+    State().session = s;
+}
+
 void TCustomConnection::Open() {
     if (Connected()) return;
     if (BeforeConnect) BeforeConnect(this);

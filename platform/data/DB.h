@@ -706,6 +706,15 @@ protected:
     void RunAfterConnect();
     // Closes without running any handler, its own or its datasets': the connection is being destroyed.
     void CloseSilently();
+    // Logs in to the database the server name names and keeps the session as its own; a refused
+    // login is the engine's error.
+    void OpenSession(const std::string& serverName, const std::string& user, const std::string& password,
+                     bool autoCommit);
+    // The session's handle, as a host passes it on; null when not connected.
+    void* SessionHandle() const;
+    // Takes over the session behind a host's handle, closing first; a null handle only closes.
+    // A handle that names no session is refused with the text given.
+    void AdoptSessionHandle(void* handle, const std::string& invalid);
 
 private:
     std::unique_ptr<internal::ConnectionState> conn_;

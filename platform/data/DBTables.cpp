@@ -60,33 +60,14 @@ void TDatabase::SetDatabaseName(std::string name) {
     if (!databaseName_.empty()) list.push_back(this);
 }
 
-void* TDatabase::Handle() const {
-    server::Session* s = ServerSession();
-    return s == nullptr ? nullptr : s->handle();
-}
+void* TDatabase::Handle() const { return SessionHandle(); }
 
-void TDatabase::SetHandle(void* handle) {
-    if (handle == nullptr) {
-        Close();
-        return;
-    }
-    server::Session* s = server::Session::fromHandle(handle);
-    if (s == nullptr) DatabaseError("Invalid database handle", ComponentName());
-    Close();
-    State().session = s;
-}
+void TDatabase::SetHandle(void* handle) { AdoptSessionHandle(handle, "Invalid database handle"); }
 
 void TDatabase::DoConnect() {
     const std::string mode = UpperCase(Params.Values("SQLPASSTHRU MODE"));
-    try {
-        auto db = server::Database::openByServerName(Params.Values("SERVER NAME"));
-        auto session = server::Session::connect(db, Params.Values("USER NAME"), Params.Values("PASSWORD"));
-        session->setAutoCommit(mode.empty() || mode.find("AUTOCOMMIT") != std::string::npos);
-        State().owned = std::move(session);
-        State().session = State().owned.get();
-    } catch (const server::OracleError& e) {
-        throw EDBEngineError(e.code(), e.what());
-    }
+    OpenSession(Params.Values("SERVER NAME"), Params.Values("USER NAME"), Params.Values("PASSWORD"),
+                mode.empty() || mode.find("AUTOCOMMIT") != std::string::npos);
 }
 
 // ---------------------------------------------------------------------------------------------

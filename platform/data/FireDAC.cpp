@@ -19,32 +19,12 @@ TFDConnection::TFDConnection(std::string name) {
 
 TFDConnection::~TFDConnection() { CloseSilently(); }
 
-void* TFDConnection::SharedCliHandle() const {
-    server::Session* s = ServerSession();
-    return s == nullptr ? nullptr : s->handle();
-}
+void* TFDConnection::SharedCliHandle() const { return SessionHandle(); }
 
-void TFDConnection::SetSharedCliHandle(void* handle) {
-    if (handle == nullptr) {
-        Close();
-        return;
-    }
-    server::Session* s = server::Session::fromHandle(handle);
-    if (s == nullptr) DatabaseError("Invalid connection handle", ComponentName());
-    Close();
-    State().session = s;
-}
+void TFDConnection::SetSharedCliHandle(void* handle) { AdoptSessionHandle(handle, "Invalid connection handle"); }
 
 void TFDConnection::DoConnect() {
-    try {
-        auto db = server::Database::openByServerName(Params.Values("Database"));
-        auto session = server::Session::connect(db, Params.Values("User_Name"), Params.Values("Password"));
-        session->setAutoCommit(true);
-        State().owned = std::move(session);
-        State().session = State().owned.get();
-    } catch (const server::OracleError& e) {
-        throw EDBEngineError(e.code(), e.what());
-    }
+    OpenSession(Params.Values("Database"), Params.Values("User_Name"), Params.Values("Password"), true);
 }
 
 int TFDConnection::ExecSQL(std::string_view sql) { return ExecSQL(sql, TParams()); }
