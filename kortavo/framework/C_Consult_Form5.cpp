@@ -12,9 +12,7 @@ using montagem::BotaoBarra;
 
 TF_Consult_Form5::TF_Consult_Form5(rtl::TComponent* owner) : TF_Single_Form5(owner) {
     const int largura = ToolBar1->ButtonWidth;
-    ToolButton1 = new rtl::TToolButton(this);
-    ToolButton1->SetName("ToolButton1");
-    ToolButton1->SetParent(ToolBar1);
+    ToolButton1 = montagem::Cria<rtl::TToolButton>(this, "ToolButton1", ToolBar1);
     ToolButton1->Style = rtl::tbsDivider;
     ToolButton1->SetBounds(largura, 0, 8, ToolBar1->ButtonHeight);
     B_Localiza = BotaoBarra(this, ToolBar1, "B_Localiza", "&Localizar", "Localiza um registro", largura + 8);

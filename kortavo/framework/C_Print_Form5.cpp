@@ -169,9 +169,7 @@ TF_Print_Form5::TF_Print_Form5(rtl::TComponent* owner) : rtl::TForm(owner) {
     B_Envia = BotaoBarra(this, ToolBar1, "B_Envia", "&Envia", "Enviar E-mail", 3 * ToolBar1->ButtonWidth);
     B_Envia->SetVisible(false);
     B_Sair = BotaoBarra(this, ToolBar1, "B_Sair", "&Sair", "Fechar a janela", 4 * ToolBar1->ButtonWidth);
-    ToolButton6 = new rtl::TToolButton(this);
-    ToolButton6->SetName("ToolButton6");
-    ToolButton6->SetParent(ToolBar1);
+    ToolButton6 = montagem::Cria<rtl::TToolButton>(this, "ToolButton6", ToolBar1);
     ToolButton6->Style = rtl::tbsDivider;
     ToolButton6->SetBounds(5 * ToolBar1->ButtonWidth, 0, 8, ToolBar1->ButtonHeight);
 

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "kortavo/Kortavo.h"
+#include "kortavo/framework/Montagem.h"
 #include "kortavo/framework/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/data/DBTables.h"
 #include "platform/vcl/Clipbrd.h"
@@ -31,14 +32,10 @@ TF_Erro::TF_Erro(rtl::TComponent* owner) : rtl::TForm(owner) {
     SetColor(rtl::clWhite);
     SetBounds(0, 0, 420, 220);
 
-    Image1 = new rtl::TImage(this);
-    Image1->SetName("Image1");
-    Image1->SetParent(this);
+    Image1 = montagem::Cria<rtl::TImage>(this, "Image1", this);
     Image1->SetAlign(rtl::alClient);
     Image1->Stretch = true;
-    Image2 = new rtl::TImage(this);
-    Image2->SetName("Image2");
-    Image2->SetParent(this);
+    Image2 = montagem::Cria<rtl::TImage>(this, "Image2", this);
     Image2->SetBounds(12, 12, 48, 48);
 
     PopupMenu1 = new rtl::TPopupMenu(this);
@@ -53,17 +50,13 @@ TF_Erro::TF_Erro(rtl::TComponent* owner) : rtl::TForm(owner) {
     Fechar1->ShortCut = rtl::ShortCut(rtl::VK_RETURN, {});
     PopupMenu1->Items().Add(Fechar1);
 
-    Memo1 = new rtl::TMemo(this);
-    Memo1->SetName("Memo1");
-    Memo1->SetParent(this);
+    Memo1 = montagem::Cria<rtl::TMemo>(this, "Memo1", this);
     Memo1->SetBounds(72, 12, 336, 150);
     Memo1->SetReadOnly(true);
     Memo1->SetColor(rtl::clWhite);
     Memo1->SetPopupMenu(PopupMenu1);
 
-    SpeedButton1 = new rtl::TSpeedButton(this);
-    SpeedButton1->SetName("SpeedButton1");
-    SpeedButton1->SetParent(this);
+    SpeedButton1 = montagem::Cria<rtl::TSpeedButton>(this, "SpeedButton1", this);
     SpeedButton1->SetBounds(170, 178, 80, 28);
     SpeedButton1->SetCaption("&OK");
     SpeedButton1->Flat = true;

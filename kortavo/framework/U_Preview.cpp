@@ -2,6 +2,8 @@
 // pages, on the band-report model.
 #include "kortavo/framework/U_Preview.h"
 
+#include "kortavo/framework/Montagem.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -15,9 +17,7 @@ constexpr double kPixelsPorMm = 96.0 / 25.4;
 
 rtl::TSpeedButton* Botao(rtl::TForm& form, rtl::TToolBar* barra, const char* nome, const char* titulo,
                          const char* dica, int esquerda, int largura) {
-    auto* b = new rtl::TSpeedButton(&form);
-    b->SetName(nome);
-    b->SetParent(barra);
+    auto* b = montagem::Cria<rtl::TSpeedButton>(&form, nome, barra);
     b->SetCaption(titulo);
     b->SetHint(dica);
     b->SetShowHint(true);
@@ -26,9 +26,7 @@ rtl::TSpeedButton* Botao(rtl::TForm& form, rtl::TToolBar* barra, const char* nom
 }
 
 rtl::TLabel* Rotulo(rtl::TForm& form, rtl::TWinControl* pai, const char* nome, const char* titulo, int esquerda) {
-    auto* l = new rtl::TLabel(&form);
-    l->SetName(nome);
-    l->SetParent(pai);
+    auto* l = montagem::Cria<rtl::TLabel>(&form, nome, pai);
     l->SetCaption(titulo);
     l->SetBounds(esquerda, 6, 60, 13);
     return l;
@@ -164,9 +162,7 @@ TF_Preview::TF_Preview(rtl::TComponent* owner) : rtl::TForm(owner) {
     WindowState = rtl::wsMaximized;
     SetBounds(0, 0, 1024, 768);
 
-    ToolBar1 = new rtl::TToolBar(this);
-    ToolBar1->SetName("ToolBar1");
-    ToolBar1->SetParent(this);
+    ToolBar1 = montagem::Cria<rtl::TToolBar>(this, "ToolBar1", this);
     ToolBar1->ButtonHeight = 26;
     ToolBar1->ShowCaptions = true;
     ToolBar1->SetBounds(0, 0, 1024, 30);
@@ -190,9 +186,7 @@ TF_Preview::TF_Preview(rtl::TComponent* owner) : rtl::TForm(owner) {
     NumEdit1->SetShowHint(true);
 
     Label2 = Rotulo(*this, ToolBar1, "Label2", "Zoom", 350);
-    AdrockComboBox1 = new rtl::TComboBox(this);
-    AdrockComboBox1->SetName("AdrockComboBox1");
-    AdrockComboBox1->SetParent(ToolBar1);
+    AdrockComboBox1 = montagem::Cria<rtl::TComboBox>(this, "AdrockComboBox1", ToolBar1);
     AdrockComboBox1->SetBounds(385, 3, 130, 21);
     AdrockComboBox1->Style = rtl::csDropDownList;
     AdrockComboBox1->SetHint("Zoom");
@@ -207,9 +201,7 @@ TF_Preview::TF_Preview(rtl::TComponent* owner) : rtl::TForm(owner) {
     ppViewer1->SetAlign(rtl::alClient);
     ppViewer1->SetBounds(0, 30, 1024, 718);
     ppViewer1->SetZoomSetting(rtl::TReportViewer::zsPageWidth);
-    L_Status = new rtl::TLabel(this);
-    L_Status->SetName("L_Status");
-    L_Status->SetParent(this);
+    L_Status = montagem::Cria<rtl::TLabel>(this, "L_Status", this);
     L_Status->SetBounds(0, 748, 1024, 20);
     L_Status->SetCaption("");
 

@@ -46,9 +46,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     DS_Inconsistencia = source_.get();
     DS_Inconsistencia->SetDataSet(Q_Inconsistencia);
 
-    cxGrid1 = new rtl::TcxGrid(this);
-    cxGrid1->SetName("cxGrid1");
-    cxGrid1->SetParent(this);
+    cxGrid1 = montagem::Cria<rtl::TcxGrid>(this, "cxGrid1", this);
     cxGrid1->SetAlign(rtl::alClient);
     cxGrid1DBTableView1 = new rtl::TcxGridDBTableView(this);
     cxGrid1DBTableView1->SetName("cxGrid1DBTableView1");

@@ -3,6 +3,7 @@
 
 #include "kortavo/Kortavo.h"
 #include "kortavo/framework/C_Print_Form5.h"
+#include "kortavo/framework/Montagem.h"
 #include "platform/data/DBTables.h"
 
 namespace kortavo {
@@ -14,30 +15,20 @@ TF_RelatorioExportar::TF_RelatorioExportar(rtl::TComponent* owner) : TF_Consult_
     SetCaption("Exportar");
     SetBounds(0, 0, 460, 160);
 
-    Label1 = new rtl::TLabel(this);
-    Label1->SetName("Label1");
-    Label1->SetParent(this);
+    Label1 = montagem::Cria<rtl::TLabel>(this, "Label1", this);
     Label1->SetCaption("Caminho");
     Label1->SetBounds(8, 56, 60, 13);
-    caminho = new rtl::TEdit(this);
-    caminho->SetName("caminho");
-    caminho->SetParent(this);
+    caminho = montagem::Cria<rtl::TEdit>(this, "caminho", this);
     caminho->SetBounds(8, 72, 400, 21);
     Label1->FocusControl = caminho;
-    b_arquivo = new rtl::TSpeedButton(this);
-    b_arquivo->SetName("b_arquivo");
-    b_arquivo->SetParent(this);
+    b_arquivo = montagem::Cria<rtl::TSpeedButton>(this, "b_arquivo", this);
     b_arquivo->SetCaption("...");
     b_arquivo->SetBounds(412, 72, 23, 21);
 
-    Label2 = new rtl::TLabel(this);
-    Label2->SetName("Label2");
-    Label2->SetParent(this);
+    Label2 = montagem::Cria<rtl::TLabel>(this, "Label2", this);
     Label2->SetCaption("Formato");
     Label2->SetBounds(8, 100, 60, 13);
-    cxComboFormaExportar = new rtl::TcxComboBox(this);
-    cxComboFormaExportar->SetName("cxComboFormaExportar");
-    cxComboFormaExportar->SetParent(this);
+    cxComboFormaExportar = montagem::Cria<rtl::TcxComboBox>(this, "cxComboFormaExportar", this);
     cxComboFormaExportar->Style = rtl::csDropDownList;
     cxComboFormaExportar->Items().Add("Excel");
     cxComboFormaExportar->Items().Add("PDF");
