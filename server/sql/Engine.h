@@ -174,6 +174,7 @@ private:
 
     void checkConnected() const;
     void syncTemporaryTables();
+    void recheckTemporaryTables();
     ExecResult run(std::string_view sql, const Binds& binds, bool topLevel);
     ExecResult runBlockGuarded(std::string_view sql, const Binds& binds);
     bool handleSecret(std::string_view sql, ExecResult& result);

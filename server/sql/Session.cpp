@@ -183,6 +183,27 @@ void SessionImpl::syncTemporaryTables() {
     tempGen_ = gen;
 }
 
+// A rollback also takes back temporary tables first created inside the transaction; the next
+// statement creates them again.
+void SessionImpl::recheckTemporaryTables() {
+    if (!conn_ || temps_.empty()) return;
+    std::set<std::string> present;
+    sqlite3_stmt* q = nullptr;
+    if (sqlite3_prepare_v2(conn_->db, "SELECT name FROM sqlite_temp_master WHERE type = 'table'", -1, &q, nullptr) != SQLITE_OK) return;
+    while (sqlite3_step(q) == SQLITE_ROW) present.insert(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
+    sqlite3_finalize(q);
+    bool lost = false;
+    for (auto it = temps_.begin(); it != temps_.end();) {
+        if (present.count(*it)) {
+            ++it;
+        } else {
+            it = temps_.erase(it);
+            lost = true;
+        }
+    }
+    if (lost) tempGen_ = ~std::uint64_t{0};
+}
+
 void SessionImpl::keepError(std::exception_ptr error) {
     if (!pending_) pending_ = error;
 }
@@ -219,6 +240,7 @@ void SessionImpl::rollback() {
     explicit_ = false;
     if (!inTransaction()) return;
     int rc = sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    recheckTemporaryTables();
     if (rc != SQLITE_OK) fail(rc, StatementKind::Rollback);
 }
 
@@ -488,6 +510,7 @@ ExecResult SessionImpl::run(std::string_view sql, const Binds& binds, bool topLe
         if (!inTransaction()) throw OracleError(1086, "ORA-01086: savepoint '" + tr->object + "' never established in this session or is invalid");
         try {
             conn_->exec("ROLLBACK TO " + internal::quoteIdent(tr->object));
+            recheckTemporaryTables();
         } catch (const OracleError& e) {
             if (e.code() == 1086)
                 throw OracleError(1086, "ORA-01086: savepoint '" + tr->object + "' never established in this session or is invalid");
@@ -539,6 +562,7 @@ ExecResult SessionImpl::runBlockGuarded(std::string_view sql, const Binds& binds
             } else {
                 sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
             }
+            recheckTemporaryTables();
         }
         throw;
     }
