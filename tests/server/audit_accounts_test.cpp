@@ -85,11 +85,11 @@ TEST(PasswordHash, LongPasswordsAreHashedWhole) {
 }
 
 TEST(PasswordHash, SaltsAreFreshEachTime) {
-    std::set<Bytes> salts;
+    std::set<std::string> salts;
     for (int i = 0; i < 20; ++i) {
         Bytes s = internal::randomSalt();
         EXPECT_EQ(s.size(), 16u);
-        salts.insert(s);
+        salts.insert(hex(s));
     }
     EXPECT_EQ(salts.size(), 20u);
 }
