@@ -15,6 +15,18 @@ int Valid(int language) {
     return language >= 1 && language <= siNumOfLanguages ? language : langPortuguese;
 }
 
+using TextSetter = std::function<void(const std::string&)>;
+
+// How a translated text reaches a component: through the control's setter, or into the field of
+// the same name on a menu item or an action. Empty when the component is none of these.
+template <class OnControl, class OnItem>
+TextSetter SetterFor(TComponent* component, OnControl onControl, OnItem onItem) {
+    if (auto* c = dynamic_cast<TControl*>(component)) return [c, onControl](const std::string& t) { onControl(*c, t); };
+    if (auto* m = dynamic_cast<TMenuItem*>(component)) return [m, onItem](const std::string& t) { onItem(*m, t); };
+    if (auto* a = dynamic_cast<TAction*>(component)) return [a, onItem](const std::string& t) { onItem(*a, t); };
+    return {};
+}
+
 } // namespace
 
 TsiLang::~TsiLang() {
@@ -53,29 +65,19 @@ std::string TsiLang::GetText(const std::string& id) const {
 
 void TsiLang::AddCaption(TComponent* component, const std::string& portuguese, const std::string& spanish,
                          const std::string& english) {
-    std::function<void(const std::string&)> apply;
-    if (auto* c = dynamic_cast<TControl*>(component))
-        apply = [c](const std::string& t) { c->SetCaption(t); };
-    else if (auto* m = dynamic_cast<TMenuItem*>(component))
-        apply = [m](const std::string& t) { m->Caption = t; };
-    else if (auto* a = dynamic_cast<TAction*>(component))
-        apply = [a](const std::string& t) { a->Caption = t; };
-    else
-        throw Exception("No caption to translate on " + component->Name());
+    TextSetter apply = SetterFor(
+        component, [](TControl& c, const std::string& t) { c.SetCaption(t); },
+        [](auto& item, const std::string& t) { item.Caption = t; });
+    if (!apply) throw Exception("No caption to translate on " + component->Name());
     AddProperty(component, std::move(apply), TsiTexts{portuguese, spanish, english});
 }
 
 void TsiLang::AddHint(TComponent* component, const std::string& portuguese, const std::string& spanish,
                       const std::string& english) {
-    std::function<void(const std::string&)> apply;
-    if (auto* c = dynamic_cast<TControl*>(component))
-        apply = [c](const std::string& t) { c->SetHint(t); };
-    else if (auto* m = dynamic_cast<TMenuItem*>(component))
-        apply = [m](const std::string& t) { m->Hint = t; };
-    else if (auto* a = dynamic_cast<TAction*>(component))
-        apply = [a](const std::string& t) { a->Hint = t; };
-    else
-        throw Exception("No hint to translate on " + component->Name());
+    TextSetter apply = SetterFor(
+        component, [](TControl& c, const std::string& t) { c.SetHint(t); },
+        [](auto& item, const std::string& t) { item.Hint = t; });
+    if (!apply) throw Exception("No hint to translate on " + component->Name());
     AddProperty(component, std::move(apply), TsiTexts{portuguese, spanish, english});
 }
 
