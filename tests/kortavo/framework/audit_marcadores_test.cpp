@@ -150,6 +150,36 @@ TEST_F(AuditMarcadoresTest, LookupSearchesAndTitleClicksInTurnsKeepOneWhereLine)
     EXPECT_TRUE(app.TakeErrors().empty());
 }
 
+// ---- the DevExpress re-sort: the focused column decides, by its own sort order
+
+TEST_F(AuditMarcadoresTest, DevExpressTitleClickSortsByTheFocusedColumnAndItsOrder) {
+    auto* janela = rtl::New<TF_EntryGrid5>(&app.App());
+    janela->MainTable->SQL.SetText("SELECT CODIGO, NOME, CIDADE FROM MORVA.CLIENTE_TESTE");
+    janela->Show();
+    auto* view = rtl::New<rtl::TcxGridDBTableView>(janela);
+    view->DataController().SetDataSource(janela->DS_MainTable.get());
+    rtl::TcxGridColumn* nome = view->CreateColumn();
+    nome->DataBinding.FieldName = "NOME";
+    rtl::TcxGridColumn* cidade = view->CreateColumn();
+    cidade->DataBinding.FieldName = "CIDADE";
+    view->SetFocusedColumn(nome);
+    struct Caso {
+        rtl::TcxDataSortOrder focada; // sort order of the focused column
+        rtl::TcxDataSortOrder clicada; // of the column passed in
+        const char* ordem;
+    };
+    for (const Caso& c : {Caso{rtl::soNone, rtl::soAscending, "ORDER BY \"NOME\" ASC"},
+                          Caso{rtl::soAscending, rtl::soNone, "ORDER BY \"NOME\" DESC"},
+                          Caso{rtl::soDescending, rtl::soAscending, "ORDER BY \"NOME\" ASC"}}) {
+        nome->SetSortOrder(c.focada);
+        cidade->SetSortOrder(c.clicada);
+        janela->CliqueTituloCxGrid(view, cidade);
+        EsperaUmDeCada(janela->MainTable->SQL, c.ordem, 0, c.ordem);
+        EXPECT_TRUE(janela->MainTable->Active());
+    }
+    rtl::Free(janela);
+}
+
 // ---- where each base adds a marker that is missing
 
 struct CasoMarca {
