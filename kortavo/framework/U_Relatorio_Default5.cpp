@@ -7,6 +7,22 @@
 
 namespace kortavo {
 
+namespace {
+
+// Every item of the page footer stands on one line in the same small font.
+template <class Item>
+Item& NoRodape(rtl::TReportBand& rodape, const char* nome, double esquerda, double largura) {
+    Item& item = rodape.Add<Item>(nome);
+    item.Left = esquerda;
+    item.Top = 1.5;
+    item.Width = largura;
+    item.Height = 4;
+    item.Font.Size = 8;
+    return item;
+}
+
+} // namespace
+
 TF_Relatorio_Default5::TF_Relatorio_Default5(rtl::TComponent* owner) : rtl::TForm(owner) {
     SetName("F_Relatorio_Default5");
     QuickRep1.Name = "QuickRep1";
@@ -38,28 +54,18 @@ TF_Relatorio_Default5::TF_Relatorio_Default5(rtl::TComponent* owner) : rtl::TFor
     QRShape2->Width = QuickRep1.PrintableWidth();
     QRShape2->Height = 0;
     auto rotulo = [this](const char* nome, const char* texto, double esquerda, double largura) {
-        rtl::TReportLabel& l = QRBand4->Add<rtl::TReportLabel>(nome);
+        auto& l = NoRodape<rtl::TReportLabel>(*QRBand4, nome, esquerda, largura);
         l.Caption = texto;
-        l.Left = esquerda;
-        l.Top = 1.5;
-        l.Width = largura;
-        l.Height = 4;
-        l.Font.Size = 8;
         return &l;
+    };
+    auto valorDoSistema = [this](const char* nome, rtl::TReportSystemValue::TSystemVariable variavel,
+                                 double esquerda, double largura) {
+        auto& v = NoRodape<rtl::TReportSystemValue>(*QRBand4, nome, esquerda, largura);
+        v.Variable = variavel;
+        return &v;
     };
     QRLabel4 = rotulo("QRLabel4", " MORVA - Sistemas Corporativos", 0, 70);
     QRLabel5 = rotulo("QRLabel5", "Emissão:", 105, 15);
-    auto valorDoSistema = [this](const char* nome, rtl::TReportSystemValue::TSystemVariable variavel, double esquerda,
-                                 double largura) {
-        auto& v = QRBand4->Add<rtl::TReportSystemValue>(nome);
-        v.Variable = variavel;
-        v.Left = esquerda;
-        v.Top = 1.5;
-        v.Width = largura;
-        v.Height = 4;
-        v.Font.Size = 8;
-        return &v;
-    };
     QRSysData1 = valorDoSistema("QRSysData1", rtl::TReportSystemValue::svPrintDateTime, 120, 35);
     QRLabel6 = rotulo("QRLabel6", "Página:", 160, 13);
     QRSysData2 = valorDoSistema("QRSysData2", rtl::TReportSystemValue::svPageNumber, 173, 17);
