@@ -145,4 +145,60 @@ TEST(AuditPrint, EachPageOfTheReportPdfHoldsItsOwnRowsAndNumber) {
     }
 }
 
+// The page setup on paper: lines per inch, orientation and margins, measured on the word boxes.
+struct SetupCase {
+    const char* name;
+    TLinha lpp;
+    TOrientacao orientation;
+    double leftMm, topMm;
+    double lineStep; // points from one line to the next
+    const char* pageSize;
+};
+
+class PdfSetup : public ::testing::TestWithParam<SetupCase> {};
+
+TEST_P(PdfSetup, LinesMarginsAndPaperFollowTheJob) {
+    const SetupCase& c = GetParam();
+    TRDprint rd;
+    PrintJob job;
+    rd.OnFinished = [&](const PrintJob& j) { job = j; };
+    // Small enough to fit inside the widest margins unshrunk.
+    rd.TamanhoQteLinhas = 30;
+    rd.TamanhoQteColunas = 50;
+    rd.FonteTamanhoPadrao = TSize::S10cpp;
+    rd.TamanhoQteLPP = c.lpp;
+    rd.Orientacao = c.orientation;
+    rd.MargemEsquerda = c.leftMm;
+    rd.MargemSuperior = c.topMm;
+    rd.Abrir();
+    rd.Imp(1, 1, "UM");
+    rd.Imp(11, 1, "ONZE");
+    rd.Imp(11, 21, "VINTE");
+    rd.Fechar();
+    ScratchDir dir;
+    SaveJobPdf(job, dir / "s.pdf");
+    const std::vector<std::string> info =
+        print_test::WordLines(print_test::Capture("/usr/bin/pdfinfo '" + (dir / "s.pdf").string() + "'"));
+    EXPECT_NE(std::find(info.begin(), info.end(), std::string("Page size: ") + c.pageSize), info.end());
+    const auto boxes = Boxes(dir / "s.pdf");
+    for (const char* w : {"UM", "ONZE", "VINTE"}) ASSERT_EQ(boxes.count(w), 1u) << w;
+    EXPECT_NEAR(boxes.at("ONZE").yMin - boxes.at("UM").yMin, 10 * c.lineStep, 0.01);
+    EXPECT_NEAR(boxes.at("VINTE").xMin - boxes.at("ONZE").xMin, 20 * 7.2, 0.01);
+    // The margins move the first column and line from the paper's corner.
+    EXPECT_NEAR(boxes.at("UM").xMin, c.leftMm * 72 / 25.4, 0.5);
+    const double baseline = c.topMm * 72 / 25.4 + c.lineStep * 0.75;
+    EXPECT_GT(boxes.at("UM").yMax, baseline - 1);
+    EXPECT_LT(boxes.at("UM").yMin, baseline);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RDprint, PdfSetup,
+    ::testing::Values(SetupCase{"SixLines", TLinha::Seis, TOrientacao::poRetrato, 5, 5, 12, "595.276 x 841.89 pts (A4)"},
+                      SetupCase{"EightLines", TLinha::Oito, TOrientacao::poRetrato, 5, 5, 9, "595.276 x 841.89 pts (A4)"},
+                      SetupCase{"Landscape", TLinha::Seis, TOrientacao::poPaisagem, 5, 5, 12,
+                                "841.89 x 595.276 pts (A4)"},
+                      SetupCase{"WideMargins", TLinha::Seis, TOrientacao::poRetrato, 20, 30, 12,
+                                "595.276 x 841.89 pts (A4)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
