@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "kortavo/framework/NumEdit.h"
@@ -127,6 +129,14 @@ class Preferencias : public MorvaFixture {
 protected:
     void SetUp() override {
         MorvaFixture::SetUp();
+        // The routine writes "<temp>/<form>.INI"; ctest runs these tests side by side, so each test
+        // process gets a temporary folder of its own.
+        const char* antes = std::getenv("TMPDIR");
+        tmpdirAntes = antes != nullptr ? std::optional<std::string>(antes) : std::nullopt;
+        pasta = fs::temp_directory_path() /
+                ("morva-pref-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::create_directories(pasta);
+        setenv("TMPDIR", pasta.c_str(), 1);
         form = MakeOwned<TForm>();
         form->SetName("F_PreferenciaTeste");
         GroupBox1 = Cria<TGroupBox>(form.get(), "GroupBox1", form.get());
@@ -137,9 +147,13 @@ protected:
         fora = Cria<TCheckBox>(form.get(), "CheckBoxFora", form.get());
     }
     void TearDown() override {
-        std::error_code ec;
-        fs::remove(fs::path(DiretorioTemporario()) / (kForm + std::string(".INI")), ec);
         form.reset();
+        if (tmpdirAntes)
+            setenv("TMPDIR", tmpdirAntes->c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+        std::error_code ec;
+        fs::remove_all(pasta, ec);
         MorvaFixture::TearDown();
     }
     void Marca(std::vector<bool> estados) {
@@ -159,6 +173,8 @@ protected:
     }
 
     static constexpr const char* kForm = "F_PreferenciaTeste";
+    std::optional<std::string> tmpdirAntes;
+    fs::path pasta;
     Owned<TForm> form;
     TGroupBox* GroupBox1 = nullptr;
     std::vector<TCheckBox*> caixas;
