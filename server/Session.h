@@ -102,7 +102,8 @@ public:
     ~Database();
 
     // Administration for the host's set-up and tests; the libraries never call these.
-    void createUser(const std::string& user, const std::string& password);
+    void createUser(const std::string& user, const std::string& password); // a new password when it exists
+    bool hasUser(const std::string& user) const;
     void createRole(const std::string& role, const std::string& password);
     void runScript(std::string_view oracleScript); // statements separated by ';' or '/' lines, as owner
     // Runs the schema files (server/schema/*.sql, or $MORVA_SERVER_DATA_DIR/schema) not yet run on

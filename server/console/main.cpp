@@ -64,13 +64,8 @@ int main(int argc, char** argv) {
     }
     try {
         auto db = server::Database::openByServerName(database);
-        if (create) {
-            try {
-                server::Session::connect(db, user, password);
-            } catch (const server::OracleError&) {
-                db->createUser(user, password);
-            }
-        }
+        // Never a new password for a user who has one: a wrong one must stay refused.
+        if (create && !db->hasUser(user)) db->createUser(user, password);
         if (schema) db->installSchema();
         auto session = server::Session::connect(db, user, password);
         session->setAutoCommit(autoCommit);

@@ -426,6 +426,13 @@ std::optional<DatabaseImpl::Account> DatabaseImpl::checkUser(const std::string& 
     return Account{sqlite3_column_int64(q.s, 0), name};
 }
 
+bool DatabaseImpl::hasUser(const std::string& user) const {
+    std::lock_guard g(auxMu_);
+    Stmt q(aux_.db, "SELECT 1 FROM _MORVA_USERS WHERE NAME = ?1");
+    q.text(1, upperAscii(user));
+    return q.step(aux_.db);
+}
+
 void DatabaseImpl::createUser(const std::string& user, const std::string& password) {
     std::lock_guard g(auxMu_);
     auto salt = internal::randomSalt();
@@ -536,6 +543,8 @@ void Database::createUser(const std::string& user, const std::string& password) 
     impl_->createUser(user, password);
     impl_->schemaChanged();
 }
+
+bool Database::hasUser(const std::string& user) const { return impl_->hasUser(user); }
 
 void Database::createRole(const std::string& role, const std::string& password) { impl_->createRole(role, password); }
 

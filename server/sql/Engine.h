@@ -81,6 +81,7 @@ public:
     };
     std::optional<Account> checkUser(const std::string& user, const std::string& password) const;
     void createUser(const std::string& user, const std::string& password);
+    bool hasUser(const std::string& user) const;
     void createRole(const std::string& role, const std::string& password);
     // 0 when the role exists and the password fits; else the Oracle error code (1924, 1979).
     int checkRole(const std::string& role, const std::string& password) const;

@@ -178,3 +178,20 @@ TEST_F(StoredAccounts, WrongRolePasswordIsOraclesErrorAndKeepsTheRolesAsTheyWere
 
 } // namespace
 } // namespace server::testing
+
+namespace server::testing {
+namespace {
+
+using AccountLookup = SessionTest;
+
+TEST_F(AccountLookup, HasUserKnowsNamesInAnyCase) {
+    EXPECT_TRUE(db->hasUser("MORVA"));
+    EXPECT_TRUE(db->hasUser("morva"));
+    EXPECT_FALSE(db->hasUser("NINGUEM"));
+    EXPECT_FALSE(db->hasUser(""));
+    run(R"(CREATE USER VENDAS IDENTIFIED BY "v")");
+    EXPECT_TRUE(db->hasUser("Vendas"));
+}
+
+} // namespace
+} // namespace server::testing

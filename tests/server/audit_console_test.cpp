@@ -154,6 +154,21 @@ TEST_F(ConsoleProgram, ReadsThePasswordFromTheFirstLineWhenAScriptFileIsGiven) {
     EXPECT_EQ(out.find("outra-senha"), std::string::npos);
 }
 
+TEST_F(ConsoleProgram, CreateLeavesAnExistingUsersPasswordAlone) {
+    setenv("MORVA_SQL_PASSWORD", "certa", 1);
+    auto [out, status] = runProgram("--create " + db(), "select user from dual;\n");
+    EXPECT_EQ(status, 0) << out;
+    setenv("MORVA_SQL_PASSWORD", "errada", 1);
+    std::tie(out, status) = runProgram("--create " + db(), "select user from dual;\n");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(out, "ORA-01017: invalid username/password; logon denied\n");
+    setenv("MORVA_SQL_PASSWORD", "certa", 1);
+    std::tie(out, status) = runProgram(db(), "select user from dual;\n");
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out, "USER\nMORVA\n(1 row)\n");
+    unsetenv("MORVA_SQL_PASSWORD");
+}
+
 TEST_F(ConsoleProgram, StopsAtTheFirstErrorWhenAsked) {
     setenv("MORVA_SQL_PASSWORD", "s", 1);
     auto [out, status] = runProgram("--create --stop-on-error " + db(),
