@@ -421,7 +421,11 @@ std::optional<DatabaseImpl::Account> DatabaseImpl::checkUser(const std::string& 
     std::string name = upperAscii(user);
     Stmt q(aux_.db, "SELECT USER_ID, SALT, HASH FROM _MORVA_USERS WHERE NAME = ?1");
     q.text(1, name);
-    if (!q.step(aux_.db)) return std::nullopt;
+    if (!q.step(aux_.db)) {
+        // As long as a wrong password takes, so the time taken does not tell which users exist.
+        (void)internal::samePassword(password, internal::Bytes(16, 0), internal::Bytes(32, 0));
+        return std::nullopt;
+    }
     if (!internal::samePassword(password, q.blobAt(1), q.blobAt(2))) return std::nullopt;
     return Account{sqlite3_column_int64(q.s, 0), name};
 }
