@@ -1,7 +1,6 @@
 // Every Windows-1252 byte against the code point the code page gives it, both ways, and the
 // variant kind codes as the numbers callers dispatch on.
 #include "platform/core/CodePage.h"
-
 #include "platform/core/SysUtils.h"
 #include "platform/core/Variant.h"
 
@@ -50,7 +49,8 @@ TEST(CodePageTable, EveryByteGivesItsCharacterAndBack) {
 
 TEST(CodePageTable, EveryByteBetweenOtherTextKeepsItsNeighbours) {
     for (unsigned b = 0; b < 256; ++b) {
-        const std::string bytes = std::string("a") + static_cast<char>(b) + "\xE7" + static_cast<char>(b) + "z";
+        const std::string bytes =
+            std::string("a") + static_cast<char>(b) + "\xE7" + static_cast<char>(b) + "z";
         const std::string utf8 = "a" + Utf8(CodePointOf(b)) + "\u00E7" + Utf8(CodePointOf(b)) + "z";
         EXPECT_EQ(rtl::Win1252ToUtf8(bytes), utf8) << "byte 0x" << std::hex << b;
         EXPECT_EQ(rtl::Utf8ToWin1252(utf8), bytes) << "byte 0x" << std::hex << b;
@@ -84,7 +84,8 @@ TEST(VariantKindCodes, AreTheNumbersCallersDispatchOn) {
         {rtl::Variant::AnsiString("x"), 0x0100},
         {rtl::Variant("x"), 0x0102},
     };
-    for (const auto& [v, code] : cases) EXPECT_EQ(static_cast<int>(v.VarType()), code) << rtl::VarTypeAsText(v.VarType());
+    for (const auto& [v, code] : cases)
+        EXPECT_EQ(static_cast<int>(v.VarType()), code) << rtl::VarTypeAsText(v.VarType());
 }
 
 } // namespace

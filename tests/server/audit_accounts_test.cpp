@@ -1,12 +1,11 @@
 // Accounts as they are stored: each password only as a salted PBKDF2 hash, refusals worded as
 // Oracle's and never carrying what was typed.
-#include <sqlite3.h>
+#include "server/sql/Password.h"
+#include "tests/server/session_fixture.h"
 
 #include <map>
 #include <set>
-
-#include "server/sql/Password.h"
-#include "tests/server/session_fixture.h"
+#include <sqlite3.h>
 
 namespace server::testing {
 namespace {
@@ -23,7 +22,9 @@ std::string hex(const Bytes& b) {
     return s;
 }
 
-Bytes bytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes bytesOf(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
 
 struct StoredSecret {
     Bytes salt, hash;
@@ -60,7 +61,8 @@ std::map<std::string, StoredSecret> storedSecrets(const std::string& path, const
 TEST(PasswordHash, MatchesPublishedPbkdf2Vectors) {
     EXPECT_EQ(hex(internal::hashPassword("password", bytesOf("salt"))),
               "c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a");
-    EXPECT_EQ(hex(internal::hashPassword("passwordPASSWORDpassword", bytesOf("saltSALTsaltSALTsaltSALTsaltSALTsalt"))),
+    EXPECT_EQ(hex(internal::hashPassword("passwordPASSWORDpassword",
+                                         bytesOf("saltSALTsaltSALTsaltSALTsaltSALTsalt"))),
               "348c89dbcbd32b2f32d814b8116e84cf2b17347ebc1800181c4e2a1fb8dd53e1");
 }
 
@@ -169,7 +171,8 @@ TEST_F(StoredAccounts, WrongRolePasswordIsOraclesErrorAndKeepsTheRolesAsTheyWere
     EXPECT_EQ(text, "ORA-01979: missing or invalid password for role 'MORVA_USER'");
     EXPECT_EQ(errorOf("SET ROLE MORVA_USER IDENTIFIED BY papelerrado", {}, &text), 1979) << text;
     EXPECT_EQ(text.find("papelerrado"), std::string::npos) << text;
-    EXPECT_EQ(errorOf("SET ROLE MORVA_USER IDENTIFIED BY \"PAPEL-CERTO\""), 1979) << "role passwords keep their case";
+    EXPECT_EQ(errorOf("SET ROLE MORVA_USER IDENTIFIED BY \"PAPEL-CERTO\""), 1979)
+        << "role passwords keep their case";
     EXPECT_EQ(errorOf("SET ROLE MORVA_USER", {}, &text), 1979) << "a password role needs its password";
     EXPECT_EQ(errorOf("SET ROLE NAO_HA IDENTIFIED BY \"papel-certo\"", {}, &text), 1924);
     EXPECT_EQ(text, "ORA-01924: role 'NAO_HA' not granted or does not exist");

@@ -1,15 +1,14 @@
 // The console as an operator meets it: values that would read alike are told apart, passwords
 // never echoed, and the morva-sql program itself logging in, running a script and failing.
-#include <sys/wait.h>
-#include <unistd.h>
+#include "server/Console.h"
+#include "tests/server/session_fixture.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include "server/Console.h"
-#include "tests/server/session_fixture.h"
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace server::testing {
 namespace {
@@ -56,7 +55,8 @@ TEST_F(ConsoleEcho, NeverShowsAPassword) {
     for (const char* secret : {"papel secreto", "errada1", "v-123", "v456"})
         EXPECT_EQ(text.find(secret), std::string::npos) << secret << " in:\n" << text;
     EXPECT_NE(text.find("SQL> SET ROLE MORVA_USER IDENTIFIED BY ****\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("ORA-01979: missing or invalid password for role 'MORVA_USER'\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("ORA-01979: missing or invalid password for role 'MORVA_USER'\n"), std::string::npos)
+        << text;
     EXPECT_NO_THROW(Session::connect(db, "VENDAS", "v456"));
 }
 
@@ -89,7 +89,8 @@ protected:
         FILE* p = popen(cmd.c_str(), "r");
         std::string out;
         char buf[4096];
-        while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+        while (size_t n = fread(buf, 1, sizeof buf, p))
+            out.append(buf, n);
         int status = pclose(p);
         return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
     }
@@ -109,13 +110,13 @@ TEST_F(ConsoleProgram, WithoutAPasswordItDoesNotStart) {
 
 TEST_F(ConsoleProgram, LogsInWithThePasswordFromTheEnvironment) {
     setenv("MORVA_SQL_PASSWORD", "senha-console", 1);
-    auto [out, status] = runProgram("--create " + db(),
-                                    "create table morva.c (n number, t varchar2(10));\n"
-                                    "insert into morva.c values (1, '');\n"
-                                    "insert into morva.c values (2, 'NULL');\n"
-                                    "select n, t, nvl(t, 'vazio') \"Nvl\" from morva.c order by n;\n"
-                                    "select * from morva.nada;\n"
-                                    "BEGIN RAISE_APPLICATION_ERROR(-20001, 'Falhou'); END;\n/\n");
+    auto [out, status] =
+        runProgram("--create " + db(), "create table morva.c (n number, t varchar2(10));\n"
+                                       "insert into morva.c values (1, '');\n"
+                                       "insert into morva.c values (2, 'NULL');\n"
+                                       "select n, t, nvl(t, 'vazio') \"Nvl\" from morva.c order by n;\n"
+                                       "select * from morva.nada;\n"
+                                       "BEGIN RAISE_APPLICATION_ERROR(-20001, 'Falhou'); END;\n/\n");
     EXPECT_EQ(status, 1) << "two statements failed";
     EXPECT_EQ(out, "0 rows affected.\n"
                    "1 row affected.\n"
@@ -171,8 +172,8 @@ TEST_F(ConsoleProgram, CreateLeavesAnExistingUsersPasswordAlone) {
 
 TEST_F(ConsoleProgram, StopsAtTheFirstErrorWhenAsked) {
     setenv("MORVA_SQL_PASSWORD", "s", 1);
-    auto [out, status] = runProgram("--create --stop-on-error " + db(),
-                                    "select * from morva.nada;\nselect 1 from dual;\n");
+    auto [out, status] =
+        runProgram("--create --stop-on-error " + db(), "select * from morva.nada;\nselect 1 from dual;\n");
     EXPECT_EQ(status, 1);
     EXPECT_EQ(out, "ORA-00942: table or view does not exist\n");
     unsetenv("MORVA_SQL_PASSWORD");

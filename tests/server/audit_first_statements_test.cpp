@@ -17,7 +17,8 @@ protected:
 
     static std::vector<double> numbers(Session& s, const std::string& where = "1 = 1") {
         std::vector<double> out;
-        for (auto& row : s.execute("SELECT NUMERO FROM MORVA.CLAUSULA_IN WHERE " + where + " ORDER BY NUMERO").result.rows)
+        for (auto& row : s.execute("SELECT NUMERO FROM MORVA.CLAUSULA_IN WHERE " + where + " ORDER BY NUMERO")
+                             .result.rows)
             out.push_back(row.at(0).asReal());
         return out;
     }
@@ -78,14 +79,16 @@ TEST_F(FirstStatements, IdListEndsWithItsSession) {
 
 TEST_F(FirstStatements, IdListFiltersAQueryOfTheSameSession) {
     run("CREATE TABLE MORVA.PEDIDO (SEQUENCIAL_PEDIDO NUMBER(10) PRIMARY KEY, CLIENTE VARCHAR2(20))");
-    for (int p : {1, 2, 3}) run("INSERT INTO MORVA.PEDIDO VALUES (:P, 'C' || :P)", {{"P", p}});
+    for (int p : {1, 2, 3})
+        run("INSERT INTO MORVA.PEDIDO VALUES (:P, 'C' || :P)", {{"P", p}});
     session->commit();
     insereClausulaIn(*session, 2, 1);
     insereClausulaIn(*session, 2, 3);
     insereClausulaIn(*other, 2, 2);
-    const char* filtered = "SELECT SEQUENCIAL_PEDIDO FROM MORVA.PEDIDO WHERE 1 = 1 "
-                           " AND EXISTS (SELECT 1 FROM MORVA.CLAUSULA_IN WHERE CHAVE = 2 AND NUMERO = PEDIDO.SEQUENCIAL_PEDIDO) "
-                           "ORDER BY 1";
+    const char* filtered =
+        "SELECT SEQUENCIAL_PEDIDO FROM MORVA.PEDIDO WHERE 1 = 1 "
+        " AND EXISTS (SELECT 1 FROM MORVA.CLAUSULA_IN WHERE CHAVE = 2 AND NUMERO = PEDIDO.SEQUENCIAL_PEDIDO) "
+        "ORDER BY 1";
     auto mine = run(filtered).result.rows;
     ASSERT_EQ(mine.size(), 2u);
     EXPECT_EQ(mine[0][0], Value(1));
@@ -98,37 +101,43 @@ TEST_F(FirstStatements, IdListFiltersAQueryOfTheSameSession) {
 // Values arrive as text in the process's format and the server converts them with the session's.
 TEST_F(FirstStatements, IdListValuesBoundAsTextTakeTheColumnsType) {
     run("BEGIN MORVA.SET_NLS_PARAMETERS; END;");
-    run("INSERT INTO MORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (:CHAVE, :VALOR)", {{"CHAVE", 2}, {"VALOR", "1234,5"}});
-    run("INSERT INTO MORVA.CLAUSULA_IN (CHAVE, CARACTER) VALUES (:CHAVE, :VALOR)", {{"CHAVE", 2}, {"VALOR", "ação"}});
+    run("INSERT INTO MORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (:CHAVE, :VALOR)",
+        {{"CHAVE", 2}, {"VALOR", "1234,5"}});
+    run("INSERT INTO MORVA.CLAUSULA_IN (CHAVE, CARACTER) VALUES (:CHAVE, :VALOR)",
+        {{"CHAVE", 2}, {"VALOR", "ação"}});
     EXPECT_EQ(numbers(*session, "NUMERO IS NOT NULL"), Numbers{1234.5});
     EXPECT_EQ(scalar("SELECT CARACTER FROM MORVA.CLAUSULA_IN WHERE CARACTER IS NOT NULL"), Value("ação"));
 }
 
-constexpr const char* kUpsert = "BEGIN\n"
-                                "  UPDATE MORVA.PREFERENCIA_USUARIO\n"
-                                "     SET PREFERENCIA = :PREFERENCIA\n"
-                                "   WHERE USERNAME = USER\n"
-                                "     AND FORM = :FORM;\n"
-                                "  IF SQL%ROWCOUNT = 0 THEN\n"
-                                "    INSERT INTO MORVA.PREFERENCIA_USUARIO (ID_PREFERENCIA_USUARIO, USERNAME, FORM, PREFERENCIA)\n"
-                                "    VALUES (MORVA.SQ_PREFERENCIA_USUARIO.NEXTVAL, USER, :FORM, :PREFERENCIA);\n"
-                                "  END IF;\n"
-                                "END;";
+constexpr const char* kUpsert =
+    "BEGIN\n"
+    "  UPDATE MORVA.PREFERENCIA_USUARIO\n"
+    "     SET PREFERENCIA = :PREFERENCIA\n"
+    "   WHERE USERNAME = USER\n"
+    "     AND FORM = :FORM;\n"
+    "  IF SQL%ROWCOUNT = 0 THEN\n"
+    "    INSERT INTO MORVA.PREFERENCIA_USUARIO (ID_PREFERENCIA_USUARIO, USERNAME, FORM, PREFERENCIA)\n"
+    "    VALUES (MORVA.SQ_PREFERENCIA_USUARIO.NEXTVAL, USER, :FORM, :PREFERENCIA);\n"
+    "  END IF;\n"
+    "END;";
 
 Blob everyByte() {
     Blob b;
-    for (int i = 0; i < 256; ++i) b.push_back(static_cast<std::uint8_t>(i));
+    for (int i = 0; i < 256; ++i)
+        b.push_back(static_cast<std::uint8_t>(i));
     return b;
 }
 
 TEST_F(FirstStatements, PreferenceUpsertKeepsEveryByteAndOneRowPerUserAndForm) {
-    Blob ini{'[', 'C', 'h', 'k', ']', '\r', '\n', 'C', 'h', 'e', 'c', 'k', 'e', 'd', '=', 'T', 'r', 'u', 'e', '\r', '\n'};
+    Blob ini{'[', 'C', 'h', 'k', ']', '\r', '\n', 'C', 'h',  'e', 'c',
+             'k', 'e', 'd', '=', 'T', 'r',  'u',  'e', '\r', '\n'};
     run(kUpsert, {{"FORM", "F_Pedido"}, {"PREFERENCIA", ini}});
     session->commit(); // the other user's write would wait for this transaction
     other->execute(kUpsert, {{"FORM", "F_Pedido"}, {"PREFERENCIA", ini}});
     other->commit();
     run(kUpsert, {{"FORM", "F_Outra"}, {"PREFERENCIA", ini}});
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM MORVA.PREFERENCIA_USUARIO"), Value(3)) << "each user and form inserts once";
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM MORVA.PREFERENCIA_USUARIO"), Value(3))
+        << "each user and form inserts once";
 
     Blob bytes = everyByte();
     run(kUpsert, {{"FORM", "F_Pedido"}, {"PREFERENCIA", bytes}});
@@ -143,7 +152,8 @@ TEST_F(FirstStatements, PreferenceUpsertKeepsEveryByteAndOneRowPerUserAndForm) {
     EXPECT_EQ(r[1][3], Value(ini)) << "the other user's row is not touched";
     EXPECT_EQ(r[2][0], Value(3));
     EXPECT_EQ(r[2][2], Value("F_Outra"));
-    EXPECT_EQ(scalar("SELECT MORVA.SQ_PREFERENCIA_USUARIO.NEXTVAL FROM DUAL"), Value(4)) << "updates take no number";
+    EXPECT_EQ(scalar("SELECT MORVA.SQ_PREFERENCIA_USUARIO.NEXTVAL FROM DUAL"), Value(4))
+        << "updates take no number";
 }
 
 TEST_F(FirstStatements, ServerClockComesBackUnderTheQuotedName) {
@@ -172,10 +182,12 @@ TEST_F(FirstStatements, CurrentCompanyIsWhatTheLastSetEmpresaGave) {
     ASSERT_EQ(r.result.rows.size(), 1u);
     EXPECT_EQ(r.result.rows[0][0].asReal(), 7.0);
     EXPECT_EQ(scalar("SELECT morva.pkg_morva.get_empresa() FROM dual").asReal(), 7.0);
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM DUAL WHERE MORVA.PKG_MORVA.GET_EMPRESA = :E", {{"E", 7}}), Value(1));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM DUAL WHERE MORVA.PKG_MORVA.GET_EMPRESA = :E", {{"E", 7}}),
+              Value(1));
 
     run(set, {{"empresa", 12.0}});
-    EXPECT_EQ(run(get).result.rows.at(0).at(0).asReal(), 12.0) << "the cached statement reads the new company";
+    EXPECT_EQ(run(get).result.rows.at(0).at(0).asReal(), 12.0)
+        << "the cached statement reads the new company";
     other->execute(set, {{"empresa", 3}});
     EXPECT_EQ(run(get).result.rows.at(0).at(0).asReal(), 12.0) << "another session's company is its own";
     session->commit();
@@ -202,13 +214,15 @@ TEST_F(FirstStatements, BlockThatCommitsThenFailsKeepsWhatItCommitted) {
     const char* ids = "SELECT ID FROM MORVA.T ORDER BY ID";
     auto seen = [&](Session& s) {
         std::vector<Value> out;
-        for (auto& row : s.execute(ids).result.rows) out.push_back(row.at(0));
+        for (auto& row : s.execute(ids).result.rows)
+            out.push_back(row.at(0));
         return out;
     };
     EXPECT_EQ(seen(*other), (std::vector<Value>{1, 2})) << "committed for everyone";
     EXPECT_EQ(seen(*session), (std::vector<Value>{1, 2}));
     session->rollback();
-    EXPECT_EQ(seen(*session), (std::vector<Value>{1, 2})) << "a later rollback cannot take committed rows back";
+    EXPECT_EQ(seen(*session), (std::vector<Value>{1, 2}))
+        << "a later rollback cannot take committed rows back";
     run("INSERT INTO MORVA.T VALUES (3, 'de novo')");
     session->commit();
     EXPECT_EQ(seen(*other), (std::vector<Value>{1, 2, 3})) << "the session goes on working";
