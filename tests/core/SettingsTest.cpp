@@ -3,6 +3,8 @@
 
 #include "platform/core/SysUtils.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -26,7 +28,8 @@ protected:
 
     std::string WriteConfig(const std::string& text) {
         file_ = ::testing::TempDir() + "morva-settings-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".ini";
+                ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                std::to_string(::getpid()) + ".ini";
         std::ofstream(file_, std::ios::binary) << text;
         return file_;
     }

@@ -2,6 +2,8 @@
 #include "platform/core/Classes.h"
 #include "platform/core/IniFiles.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -131,7 +133,8 @@ protected:
     }
     // ctest runs each test in its own process at the same time, so every test has its own file.
     std::string path_ = ::testing::TempDir() + "morva-core-" +
-                        ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+                        ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                        std::to_string(::getpid()) + ".txt";
 };
 
 TEST_F(TextFiles, EncodingsReadAsUtf8) {
