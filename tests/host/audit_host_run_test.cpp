@@ -1,13 +1,12 @@
 // The host program run as the main job runs it, on a demo database of the test's own: it creates
 // the database the first time and reuses it the next, walks every step in order, and its
 // transcript never shows the password.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -21,19 +20,22 @@ struct Execucao {
 
 std::string Aspas(const std::string& s) {
     std::string r = "'";
-    for (char c : s) r += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : s)
+        r += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return r + "'";
 }
 
 Execucao Roda(const std::vector<std::string>& argumentos) {
     std::string comando = Aspas(MORVA_HOST_PROGRAM);
-    for (const std::string& a : argumentos) comando += " " + Aspas(a);
+    for (const std::string& a : argumentos)
+        comando += " " + Aspas(a);
     comando += " 2>&1";
     Execucao e;
     FILE* p = ::popen(comando.c_str(), "r");
     if (p == nullptr) return e;
     char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) e.texto.append(buffer, n);
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;)
+        e.texto.append(buffer, n);
     const int estado = ::pclose(p);
     e.saida = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
     return e;
@@ -57,7 +59,9 @@ protected:
 };
 
 // Where each text first appears; npos when it does not.
-std::size_t Onde(const std::string& texto, const std::string& trecho) { return texto.find(trecho); }
+std::size_t Onde(const std::string& texto, const std::string& trecho) {
+    return texto.find(trecho);
+}
 
 TEST_F(AuditHostRun, FirstRunCreatesTheDatabaseAndWalksEveryStepInOrder) {
     const Execucao e = Demonstracao();
@@ -101,7 +105,8 @@ TEST_F(AuditHostRun, ASecondRunReusesTheDatabase) {
     const Execucao e = Demonstracao();
     ASSERT_EQ(e.saida, 0) << e.texto;
     EXPECT_EQ(Onde(e.texto, "criando o banco de demonstração"), std::string::npos) << e.texto;
-    EXPECT_NE(Onde(e.texto, "banco de demonstração: " + (pasta / "demo.db").string()), std::string::npos) << e.texto;
+    EXPECT_NE(Onde(e.texto, "banco de demonstração: " + (pasta / "demo.db").string()), std::string::npos)
+        << e.texto;
     EXPECT_NE(Onde(e.texto, "linhas *BDE* que restaram: 0"), std::string::npos);
     EXPECT_NE(Onde(e.texto, "inconsistências que restaram no servidor: 0"), std::string::npos);
 }

@@ -58,7 +58,8 @@ TEST_P(AuditBoundaryClock, ModalDestroysTheWindowInBothOutcomes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, AuditBoundaryClock,
-                         ::testing::Values(CasoLibera{"NoLimite", 0.125, true}, CasoLibera{"NoLimiteAtras", -0.125, true},
+                         ::testing::Values(CasoLibera{"NoLimite", 0.125, true},
+                                           CasoLibera{"NoLimiteAtras", -0.125, true},
                                            CasoLibera{"AlemDoLimite", 0.126, false},
                                            CasoLibera{"MuitoAtras", -2, false}),
                          [](const ::testing::TestParamInfo<CasoLibera>& info) { return info.param.nome; });
@@ -101,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
     Casos, AuditParameterKeys,
     ::testing::Values(
         CasoChave{"IdiomaMisturado", {{"*BDE*Language", "3", 1}}, "LANGUAGE", "3", 3},
-        CasoChave{"ProcuradaEmMinusculas", {{"*BDE*SERVER NAME", "morva-demo", 1}}, "server name", "morva-demo", 1},
+        CasoChave{
+            "ProcuradaEmMinusculas", {{"*BDE*SERVER NAME", "morva-demo", 1}}, "server name", "morva-demo", 1},
         CasoChave{"ValorComIguais", {{"*BDE*SQLQRYMODE", "A=B=C", 1}}, "sqlqrymode", "A=B=C", 1},
         CasoChave{"ValorComecandoComIgual", {{"*BDE*PASSWORD", "=segredo=", 1}}, "Password", "=segredo=", 1},
         CasoChave{"IdiomaComIgualNaoENumero", {{"*BDE*LANGUAGE", "2=3", 1}}, "LANGUAGE", "2=3", 1},
@@ -119,7 +121,8 @@ TEST_F(AuditBoundary, OnlyTheLibrarysRowsAreDeleted) {
     Sincroniza({{"*BDE*LANGUAGE", "2", 4}});
     EXPECT_EQ(Database1().Params.Text(), "LANGUAGE=2\r\n");
     EXPECT_EQ(Escalar("SELECT COUNT(*) FROM MORVA.MORVA_SESSION").asInteger(), 3);
-    EXPECT_EQ(Escalar("SELECT COUNT(*) FROM MORVA.MORVA_SESSION WHERE NAME = '*BDE*LANGUAGE'").asInteger(), 0);
+    EXPECT_EQ(Escalar("SELECT COUNT(*) FROM MORVA.MORVA_SESSION WHERE NAME = '*BDE*LANGUAGE'").asInteger(),
+              0);
 }
 
 } // namespace

@@ -1,15 +1,14 @@
 // The record-window base as a descendant uses it: the designed first field gets the focus, the
 // menu reaches the descendant's own button actions, read-only mode touches only the kinds it
 // names, and a later edit run gives back the show handler but not the buttons.
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-
 #include "kortavo/framework/C_DetailGrid5.h"
 #include "platform/vcl/DBCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/kortavo/framework/morva_fixture.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
 
 namespace kortavo::testing {
 namespace {

@@ -1,12 +1,11 @@
 // The error window and the inconsistency list as they are laid out: captions, menu items and
 // their shortcut, grid columns and order; and both ways of closing the error window.
+#include "kortavo/framework/U_ProcessarContabilizacaoInconsistencia.h"
 #include "tests/kortavo/framework/boundary_fixture.h"
 
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "kortavo/framework/U_ProcessarContabilizacaoInconsistencia.h"
 
 namespace kortavo::testing {
 namespace {
@@ -42,7 +41,8 @@ TEST_F(AuditErro, EnterOnTheMemoAndTheButtonBothCloseAsOk) {
     const std::vector<Caso> casos = {
         {"SpeedButton1", [](TF_Erro& e) { testsupport::Click(*e.SpeedButton1); }},
         {"Fechar1", [](TF_Erro& e) { testsupport::Menu(*e.Fechar1); }},
-        {"EnterNoMenu", [](TF_Erro& e) { EXPECT_TRUE(e.PopupMenu1->IsShortCut(rtl::ShortCut(rtl::VK_RETURN, {}))); }},
+        {"EnterNoMenu",
+         [](TF_Erro& e) { EXPECT_TRUE(e.PopupMenu1->IsShortCut(rtl::ShortCut(rtl::VK_RETURN, {}))); }},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -84,9 +84,9 @@ TEST_F(AuditErro, TheInconsistencyListAsDesignedAndOrderedByDateThenKind) {
         const char* titulo;
         const char* campo;
     };
-    const std::vector<Coluna> colunas = {{"Empresa", "CODIGO_EMPRESA"}, {"Data", "DATA"},
-                                         {"Chave", "CHAVE"},            {"Espécie", "ESPECIE"},
-                                         {"Documento", "DOCUMENTO"},    {"Descrição", "DESCRICAO"}};
+    const std::vector<Coluna> colunas = {
+        {"Empresa", "CODIGO_EMPRESA"}, {"Data", "DATA"},           {"Chave", "CHAVE"},
+        {"Espécie", "ESPECIE"},        {"Documento", "DOCUMENTO"}, {"Descrição", "DESCRICAO"}};
     ASSERT_EQ(j.cxGrid1DBTableView1->ColumnCount(), static_cast<int>(colunas.size()));
     for (int i = 0; i < static_cast<int>(colunas.size()); ++i) {
         rtl::TcxGridColumn* c = j.cxGrid1DBTableView1->Columns(i);
@@ -101,8 +101,10 @@ TEST_F(AuditErro, TheInconsistencyListAsDesignedAndOrderedByDateThenKind) {
     for (j.Q_Inconsistencia->First(); !j.Q_Inconsistencia->Eof(); j.Q_Inconsistencia->Next())
         ordem.push_back(rtl::DateToStr(j.Q_Inconsistencia->FieldByName("DATA")->AsDateTime()) + " " +
                         j.Q_Inconsistencia->FieldByName("ESPECIE")->AsString());
-    EXPECT_EQ(ordem, (std::vector<std::string>{"01/03/2026 NFS", "02/03/2026 CTE", "02/03/2026 NFE", "02/03/2026 NFS"}));
-    EXPECT_EQ(j.cxGrid1DBTableView1->DataController().FooterText(j.cxGrid1DBTableView1->Columns(0)), "Total:4");
+    EXPECT_EQ(ordem, (std::vector<std::string>{"01/03/2026 NFS", "02/03/2026 CTE", "02/03/2026 NFE",
+                                               "02/03/2026 NFS"}));
+    EXPECT_EQ(j.cxGrid1DBTableView1->DataController().FooterText(j.cxGrid1DBTableView1->Columns(0)),
+              "Total:4");
     j.Q_Inconsistencia->Close();
     rtl::FreeAndNil(F_ProcessarContabilizacaoInconsistencia);
     session->execute("DELETE FROM MORVA_FIS.INCONSISTENCIA_CONTABILIZACAO");

@@ -1,13 +1,12 @@
 // The default report page's logo: loaded from the current company once, the first time the report
 // prints; a failure leaves the picture empty and the report still prints; a hidden picture is
 // never loaded.
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "kortavo/framework/U_Listagem5.h"
 #include "kortavo/framework/U_Relatorio_Default5.h"
 #include "tests/kortavo/framework/morva_fixture.h"
+
+#include <gtest/gtest.h>
+#include <string>
 
 namespace kortavo::testing {
 namespace {

@@ -1,18 +1,17 @@
 // The marker lines under repeated use: filters and title clicks interleaved on a list window,
 // searches and title clicks interleaved in the lookup, and where each base puts a missing marker.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "kortavo/framework/ClausulaSQL.h"
 #include "kortavo/framework/C_DetailGrid5.h"
 #include "kortavo/framework/C_EntryGrid5.h"
 #include "kortavo/framework/C_FiltroGlobal2.h"
 #include "kortavo/framework/C_PesquisaGlobal5.h"
+#include "kortavo/framework/ClausulaSQL.h"
 #include "tests/kortavo/framework/morva_fixture.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace kortavo::testing {
 namespace {
@@ -26,7 +25,8 @@ class AuditMarcadoresTest : public BasesFixture {
 protected:
     // The statement keeps one marker of each, at most one WHERE line and one ORDER BY line, the
     // ORDER BY line last.
-    void EsperaUmDeCada(const rtl::TSQLLines& sql, const std::string& ordem, int linhasWhere, const std::string& onde) {
+    void EsperaUmDeCada(const rtl::TSQLLines& sql, const std::string& ordem, int linhasWhere,
+                        const std::string& onde) {
         EXPECT_EQ(LinhasCom(sql, kMarcaW), 1) << onde << "\n" << sql.Text();
         EXPECT_EQ(LinhasCom(sql, kMarcaO), 1) << onde << "\n" << sql.Text();
         EXPECT_EQ(LinhasIniciadas(sql, "WHERE "), linhasWhere) << onde << "\n" << sql.Text();
@@ -37,7 +37,8 @@ protected:
     }
     static std::vector<double> Codigos(rtl::TDataSet& q) {
         std::vector<double> v;
-        for (q.First(); !q.Eof(); q.Next()) v.push_back(q.FieldByName("CODIGO")->AsFloat());
+        for (q.First(); !q.Eof(); q.Next())
+            v.push_back(q.FieldByName("CODIGO")->AsFloat());
         return v;
     }
 };
@@ -48,8 +49,8 @@ struct Rodada {
     const char* campo;    // criterion column; "" for no criterion
     const char* operador; // criterion operator
     const char* valor;
-    int coluna;           // grid column whose title is clicked afterwards
-    const char* ordem;    // the ORDER BY line it leaves
+    int coluna;        // grid column whose title is clicked afterwards
+    const char* ordem; // the ORDER BY line it leaves
     std::vector<double> codigos;
 };
 
@@ -61,7 +62,8 @@ TEST_F(AuditMarcadoresTest, ListFiltersAndTitleClicksInTurnsKeepOneMarkerOfEach)
     auto* grade = rtl::New<rtl::TDBGrid>(janela);
     grade->SetParent(janela);
     grade->SetDataSource(janela->DS_MainTable.get());
-    for (const char* campo : {"CODIGO", "NOME", "CIDADE", "LIMITE"}) grade->Columns().Add().FieldName = campo;
+    for (const char* campo : {"CODIGO", "NOME", "CIDADE", "LIMITE"})
+        grade->Columns().Add().FieldName = campo;
     grade->OnTitleClick = [janela](rtl::TColumn* c) { janela->CliqueTitulo(c); };
     janela->Grid = grade;
     janela->Show();
@@ -81,7 +83,8 @@ TEST_F(AuditMarcadoresTest, ListFiltersAndTitleClicksInTurnsKeepOneMarkerOfEach)
             rtl::TDataSet& q = *d.Q_Criterio;
             // Each round replaces the criteria the window hands back.
             q.First();
-            while (!q.Eof()) q.Delete();
+            while (!q.Eof())
+                q.Delete();
             if (*r.campo != 0) {
                 q.Append();
                 q.FieldByName("CONECTOR")->SetAsString("E");
@@ -164,7 +167,7 @@ TEST_F(AuditMarcadoresTest, DevExpressTitleClickSortsByTheFocusedColumnAndItsOrd
     cidade->DataBinding.FieldName = "CIDADE";
     view->SetFocusedColumn(nome);
     struct Caso {
-        rtl::TcxDataSortOrder focada; // sort order of the focused column
+        rtl::TcxDataSortOrder focada;  // sort order of the focused column
         rtl::TcxDataSortOrder clicada; // of the column passed in
         const char* ordem;
     };
@@ -207,9 +210,13 @@ TEST_P(AuditMarcaTest, TitleClickAddsTheMarkersItsBaseAdds) {
     grade->SetDataSource(&ds);
     grade->Columns().Add().FieldName = "NOME";
     if (c.baseRegistro)
-        grade->OnTitleClick = [janela](rtl::TColumn* col) { static_cast<TF_DetailGrid5*>(janela)->CliqueTitulo(col); };
+        grade->OnTitleClick = [janela](rtl::TColumn* col) {
+            static_cast<TF_DetailGrid5*>(janela)->CliqueTitulo(col);
+        };
     else
-        grade->OnTitleClick = [janela](rtl::TColumn* col) { static_cast<TF_EntryGrid5*>(janela)->CliqueTitulo(col); };
+        grade->OnTitleClick = [janela](rtl::TColumn* col) {
+            static_cast<TF_EntryGrid5*>(janela)->CliqueTitulo(col);
+        };
     grade->ClickTitle(0);
     EXPECT_EQ(q.SQL.Strings().Lines(), c.linhas);
     EXPECT_TRUE(q.Active());
@@ -229,19 +236,24 @@ INSTANTIATE_TEST_SUITE_P(
         CasoMarca{"RegistroSemMarcas", kSelect, true, {kSelect, kMarcaW, kMarcaO, "ORDER BY \"NOME\""}},
         // The list base looks for the WHERE marker anywhere; the record base adds one only when
         // there was no ORDER BY marker to cut.
-        CasoMarca{"ListaSoComOrderBy", "SELECT CODIGO, NOME FROM MORVA.CLIENTE_TESTE\n/* Clausula ORDER BY */\nORDER BY CODIGO",
-                  false, {kSelect, kMarcaW, kMarcaO, "ORDER BY \"NOME\""}},
+        CasoMarca{"ListaSoComOrderBy",
+                  "SELECT CODIGO, NOME FROM MORVA.CLIENTE_TESTE\n/* Clausula ORDER BY */\nORDER BY CODIGO",
+                  false,
+                  {kSelect, kMarcaW, kMarcaO, "ORDER BY \"NOME\""}},
         CasoMarca{"RegistroSoComOrderBy",
-                  "SELECT CODIGO, NOME FROM MORVA.CLIENTE_TESTE\n/* Clausula ORDER BY */\nORDER BY CODIGO", true,
+                  "SELECT CODIGO, NOME FROM MORVA.CLIENTE_TESTE\n/* Clausula ORDER BY */\nORDER BY CODIGO",
+                  true,
                   {kSelect, kMarcaO, "ORDER BY \"NOME\""}},
         CasoMarca{"ListaComAsDuas",
                   "SELECT CODIGO, NOME FROM MORVA.CLIENTE_TESTE\n/* Clausula WHERE */\nWHERE CODIGO > 0\n"
                   "/* Clausula ORDER BY */\nORDER BY CODIGO",
-                  false, {kSelect, kMarcaW, "WHERE CODIGO > 0", kMarcaO, "ORDER BY \"NOME\""}},
+                  false,
+                  {kSelect, kMarcaW, "WHERE CODIGO > 0", kMarcaO, "ORDER BY \"NOME\""}},
         CasoMarca{"RegistroComAsDuas",
                   "SELECT CODIGO, NOME FROM MORVA.CLIENTE_TESTE\n/* Clausula WHERE */\nWHERE CODIGO > 0\n"
                   "/* Clausula ORDER BY */\nORDER BY CODIGO",
-                  true, {kSelect, kMarcaW, "WHERE CODIGO > 0", kMarcaO, "ORDER BY \"NOME\""}}),
+                  true,
+                  {kSelect, kMarcaW, "WHERE CODIGO > 0", kMarcaO, "ORDER BY \"NOME\""}}),
     [](const ::testing::TestParamInfo<CasoMarca>& i) { return std::string(i.param.name); });
 
 } // namespace

@@ -1,12 +1,11 @@
 // The lookup's case options over accented names: the typed text and the column are folded the
 // same way, so a Portuguese name is found whatever the case it is typed in.
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "kortavo/framework/C_PesquisaGlobal5.h"
 #include "tests/kortavo/framework/morva_fixture.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace kortavo::testing {
 namespace {
@@ -36,7 +35,8 @@ TEST_P(AuditPesquisaAcento, AccentedTextIsFoundUnderItsCaseOption) {
             p.SetModalResult(rtl::mrCancel);
         }
     });
-    const rtl::Variant v = janela->Open("SELECT CODIGO, NOME FROM MORVA.CLIENTE_TESTE", 1, 2, 3, pgWordSearch);
+    const rtl::Variant v =
+        janela->Open("SELECT CODIGO, NOME FROM MORVA.CLIENTE_TESTE", 1, 2, 3, pgWordSearch);
     if (c.acha)
         EXPECT_DOUBLE_EQ(v.AsFloat(), 2) << c.nome;
     else

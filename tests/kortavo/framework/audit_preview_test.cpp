@@ -1,14 +1,13 @@
 // The preview's page number: texts that are no whole page in range leave the page where it is,
 // whether they come by Enter or by leaving the field; the first and last pages themselves are
 // reached.
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "kortavo/framework/U_Preview.h"
 #include "tests/kortavo/framework/printform_fixture.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace kortavo::testing {
 namespace {
@@ -66,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
     Casos, AuditPaginaTest,
     ::testing::Values(CasoPagina{"Primeira", "1", true, 1}, CasoPagina{"Ultima", "3", true, 3},
                       CasoPagina{"Negativa", "-1", true, 2}, CasoPagina{"NegativaNoTexto", "-3", false, 2},
-                      CasoPagina{"Fracionaria", "2,5", false, 2}, CasoPagina{"FracionariaPrimeira", "1,5", false, 2},
+                      CasoPagina{"Fracionaria", "2,5", false, 2},
+                      CasoPagina{"FracionariaPrimeira", "1,5", false, 2},
                       CasoPagina{"AlemDaUltima", "4", true, 2}, CasoPagina{"Zero", "0", true, 2},
                       CasoPagina{"SoSinal", "-", true, 2}),
     [](const ::testing::TestParamInfo<CasoPagina>& i) { return std::string(i.param.nome); });

@@ -1,13 +1,12 @@
 // The text routines at their finer points: rounding by the stored binary value where a plain
 // double product would land on the half, lengths counted in characters, tabs that are no blanks
 // for the printed forms but are trimmed when lines are joined.
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "kortavo/framework/U_MORVA.h"
 #include "kortavo/framework/U_Texto.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace kortavo {
 namespace {
@@ -22,18 +21,15 @@ struct CasoArredonda {
 TEST(AuditArredondaDecimais, RoundsByTheStoredValueEvenWhereTheDoubleProductIsAHalf) {
     const std::vector<CasoArredonda> casos = {
         // 1.115 is stored just below 1.115; times 100 in double precision it becomes 111.5.
-        {"StoredBelowProductHalf", 2, 1.115, 1.11},
-        {"OneDecimalStoredBelow", 1, 4.35, 4.3},
-        {"ThreeDecimalsStoredBelow", 3, 1.0005, 1.0},
-        {"StoredAbove", 2, 8.345, 8.35},
-        {"ExactHalfToEvenBelow", 2, 1.125, 1.12},
-        {"ExactHalfToEvenAbove", 1, 0.25, 0.2},
-        {"NegativeStoredBelow", 2, -1.115, -1.11},
-        {"NegativeExactHalf", 0, -3.5, -4.0},
+        {"StoredBelowProductHalf", 2, 1.115, 1.11},   {"OneDecimalStoredBelow", 1, 4.35, 4.3},
+        {"ThreeDecimalsStoredBelow", 3, 1.0005, 1.0}, {"StoredAbove", 2, 8.345, 8.35},
+        {"ExactHalfToEvenBelow", 2, 1.125, 1.12},     {"ExactHalfToEvenAbove", 1, 0.25, 0.2},
+        {"NegativeStoredBelow", 2, -1.115, -1.11},    {"NegativeExactHalf", 0, -3.5, -4.0},
         {"ZeroDecimals", 0, 1234.5, 1234.0},
     };
     for (const CasoArredonda& c : casos)
-        EXPECT_DOUBLE_EQ(ArredondaDecimais(static_cast<std::uint8_t>(c.decimais), c.valor), c.esperado) << c.nome;
+        EXPECT_DOUBLE_EQ(ArredondaDecimais(static_cast<std::uint8_t>(c.decimais), c.valor), c.esperado)
+            << c.nome;
 }
 
 struct CasoTexto {
@@ -63,12 +59,14 @@ TEST(AuditAlinhaDireita, CountsCharactersAndLeavesTabs) {
         {"AccentedTrailingBlank", "é ", 4, "  é"},
         {"BlanksOnBothSides", " x ", 5, "  x"},
     };
-    for (const CasoTexto& c : casos) EXPECT_EQ(AlinhaDireita(c.texto, c.largura), c.esperado) << c.nome;
+    for (const CasoTexto& c : casos)
+        EXPECT_EQ(AlinhaDireita(c.texto, c.largura), c.esperado) << c.nome;
 }
 
 TEST(AuditJuntaLinhas, TrimsTabsAndControlCharactersOfEachLine) {
     EXPECT_EQ(JuntaLinhas("\ta\t\r\n\tb "), "a b");
-    EXPECT_EQ(JuntaLinhas("  Observação do pedido  \r\n  entregar cedo\t"), "Observação do pedido entregar cedo");
+    EXPECT_EQ(JuntaLinhas("  Observação do pedido  \r\n  entregar cedo\t"),
+              "Observação do pedido entregar cedo");
 }
 
 } // namespace
