@@ -1,17 +1,15 @@
 // A 100-page job of the text-mode printer rendered to text and to PDF, against drawing the same
 // characters with cairo directly; each result carries its ratio to that baseline of the same run.
-#include <benchmark/benchmark.h>
-
-#include <cairo-pdf.h>
-#include <cairo.h>
-
-#include <chrono>
-#include <string>
-#include <vector>
-
 #include "platform/print/PagePdf.h"
 #include "platform/print/PageText.h"
 #include "platform/print/RDprint.h"
+
+#include <benchmark/benchmark.h>
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <chrono>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -62,7 +60,8 @@ PrintJob BuildJob() {
     rd.Abrir();
     for (int p = 1; p <= kPages; ++p) {
         if (p > 1) rd.Novapagina();
-        for (const Text& t : PageTexts(p)) rd.ImpF(t.line, t.column, t.text, t.fonts);
+        for (const Text& t : PageTexts(p))
+            rd.ImpF(t.line, t.column, t.text, t.fonts);
     }
     rd.Fechar();
     return job;
@@ -76,7 +75,8 @@ cairo_status_t Discard(void* closure, const unsigned char*, unsigned int length)
 // The baseline: the same characters shown with cairo at their places, nothing else.
 void BM_CairoDirect(benchmark::State& state) {
     std::vector<std::vector<Text>> pages;
-    for (int p = 1; p <= kPages; ++p) pages.push_back(PageTexts(p));
+    for (int p = 1; p <= kPages; ++p)
+        pages.push_back(PageTexts(p));
     const double cell = 72.0 / 17.0, lineH = 12.0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {

@@ -1,11 +1,11 @@
 // libFuzzer target for the Oracle dialect translator: any input either translates or raises
 // OracleError; nothing else may escape, crash or hang.
+#include "server/Session.h"
+#include "server/sql/Translator.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-#include "server/Session.h"
-#include "server/sql/Translator.h"
 
 namespace {
 

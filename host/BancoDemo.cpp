@@ -2,12 +2,12 @@
 // behind, so the next run starts again instead of opening half a database.
 #include "host/BancoDemo.h"
 
+#include "platform/core/Settings.h"
+#include "platform/core/SysUtils.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-
-#include "platform/core/Settings.h"
-#include "platform/core/SysUtils.h"
 
 #ifndef MORVA_DEMO_DIR
 #define MORVA_DEMO_DIR "server/demo"
@@ -44,10 +44,13 @@ void CriaBanco(server::Database& db, Transcricao& t) {
 
 std::filesystem::path PastaDemo() {
     const char* env = std::getenv("MORVA_DEMO_DIR");
-    return env != nullptr && *env != '\0' ? std::filesystem::path(env) : std::filesystem::path(MORVA_DEMO_DIR);
+    return env != nullptr && *env != '\0' ? std::filesystem::path(env)
+                                          : std::filesystem::path(MORVA_DEMO_DIR);
 }
 
-std::string SenhaDemo() { return rtl::Settings::Instance().Get("demo.password", "morva-demo"); }
+std::string SenhaDemo() {
+    return rtl::Settings::Instance().Get("demo.password", "morva-demo");
+}
 
 std::shared_ptr<server::Database> AbreBancoDemo(const std::filesystem::path& arquivo, Transcricao& t) {
     if (std::filesystem::exists(arquivo)) {

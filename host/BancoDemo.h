@@ -2,12 +2,12 @@
 // is missing, opened (with any schema files added since) when it is there.
 #pragma once
 
+#include "host/Roteiro.h"
+#include "server/Session.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
-
-#include "host/Roteiro.h"
-#include "server/Session.h"
 
 namespace host {
 

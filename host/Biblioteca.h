@@ -2,7 +2,6 @@
 #pragma once
 
 #include <dlfcn.h>
-
 #include <stdexcept>
 #include <string>
 
@@ -12,16 +11,17 @@ class Biblioteca {
 public:
     explicit Biblioteca(const std::string& caminho) : caminho_(caminho) {
         handle_ = ::dlopen(caminho.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (handle_ == nullptr) throw std::runtime_error("Não foi possível carregar " + caminho + ": " + ::dlerror());
+        if (handle_ == nullptr)
+            throw std::runtime_error("Não foi possível carregar " + caminho + ": " + ::dlerror());
     }
     ~Biblioteca() { Descarrega(); }
     Biblioteca(const Biblioteca&) = delete;
     Biblioteca& operator=(const Biblioteca&) = delete;
 
     // The export (or other symbol) of that name; an error naming it when the library has none.
-    template <class T>
-    T* Simbolo(const std::string& nome) const {
-        if (handle_ == nullptr) throw std::runtime_error("A biblioteca " + caminho_ + " já foi descarregada.");
+    template <class T> T* Simbolo(const std::string& nome) const {
+        if (handle_ == nullptr)
+            throw std::runtime_error("A biblioteca " + caminho_ + " já foi descarregada.");
         ::dlerror();
         void* s = ::dlsym(handle_, nome.c_str());
         if (s == nullptr) throw std::runtime_error("A biblioteca " + caminho_ + " não exporta " + nome + ".");

@@ -3,15 +3,15 @@
 // document that reaches the print folder is named.
 #include "host/Roteiro.h"
 
-#include <iostream>
-#include <sstream>
-
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Input.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/cxGrid.h"
+
+#include <iostream>
+#include <sstream>
 
 namespace host {
 
@@ -29,7 +29,8 @@ namespace {
 std::vector<std::string> Palavras(const std::string& linha) {
     std::istringstream in(linha);
     std::vector<std::string> out;
-    for (std::string p; in >> p;) out.push_back(p);
+    for (std::string p; in >> p;)
+        out.push_back(p);
     return out;
 }
 
@@ -91,11 +92,13 @@ std::deque<PassoRoteiro> LeRoteiro(const std::string& texto) {
             passo.nome = p[1];
             for (std::size_t i = 2; i + 1 < p.size(); i += 2) {
                 if (p[i] != "clica" && p[i] != "menu" && p[i] != "resultado")
-                    throw rtl::Exception("Roteiro, linha " + std::to_string(numero) + ": ação desconhecida \"" + p[i] + "\".");
+                    throw rtl::Exception("Roteiro, linha " + std::to_string(numero) +
+                                         ": ação desconhecida \"" + p[i] + "\".");
                 passo.acoes.push_back(p[i] + " " + p[i + 1]);
             }
         } else {
-            throw rtl::Exception("Roteiro, linha " + std::to_string(numero) + ": esperado \"dialogo <resposta>\" ou "
+            throw rtl::Exception("Roteiro, linha " + std::to_string(numero) +
+                                 ": esperado \"dialogo <resposta>\" ou "
                                  "\"janela <nome> <ação> <alvo>...\".");
         }
         passos.push_back(std::move(passo));
@@ -108,7 +111,8 @@ std::deque<PassoRoteiro> LeRoteiro(const std::string& texto) {
 Transcricao::Transcricao(std::ostream& out, std::filesystem::path pastaImpressos)
     : out_(out), pasta_(std::move(pastaImpressos)) {
     std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(pasta_, ec)) vistos_.insert(e.path().string());
+    for (const auto& e : std::filesystem::directory_iterator(pasta_, ec))
+        vistos_.insert(e.path().string());
 }
 
 void Transcricao::Passo(const std::string& texto) {
@@ -128,7 +132,8 @@ void Transcricao::Impressos() {
     for (const auto& e : std::filesystem::directory_iterator(pasta_, ec))
         if (vistos_.insert(e.path().string()).second) novos.push_back(e.path().string());
     std::sort(novos.begin(), novos.end());
-    for (const std::string& n : novos) Linha("impresso: " + n);
+    for (const std::string& n : novos)
+        Linha("impresso: " + n);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -146,8 +151,8 @@ Respondedor::~Respondedor() {
 }
 
 rtl::DialogAnswer Respondedor::Answer(const rtl::DialogRequest& request) {
-    t_.Linha(std::string("pergunta (") + rtl::DialogKindName(request.Kind) + "): \"" + UmaLinha(request.Text) +
-             "\" [" + Botoes(request.Buttons) + "]");
+    t_.Linha(std::string("pergunta (") + rtl::DialogKindName(request.Kind) + "): \"" +
+             UmaLinha(request.Text) + "\" [" + Botoes(request.Buttons) + "]");
     rtl::DialogAnswer resposta;
     if (interativo_) {
         t_.Saida() << "    resposta? ";
@@ -167,7 +172,8 @@ rtl::DialogAnswer Respondedor::Answer(const rtl::DialogRequest& request) {
         resposta.Result = RespostaPadrao(request.Buttons);
         t_.Linha("(sem resposta no roteiro: a resposta segura)");
     }
-    t_.Linha("respondido: " + std::to_string(resposta.Result) + (resposta.Value.empty() ? "" : " \"" + resposta.Value + "\""));
+    t_.Linha("respondido: " + std::to_string(resposta.Result) +
+             (resposta.Value.empty() ? "" : " \"" + resposta.Value + "\""));
     return resposta;
 }
 
@@ -178,11 +184,13 @@ void Respondedor::DescreveJanela(rtl::TCustomForm& form) {
             t_.Linha("  " + memo->Name() + ": \"" + UmaLinha(memo->Text()) + "\"");
         } else if (auto* view = dynamic_cast<rtl::TcxCustomGridTableView*>(c)) {
             std::string titulos;
-            for (int i = 0; i < view->ColumnCount(); ++i) titulos += (i ? " | " : "") + view->Columns(i)->Caption;
+            for (int i = 0; i < view->ColumnCount(); ++i)
+                titulos += (i ? " | " : "") + view->Columns(i)->Caption;
             t_.Linha("  " + view->Name() + ": " + titulos);
             view->ForEachShownRecord([&](rtl::TcxCustomGridRecord& r) {
                 std::string linha;
-                for (int i = 0; i < view->ColumnCount(); ++i) linha += (i ? " | " : "") + r.DisplayTexts(i);
+                for (int i = 0; i < view->ColumnCount(); ++i)
+                    linha += (i ? " | " : "") + r.DisplayTexts(i);
                 t_.Linha("    " + linha);
             });
             if (view->OptionsView.Footer && view->ColumnCount() > 0)
@@ -245,8 +253,10 @@ void Respondedor::Run(rtl::TCustomForm& form) {
         if (!Executa(form, acao)) t_.Linha("(ação impossível nesta janela)");
         t_.Impressos();
     }
-    if (!form.ModalCheck()) t_.Linha("(o roteiro deixou a janela aberta: fechada sem resposta)");
-    else t_.Linha("fechada: resultado " + std::to_string(form.ModalResult()));
+    if (!form.ModalCheck())
+        t_.Linha("(o roteiro deixou a janela aberta: fechada sem resposta)");
+    else
+        t_.Linha("fechada: resultado " + std::to_string(form.ModalResult()));
 }
 
 } // namespace host

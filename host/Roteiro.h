@@ -2,6 +2,10 @@
 // on the terminal), and the transcript of every window shown, question asked and document printed.
 #pragma once
 
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/ModalDriver.h"
+
 #include <deque>
 #include <filesystem>
 #include <iosfwd>
@@ -9,20 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/vcl/Dialogs.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/ModalDriver.h"
-
 namespace host {
 
 // One step of a script: "dialogo <resposta> [texto]" or "janela <nome> <ação> <alvo> ...".
 struct PassoRoteiro {
     bool janela = false;
-    std::string nome;                 // the window's name
-    std::string resposta;             // dialogs: ok, cancelar, sim, nao, texto
-    std::string texto;                // dialogs: the typed text
-    std::vector<std::string> acoes;   // windows: "clica X", "menu X", "resultado ok"
-    int linha = 0;                    // in the script file
+    std::string nome;               // the window's name
+    std::string resposta;           // dialogs: ok, cancelar, sim, nao, texto
+    std::string texto;              // dialogs: the typed text
+    std::vector<std::string> acoes; // windows: "clica X", "menu X", "resultado ok"
+    int linha = 0;                  // in the script file
 };
 
 // Parses a script; a line it cannot read is an error naming the line.
@@ -50,7 +50,8 @@ private:
 // Answers dialogs and runs modal windows, from the script or from the terminal.
 class Respondedor : public rtl::DialogResponder, public rtl::ModalDriver {
 public:
-    Respondedor(Transcricao& transcricao, std::deque<PassoRoteiro> roteiro, bool interativo, std::istream& entrada);
+    Respondedor(Transcricao& transcricao, std::deque<PassoRoteiro> roteiro, bool interativo,
+                std::istream& entrada);
     ~Respondedor() override;
     Respondedor(const Respondedor&) = delete;
     Respondedor& operator=(const Respondedor&) = delete;

@@ -3,10 +3,10 @@
 // print code shares with the host. Header only, so the library needs nothing of the host to link.
 #pragma once
 
-#include <string>
-
 #include "platform/print/RDprint.h"
 #include "platform/vcl/Forms.h"
+
+#include <string>
 
 namespace host {
 

@@ -1,13 +1,6 @@
 // morva-host, the stand-in for the host application: opens (or creates) the demo database, logs
 // in, hands its session to the order-entry library and calls its exports in the host's order,
 // printing a transcript of each step. Dialogs are answered from a script or on the terminal.
-#include <cstring>
-#include <fstream>
-#include <iostream>
-#include <sstream>
-#include <string>
-#include <vector>
-
 #include "host/BancoDemo.h"
 #include "host/Biblioteca.h"
 #include "host/Roteiro.h"
@@ -17,6 +10,13 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Clipbrd.h"
 #include "server/Session.h"
+
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace host {
 namespace {
@@ -102,50 +102,61 @@ bool LeOpcoes(int argc, char** argv, Opcoes& o) {
             if (i + 1 >= argc) throw std::runtime_error("falta o valor de " + a);
             return argv[++i];
         };
-        if (a == "--database") o.banco = valor();
-        else if (a == "--library") o.biblioteca = valor();
-        else if (a == "--output") o.impressos = valor();
-        else if (a == "--user") o.usuario = rtl::UpperCase(valor());
-        else if (a == "--script") o.roteiro = valor();
-        else if (a == "--interactive") o.interativo = true;
-        else if (a == "--help" || a == "-h") return false;
-        else throw std::runtime_error("opção desconhecida: " + a);
+        if (a == "--database")
+            o.banco = valor();
+        else if (a == "--library")
+            o.biblioteca = valor();
+        else if (a == "--output")
+            o.impressos = valor();
+        else if (a == "--user")
+            o.usuario = rtl::UpperCase(valor());
+        else if (a == "--script")
+            o.roteiro = valor();
+        else if (a == "--interactive")
+            o.interativo = true;
+        else if (a == "--help" || a == "-h")
+            return false;
+        else
+            throw std::runtime_error("opção desconhecida: " + a);
     }
     return true;
 }
 
 // The host's hand-over rows: one "*BDE*" row per connection parameter, in their order.
-void EscreveSessao(server::Session& s, const Opcoes& o, const server::Database& db, int idioma, Transcricao& t) {
+void EscreveSessao(server::Session& s, const Opcoes& o, const server::Database& db, int idioma,
+                   Transcricao& t) {
     struct Linha {
         std::string chave, valor;
         bool segredo;
     };
     const std::vector<Linha> linhas = {
-        {"SERVER NAME", db.path(), false},
-        {"USER NAME", o.usuario, false},
-        {"PASSWORD", SenhaDemo(), true},
-        {"SQLPASSTHRU MODE", "SHARED AUTOCOMMIT", false},
-        {"DEFAULT COMPANY", "1", false},
-        {"LANGUAGE", std::to_string(idioma), false},
+        {"SERVER NAME", db.path(), false}, {"USER NAME", o.usuario, false},
+        {"PASSWORD", SenhaDemo(), true},   {"SQLPASSTHRU MODE", "SHARED AUTOCOMMIT", false},
+        {"DEFAULT COMPANY", "1", false},   {"LANGUAGE", std::to_string(idioma), false},
     };
     s.execute("DELETE FROM MORVA.MORVA_SESSION WHERE NAME LIKE '*BDE*%'");
     int ordem = 0;
     for (const Linha& l : linhas) {
-        s.execute("INSERT INTO MORVA.MORVA_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:NAME, :C_VALUE, :N_VALUE)",
-                  {{"NAME", "*BDE*" + l.chave}, {"C_VALUE", l.valor}, {"N_VALUE", ++ordem}});
+        s.execute(
+            "INSERT INTO MORVA.MORVA_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:NAME, :C_VALUE, :N_VALUE)",
+            {{"NAME", "*BDE*" + l.chave}, {"C_VALUE", l.valor}, {"N_VALUE", ++ordem}});
         t.Linha("*BDE*" + l.chave + " = " + (l.segredo ? std::string("********") : l.valor));
     }
 }
 
 std::int64_t LinhasBDE(server::Session& s) {
-    return s.execute("SELECT COUNT(*) FROM MORVA.MORVA_SESSION WHERE NAME LIKE '*BDE*%'").result.rows.at(0).at(0).asInteger();
+    return s.execute("SELECT COUNT(*) FROM MORVA.MORVA_SESSION WHERE NAME LIKE '*BDE*%'")
+        .result.rows.at(0)
+        .at(0)
+        .asInteger();
 }
 
 // The language the library's windows are in: its dispatcher, found on its data module.
 std::string IdiomaDaBiblioteca(const Biblioteca& b) {
     rtl::TComponent* modulo = *b.Simbolo<rtl::TComponent*>("_ZN7kortavo18DataModule_LibraryE");
-    auto* d = modulo == nullptr ? nullptr
-                                : dynamic_cast<rtl::TsiLangDispatcher*>(modulo->FindComponent("siLangDispatcher_Main"));
+    auto* d = modulo == nullptr
+                  ? nullptr
+                  : dynamic_cast<rtl::TsiLangDispatcher*>(modulo->FindComponent("siLangDispatcher_Main"));
     if (d == nullptr) return "(sem dispatcher)";
     static const char* const nomes[] = {"português", "espanhol", "inglês"};
     const int n = d->ActiveLanguage();
@@ -158,8 +169,7 @@ void EventoDaBiblioteca(rtl::TApplication* aplicacao, const std::function<void()
     rtl::Dispatch(aplicacao, evento);
 }
 
-template <class F>
-void Tenta(Transcricao& t, F&& chamada) {
+template <class F> void Tenta(Transcricao& t, F&& chamada) {
     try {
         chamada();
         t.Linha("retornou sem erro");
@@ -182,8 +192,8 @@ int Executa(const Opcoes& o) {
         s << in.rdbuf();
         textoRoteiro = s.str();
     }
-    Respondedor respondedor(t, o.interativo ? std::deque<PassoRoteiro>{} : LeRoteiro(textoRoteiro), o.interativo,
-                            std::cin);
+    Respondedor respondedor(t, o.interativo ? std::deque<PassoRoteiro>{} : LeRoteiro(textoRoteiro),
+                            o.interativo, std::cin);
     rtl::TApplication aplicacao;
     aplicacao.Title = "morva-host";
 
@@ -204,7 +214,8 @@ int Executa(const Opcoes& o) {
     auto* exDigitacao = kortavo.Simbolo<ExDigitacaoPedidoFn>("Ex_F_DigitacaoPedido");
     auto* libExit = kortavo.Simbolo<LibExitFn>("LibExit");
     // The library's application object, which owns its windows and receives their events' errors.
-    rtl::TApplication* aplicacaoBiblioteca = *kortavo.Simbolo<rtl::TApplication*>("_ZN7kortavo11ApplicationE");
+    rtl::TApplication* aplicacaoBiblioteca =
+        *kortavo.Simbolo<rtl::TApplication*>("_ZN7kortavo11ApplicationE");
 
     t.Passo("DBSync com a sessão do programa");
     dbSync(nullptr, sessao->handle(), nullptr);
@@ -247,7 +258,8 @@ int Executa(const Opcoes& o) {
     t.Passo("Um erro do banco num evento da biblioteca chega à janela de erro");
     rtl::Clipboard()->Clear();
     EventoDaBiblioteca(aplicacaoBiblioteca, [&] {
-        sessao->execute("BEGIN RAISE_APPLICATION_ERROR(-20001, 'Cliente 1042 bloqueado: limite de crédito excedido.'); END;");
+        sessao->execute("BEGIN RAISE_APPLICATION_ERROR(-20001, 'Cliente 1042 bloqueado: limite de crédito "
+                        "excedido.'); END;");
     });
     if (rtl::Clipboard()->HasText()) {
         t.Linha("informações técnicas copiadas:");
@@ -260,16 +272,21 @@ int Executa(const Opcoes& o) {
 
     t.Passo("Um erro da contabilização on-line (CTB_ONLINE) lista as inconsistências");
     sessao->execute("BEGIN MORVA.PKG_MORVA.SET_EMPRESA(1); END;");
-    sessao->execute("BEGIN MORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA(1, TRUNC(SYSDATE), 'NFS 1001', "
-                    "'NFS', '1001', 'Conta contábil do cliente 1042 não informada.'); END;");
-    sessao->execute("BEGIN MORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA(1, TRUNC(SYSDATE), 'NFS 1002', "
-                    "'NFS', '1002', 'Histórico padrão 77 inexistente.'); END;");
+    sessao->execute(
+        "BEGIN MORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA(1, TRUNC(SYSDATE), 'NFS 1001', "
+        "'NFS', '1001', 'Conta contábil do cliente 1042 não informada.'); END;");
+    sessao->execute(
+        "BEGIN MORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA(1, TRUNC(SYSDATE), 'NFS 1002', "
+        "'NFS', '1002', 'Histórico padrão 77 inexistente.'); END;");
     EventoDaBiblioteca(aplicacaoBiblioteca, [&] {
-        sessao->execute("BEGIN RAISE_APPLICATION_ERROR(-20001, 'CTB_ONLINE: lançamento contábil recusado.'); END;");
+        sessao->execute(
+            "BEGIN RAISE_APPLICATION_ERROR(-20001, 'CTB_ONLINE: lançamento contábil recusado.'); END;");
     });
     t.Linha("inconsistências que restaram no servidor: " +
             std::to_string(sessao->execute("SELECT COUNT(*) FROM MORVA_FIS.INCONSISTENCIA_CONTABILIZACAO")
-                               .result.rows.at(0).at(0).asInteger()));
+                               .result.rows.at(0)
+                               .at(0)
+                               .asInteger()));
 
     t.Passo("LibExit");
     libExit();

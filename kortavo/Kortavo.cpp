@@ -3,8 +3,6 @@
 // the host's window to their layout.
 #include "kortavo/Kortavo.h"
 
-#include <memory>
-
 #include "kortavo/certificates/ImpressaoCertificados.h"
 #include "kortavo/framework/C_PesquisaGlobal.h"
 #include "kortavo/framework/C_PesquisaGlobal2.h"
@@ -18,6 +16,8 @@
 #include "platform/core/SysUtils.h"
 #include "platform/data/DBTables.h"
 #include "platform/vcl/Dialogs.h"
+
+#include <memory>
 
 namespace kortavo {
 
@@ -36,8 +36,7 @@ std::string& FalhaInicio() {
 }
 
 void RequerBiblioteca() {
-    if (!FalhaInicio().empty())
-        throw rtl::Exception("A biblioteca não foi iniciada: " + FalhaInicio());
+    if (!FalhaInicio().empty()) throw rtl::Exception("A biblioteca não foi iniciada: " + FalhaInicio());
     if (DataModule_Library == nullptr || F_Erro == nullptr)
         throw rtl::Exception("A biblioteca já foi encerrada (LibExit) e precisa ser carregada novamente.");
 }
@@ -71,11 +70,10 @@ private:
 // Placed last in the link, so every other unit's static initialisation has run before this.
 const CicloBiblioteca ciclo;
 
-template <class Janela>
-void Encaminha(void (*rotina)(Janela*&), const char* nome, Janela*& janela) {
+template <class Janela> void Encaminha(void (*rotina)(Janela*&), const char* nome, Janela*& janela) {
     if (rotina == nullptr)
-        throw rtl::Exception("A impressão deste documento ainda não está disponível (rotina " + std::string(nome) +
-                             ").");
+        throw rtl::Exception("A impressão deste documento ainda não está disponível (rotina " +
+                             std::string(nome) + ").");
     rotina(janela);
 }
 
@@ -123,7 +121,8 @@ void MostraDigitacaoPedido(rtl::TCustomForm* janela, bool Modal) {
         ~Libera() { rtl::Free(janela); }
     } libera{janela};
     if (servidor - 0.125 > local || local > servidor + 0.125) {
-        rtl::MessageDlg("Data/hora do servidor é muito diferente do computador local.", rtl::mtWarning, {rtl::mbOK});
+        rtl::MessageDlg("Data/hora do servidor é muito diferente do computador local.", rtl::mtWarning,
+                        {rtl::mbOK});
         return;
     }
     janela->ShowModal();
@@ -148,7 +147,8 @@ void DBSync(void*, void* Handle, void*) {
     database->Close();
     // Without a session the database would open one of its own from the installation's
     // parameters, which is not the host's.
-    if (Handle == nullptr) rtl::DatabaseError("Nenhuma conexão com o banco de dados foi recebida do programa.");
+    if (Handle == nullptr)
+        rtl::DatabaseError("Nenhuma conexão com o banco de dados foi recebida do programa.");
     database->SetHandle(Handle);
     const std::string parametros = kortavo::LeSessaoBDE();
     database->SetHandle(nullptr);
@@ -160,7 +160,8 @@ void DBSync(void*, void* Handle, void*) {
 
 void Ex_F_DigitacaoPedido(void*, unsigned char) {
     kortavo::RequerBiblioteca();
-    throw rtl::Exception("A lista de pedidos (TF_DigitacaoPedido) ainda não está disponível nesta versão da biblioteca.");
+    throw rtl::Exception(
+        "A lista de pedidos (TF_DigitacaoPedido) ainda não está disponível nesta versão da biblioteca.");
 }
 
 void LibExit() {
@@ -174,74 +175,99 @@ void LibExit() {
     // The grid pack needs no deferred finalisation here.
 }
 
-KORTAVO_EXPORT void ex_impressao_certificado_sanitario_avulso_quenlivaro(host::TF_CertificadoInspecaoAvulsa*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioAvulsoQuenlivaro, "ImprimeCertificadoSanitarioAvulsoQuenlivaro", janela);
+KORTAVO_EXPORT void
+ex_impressao_certificado_sanitario_avulso_quenlivaro(host::TF_CertificadoInspecaoAvulsa*& janela) {
+    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioAvulsoQuenlivaro,
+                       "ImprimeCertificadoSanitarioAvulsoQuenlivaro", janela);
 }
 KORTAVO_EXPORT void ex_impressao_certificado_sanitario_talovrin(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioTalovrin, "ImprimeCertificadoSanitarioTalovrin", janela);
+    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioTalovrin, "ImprimeCertificadoSanitarioTalovrin",
+                       janela);
 }
 KORTAVO_EXPORT void ex_impressao_certificado_sanitario_talovrinnorte(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioTalovrinNorte, "ImprimeCertificadoSanitarioTalovrinNorte", janela);
+    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioTalovrinNorte,
+                       "ImprimeCertificadoSanitarioTalovrinNorte", janela);
 }
 KORTAVO_EXPORT void ex_impressao_certificado_sanitario_quenlivaro(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioQuenlivaro, "ImprimeCertificadoSanitarioQuenlivaro", janela);
+    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioQuenlivaro,
+                       "ImprimeCertificadoSanitarioQuenlivaro", janela);
 }
 KORTAVO_EXPORT void ex_impressao_certificado_sanitario_pelvoro(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioPelvoro, "ImprimeCertificadoSanitarioPelvoro", janela);
+    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioPelvoro, "ImprimeCertificadoSanitarioPelvoro",
+                       janela);
 }
 KORTAVO_EXPORT void ex_impressao_certificado_sanitario_kelmora(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioKelmora, "ImprimeCertificadoSanitarioKelmora", janela);
+    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioKelmora, "ImprimeCertificadoSanitarioKelmora",
+                       janela);
 }
-KORTAVO_EXPORT void ex_impressao_certificado_sanitario_kelmora_osmerado(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioKelmoraOsmerado, "ImprimeCertificadoSanitarioKelmoraOsmerado", janela);
+KORTAVO_EXPORT void
+ex_impressao_certificado_sanitario_kelmora_osmerado(host::TF_CertificadoInspecao*& janela) {
+    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioKelmoraOsmerado,
+                       "ImprimeCertificadoSanitarioKelmoraOsmerado", janela);
 }
-KORTAVO_EXPORT void ex_impressao_certificado_sanitario_kelmora_kuvelina(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioKelmoraKuvelina, "ImprimeCertificadoSanitarioKelmoraKuvelina", janela);
+KORTAVO_EXPORT void
+ex_impressao_certificado_sanitario_kelmora_kuvelina(host::TF_CertificadoInspecao*& janela) {
+    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioKelmoraKuvelina,
+                       "ImprimeCertificadoSanitarioKelmoraKuvelina", janela);
 }
 KORTAVO_EXPORT void ex_ImpressaoCertificadoSanitarioKelmoraDurbo(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioKelmoraDurbo, "ImprimeCertificadoSanitarioKelmoraDurbo", janela);
+    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioKelmoraDurbo,
+                       "ImprimeCertificadoSanitarioKelmoraDurbo", janela);
 }
 KORTAVO_EXPORT void ex_impressao_certificado_sanitario_dunvek(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioDunvek, "ImprimeCertificadoSanitarioDunvek", janela);
+    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioDunvek, "ImprimeCertificadoSanitarioDunvek",
+                       janela);
 }
 KORTAVO_EXPORT void ex_impressao_certificado_sanitario_dunvek_para(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioDunvekPara, "ImprimeCertificadoSanitarioDunvekPara", janela);
+    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioDunvekPara,
+                       "ImprimeCertificadoSanitarioDunvekPara", janela);
 }
 KORTAVO_EXPORT void ex_impressao_certificado_sanitario_varnisco(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioVarnisco, "ImprimeCertificadoSanitarioVarnisco", janela);
+    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioVarnisco, "ImprimeCertificadoSanitarioVarnisco",
+                       janela);
 }
 KORTAVO_EXPORT void ex_impressao_certificado_sanitario_selvir(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioSelvir, "ImprimeCertificadoSanitarioSelvir", janela);
+    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioSelvir, "ImprimeCertificadoSanitarioSelvir",
+                       janela);
 }
 KORTAVO_EXPORT void ex_impressao_certificado_sanitario_dorvanil(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioDorvanil, "ImprimeCertificadoSanitarioDorvanil", janela);
+    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioDorvanil, "ImprimeCertificadoSanitarioDorvanil",
+                       janela);
 }
 KORTAVO_EXPORT void ex_impressao_certificado_sanitario_brimosa(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioBrimosa, "ImprimeCertificadoSanitarioBrimosa", janela);
+    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioBrimosa, "ImprimeCertificadoSanitarioBrimosa",
+                       janela);
 }
 KORTAVO_EXPORT void ex_impressao_certificado_sanitario_olvenco(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioOlvenco, "ImprimeCertificadoSanitarioOlvenco", janela);
+    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioOlvenco, "ImprimeCertificadoSanitarioOlvenco",
+                       janela);
 }
 KORTAVO_EXPORT void ex_impressao_certificado_sanitario_wqnbeef(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioWqnBeef, "ImprimeCertificadoSanitarioWqnBeef", janela);
+    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioWqnBeef, "ImprimeCertificadoSanitarioWqnBeef",
+                       janela);
 }
 KORTAVO_EXPORT void ex_impressao_certificado_sanitario_qzt_alimentos(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioQztAlimentos, "ImprimeCertificadoSanitarioQztAlimentos", janela);
+    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioQztAlimentos,
+                       "ImprimeCertificadoSanitarioQztAlimentos", janela);
 }
-KORTAVO_EXPORT void ex_impressao_guia_transito_avulso_quenlivaro(host::TF_CertificadoInspecaoAvulsa*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoAvulsoQuenlivaro, "ImprimeGuiaTransitoAvulsoQuenlivaro", janela);
+KORTAVO_EXPORT void
+ex_impressao_guia_transito_avulso_quenlivaro(host::TF_CertificadoInspecaoAvulsa*& janela) {
+    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoAvulsoQuenlivaro, "ImprimeGuiaTransitoAvulsoQuenlivaro",
+                       janela);
 }
 KORTAVO_EXPORT void ex_impressao_guia_transito_talovrin(host::TF_CertificadoInspecao*& janela) {
     kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoTalovrin, "ImprimeGuiaTransitoTalovrin", janela);
 }
 KORTAVO_EXPORT void ex_impressao_guia_transito_talovrinnorte(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoTalovrinNorte, "ImprimeGuiaTransitoTalovrinNorte", janela);
+    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoTalovrinNorte, "ImprimeGuiaTransitoTalovrinNorte",
+                       janela);
 }
 KORTAVO_EXPORT void ex_impressao_guia_transito_fenlusca(host::TF_CertificadoInspecao*& janela) {
     kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoFenlusca, "ImprimeGuiaTransitoFenlusca", janela);
 }
 KORTAVO_EXPORT void ex_impressao_guia_transito_quenlivarobeef(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoQuenlivaroBeef, "ImprimeGuiaTransitoQuenlivaroBeef", janela);
+    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoQuenlivaroBeef, "ImprimeGuiaTransitoQuenlivaroBeef",
+                       janela);
 }
 KORTAVO_EXPORT void ex_ImpressaoGuiaTransitoPelvoro(host::TF_CertificadoInspecao*& janela) {
     kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoPelvoro, "ImprimeGuiaTransitoPelvoro", janela);
@@ -253,7 +279,8 @@ KORTAVO_EXPORT void ex_impressao_guia_transito_kelmora(host::TF_CertificadoInspe
     kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoKelmora, "ImprimeGuiaTransitoKelmora", janela);
 }
 KORTAVO_EXPORT void ex_impressao_guia_transito_kelmora_osmerado(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoKelmoraOsmerado, "ImprimeGuiaTransitoKelmoraOsmerado", janela);
+    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoKelmoraOsmerado, "ImprimeGuiaTransitoKelmoraOsmerado",
+                       janela);
 }
 KORTAVO_EXPORT void ex_ImpressaoGuiaTransitoKelmoraDurbo(host::TF_CertificadoInspecao*& janela) {
     kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoKelmoraDurbo, "ImprimeGuiaTransitoKelmoraDurbo", janela);
@@ -271,7 +298,8 @@ KORTAVO_EXPORT void ex_ImpressaoGuiaTransitoZimbet(host::TF_CertificadoInspecao*
     kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoZimbet, "ImprimeGuiaTransitoZimbet", janela);
 }
 KORTAVO_EXPORT void ex_impressao_guia_transito_zimbet_pentrovilan(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoZimbetPentrovilan, "ImprimeGuiaTransitoZimbetPentrovilan", janela);
+    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoZimbetPentrovilan, "ImprimeGuiaTransitoZimbetPentrovilan",
+                       janela);
 }
 KORTAVO_EXPORT void ex_impressao_guia_transito_durbo(host::TF_CertificadoInspecao*& janela) {
     kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoDurbo, "ImprimeGuiaTransitoDurbo", janela);

@@ -2,11 +2,11 @@
 // the hand-over of the host's session and every function the host calls by name.
 #pragma once
 
-#include <string>
-
 #include "host/U_CertificadoInspecao.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
+
+#include <string>
 
 #define KORTAVO_EXPORT __attribute__((visibility("default")))
 
@@ -31,14 +31,17 @@ KORTAVO_EXPORT void DBSync(void* Aplicacao, void* Handle, void* Reservado);
 KORTAVO_EXPORT void Ex_F_DigitacaoPedido(void* Aplicacao, unsigned char Modal);
 KORTAVO_EXPORT void LibExit();
 
-KORTAVO_EXPORT void ex_impressao_certificado_sanitario_avulso_quenlivaro(host::TF_CertificadoInspecaoAvulsa*& janela);
+KORTAVO_EXPORT void
+ex_impressao_certificado_sanitario_avulso_quenlivaro(host::TF_CertificadoInspecaoAvulsa*& janela);
 KORTAVO_EXPORT void ex_impressao_certificado_sanitario_talovrin(host::TF_CertificadoInspecao*& janela);
 KORTAVO_EXPORT void ex_impressao_certificado_sanitario_talovrinnorte(host::TF_CertificadoInspecao*& janela);
 KORTAVO_EXPORT void ex_impressao_certificado_sanitario_quenlivaro(host::TF_CertificadoInspecao*& janela);
 KORTAVO_EXPORT void ex_impressao_certificado_sanitario_pelvoro(host::TF_CertificadoInspecao*& janela);
 KORTAVO_EXPORT void ex_impressao_certificado_sanitario_kelmora(host::TF_CertificadoInspecao*& janela);
-KORTAVO_EXPORT void ex_impressao_certificado_sanitario_kelmora_osmerado(host::TF_CertificadoInspecao*& janela);
-KORTAVO_EXPORT void ex_impressao_certificado_sanitario_kelmora_kuvelina(host::TF_CertificadoInspecao*& janela);
+KORTAVO_EXPORT void
+ex_impressao_certificado_sanitario_kelmora_osmerado(host::TF_CertificadoInspecao*& janela);
+KORTAVO_EXPORT void
+ex_impressao_certificado_sanitario_kelmora_kuvelina(host::TF_CertificadoInspecao*& janela);
 KORTAVO_EXPORT void ex_ImpressaoCertificadoSanitarioKelmoraDurbo(host::TF_CertificadoInspecao*& janela);
 KORTAVO_EXPORT void ex_impressao_certificado_sanitario_dunvek(host::TF_CertificadoInspecao*& janela);
 KORTAVO_EXPORT void ex_impressao_certificado_sanitario_dunvek_para(host::TF_CertificadoInspecao*& janela);

@@ -64,19 +64,23 @@ TF_DetailGrid5::TF_DetailGrid5(rtl::TComponent* owner) : rtl::TForm(owner) {
     PopupMenu1 = Cria<rtl::TPopupMenu>(this, "PopupMenu1", nullptr);
     SetPopupMenu(PopupMenu1);
     Novo1 = rtl::NewItem(this, PopupMenu1->Items(), "&Novo", rtl::TextToShortCut("Insert"), nullptr, "Novo1");
-    Grava1 = rtl::NewItem(this, PopupMenu1->Items(), "&Grava", rtl::TextToShortCut("Ctrl+S"), nullptr, "Grava1");
+    Grava1 =
+        rtl::NewItem(this, PopupMenu1->Items(), "&Grava", rtl::TextToShortCut("Ctrl+S"), nullptr, "Grava1");
     N1 = rtl::NewItem(this, PopupMenu1->Items(), "-", 0, nullptr, "N1");
     Sair1 = rtl::NewItem(this, PopupMenu1->Items(), "&Sair", rtl::TextToShortCut("Esc"), nullptr, "Sair1");
     PopupMenu2 = Cria<rtl::TPopupMenu>(this, "PopupMenu2", nullptr);
-    Adiciona1 = rtl::NewItem(this, PopupMenu2->Items(), "&Adiciona", rtl::TextToShortCut("Insert"), nullptr, "Adiciona1");
-    Modifica1 = rtl::NewItem(this, PopupMenu2->Items(), "&Modifica", rtl::TextToShortCut("Enter"), nullptr, "Modifica1");
-    Exclui1 = rtl::NewItem(this, PopupMenu2->Items(), "&Exclui", rtl::TextToShortCut("Ctrl+Del"), nullptr, "Exclui1");
+    Adiciona1 = rtl::NewItem(this, PopupMenu2->Items(), "&Adiciona", rtl::TextToShortCut("Insert"), nullptr,
+                             "Adiciona1");
+    Modifica1 = rtl::NewItem(this, PopupMenu2->Items(), "&Modifica", rtl::TextToShortCut("Enter"), nullptr,
+                             "Modifica1");
+    Exclui1 = rtl::NewItem(this, PopupMenu2->Items(), "&Exclui", rtl::TextToShortCut("Ctrl+Del"), nullptr,
+                           "Exclui1");
 
     siLang_F_DetailGrid5 = Cria<rtl::TsiLang>(this, "siLang_F_DetailGrid5", nullptr);
     siLang_F_DetailGrid5->AddString("IDS_0", "Deseja excluir registro?", "Desea borrar el registro?",
                                     "Do you delete record?");
-    siLang_F_DetailGrid5->AddString("IDS_1", "Dados alterados. Deseja gravar o registro?", "Desea gravar el registro?",
-                                    "Do you save record?");
+    siLang_F_DetailGrid5->AddString("IDS_1", "Dados alterados. Deseja gravar o registro?",
+                                    "Desea gravar el registro?", "Do you save record?");
     if (DataModule_Library != nullptr && DataModule_Library->siLangDispatcher_Main != nullptr)
         siLang_F_DetailGrid5->SetLangDispatcher(DataModule_Library->siLangDispatcher_Main);
 
@@ -228,9 +232,13 @@ void TF_DetailGrid5::ConsultaRegistro(rtl::TQuery& MTable) {
     ShowModal();
 }
 
-void TF_DetailGrid5::Novo() { MainTable->Insert(); }
+void TF_DetailGrid5::Novo() {
+    MainTable->Insert();
+}
 
-void TF_DetailGrid5::Altera() { MainTable->Edit(); }
+void TF_DetailGrid5::Altera() {
+    MainTable->Edit();
+}
 
 void TF_DetailGrid5::Grava() {
     rtl::TDatabase& banco = BancoDaQuery(*MainTable);
@@ -252,7 +260,9 @@ void TF_DetailGrid5::Grava() {
     MainTable->CommitUpdates();
 }
 
-void TF_DetailGrid5::Cancela() { MainTable->CancelUpdates(); }
+void TF_DetailGrid5::Cancela() {
+    MainTable->CancelUpdates();
+}
 
 void TF_DetailGrid5::ExecutaOnExit() {
     auto* edit = dynamic_cast<rtl::TDBEdit*>(ActiveControl());
@@ -275,7 +285,9 @@ void TF_DetailGrid5::ExecutaOnExit() {
     rtl::Fire(saida, edit);
 }
 
-void TF_DetailGrid5::CliqueTitulo(rtl::TColumn* Column) { ReordenaPorTitulo(Column, true); }
+void TF_DetailGrid5::CliqueTitulo(rtl::TColumn* Column) {
+    ReordenaPorTitulo(Column, true);
+}
 
 void TF_DetailGrid5::B_NovoClick(rtl::TObject*) {
     ExecutaOnExit();
@@ -290,12 +302,20 @@ void TF_DetailGrid5::B_GravaClick(rtl::TObject*) {
     Close();
 }
 
-void TF_DetailGrid5::B_SairClick(rtl::TObject*) { Close(); }
+void TF_DetailGrid5::B_SairClick(rtl::TObject*) {
+    Close();
+}
 
 // Through the buttons, so descendants that change a button's action get it from the menu too.
-void TF_DetailGrid5::Novo1Click(rtl::TObject*) { B_Novo->Click(); }
-void TF_DetailGrid5::Grava1Click(rtl::TObject*) { B_Grava->Click(); }
-void TF_DetailGrid5::Sair1Click(rtl::TObject*) { B_Sair->Click(); }
+void TF_DetailGrid5::Novo1Click(rtl::TObject*) {
+    B_Novo->Click();
+}
+void TF_DetailGrid5::Grava1Click(rtl::TObject*) {
+    B_Grava->Click();
+}
+void TF_DetailGrid5::Sair1Click(rtl::TObject*) {
+    B_Sair->Click();
+}
 
 void TF_DetailGrid5::FormCreate(rtl::TObject*) {
     OnCommit = CommitPadrao;
@@ -334,6 +354,8 @@ void TF_DetailGrid5::FormClose(rtl::TObject*, rtl::TCloseAction& Action) {
     }
 }
 
-void TF_DetailGrid5::FormKeyPress(rtl::TObject*, char& Key) { NavegacaoEnter(*this, Key); }
+void TF_DetailGrid5::FormKeyPress(rtl::TObject*, char& Key) {
+    NavegacaoEnter(*this, Key);
+}
 
 } // namespace kortavo

@@ -4,10 +4,6 @@
 // rights query the list base shares.
 #pragma once
 
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "kortavo/framework/ClausulaSQL.h"
 #include "platform/data/DBTables.h"
 #include "platform/i18n/siLang.h"
@@ -17,6 +13,10 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace kortavo {
 
@@ -51,7 +51,6 @@ TDireitos LeDireitos();
 
 // The database a query runs on, connected.
 rtl::TDatabase& BancoDaQuery(rtl::TQuery& query);
-
 
 class TF_DetailGrid5 : public rtl::TForm {
 public:

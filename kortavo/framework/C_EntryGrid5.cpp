@@ -31,7 +31,8 @@ void CopiaCriterios(rtl::TDataSet& destino, rtl::TDataSet& origem) {
     const int colunas = std::min(destino.FieldCount(), origem.FieldCount());
     for (origem.First(); !origem.Eof(); origem.Next()) {
         destino.Append();
-        for (int i = 0; i < colunas; ++i) destino.Fields[i]->SetValue(origem.Fields[i]->Value());
+        for (int i = 0; i < colunas; ++i)
+            destino.Fields[i]->SetValue(origem.Fields[i]->Value());
         destino.Post();
     }
     destino.First();
@@ -144,7 +145,9 @@ void TF_EntryGrid5::Ativa_Desativa_Botoes() {
     Imprime1->Enabled = B_Print->Enabled();
 }
 
-void TF_EntryGrid5::CliqueTitulo(rtl::TColumn* Column) { ReordenaPorTitulo(Column, false); }
+void TF_EntryGrid5::CliqueTitulo(rtl::TColumn* Column) {
+    ReordenaPorTitulo(Column, false);
+}
 
 void TF_EntryGrid5::CliqueTituloCxGrid(rtl::TcxCustomGridTableView* pGrid, rtl::TcxGridColumn*) {
     if (pGrid == nullptr) return;
@@ -193,13 +196,21 @@ void TF_EntryGrid5::B_AlteraClick(rtl::TObject*) {}
 void TF_EntryGrid5::B_ExcluiClick(rtl::TObject*) {}
 
 // Clearing the active control runs its exit handler; descendants add their search.
-void TF_EntryGrid5::B_LocalizaClick(rtl::TObject*) { SetActiveControl(nullptr); }
+void TF_EntryGrid5::B_LocalizaClick(rtl::TObject*) {
+    SetActiveControl(nullptr);
+}
 
-void TF_EntryGrid5::B_SairClick(rtl::TObject*) { Close(); }
+void TF_EntryGrid5::B_SairClick(rtl::TObject*) {
+    Close();
+}
 
-void TF_EntryGrid5::FormClose(rtl::TObject*, rtl::TCloseAction&) { Q_Criterio_Filtro2->Close(); }
+void TF_EntryGrid5::FormClose(rtl::TObject*, rtl::TCloseAction&) {
+    Q_Criterio_Filtro2->Close();
+}
 
-void TF_EntryGrid5::FormDestroy(rtl::TObject*) { MainTable->Close(); }
+void TF_EntryGrid5::FormDestroy(rtl::TObject*) {
+    MainTable->Close();
+}
 
 // Enter moves on everywhere but in a data grid, where it moves to the next column.
 void TF_EntryGrid5::FormKeyPress(rtl::TObject*, char& Key) {
@@ -207,15 +218,22 @@ void TF_EntryGrid5::FormKeyPress(rtl::TObject*, char& Key) {
     rtl::TWinControl* ativo = ActiveControl();
     if (auto* grade = dynamic_cast<rtl::TDBGrid*>(ativo)) {
         const int colunas = grade->Columns().Count();
-        if (colunas > 0) grade->SetSelectedIndex(grade->SelectedIndex() + 1 < colunas ? grade->SelectedIndex() + 1 : 0);
+        if (colunas > 0)
+            grade->SetSelectedIndex(grade->SelectedIndex() + 1 < colunas ? grade->SelectedIndex() + 1 : 0);
         return;
     }
     Key = 0;
     SelectNext(ativo, true, true);
 }
 
-void TF_EntryGrid5::MainTableAfterOpen(rtl::TDataSet*) { Ativa_Desativa_Botoes(); }
-void TF_EntryGrid5::MainTableAfterPost(rtl::TDataSet*) { Ativa_Desativa_Botoes(); }
-void TF_EntryGrid5::MainTableAfterDelete(rtl::TDataSet*) { Ativa_Desativa_Botoes(); }
+void TF_EntryGrid5::MainTableAfterOpen(rtl::TDataSet*) {
+    Ativa_Desativa_Botoes();
+}
+void TF_EntryGrid5::MainTableAfterPost(rtl::TDataSet*) {
+    Ativa_Desativa_Botoes();
+}
+void TF_EntryGrid5::MainTableAfterDelete(rtl::TDataSet*) {
+    Ativa_Desativa_Botoes();
+}
 
 } // namespace kortavo

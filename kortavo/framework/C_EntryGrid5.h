@@ -3,9 +3,6 @@
 // dialog with the criteria kept for the window's life, and the column listing.
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "kortavo/framework/C_DetailGrid5.h"
 #include "kortavo/framework/C_FiltroGlobal2.h"
 #include "platform/core/Classes.h"
@@ -18,6 +15,9 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/cxGrid.h"
+
+#include <memory>
+#include <string>
 
 namespace kortavo {
 

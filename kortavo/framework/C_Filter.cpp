@@ -21,10 +21,16 @@ TFilter::TFilter(rtl::TComponent* owner) : rtl::TForm(owner) {
     OnKeyPress = [this](rtl::TObject* s, char& k) { FormKeyPress(s, k); };
 }
 
-void TFilter::B_OKClick(rtl::TObject*) { Close(); }
+void TFilter::B_OKClick(rtl::TObject*) {
+    Close();
+}
 
-void TFilter::B_CancelaClick(rtl::TObject*) { Close(); }
+void TFilter::B_CancelaClick(rtl::TObject*) {
+    Close();
+}
 
-void TFilter::FormKeyPress(rtl::TObject*, char& Key) { NavegacaoEnter(*this, Key); }
+void TFilter::FormKeyPress(rtl::TObject*, char& Key) {
+    NavegacaoEnter(*this, Key);
+}
 
 } // namespace kortavo

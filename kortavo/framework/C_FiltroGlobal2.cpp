@@ -9,7 +9,6 @@
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
 
-
 namespace kortavo {
 
 namespace {
@@ -18,7 +17,8 @@ constexpr rtl::TCursor crNo = -18;
 
 using montagem::Cria;
 
-rtl::TLabel* Rotulo(rtl::TForm* form, const char* nome, const char* texto, rtl::TWinControl* pai, int esquerda) {
+rtl::TLabel* Rotulo(rtl::TForm* form, const char* nome, const char* texto, rtl::TWinControl* pai,
+                    int esquerda) {
     auto* l = Cria<rtl::TLabel>(form, nome, pai);
     l->SetCaption(texto);
     l->SetLeft(esquerda);
@@ -44,7 +44,8 @@ std::vector<std::string> PartesPorVirgula(const std::string& texto) {
     std::size_t inicio = 0;
     while (true) {
         const std::size_t virgula = texto.find(',', inicio);
-        partes.push_back(rtl::Trim(texto.substr(inicio, virgula == std::string::npos ? std::string::npos : virgula - inicio)));
+        partes.push_back(rtl::Trim(
+            texto.substr(inicio, virgula == std::string::npos ? std::string::npos : virgula - inicio)));
         if (virgula == std::string::npos) break;
         inicio = virgula + 1;
     }
@@ -122,8 +123,8 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(rtl::TComponent* owner) : rtl::TForm(owner) {
     DBComboBox1->SetDataSource(DS_Criterio.get());
     DBComboBox1->SetDataField("CAMPO");
     DBComboBox2 = Cria<TDBComboBox>(this, "DBComboBox2", DBCtrlGrid1);
-    for (const char* op : {"CONTENDO", "DENTRO", "DIFERENTE", "ENTRE", "FINALIZADO", "IGUAL", "INICIADO", "MAIOR",
-                           "MAIOR IGUAL", "MENOR", "MENOR IGUAL", "NULO"})
+    for (const char* op : {"CONTENDO", "DENTRO", "DIFERENTE", "ENTRE", "FINALIZADO", "IGUAL", "INICIADO",
+                           "MAIOR", "MAIOR IGUAL", "MENOR", "MENOR IGUAL", "NULO"})
         DBComboBox2->Items().Add(op);
     DBComboBox2->SetDataSource(DS_Criterio.get());
     DBComboBox2->SetDataField("OPERADOR");
@@ -159,9 +160,13 @@ TF_FiltroGlobal2::~TF_FiltroGlobal2() {
     Q_Criterio->AfterInsert = nullptr;
 }
 
-void TF_FiltroGlobal2::B_OK1Click(rtl::TObject*) { SetModalResult(rtl::mrOk); }
+void TF_FiltroGlobal2::B_OK1Click(rtl::TObject*) {
+    SetModalResult(rtl::mrOk);
+}
 
-void TF_FiltroGlobal2::B_Cancela1Click(rtl::TObject*) { SetModalResult(rtl::mrCancel); }
+void TF_FiltroGlobal2::B_Cancela1Click(rtl::TObject*) {
+    SetModalResult(rtl::mrCancel);
+}
 
 void TF_FiltroGlobal2::Q_CriterioAfterInsert(rtl::TDataSet* DataSet) {
     DataSet->FieldByName("CONECTOR")->SetAsString("E");
@@ -228,7 +233,8 @@ bool TF_FiltroGlobal2::MontaCondicoes(rtl::TQuery& MTable, std::vector<std::stri
             } else if (op == "DENTRO") {
                 valor = "(";
                 const std::vector<std::string> itens = PartesPorVirgula(v1);
-                for (std::size_t i = 0; i < itens.size(); ++i) valor += (i > 0 ? ", " : "") + liga(campo, itens[i]);
+                for (std::size_t i = 0; i < itens.size(); ++i)
+                    valor += (i > 0 ? ", " : "") + liga(campo, itens[i]);
                 valor += ")";
             } else if (op != "NULO")
                 valor = liga(campo, v1);
@@ -268,10 +274,12 @@ void TF_FiltroGlobal2::Filtro(rtl::TQuery& MTable) {
     } limpa{ParametersValues};
 
     DBComboBox1->Items().Clear();
-    for (const rtl::TField* f : MTable.Fields) DBComboBox1->Items().Add(f->FieldName);
+    for (const rtl::TField* f : MTable.Fields)
+        DBComboBox1->Items().Add(f->FieldName);
     CampoDefault = MTable.FieldCount() > 0 ? MTable.Fields[0]->FieldName : std::string();
     ParametersValues.clear();
-    for (int i = 0; i < MTable.Params.Count(); ++i) ParametersValues.push_back(MTable.Params[i].Value());
+    for (int i = 0; i < MTable.Params.Count(); ++i)
+        ParametersValues.push_back(MTable.Params[i].Value());
 
     rtl::TStringList trabalho;
     trabalho.Assign(MTable.SQL.Strings());
@@ -286,16 +294,20 @@ void TF_FiltroGlobal2::Filtro(rtl::TQuery& MTable) {
     const int where = UltimaLinhaCom(trabalho, kMarcaWhere);
     const int orderBy = UltimaLinhaCom(trabalho, kMarcaOrderBy);
     if (orderBy >= 0) {
-        for (int i = orderBy; i < trabalho.Count(); ++i) ordem.Add(trabalho[i]);
-        while (trabalho.Count() > orderBy) trabalho.Delete(orderBy);
+        for (int i = orderBy; i < trabalho.Count(); ++i)
+            ordem.Add(trabalho[i]);
+        while (trabalho.Count() > orderBy)
+            trabalho.Delete(orderBy);
     }
     if (where >= 0)
-        while (trabalho.Count() > where) trabalho.Delete(where);
+        while (trabalho.Count() > where)
+            trabalho.Delete(where);
 
     std::vector<std::string> condicoes;
     std::vector<std::pair<std::string, rtl::Variant>> valores;
     if (!MontaCondicoes(MTable, condicoes, valores)) return;
-    for (const std::string& l : condicoes) trabalho.Add(l);
+    for (const std::string& l : condicoes)
+        trabalho.Add(l);
 
     bool passou = true;
     try {

@@ -3,10 +3,6 @@
 // between the marker lines of the list query, tests the new statement and applies it.
 #pragma once
 
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "platform/core/Variant.h"
 #include "platform/data/DBClient.h"
 #include "platform/data/DBTables.h"
@@ -16,6 +12,10 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace kortavo {
 
@@ -76,7 +76,8 @@ private:
     // The conditions of the criteria and their bound values; false when the filter is abandoned.
     bool MontaCondicoes(rtl::TQuery& MTable, std::vector<std::string>& linhas,
                         std::vector<std::pair<std::string, rtl::Variant>>& valores);
-    void AtribuiParametros(rtl::TQuery& query, const std::vector<std::pair<std::string, rtl::Variant>>& valores);
+    void AtribuiParametros(rtl::TQuery& query,
+                           const std::vector<std::pair<std::string, rtl::Variant>>& valores);
 
     std::string CampoDefault;
     std::vector<rtl::Variant> ParametersValues;

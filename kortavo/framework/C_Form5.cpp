@@ -35,11 +35,17 @@ void TF_Single_Form5::FormShow(rtl::TObject*) {}
 
 void TF_Single_Form5::FormDestroy(rtl::TObject*) {}
 
-void TF_Single_Form5::FormKeyPress(rtl::TObject*, char& Key) { NavegacaoEnter(*this, Key); }
+void TF_Single_Form5::FormKeyPress(rtl::TObject*, char& Key) {
+    NavegacaoEnter(*this, Key);
+}
 
-void TF_Single_Form5::B_SairClick(rtl::TObject*) { Close(); }
+void TF_Single_Form5::B_SairClick(rtl::TObject*) {
+    Close();
+}
 
 // Through the button, so a descendant that changes the button's action gets it from Esc too.
-void TF_Single_Form5::Sair1Click(rtl::TObject*) { B_Sair->Click(); }
+void TF_Single_Form5::Sair1Click(rtl::TObject*) {
+    B_Sair->Click();
+}
 
 } // namespace kortavo

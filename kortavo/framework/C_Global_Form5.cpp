@@ -46,7 +46,8 @@ void NavegacaoEnter(rtl::TCustomForm& form, char& key) {
     rtl::TWinControl* ativo = form.ActiveControl();
     if (auto* grid = dynamic_cast<rtl::TDBGrid*>(ativo)) {
         const int colunas = grid->Columns().Count();
-        if (colunas > 0) grid->SetSelectedIndex(grid->SelectedIndex() + 1 < colunas ? grid->SelectedIndex() + 1 : 0);
+        if (colunas > 0)
+            grid->SetSelectedIndex(grid->SelectedIndex() + 1 < colunas ? grid->SelectedIndex() + 1 : 0);
         return;
     }
     if (dynamic_cast<rtl::TCustomMemo*>(ativo) != nullptr) return;

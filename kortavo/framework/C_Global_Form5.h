@@ -19,8 +19,7 @@ struct TBarraFerramentas5 {
 TBarraFerramentas5 MontaBarraFerramentas5(rtl::TForm& form);
 
 // The same panel on a window that keeps all five as members of those names.
-template <class Janela>
-void MontaBarraFerramentas5Em(Janela& janela) {
+template <class Janela> void MontaBarraFerramentas5Em(Janela& janela) {
     const TBarraFerramentas5 b = MontaBarraFerramentas5(janela);
     janela.Panel_ToolBar = b.Panel_ToolBar;
     janela.Bevel_Panel = b.Bevel_Panel;

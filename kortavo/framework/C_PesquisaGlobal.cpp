@@ -15,7 +15,8 @@ namespace {
 
 using montagem::Cria;
 
-rtl::TSpeedButton* Botao(rtl::TForm* form, const char* nome, const char* texto, rtl::TWinControl* pai, int esquerda) {
+rtl::TSpeedButton* Botao(rtl::TForm* form, const char* nome, const char* texto, rtl::TWinControl* pai,
+                         int esquerda) {
     auto* b = Cria<rtl::TSpeedButton>(form, nome, pai);
     b->SetCaption(texto);
     b->Layout = rtl::blGlyphTop;
@@ -70,10 +71,12 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(rtl::TComponent* owner) : rtl::TForm(owner)
     DBGrid1->ReadOnly = true;
 
     PopupMenu1 = Cria<rtl::TPopupMenu>(this, "PopupMenu1", nullptr);
-    Pesquisar1 = rtl::NewItem(this, PopupMenu1->Items(), "&Localizar", rtl::TextToShortCut("F3"), nullptr, "Pesquisar1");
+    Pesquisar1 = rtl::NewItem(this, PopupMenu1->Items(), "&Localizar", rtl::TextToShortCut("F3"), nullptr,
+                              "Pesquisar1");
     rtl::NewItem(this, PopupMenu1->Items(), "-", 0, nullptr, "N1");
     OK1 = rtl::NewItem(this, PopupMenu1->Items(), "OK", rtl::TextToShortCut("Enter"), nullptr, "OK1");
-    Cancela1 = rtl::NewItem(this, PopupMenu1->Items(), "Cancela", rtl::TextToShortCut("Esc"), nullptr, "Cancela1");
+    Cancela1 =
+        rtl::NewItem(this, PopupMenu1->Items(), "Cancela", rtl::TextToShortCut("Esc"), nullptr, "Cancela1");
     DBGrid1->SetPopupMenu(PopupMenu1);
     PopupMenu2 = Cria<rtl::TPopupMenu>(this, "PopupMenu2", nullptr);
     Pesquisar2 = rtl::NewItem(this, PopupMenu2->Items(), "&Localizar", rtl::TextToShortCut("Enter"), nullptr,
@@ -109,7 +112,8 @@ rtl::Variant TF_PesquisaGlobal::Open() {
         }
     } fechamento{*Query};
     if (ShowModal() != rtl::mrOk || Query->IsEmpty()) return rtl::Null();
-    for (const rtl::TField* f : Query->Fields) Results.push_back(f->Value());
+    for (const rtl::TField* f : Query->Fields)
+        Results.push_back(f->Value());
     if (ResultField < 1 || ResultField > Query->FieldCount()) return rtl::Null();
     return Query->Fields[ResultField - 1]->Value();
 }
@@ -145,9 +149,13 @@ void TF_PesquisaGlobal::B_PesquisaClick(rtl::TObject*) {
     Query->Open();
 }
 
-void TF_PesquisaGlobal::B_OKClick(rtl::TObject*) { SetModalResult(rtl::mrOk); }
+void TF_PesquisaGlobal::B_OKClick(rtl::TObject*) {
+    SetModalResult(rtl::mrOk);
+}
 
-void TF_PesquisaGlobal::B_CancelaClick(rtl::TObject*) { SetModalResult(rtl::mrCancel); }
+void TF_PesquisaGlobal::B_CancelaClick(rtl::TObject*) {
+    SetModalResult(rtl::mrCancel);
+}
 
 void TF_PesquisaGlobal::MontaColunas() {
     DBGrid1->Columns().Clear();
@@ -169,7 +177,8 @@ void TF_PesquisaGlobal::DBGrid1TitleClick(rtl::TColumn* Column) {
     std::string condicao;
     if (posWhere != std::string::npos) {
         const std::size_t inicio = posWhere + 5;
-        const std::size_t fim = posOrder != std::string::npos && posOrder > posWhere ? posOrder : antigo.size();
+        const std::size_t fim =
+            posOrder != std::string::npos && posOrder > posWhere ? posOrder : antigo.size();
         condicao = rtl::Trim(antigo.substr(inicio, fim - inicio));
     }
     const std::string ordem =
@@ -180,7 +189,8 @@ void TF_PesquisaGlobal::DBGrid1TitleClick(rtl::TColumn* Column) {
     if (ordem != campo) {
         const std::string ascendente = campo + " ASC /* ORDER ASC */";
         novo += " order by " + campo +
-                (antigo.find(ascendente) != std::string::npos ? " DESC /* ORDER DESC */" : " ASC /* ORDER ASC */");
+                (antigo.find(ascendente) != std::string::npos ? " DESC /* ORDER DESC */"
+                                                              : " ASC /* ORDER ASC */");
     }
 
     const rtl::TParams valores = Query->Params;

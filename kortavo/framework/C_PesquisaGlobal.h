@@ -2,10 +2,6 @@
 // WordSearch; it hands back one column and keeps every column of the chosen row.
 #pragma once
 
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "platform/core/Variant.h"
 #include "platform/data/DBTables.h"
 #include "platform/vcl/Buttons.h"
@@ -15,6 +11,10 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace kortavo {
 

@@ -25,8 +25,8 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(rtl::TComponent* owner) : TPesquisaGlobal
     B_Pesquisa = B_Localiza;
 }
 
-rtl::Variant TF_PesquisaGlobal2::Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator,
-                                      pgStyle Style) {
+rtl::Variant TF_PesquisaGlobal2::Open(const std::string& SQL, int ResultField, int DefaultField,
+                                      int DefaultOperator, pgStyle Style) {
     return Executa(SQL, ResultField, DefaultField, DefaultOperator, Style, "");
 }
 

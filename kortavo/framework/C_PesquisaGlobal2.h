@@ -2,9 +2,9 @@
 // handling or confirmation on a single hit; Enter in its grid confirms.
 #pragma once
 
-#include <string>
-
 #include "kortavo/framework/C_PesquisaGlobalXE.h"
+
+#include <string>
 
 namespace kortavo {
 
@@ -15,7 +15,8 @@ public:
 
     rtl::TSpeedButton* B_Pesquisa; // the search button, B_Localiza of the base
 
-    rtl::Variant Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style);
+    rtl::Variant Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator,
+                      pgStyle Style);
 
     void FormShow(rtl::TObject* Sender) override;
 };

@@ -54,7 +54,8 @@ TPesquisaGlobalBase::TPesquisaGlobalBase(rtl::TComponent* owner, TPesquisaFeitio
     ComboBox2 = Cria<rtl::TComboBox>(this, "ComboBox2", Panel1);
     ComboBox2->Style = rtl::csDropDownList;
     ComboBox2->SetBounds(430, 8, 90, 21);
-    for (const std::string& item : feitio_.Operadores) ComboBox2->Items().Add(item);
+    for (const std::string& item : feitio_.Operadores)
+        ComboBox2->Items().Add(item);
     RadioMaiuscula = Cria<rtl::TRadioButton>(this, "RadioMaiuscula", Panel1);
     RadioMaiuscula->SetCaption("&Maiúsculas");
     RadioMinuscula = Cria<rtl::TRadioButton>(this, "RadioMinuscula", Panel1);
@@ -70,11 +71,12 @@ TPesquisaGlobalBase::TPesquisaGlobalBase(rtl::TComponent* owner, TPesquisaFeitio
     DBGrid1->ReadOnly = true;
 
     PopupMenu1 = Cria<rtl::TPopupMenu>(this, "PopupMenu1", nullptr);
-    Pesquisar1 = rtl::NewItem(this, PopupMenu1->Items(), feitio_.LegendaMenu, rtl::TextToShortCut("F3"), nullptr,
-                              "Pesquisar1");
+    Pesquisar1 = rtl::NewItem(this, PopupMenu1->Items(), feitio_.LegendaMenu, rtl::TextToShortCut("F3"),
+                              nullptr, "Pesquisar1");
     rtl::NewItem(this, PopupMenu1->Items(), "-", 0, nullptr, "N1");
     OK1 = rtl::NewItem(this, PopupMenu1->Items(), "OK", rtl::TextToShortCut("Enter"), nullptr, "OK1");
-    Cancela1 = rtl::NewItem(this, PopupMenu1->Items(), "Cancela", rtl::TextToShortCut("Esc"), nullptr, "Cancela1");
+    Cancela1 =
+        rtl::NewItem(this, PopupMenu1->Items(), "Cancela", rtl::TextToShortCut("Esc"), nullptr, "Cancela1");
     DBGrid1->SetPopupMenu(PopupMenu1);
     PopupMenu2 = Cria<rtl::TPopupMenu>(this, "PopupMenu2", nullptr);
     Localizar1 = rtl::NewItem(this, PopupMenu2->Items(), "Localizar", rtl::TextToShortCut("Enter"), nullptr,
@@ -119,14 +121,15 @@ std::string TPesquisaGlobalBase::Predicado(const std::string& operador, const st
 }
 
 rtl::Variant TPesquisaGlobalBase::Executa(const std::string& sql, int resultField, int defaultField,
-                                         int defaultOperator, pgStyle style, const std::string& orderField) {
+                                          int defaultOperator, pgStyle style, const std::string& orderField) {
     Fecha();
     rtl::TSQLLines& linhas = Linhas();
     linhas.BeginUpdate();
     linhas.Clear();
     linhas.Add("SELECT * FROM (");
     const rtl::TStringList texto(sql);
-    for (const std::string& l : texto.Lines()) linhas.Add(l);
+    for (const std::string& l : texto.Lines())
+        linhas.Add(l);
     linhas.Add(")");
     linhas.Add(kMarcaWhere);
     linhas.Add(kMarcaOrderBy);
@@ -151,7 +154,8 @@ rtl::Variant TPesquisaGlobalBase::Executa(const std::string& sql, int resultFiel
     Pesquisar1->Enabled = pesquisa;
     if (pesquisa) {
         ComboBox1->Items().Clear();
-        for (const rtl::TField* f : Dados().Fields) ComboBox1->Items().Add(f->FieldName);
+        for (const rtl::TField* f : Dados().Fields)
+            ComboBox1->Items().Add(f->FieldName);
         ComboBox1->SetItemIndex(defaultField - 1);
         if (feitio_.OcultaRowid) {
             const std::string escolhida = ComboBox1->ItemIndex() >= 0 ? ComboBox1->Text() : std::string();
@@ -172,7 +176,8 @@ rtl::Variant TPesquisaGlobalBase::Executa(const std::string& sql, int resultFiel
 
     const rtl::TModalResult resultado = ShowModal();
     rtl::Variant valor = rtl::Null();
-    if (resultado == rtl::mrOk && !Dados().IsEmpty() && resultField >= 1 && resultField <= Dados().FieldCount())
+    if (resultado == rtl::mrOk && !Dados().IsEmpty() && resultField >= 1 &&
+        resultField <= Dados().FieldCount())
         valor = Dados().Fields[resultField - 1]->Value();
     return valor;
 }
@@ -187,9 +192,13 @@ void TPesquisaGlobalBase::MontaColunas() {
     }
 }
 
-void TPesquisaGlobalBase::B_OKClick(rtl::TObject*) { SetModalResult(rtl::mrOk); }
+void TPesquisaGlobalBase::B_OKClick(rtl::TObject*) {
+    SetModalResult(rtl::mrOk);
+}
 
-void TPesquisaGlobalBase::B_CancelaClick(rtl::TObject*) { SetModalResult(rtl::mrCancel); }
+void TPesquisaGlobalBase::B_CancelaClick(rtl::TObject*) {
+    SetModalResult(rtl::mrCancel);
+}
 
 void TPesquisaGlobalBase::B_LocalizaClick(rtl::TObject*) {
     const rtl::TCursorGuard ampulheta;
@@ -199,7 +208,8 @@ void TPesquisaGlobalBase::B_LocalizaClick(rtl::TObject*) {
     const int orderBy = UltimaLinhaCom(linhas, kMarcaOrderBy);
     int posicao = where >= 0 ? where : (orderBy >= 0 ? orderBy : linhas.Count());
     if (where >= 0 && orderBy > where)
-        for (int i = where; i < orderBy; ++i) linhas.Delete(where);
+        for (int i = where; i < orderBy; ++i)
+            linhas.Delete(where);
 
     const std::string coluna = NomeEntreAspas(ComboBox1->Text());
     std::string expressao = coluna;
@@ -231,7 +241,9 @@ void TPesquisaGlobalBase::Localizar1Click(rtl::TObject* Sender) {
     if (ModalResult() == rtl::mrNone && DBGrid1->CanFocus()) DBGrid1->SetFocus();
 }
 
-void TPesquisaGlobalBase::Word_SearchChange(rtl::TObject*) { B_Localiza->SetEnabled(!Word_Search->Text().empty()); }
+void TPesquisaGlobalBase::Word_SearchChange(rtl::TObject*) {
+    B_Localiza->SetEnabled(!Word_Search->Text().empty());
+}
 
 void TPesquisaGlobalBase::DBGrid1TitleClick(rtl::TColumn* Column) {
     if (Column == nullptr) return;
@@ -247,7 +259,9 @@ void TPesquisaGlobalBase::DBGrid1TitleClick(rtl::TColumn* Column) {
     Abre();
 }
 
-void TPesquisaGlobalBase::DBGrid1DblClick(rtl::TObject* Sender) { B_OKClick(Sender); }
+void TPesquisaGlobalBase::DBGrid1DblClick(rtl::TObject* Sender) {
+    B_OKClick(Sender);
+}
 
 void TPesquisaGlobalBase::FormShow(rtl::TObject*) {
     if (Panel1->Visible() && Word_Search->CanFocus()) Word_Search->SelectAll();
@@ -277,9 +291,12 @@ TPesquisaGlobalQuery::~TPesquisaGlobalQuery() {
     Query->AfterOpen = nullptr;
 }
 
-void TPesquisaGlobalQuery::QueryAfterOpen(rtl::TDataSet*) { MontaColunas(); }
+void TPesquisaGlobalQuery::QueryAfterOpen(rtl::TDataSet*) {
+    MontaColunas();
+}
 
-TF_PesquisaGlobalXE::TF_PesquisaGlobalXE(rtl::TComponent* owner) : TPesquisaGlobalBase(owner, TPesquisaFeitio{}) {
+TF_PesquisaGlobalXE::TF_PesquisaGlobalXE(rtl::TComponent* owner)
+    : TPesquisaGlobalBase(owner, TPesquisaFeitio{}) {
     SetName("F_PesquisaGlobalXE");
     query = std::make_unique<rtl::TFDQuery>("query");
     dspMain = std::make_unique<rtl::TDataSetProvider>("dspMain");
@@ -296,12 +313,14 @@ TF_PesquisaGlobalXE::~TF_PesquisaGlobalXE() {
     cdsMain->AfterOpen = nullptr;
 }
 
-rtl::Variant TF_PesquisaGlobalXE::Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator,
-                                       pgStyle Style, const std::string& OrderField) {
+rtl::Variant TF_PesquisaGlobalXE::Open(const std::string& SQL, int ResultField, int DefaultField,
+                                       int DefaultOperator, pgStyle Style, const std::string& OrderField) {
     return Executa(SQL, ResultField, DefaultField, DefaultOperator, Style, OrderField);
 }
 
-void TF_PesquisaGlobalXE::cdsMainAfterOpen(rtl::TDataSet*) { MontaColunas(); }
+void TF_PesquisaGlobalXE::cdsMainAfterOpen(rtl::TDataSet*) {
+    MontaColunas();
+}
 
 void TF_PesquisaGlobalXE::Fecha() {
     cdsMain->Close();

@@ -4,10 +4,6 @@
 // order library derive from the same base.
 #pragma once
 
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "platform/core/Variant.h"
 #include "platform/data/DB.h"
 #include "platform/data/DBClient.h"
@@ -22,6 +18,10 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace kortavo {
 
 enum pgStyle { pgSingle = 0, pgWordSearch = 1 };
@@ -32,7 +32,8 @@ struct TPesquisaFeitio {
     std::string BotaoPesquisa = "B_Localiza";
     std::string LegendaBotao = "&Localizar";
     std::string LegendaMenu = "&Localizar";
-    std::vector<std::string> Operadores{"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"};
+    std::vector<std::string> Operadores{"Iniciado", "Finalizado", "Contendo", "=", "<",
+                                        "<=",       ">",          ">=",       "<>"};
     bool OcultaRowid = true;
     bool ConfirmaUnico = true;
 };
@@ -137,8 +138,8 @@ public:
     std::unique_ptr<rtl::TDataSetProvider> dspMain;
     std::unique_ptr<rtl::TClientDataSet> cdsMain;
 
-    rtl::Variant Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
-                      const std::string& OrderField = "");
+    rtl::Variant Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator,
+                      pgStyle Style, const std::string& OrderField = "");
 
     virtual void cdsMainAfterOpen(rtl::TDataSet* DataSet);
 

@@ -2,17 +2,6 @@
 // spreadsheet and PDF exports; AbrePlanilha hands a finished spreadsheet to the user's program.
 #include "kortavo/framework/C_Print_Form5.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <exception>
-#include <filesystem>
-#include <string_view>
-#include <vector>
-
 #include "kortavo/Kortavo.h"
 #include "kortavo/framework/C_Global_Form5.h"
 #include "kortavo/framework/Montagem.h"
@@ -22,6 +11,16 @@
 #include "platform/core/Settings.h"
 #include "platform/data/DBTables.h"
 
+#include <cerrno>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <spawn.h>
+#include <string_view>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
 extern char** environ;
 
 namespace kortavo {
@@ -30,7 +29,8 @@ TF_Print_Form5* F_Print_Form5 = nullptr;
 
 namespace {
 
-const char* const kPerguntaSobrescrever = "O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?";
+const char* const kPerguntaSobrescrever =
+    "O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?";
 const char* const kExportado = "Relatório exportado com sucesso";
 
 using montagem::BotaoBarra;
@@ -40,17 +40,22 @@ std::string NovoNomePlanilha(const rtl::Workbook& livro) {
     for (int n = livro.Count() + 1;; ++n) {
         const std::string nome = "Sheet" + std::to_string(n);
         bool usado = false;
-        for (const rtl::Worksheet& s : livro.Sheets()) usado = usado || rtl::UpperCase(s.Name()) == rtl::UpperCase(nome);
+        for (const rtl::Worksheet& s : livro.Sheets())
+            usado = usado || rtl::UpperCase(s.Name()) == rtl::UpperCase(nome);
         if (!usado) return nome;
     }
 }
 
-bool CampoReal(rtl::TFieldType t) { return t == rtl::ftFloat || t == rtl::ftCurrency; }
+bool CampoReal(rtl::TFieldType t) {
+    return t == rtl::ftFloat || t == rtl::ftCurrency;
+}
 bool CampoInteiro(rtl::TFieldType t) {
     return t == rtl::ftShortint || t == rtl::ftSmallint || t == rtl::ftInteger || t == rtl::ftWord ||
            t == rtl::ftLargeint;
 }
-bool CampoData(rtl::TFieldType t) { return t == rtl::ftDate || t == rtl::ftDateTime || t == rtl::ftTimeStamp; }
+bool CampoData(rtl::TFieldType t) {
+    return t == rtl::ftDate || t == rtl::ftDateTime || t == rtl::ftTimeStamp;
+}
 
 // A null value leaves its cell empty: a zero or the date 30/12/1899 would be read as data.
 void EscreveCampo(rtl::Worksheet& planilha, int linha, int coluna, const rtl::TField& campo) {
@@ -98,7 +103,8 @@ int MessageBox(const std::string& texto, const std::string& titulo, int flags) {
 pid_t Inicia(const std::string& programa, std::vector<std::string> args) {
     args.insert(args.begin(), programa);
     std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
+    for (std::string& a : args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
     if (posix_spawnp(&pid, programa.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
@@ -163,7 +169,8 @@ TF_Print_Form5::TF_Print_Form5(rtl::TComponent* owner) : rtl::TForm(owner) {
     MontaBarraFerramentas5Em(*this);
 
     B_Visualiza = BotaoBarra(this, ToolBar1, "B_Visualiza", "&Visualiza", "Exibir o relatório em vídeo", 0);
-    B_Imprime = BotaoBarra(this, ToolBar1, "B_Imprime", "&Imprime", "Imprimir o relatório", 1 * ToolBar1->ButtonWidth);
+    B_Imprime = BotaoBarra(this, ToolBar1, "B_Imprime", "&Imprime", "Imprimir o relatório",
+                           1 * ToolBar1->ButtonWidth);
     B_Exportar = BotaoBarra(this, ToolBar1, "B_Exportar", "E&xportar", "Exportar", 2 * ToolBar1->ButtonWidth);
     B_Exportar->SetVisible(false);
     B_Envia = BotaoBarra(this, ToolBar1, "B_Envia", "&Envia", "Enviar E-mail", 3 * ToolBar1->ButtonWidth);
@@ -177,7 +184,8 @@ TF_Print_Form5::TF_Print_Form5(rtl::TComponent* owner) : rtl::TForm(owner) {
     PrintDialog1->SetName("PrintDialog1");
     siLang_F_Print_Form5 = new rtl::TsiLang(this);
     siLang_F_Print_Form5->SetName("siLang_F_Print_Form5");
-    if (DataModule_Library != nullptr) siLang_F_Print_Form5->SetLangDispatcher(DataModule_Library->siLangDispatcher_Main);
+    if (DataModule_Library != nullptr)
+        siLang_F_Print_Form5->SetLangDispatcher(DataModule_Library->siLangDispatcher_Main);
 
     OnCreate = [this](rtl::TObject* s) { FormCreate(s); };
     OnShow = [this](rtl::TObject* s) { FormShow(s); };
@@ -198,8 +206,12 @@ void TF_Print_Form5::FormCreate(rtl::TObject*) {
     BotaoClicado = false;
 }
 
-void TF_Print_Form5::VisualizaProtegido(rtl::TObject* Sender) { Protegido(EventoVisualizaFilho, Sender); }
-void TF_Print_Form5::ImprimeProtegido(rtl::TObject* Sender) { Protegido(EventoImprimeFilho, Sender); }
+void TF_Print_Form5::VisualizaProtegido(rtl::TObject* Sender) {
+    Protegido(EventoVisualizaFilho, Sender);
+}
+void TF_Print_Form5::ImprimeProtegido(rtl::TObject* Sender) {
+    Protegido(EventoImprimeFilho, Sender);
+}
 
 // A click that arrives while a report is being produced is dropped without a word.
 void TF_Print_Form5::Protegido(const rtl::TNotifyEvent& evento, rtl::TObject* Sender) {
@@ -216,10 +228,18 @@ void TF_Print_Form5::Protegido(const rtl::TNotifyEvent& evento, rtl::TObject* Se
 void TF_Print_Form5::FormShow(rtl::TObject*) {}
 void TF_Print_Form5::B_VisualizaClick(rtl::TObject*) {}
 void TF_Print_Form5::B_ImprimeClick(rtl::TObject*) {}
-void TF_Print_Form5::FormKeyPress(rtl::TObject*, char& Key) { NavegacaoEnter(*this, Key); }
-void TF_Print_Form5::B_ConfiguraClick(rtl::TObject*) { PrintDialog1->Execute(); }
-void TF_Print_Form5::B_SairClick(rtl::TObject*) { Close(); }
-void TF_Print_Form5::ToolButton6Click(rtl::TObject*) { Close(); }
+void TF_Print_Form5::FormKeyPress(rtl::TObject*, char& Key) {
+    NavegacaoEnter(*this, Key);
+}
+void TF_Print_Form5::B_ConfiguraClick(rtl::TObject*) {
+    PrintDialog1->Execute();
+}
+void TF_Print_Form5::B_SairClick(rtl::TObject*) {
+    Close();
+}
+void TF_Print_Form5::ToolButton6Click(rtl::TObject*) {
+    Close();
+}
 
 void TF_Print_Form5::Preview(rtl::TObject*, rtl::TReport& Report) {
     Application->CreateForm(F_Preview);
@@ -243,19 +263,22 @@ void TF_Print_Form5::exportar_excel2(rtl::TDataSet* Q_Registro, const std::strin
         planilha.SetName("Relatório");
 
         const rtl::TFields& campos = Q_Registro->Fields;
-        for (int c = 0; c < campos.Count(); ++c) planilha.SetText(0, c, campos[c]->GetDisplayLabel());
+        for (int c = 0; c < campos.Count(); ++c)
+            planilha.SetText(0, c, campos[c]->GetDisplayLabel());
         int linha = 1;
         for (Q_Registro->First(); !Q_Registro->Eof(); Q_Registro->Next(), ++linha) {
-            for (int c = 0; c < campos.Count(); ++c) EscreveCampo(planilha, linha, c, *campos[c]);
+            for (int c = 0; c < campos.Count(); ++c)
+                EscreveCampo(planilha, linha, c, *campos[c]);
         }
 
         XLS.Write();
-        if (MessageBox("Exportação concluída! \r\nDeseja visualizar a planilha?", ".:: Processo Concluído ::.",
-                       rtl::MB_ICONQUESTION | rtl::MB_YESNO) == rtl::IDYES)
+        if (MessageBox("Exportação concluída! \r\nDeseja visualizar a planilha?",
+                       ".:: Processo Concluído ::.", rtl::MB_ICONQUESTION | rtl::MB_YESNO) == rtl::IDYES)
             AbrePlanilha(caminho, "");
     } catch (const std::exception&) {
-        rtl::MessageDlg("Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice.",
-                        rtl::mtInformation, rtl::TMsgDlgButtons{rtl::mbOK});
+        rtl::MessageDlg(
+            "Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice.",
+            rtl::mtInformation, rtl::TMsgDlgButtons{rtl::mbOK});
     }
 }
 
@@ -282,7 +305,8 @@ void TF_Print_Form5::exportar_pdf(rtl::TReport* ppRelatorio, const std::string& 
 
 // What the office suite's automation did, written by the spreadsheet writer: the names on the
 // first row, the records from the second, the workbook saved as the file.
-void TF_Print_Form5::exportar_excel(rtl::TDataSet* Q_Registro, const std::string& caminho, int NumeroTotalColunas) {
+void TF_Print_Form5::exportar_excel(rtl::TDataSet* Q_Registro, const std::string& caminho,
+                                    int NumeroTotalColunas) {
     if (Q_Registro == nullptr) throw rtl::Exception("Consulta não informada.");
     if (!PodeGravar(caminho)) return;
     rtl::Workbook livro;
@@ -293,7 +317,8 @@ void TF_Print_Form5::exportar_excel(rtl::TDataSet* Q_Registro, const std::string
     if (colunas > campos.Count()) colunas = campos.Count();
     {
         rtl::TCursorGuard ampulheta(rtl::crHourGlass);
-        for (int c = 0; c < colunas; ++c) planilha.SetText(0, c, campos[c]->GetDisplayLabel());
+        for (int c = 0; c < colunas; ++c)
+            planilha.SetText(0, c, campos[c]->GetDisplayLabel());
         int linha = 1;
         for (Q_Registro->First(); !Q_Registro->Eof(); Q_Registro->Next(), ++linha) {
             for (int c = 0; c < colunas; ++c) {
@@ -305,7 +330,8 @@ void TF_Print_Form5::exportar_excel(rtl::TDataSet* Q_Registro, const std::string
     rtl::MessageDlg(kExportado, rtl::mtInformation, rtl::TMsgDlgButtons{rtl::mbOK});
 }
 
-void TF_Print_Form5::exportar_relatorio(rtl::TQuery* Q_Registro, rtl::TReport* ppRelatorio, int NumeroTotalColunas) {
+void TF_Print_Form5::exportar_relatorio(rtl::TQuery* Q_Registro, rtl::TReport* ppRelatorio,
+                                        int NumeroTotalColunas) {
     Application->CreateForm(F_RelatorioExportar);
     TF_RelatorioExportar* janela = F_RelatorioExportar;
     struct Libera {
@@ -322,7 +348,8 @@ void AbrePlanilha(const std::string& arquivo, const std::string&) {
     const std::string programa = rtl::Settings::Instance().Get("sheet.program", "");
     if (!programa.empty() && AbreComPrograma(programa, arquivo)) return;
     if (AbreComDesktop(arquivo)) return;
-    MessageBox("Não foi possível iniciar o Microsoft Excel ou o OpenOffice.\r\nVerifique se algum destes softwares estão "
+    MessageBox("Não foi possível iniciar o Microsoft Excel ou o OpenOffice.\r\nVerifique se algum destes "
+               "softwares estão "
                "instalado!",
                ".:: Advertência ::.", rtl::MB_ICONWARNING);
 }

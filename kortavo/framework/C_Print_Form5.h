@@ -3,8 +3,6 @@
 // spreadsheet or a PDF file.
 #pragma once
 
-#include <string>
-
 #include "platform/data/DB.h"
 #include "platform/i18n/siLang.h"
 #include "platform/print/Report.h"
@@ -14,6 +12,8 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+
+#include <string>
 
 namespace rtl {
 class TQuery;

@@ -14,7 +14,8 @@ std::string NomeEntreAspas(const std::string& nome) {
 int CortaDesdeUltimaLinhaCom(rtl::TSQLLines& linhas, const char* marca) {
     const int posicao = UltimaLinhaCom(linhas, marca);
     if (posicao >= 0)
-        while (linhas.Count() > posicao) linhas.Delete(posicao);
+        while (linhas.Count() > posicao)
+            linhas.Delete(posicao);
     return posicao;
 }
 

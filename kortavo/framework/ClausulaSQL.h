@@ -2,10 +2,10 @@
 // BY */") and the rewrites the windows make around them.
 #pragma once
 
-#include <string>
-
 #include "platform/data/SqlDataSet.h"
 #include "platform/vcl/DBGrids.h"
+
+#include <string>
 
 namespace kortavo {
 
@@ -16,8 +16,7 @@ constexpr const char* kMarcaOrderBy = "/* Clausula ORDER BY */";
 std::string NomeEntreAspas(const std::string& nome);
 
 // Index of the last line holding the marker; -1 when none does.
-template <class Linhas>
-int UltimaLinhaCom(const Linhas& linhas, const char* marca) {
+template <class Linhas> int UltimaLinhaCom(const Linhas& linhas, const char* marca) {
     for (int i = linhas.Count() - 1; i >= 0; --i)
         if (linhas[i].find(marca) != std::string::npos) return i;
     return -1;

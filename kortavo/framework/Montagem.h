@@ -2,19 +2,18 @@
 // parent, and a speed button sized to its tool bar.
 #pragma once
 
-#include <string>
-#include <type_traits>
-
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Controls.h"
+
+#include <string>
+#include <type_traits>
 
 // A namespace of its own, so that argument-dependent lookup from a window class never finds these
 // next to a test's or a window's own helper of the same name.
 namespace kortavo::montagem {
 
-template <class T>
-T* Cria(rtl::TComponent* owner, const std::string& nome, rtl::TWinControl* pai) {
+template <class T> T* Cria(rtl::TComponent* owner, const std::string& nome, rtl::TWinControl* pai) {
     T* c = new T(owner);
     c->SetName(nome);
     if constexpr (std::is_base_of_v<rtl::TControl, T>) {

@@ -1,9 +1,9 @@
 // TNumEdit: key filter, sign toggle, decimals kept, range check on exit and the formatted display.
 #include "kortavo/framework/NumEdit.h"
 
-#include <algorithm>
-
 #include "platform/core/SysUtils.h"
+
+#include <algorithm>
 
 namespace kortavo {
 
@@ -12,17 +12,24 @@ int TFixedPitchCanvas::TextWidth(const rtl::TFont& font, const std::string& text
     return static_cast<int>(rtl::Utf8Chars(text).size()) * std::max(1, TextHeight(font) / 2);
 }
 
-int TFixedPitchCanvas::TextHeight(const rtl::TFont& font) const { return (font.Size * 96 + 71) / 72 + 3; }
+int TFixedPitchCanvas::TextHeight(const rtl::TFont& font) const {
+    return (font.Size * 96 + 71) / 72 + 3;
+}
 
-int TFixedPitchCanvas::SystemTextHeight() const { return 16; }
+int TFixedPitchCanvas::SystemTextHeight() const {
+    return 16;
+}
 
-TNumEdit::TNumEdit(rtl::TComponent* owner) : rtl::TCustomEdit(owner), FCanvas(std::make_unique<TFixedPitchCanvas>()) {
+TNumEdit::TNumEdit(rtl::TComponent* owner)
+    : rtl::TCustomEdit(owner), FCanvas(std::make_unique<TFixedPitchCanvas>()) {
     rtl::TCustomEdit::Alignment = FAlignment;
 }
 
 TNumEdit::~TNumEdit() = default;
 
-char TNumEdit::Separador() { return rtl::FormatSettings().DecimalSeparator; }
+char TNumEdit::Separador() {
+    return rtl::FormatSettings().DecimalSeparator;
+}
 
 double TNumEdit::TextoParaValor(const std::string& texto) {
     const char separador = Separador();
@@ -43,7 +50,9 @@ double TNumEdit::TextoParaValor(const std::string& texto) {
     return !texto.empty() && texto[0] == '-' ? -valor : valor;
 }
 
-std::string TNumEdit::TextoFixo(double value) const { return rtl::FloatToStrF(value, rtl::ffFixed, 15, FDecimals); }
+std::string TNumEdit::TextoFixo(double value) const {
+    return rtl::FloatToStrF(value, rtl::ffFixed, 15, FDecimals);
+}
 
 double TNumEdit::Value() const {
     const std::string texto = Text();
@@ -68,7 +77,9 @@ void TNumEdit::SetAlignment(rtl::TAlignment value) {
     if (Focused()) SelectAll();
 }
 
-void TNumEdit::SetShowSeparator(bool value) { FShowSeparator = value; }
+void TNumEdit::SetShowSeparator(bool value) {
+    FShowSeparator = value;
+}
 
 void TNumEdit::SetCanvas(std::unique_ptr<TNumEditCanvas> canvas) {
     if (canvas) FCanvas = std::move(canvas);
@@ -221,9 +232,15 @@ TNumEditPaint TNumEdit::Paint() const {
     }
     const int largura = FCanvas->TextWidth(Font(), p.Text);
     switch (FAlignment) {
-    case rtl::taLeftJustify: p.X = p.Left + margemEsquerda; break;
-    case rtl::taRightJustify: p.X = p.Right - largura - margemEsquerda - 1; break;
-    case rtl::taCenter: p.X = p.Left + (p.Right - p.Left) / 2 - largura / 2; break;
+    case rtl::taLeftJustify:
+        p.X = p.Left + margemEsquerda;
+        break;
+    case rtl::taRightJustify:
+        p.X = p.Right - largura - margemEsquerda - 1;
+        break;
+    case rtl::taCenter:
+        p.X = p.Left + (p.Right - p.Left) / 2 - largura / 2;
+        break;
     }
     p.Y = p.Top + margemTopo;
     return p;

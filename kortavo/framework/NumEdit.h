@@ -3,12 +3,12 @@
 // while it does not have the focus. It depends on the platform only, so both libraries compile it.
 #pragma once
 
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
-
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/StdCtrls.h"
 
 namespace kortavo {
 
@@ -34,9 +34,9 @@ public:
 struct TNumEditPaint {
     bool PlainEdit = false;
     std::string Text;
-    int X = 0, Y = 0;                                // where the text starts
-    int Left = 0, Top = 0, Right = 0, Bottom = 0;    // the area the text is clipped to
-    bool Frame = false;                              // one-pixel frame in the window-frame colour
+    int X = 0, Y = 0;                             // where the text starts
+    int Left = 0, Top = 0, Right = 0, Bottom = 0; // the area the text is clipped to
+    bool Frame = false;                           // one-pixel frame in the window-frame colour
     rtl::TColor FontColor = rtl::clWindowText;
     rtl::TColor Background = rtl::clWindow;
 };

@@ -2,12 +2,12 @@
 // connection of its own runs first, and the grid translator read from beside the host program.
 #include "kortavo/framework/U_Datamodule_Library.h"
 
+#include "platform/core/Settings.h"
+#include "platform/core/SysUtils.h"
+
 #include <cctype>
 #include <filesystem>
 #include <system_error>
-
-#include "platform/core/Settings.h"
-#include "platform/core/SysUtils.h"
 
 namespace kortavo {
 
@@ -35,7 +35,9 @@ void TcxLocalizer::LoadFromFile(const std::string& fileName) {
     if (languageIndex_ >= languages_.Count()) languageIndex_ = -1;
 }
 
-int TcxLocalizer::LanguageCount() const { return languages_.Count(); }
+int TcxLocalizer::LanguageCount() const {
+    return languages_.Count();
+}
 
 void TcxLocalizer::SetLanguageIndex(int index) {
     languageIndex_ = index >= 0 && index < languages_.Count() ? index : -1;

@@ -2,13 +2,13 @@
 // language dispatcher all windows follow and the grid pack's text translator.
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "platform/core/IniFiles.h"
 #include "platform/data/DBTables.h"
 #include "platform/i18n/siLang.h"
 #include "platform/vcl/Forms.h"
+
+#include <memory>
+#include <string>
 
 namespace kortavo {
 

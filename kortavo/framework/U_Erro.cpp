@@ -2,13 +2,13 @@
 // the technical text kept for support, and the on-line accounting path with its inconsistency list.
 #include "kortavo/framework/U_Erro.h"
 
-#include <exception>
-
 #include "kortavo/Kortavo.h"
 #include "kortavo/framework/Montagem.h"
 #include "kortavo/framework/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/data/DBTables.h"
 #include "platform/vcl/Clipbrd.h"
+
+#include <exception>
 
 namespace kortavo {
 
@@ -116,13 +116,16 @@ void TF_Erro::ProcessaContabilizacaoOnline() {
     if (falha) std::rethrow_exception(falha);
 }
 
-void TF_Erro::SpeedButton1Click(rtl::TObject*) { SetModalResult(rtl::mrOk); }
+void TF_Erro::SpeedButton1Click(rtl::TObject*) {
+    SetModalResult(rtl::mrOk);
+}
 
 void TF_Erro::Copiarinformaestcnicas1Click(rtl::TObject*) {
     std::string memo;
-    for (const std::string& linha : Memo1->Lines().ToVector()) memo += linha + "\r\n";
-    const std::string texto = std::string("****** Mensagem Exibida ******") + "\r\n" + memo + "\r\n" + "\r\n" +
-                              "****** Mensagem Técnica ******" + "\r\n" + sMensagemTecnica + "\r\n";
+    for (const std::string& linha : Memo1->Lines().ToVector())
+        memo += linha + "\r\n";
+    const std::string texto = std::string("****** Mensagem Exibida ******") + "\r\n" + memo + "\r\n" +
+                              "\r\n" + "****** Mensagem Técnica ******" + "\r\n" + sMensagemTecnica + "\r\n";
     rtl::Clipboard()->SetAsText(texto);
 }
 

@@ -2,14 +2,14 @@
 // text the database chooses for it; on-line accounting errors go to their own list instead.
 #pragma once
 
-#include <string>
-
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+
+#include <string>
 
 namespace kortavo {
 

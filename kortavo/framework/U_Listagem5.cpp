@@ -9,8 +9,13 @@ namespace {
 
 bool Numerico(rtl::TFieldType t) {
     switch (t) {
-    case rtl::ftSmallint: case rtl::ftInteger: case rtl::ftWord: case rtl::ftFloat: case rtl::ftCurrency:
-    case rtl::ftBCD: case rtl::ftLargeint:
+    case rtl::ftSmallint:
+    case rtl::ftInteger:
+    case rtl::ftWord:
+    case rtl::ftFloat:
+    case rtl::ftCurrency:
+    case rtl::ftBCD:
+    case rtl::ftLargeint:
         return true;
     default:
         return false;
@@ -21,11 +26,15 @@ bool TextoOuData(rtl::TFieldType t) {
     return t == rtl::ftString || t == rtl::ftFixedChar || t == rtl::ftWideString || t == rtl::ftDateTime;
 }
 
-rtl::TDataSet* DadosDe(rtl::TDataSource* fonte) { return fonte != nullptr ? fonte->DataSet() : nullptr; }
+rtl::TDataSet* DadosDe(rtl::TDataSource* fonte) {
+    return fonte != nullptr ? fonte->DataSet() : nullptr;
+}
 
 } // namespace
 
-TF_Listagem5::TF_Listagem5(rtl::TComponent* owner) : TF_Relatorio_Default5(owner) { SetName("F_Listagem5"); }
+TF_Listagem5::TF_Listagem5(rtl::TComponent* owner) : TF_Relatorio_Default5(owner) {
+    SetName("F_Listagem5");
+}
 
 void TF_Listagem5::CriaRelatorio(rtl::TDBGrid* Grid) {
     if (Grid == nullptr) return;
@@ -60,7 +69,8 @@ void TF_Listagem5::Monta(rtl::TDataSet* dados, const std::vector<Coluna>& coluna
     fonte_ = std::make_unique<rtl::DataSetReportSource>(*dados);
     QuickRep1.DataSource = fonte_.get();
     proximaEsquerda_ = 0;
-    for (const Coluna& c : colunas) AdicionaColuna(c, *dados, devExpress);
+    for (const Coluna& c : colunas)
+        AdicionaColuna(c, *dados, devExpress);
 }
 
 void TF_Listagem5::AdicionaColuna(const Coluna& coluna, rtl::TDataSet& dados, bool devExpress) {
@@ -68,7 +78,8 @@ void TF_Listagem5::AdicionaColuna(const Coluna& coluna, rtl::TDataSet& dados, bo
     const rtl::TField* campo = dados.FindField(coluna.Campo);
     const rtl::TFieldType tipo = campo != nullptr ? campo->DataType() : rtl::ftUnknown;
     const bool direita = Numerico(tipo) || (devExpress && TextoOuData(tipo));
-    const auto alinhamento = direita ? rtl::TTextAlignment::taRightJustify : rtl::TTextAlignment::taLeftJustify;
+    const auto alinhamento =
+        direita ? rtl::TTextAlignment::taRightJustify : rtl::TTextAlignment::taLeftJustify;
 
     rtl::TReportLabel& titulo = ColumnHeaderBand1->Add<rtl::TReportLabel>("QRLabel_" + coluna.Campo);
     titulo.Caption = coluna.Titulo;
@@ -88,8 +99,8 @@ void TF_Listagem5::AdicionaColuna(const Coluna& coluna, rtl::TDataSet& dados, bo
     const auto cabe = [&] { return texto.Left + texto.Width <= QuickRep1.PrintableWidth(); };
     if (!cabe() && QuickRep1.Orientation == rtl::TReportOrientation::poPortrait) {
         QuickRep1.Orientation = rtl::TReportOrientation::poLandscape;
-        for (rtl::TReportComponent* c : std::initializer_list<rtl::TReportComponent*>{QRLabel5, QRSysData1, QRLabel6,
-                                                                                      QRSysData2})
+        for (rtl::TReportComponent* c :
+             std::initializer_list<rtl::TReportComponent*>{QRLabel5, QRSysData1, QRLabel6, QRSysData2})
             c->Left += kDeslocamentoPaisagem;
         QRShape1->Width = QuickRep1.PrintableWidth();
         QRShape2->Width = QuickRep1.PrintableWidth();

@@ -3,13 +3,13 @@
 // it, and the columns that fit on no page left out.
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "kortavo/framework/U_Relatorio_Default5.h"
 #include "platform/print/DataSetSource.h"
 #include "platform/vcl/DBGrids.h"
 #include "platform/vcl/cxGrid.h"
+
+#include <memory>
+#include <string>
 
 namespace kortavo {
 

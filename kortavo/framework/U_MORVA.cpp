@@ -2,14 +2,6 @@
 // of its own that lives on the stack, so it is freed on every way out, errors included.
 #include "kortavo/framework/U_MORVA.h"
 
-#include <cctype>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <set>
-#include <sstream>
-#include <vector>
-
 #include "platform/core/CodePage.h"
 #include "platform/core/IniFiles.h"
 #include "platform/core/SysUtils.h"
@@ -18,10 +10,18 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/DBCtrls.h"
-#include "platform/vcl/cxGrid.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/cxGrid.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <vector>
 
 namespace kortavo {
 namespace {
@@ -33,7 +33,8 @@ void Prepara(rtl::TQuery& q, std::initializer_list<std::string> linhas) {
     q.DatabaseName = kBanco;
     q.SQL.BeginUpdate();
     q.SQL.Clear();
-    for (const std::string& l : linhas) q.SQL.Add(l);
+    for (const std::string& l : linhas)
+        q.SQL.Add(l);
     q.SQL.EndUpdate();
 }
 
@@ -73,7 +74,8 @@ bool NomeQualificado(const std::string& nome) {
 // Every check box inside the container, at any depth, in child order.
 void CaixasDeMarcacao(rtl::TWinControl* container, const std::function<void(rtl::TCheckBox*)>& visita) {
     for (rtl::TControl* c : std::vector<rtl::TControl*>(container->ControlList())) {
-        if (auto* w = dynamic_cast<rtl::TWinControl*>(c); w != nullptr && w->ControlCount() > 0) CaixasDeMarcacao(w, visita);
+        if (auto* w = dynamic_cast<rtl::TWinControl*>(c); w != nullptr && w->ControlCount() > 0)
+            CaixasDeMarcacao(w, visita);
         if (auto* cb = dynamic_cast<rtl::TCheckBox*>(c)) visita(cb);
     }
 }
@@ -84,12 +86,15 @@ enum class Tratamento { Nenhum, SomenteLeitura, Habilitacao };
 
 Tratamento TratamentoDe(rtl::TControl* c) {
     // The DevExpress button is a plain button underneath, so it goes with the buttons.
-    static const std::set<std::string> devExpress = {"TcxRadioGroup", "TcxDBRadioGroup", "TcxDBCheckBox", "TcxDateEdit",
-                                                     "TcxDBDateEdit", "TcxGrid",         "TcxButton"};
+    static const std::set<std::string> devExpress = {"TcxRadioGroup", "TcxDBRadioGroup", "TcxDBCheckBox",
+                                                     "TcxDateEdit",   "TcxDBDateEdit",   "TcxGrid",
+                                                     "TcxButton"};
     static const std::set<std::string> outros = {"TDBRadioGroup", "TDBCheckBox", "TDBLookupComboBox"};
     const std::string nome = c->ClassName();
-    if (nome.rfind("Tcx", 0) == 0) return devExpress.count(nome) != 0 ? Tratamento::Habilitacao : Tratamento::Nenhum;
-    if (dynamic_cast<rtl::TEdit*>(c) != nullptr || (dynamic_cast<rtl::TDBEdit*>(c) != nullptr && nome != "TDBDateEdit"))
+    if (nome.rfind("Tcx", 0) == 0)
+        return devExpress.count(nome) != 0 ? Tratamento::Habilitacao : Tratamento::Nenhum;
+    if (dynamic_cast<rtl::TEdit*>(c) != nullptr ||
+        (dynamic_cast<rtl::TDBEdit*>(c) != nullptr && nome != "TDBDateEdit"))
         return Tratamento::SomenteLeitura;
     if (dynamic_cast<rtl::TCustomEdit*>(c) != nullptr) return Tratamento::Habilitacao;
     if (dynamic_cast<rtl::TButton*>(c) != nullptr || dynamic_cast<rtl::TSpeedButton*>(c) != nullptr ||
@@ -99,7 +104,8 @@ Tratamento TratamentoDe(rtl::TControl* c) {
 }
 
 // A cell in its native kind: numbers and dates as such, anything else as the text shown.
-void Celula(rtl::Worksheet& folha, int linha, int coluna, rtl::TcxCustomGridRecord& registro, rtl::TcxGridColumn* c) {
+void Celula(rtl::Worksheet& folha, int linha, int coluna, rtl::TcxCustomGridRecord& registro,
+            rtl::TcxGridColumn* c) {
     const rtl::Variant valor = registro.Values(c->Index());
     if (valor.IsNullOrEmpty()) return;
     if (valor.VarType() == rtl::varDate) {
@@ -119,7 +125,8 @@ void Exporta(rtl::TcxGrid& grid, const std::filesystem::path& arquivo, bool lega
     rtl::TcxCustomGridTableView* visao = grid.TopView();
     if (visao != nullptr) {
         const std::vector<rtl::TcxGridColumn*> colunas = visao->VisibleColumns();
-        for (std::size_t c = 0; c < colunas.size(); ++c) folha.SetText(0, static_cast<int>(c), colunas[c]->Caption);
+        for (std::size_t c = 0; c < colunas.size(); ++c)
+            folha.SetText(0, static_cast<int>(c), colunas[c]->Caption);
         std::vector<rtl::TcxCustomGridTableView*> detalhes;
         if (rtl::TcxGridLevel* nivel = visao->Level()) {
             for (int i = 0; i < nivel->Count(); ++i)
@@ -127,7 +134,8 @@ void Exporta(rtl::TcxGrid& grid, const std::filesystem::path& arquivo, bool lega
         }
         int linha = 1;
         visao->ForEachShownRecord([&](rtl::TcxCustomGridRecord& registro) {
-            for (std::size_t c = 0; c < colunas.size(); ++c) Celula(folha, linha, static_cast<int>(c), registro, colunas[c]);
+            for (std::size_t c = 0; c < colunas.size(); ++c)
+                Celula(folha, linha, static_cast<int>(c), registro, colunas[c]);
             ++linha;
             for (rtl::TcxCustomGridTableView* d : detalhes) {
                 const std::vector<rtl::TcxGridColumn*> dcolunas = d->VisibleColumns();
@@ -164,7 +172,8 @@ std::string NomeEmpresa(double codigoEmpresa) {
 std::optional<std::string> LogotipoEmpresa() {
     try {
         rtl::TQuery q;
-        Prepara(q, {"SELECT LOGOTIPO FROM MORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = MORVA.PKG_MORVA.GET_EMPRESA"});
+        Prepara(
+            q, {"SELECT LOGOTIPO FROM MORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = MORVA.PKG_MORVA.GET_EMPRESA"});
         q.Open();
         if (q.IsEmpty() || q.FieldByName("LOGOTIPO")->IsNull()) return std::nullopt;
         return q.FieldByName("LOGOTIPO")->AsString();
@@ -244,7 +253,8 @@ rtl::Variant EmpresaAtual() {
 }
 
 void SubstituiNoSQL(rtl::TQuery& query, const std::string& antigo, const std::string& novo) {
-    for (int i = 0; i < query.SQL.Count(); ++i) query.SQL.Set(i, SubstituiTexto(query.SQL[i], antigo, novo));
+    for (int i = 0; i < query.SQL.Count(); ++i)
+        query.SQL.Set(i, SubstituiTexto(query.SQL[i], antigo, novo));
 }
 
 double ProximoSequencial(const std::string& sequencia) {
@@ -271,8 +281,11 @@ void HabilitaControles(rtl::TWinControl* container, bool habilita) {
         case Tratamento::SomenteLeitura:
             if (auto* e = dynamic_cast<rtl::TCustomEdit*>(c)) e->SetReadOnly(!habilita);
             break;
-        case Tratamento::Habilitacao: c->SetEnabled(habilita); break;
-        case Tratamento::Nenhum: break;
+        case Tratamento::Habilitacao:
+            c->SetEnabled(habilita);
+            break;
+        case Tratamento::Nenhum:
+            break;
         }
     }
 }
@@ -293,7 +306,8 @@ bool RegistroAlterado(const rtl::TDataSet* query) {
             if (f->Modified()) return true;
             continue;
         }
-        if (estado == rtl::dsEdit && rtl::VarToStr(f->NewValue()) != rtl::VarToStr(f->OldValue())) return true;
+        if (estado == rtl::dsEdit && rtl::VarToStr(f->NewValue()) != rtl::VarToStr(f->OldValue()))
+            return true;
         if (estado == rtl::dsInsert && !f->IsNull()) return true;
     }
     return false;
@@ -309,13 +323,23 @@ void LimpaClausulaIn(int chave) {
 void InsereClausulaIn(int chave, const rtl::Variant& valor) {
     std::string coluna;
     switch (valor.VarType()) {
-    case rtl::varSmallint: case rtl::varInteger: case rtl::varSingle: case rtl::varDouble:
-    case rtl::varCurrency: case rtl::varByte:
+    case rtl::varSmallint:
+    case rtl::varInteger:
+    case rtl::varSingle:
+    case rtl::varDouble:
+    case rtl::varCurrency:
+    case rtl::varByte:
         coluna = "NUMERO";
         break;
-    case rtl::varDate: coluna = "DATA"; break;
-    case rtl::varString: case rtl::varUString: coluna = "CARACTER"; break;
-    default: throw rtl::Exception("Tipo de dado inválido!");
+    case rtl::varDate:
+        coluna = "DATA";
+        break;
+    case rtl::varString:
+    case rtl::varUString:
+        coluna = "CARACTER";
+        break;
+    default:
+        throw rtl::Exception("Tipo de dado inválido!");
     }
     rtl::TQuery q;
     Prepara(q, {"INSERT INTO MORVA.CLAUSULA_IN (CHAVE, " + coluna + ") VALUES (:CHAVE, :VALOR)"});
@@ -354,7 +378,8 @@ std::string EscolheArquivoExportacao() {
     if (!dialogo->Execute()) return {};
     const std::string arquivo = dialogo->FileName;
     if (!arquivo.empty() && std::filesystem::exists(arquivo) &&
-        rtl::MessageDlg("Arquivo já existe. Deseja substituí-lo?", rtl::mtConfirmation, rtl::mbYesNo) != rtl::mrYes)
+        rtl::MessageDlg("Arquivo já existe. Deseja substituí-lo?", rtl::mtConfirmation, rtl::mbYesNo) !=
+            rtl::mrYes)
         return {};
     return arquivo;
 }
@@ -375,7 +400,8 @@ void ExportaGrid(rtl::TcxGrid* grid) {
 bool ValidaCategoriaPedido(double categoria) {
     if (categoria == 0) return true;
     rtl::TQuery q;
-    Prepara(q, {"SELECT ATIVA FROM MORVA_VEN.CATEGORIA_PEDIDO WHERE SEQUENCIAL_CATEGORIA_PEDIDO = :CATEGORIA"});
+    Prepara(q,
+            {"SELECT ATIVA FROM MORVA_VEN.CATEGORIA_PEDIDO WHERE SEQUENCIAL_CATEGORIA_PEDIDO = :CATEGORIA"});
     q.ParamByName("CATEGORIA").SetAsFloat(categoria);
     q.Open();
     if (q.IsEmpty()) {
@@ -412,25 +438,24 @@ int EntidadeAtiva(double idEntidade) {
     return q.FieldByName("ATIVA")->AsInteger();
 }
 
-rtl::Variant IIfVariant(const rtl::Variant& condicao, const rtl::Variant& seVerdadeiro, const rtl::Variant& seFalso) {
+rtl::Variant IIfVariant(const rtl::Variant& condicao, const rtl::Variant& seVerdadeiro,
+                        const rtl::Variant& seFalso) {
     return condicao.AsBoolean() ? seVerdadeiro : seFalso;
 }
 
 void GravaPreferenciaUsuario(const std::string& form, rtl::TGroupBox* grupo) {
     rtl::TMemIniFile ini;
     if (grupo != nullptr)
-        CaixasDeMarcacao(grupo, [&](rtl::TCheckBox* cb) { ini.WriteString(cb->Name(), "Checked", rtl::BoolToStr(cb->Checked(), true)); });
+        CaixasDeMarcacao(grupo, [&](rtl::TCheckBox* cb) {
+            ini.WriteString(cb->Name(), "Checked", rtl::BoolToStr(cb->Checked(), true));
+        });
     rtl::TQuery q;
-    Prepara(q, {"BEGIN",
-                "  UPDATE MORVA.PREFERENCIA_USUARIO",
-                "     SET PREFERENCIA = :PREFERENCIA",
-                "   WHERE USERNAME = USER",
-                "     AND FORM = :FORM;",
-                "  IF SQL%ROWCOUNT = 0 THEN",
-                "    INSERT INTO MORVA.PREFERENCIA_USUARIO (ID_PREFERENCIA_USUARIO, USERNAME, FORM, PREFERENCIA)",
-                "    VALUES (MORVA.SQ_PREFERENCIA_USUARIO.NEXTVAL, USER, :FORM, :PREFERENCIA);",
-                "  END IF;",
-                "END;"});
+    Prepara(
+        q, {"BEGIN", "  UPDATE MORVA.PREFERENCIA_USUARIO", "     SET PREFERENCIA = :PREFERENCIA",
+            "   WHERE USERNAME = USER", "     AND FORM = :FORM;", "  IF SQL%ROWCOUNT = 0 THEN",
+            "    INSERT INTO MORVA.PREFERENCIA_USUARIO (ID_PREFERENCIA_USUARIO, USERNAME, FORM, PREFERENCIA)",
+            "    VALUES (MORVA.SQ_PREFERENCIA_USUARIO.NEXTVAL, USER, :FORM, :PREFERENCIA);", "  END IF;",
+            "END;"});
     q.ParamByName("FORM").SetAsString(form);
     q.ParamByName("PREFERENCIA").SetAsBlob(rtl::Utf8ToWin1252(ini.GetText()));
     q.ExecSQL();
@@ -440,10 +465,12 @@ void LePreferenciaUsuario(const std::string& form, rtl::TGroupBox* grupo) {
     std::string texto;
     {
         rtl::TQuery q;
-        Prepara(q, {"SELECT PREFERENCIA FROM MORVA.PREFERENCIA_USUARIO WHERE USERNAME = USER AND FORM = :FORM"});
+        Prepara(q,
+                {"SELECT PREFERENCIA FROM MORVA.PREFERENCIA_USUARIO WHERE USERNAME = USER AND FORM = :FORM"});
         q.ParamByName("FORM").SetAsString(form);
         q.Open();
-        if (!q.IsEmpty() && !q.FieldByName("PREFERENCIA")->IsNull()) texto = q.FieldByName("PREFERENCIA")->AsString();
+        if (!q.IsEmpty() && !q.FieldByName("PREFERENCIA")->IsNull())
+            texto = q.FieldByName("PREFERENCIA")->AsString();
     }
     // The preference goes through a file of the temporary folder, which is left there.
     const std::filesystem::path arquivo = std::filesystem::path(DiretorioTemporario()) / (form + ".INI");

@@ -3,14 +3,14 @@
 // preferences, and a few helpers for controls and grids. Each runs on the database "Data_Base".
 #pragma once
 
+#include "platform/core/DateUtils.h"
+#include "platform/core/Variant.h"
+#include "platform/data/DB.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-
-#include "platform/core/DateUtils.h"
-#include "platform/core/Variant.h"
-#include "platform/data/DB.h"
 
 namespace rtl {
 class TQuery;
@@ -68,7 +68,8 @@ std::string DiretorioTemporario();
 // Half up for positive amounts; negative amounts are truncated toward zero.
 std::int64_t ArredondaMoeda(rtl::Currency valor);
 int EntidadeAtiva(double idEntidade);
-rtl::Variant IIfVariant(const rtl::Variant& condicao, const rtl::Variant& seVerdadeiro, const rtl::Variant& seFalso);
+rtl::Variant IIfVariant(const rtl::Variant& condicao, const rtl::Variant& seVerdadeiro,
+                        const rtl::Variant& seFalso);
 
 // Check-box states of a group box (at any depth) stored per database user and form.
 void GravaPreferenciaUsuario(const std::string& form, rtl::TGroupBox* grupo);

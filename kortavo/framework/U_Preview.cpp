@@ -25,7 +25,8 @@ rtl::TSpeedButton* Botao(rtl::TForm& form, rtl::TToolBar* barra, const char* nom
     return b;
 }
 
-rtl::TLabel* Rotulo(rtl::TForm& form, rtl::TWinControl* pai, const char* nome, const char* titulo, int esquerda) {
+rtl::TLabel* Rotulo(rtl::TForm& form, rtl::TWinControl* pai, const char* nome, const char* titulo,
+                    int esquerda) {
     auto* l = montagem::Cria<rtl::TLabel>(&form, nome, pai);
     l->SetCaption(titulo);
     l->SetBounds(esquerda, 6, 60, 13);
@@ -74,9 +75,15 @@ void TppViewer::Print() {
     if (AbsolutePageNo() > PageCount()) LastPage();
 }
 
-int TppViewer::AbsolutePageNo() const { return viewer_ ? viewer_->AbsolutePageNo() : 0; }
-int TppViewer::PageCount() const { return viewer_ ? viewer_->PageCount() : 0; }
-const rtl::ReportPage* TppViewer::CurrentPage() const { return viewer_ ? viewer_->CurrentPage() : nullptr; }
+int TppViewer::AbsolutePageNo() const {
+    return viewer_ ? viewer_->AbsolutePageNo() : 0;
+}
+int TppViewer::PageCount() const {
+    return viewer_ ? viewer_->PageCount() : 0;
+}
+const rtl::ReportPage* TppViewer::CurrentPage() const {
+    return viewer_ ? viewer_->CurrentPage() : nullptr;
+}
 
 void TppViewer::FirstPage() {
     if (viewer_) viewer_->FirstPage();
@@ -90,7 +97,9 @@ void TppViewer::NextPage() {
 void TppViewer::LastPage() {
     if (viewer_) viewer_->LastPage();
 }
-bool TppViewer::GotoPage(int page) { return viewer_ && viewer_->GotoPage(page); }
+bool TppViewer::GotoPage(int page) {
+    return viewer_ && viewer_->GotoPage(page);
+}
 
 void TppViewer::SetZoomSetting(rtl::TReportViewer::TZoomSetting zoom) {
     zoomSetting_ = zoom;
@@ -118,18 +127,28 @@ double TppViewer::Escala() const {
     const double largura = LarguraMm() * kPixelsPorMm;
     const double altura = AlturaMm() * kPixelsPorMm;
     switch (zoomSetting_) {
-    case rtl::TReportViewer::zsPageWidth: return largura > 0 ? Width() / largura : 1;
+    case rtl::TReportViewer::zsPageWidth:
+        return largura > 0 ? Width() / largura : 1;
     case rtl::TReportViewer::zsWholePage:
         return largura > 0 && altura > 0 ? std::min(Width() / largura, Height() / altura) : 1;
-    case rtl::TReportViewer::zsPercentage: break;
+    case rtl::TReportViewer::zsPercentage:
+        break;
     }
     return zoomPercentage_ / 100.0;
 }
 
-int TppViewer::PageWidthPixels() const { return static_cast<int>(std::lround(LarguraMm() * kPixelsPorMm * Escala())); }
-int TppViewer::PageHeightPixels() const { return static_cast<int>(std::lround(AlturaMm() * kPixelsPorMm * Escala())); }
-int TppViewer::VertRange() const { return std::max(0, PageHeightPixels() - Height()); }
-int TppViewer::HorzRange() const { return std::max(0, PageWidthPixels() - Width()); }
+int TppViewer::PageWidthPixels() const {
+    return static_cast<int>(std::lround(LarguraMm() * kPixelsPorMm * Escala()));
+}
+int TppViewer::PageHeightPixels() const {
+    return static_cast<int>(std::lround(AlturaMm() * kPixelsPorMm * Escala()));
+}
+int TppViewer::VertRange() const {
+    return std::max(0, PageHeightPixels() - Height());
+}
+int TppViewer::HorzRange() const {
+    return std::max(0, PageWidthPixels() - Width());
+}
 
 void TppViewer::Ajusta() {
     vert_ = std::clamp(vert_, 0, VertRange());
@@ -142,8 +161,12 @@ void TppViewer::ScrollBy(int stepsRight, int stepsDown) {
     Ajusta();
 }
 
-void TppViewer::ScrollToTop() { vert_ = 0; }
-void TppViewer::ScrollToBottom() { vert_ = VertRange(); }
+void TppViewer::ScrollToTop() {
+    vert_ = 0;
+}
+void TppViewer::ScrollToBottom() {
+    vert_ = VertRange();
+}
 
 void TppViewer::SetBounds(int left, int top, int width, int height) {
     rtl::TCustomControl::SetBounds(left, top, width, height);
@@ -191,8 +214,8 @@ TF_Preview::TF_Preview(rtl::TComponent* owner) : rtl::TForm(owner) {
     AdrockComboBox1->Style = rtl::csDropDownList;
     AdrockComboBox1->SetHint("Zoom");
     AdrockComboBox1->SetShowHint(true);
-    for (const char* item : {"Largura da Página", "Página Inteira", "Tamanho Normal", "10%", "25%", "50%", "75%",
-                             "100%", "150%"})
+    for (const char* item : {"Largura da Página", "Página Inteira", "Tamanho Normal", "10%", "25%", "50%",
+                             "75%", "100%", "150%"})
         AdrockComboBox1->Items().Add(item);
 
     ppViewer1 = new TppViewer(this);
@@ -208,16 +231,19 @@ TF_Preview::TF_Preview(rtl::TComponent* owner) : rtl::TForm(owner) {
     PopupMenu1 = new rtl::TPopupMenu(this);
     PopupMenu1->SetName("PopupMenu1");
     SetPopupMenu(PopupMenu1);
-    Imprime1 = rtl::NewItem(this, PopupMenu1->Items(), "Imprime", rtl::TextToShortCut("Ctrl+P"), nullptr, "Imprime1");
-    Irparapgina1 = rtl::NewItem(this, PopupMenu1->Items(), "Ir para página ...", rtl::TextToShortCut("Ctrl+G"),
-                                nullptr, "Irparapgina1");
+    Imprime1 = rtl::NewItem(this, PopupMenu1->Items(), "Imprime", rtl::TextToShortCut("Ctrl+P"), nullptr,
+                            "Imprime1");
+    Irparapgina1 = rtl::NewItem(this, PopupMenu1->Items(), "Ir para página ...",
+                                rtl::TextToShortCut("Ctrl+G"), nullptr, "Irparapgina1");
     Zoom1 = rtl::NewItem(this, PopupMenu1->Items(), "Zoom", rtl::TextToShortCut("Ctrl+Z"), nullptr, "Zoom1");
     Sair1 = rtl::NewItem(this, PopupMenu1->Items(), "Sair", rtl::TextToShortCut("Esc"), nullptr, "Sair1");
 
     OnShow = [this](rtl::TObject* s) { FormShow(s); };
     NumEdit1->OnEnter = [this](rtl::TObject* s) { NumEdit1Enter(s); };
     NumEdit1->OnExit = [this](rtl::TObject* s) { NumEdit1Exit(s); };
-    NumEdit1->OnKeyDown = [this](rtl::TObject* s, rtl::Word& k, rtl::TShiftState sh) { NumEdit1KeyDown(s, k, sh); };
+    NumEdit1->OnKeyDown = [this](rtl::TObject* s, rtl::Word& k, rtl::TShiftState sh) {
+        NumEdit1KeyDown(s, k, sh);
+    };
     NumEdit1->OnKeyPress = [this](rtl::TObject* s, char& k) { NumEdit1KeyPress(s, k); };
     AdrockComboBox1->OnChange = [this](rtl::TObject* s) { AdrockComboBox1Change(s); };
     SpeedButton3->OnClick = [this](rtl::TObject* s) { SpeedButton3Click(s); };
@@ -252,7 +278,9 @@ void TF_Preview::NumEdit1Enter(rtl::TObject*) {
     ppViewer1->Execute();
 }
 
-void TF_Preview::NumEdit1Exit(rtl::TObject*) { VaiParaPagina(); }
+void TF_Preview::NumEdit1Exit(rtl::TObject*) {
+    VaiParaPagina();
+}
 
 void TF_Preview::VaiParaPagina() {
     const std::string texto = rtl::Trim(NumEdit1->Text());
@@ -291,11 +319,20 @@ void TF_Preview::NumEdit1KeyDown(rtl::TObject*, rtl::Word& Key, rtl::TShiftState
         else
             ppViewer1->ScrollToBottom();
         break;
-    case rtl::VK_UP: ppViewer1->ScrollBy(0, -1); break;
-    case rtl::VK_DOWN: ppViewer1->ScrollBy(0, 1); break;
-    case rtl::VK_LEFT: ppViewer1->ScrollBy(-1, 0); break;
-    case rtl::VK_RIGHT: ppViewer1->ScrollBy(1, 0); break;
-    default: return;
+    case rtl::VK_UP:
+        ppViewer1->ScrollBy(0, -1);
+        break;
+    case rtl::VK_DOWN:
+        ppViewer1->ScrollBy(0, 1);
+        break;
+    case rtl::VK_LEFT:
+        ppViewer1->ScrollBy(-1, 0);
+        break;
+    case rtl::VK_RIGHT:
+        ppViewer1->ScrollBy(1, 0);
+        break;
+    default:
+        return;
     }
     Key = 0;
 }
@@ -312,7 +349,7 @@ void TF_Preview::AdrockComboBox1Change(rtl::TObject*) {
         int percentual;
     };
     static constexpr Zoom kZooms[] = {
-        {rtl::TReportViewer::zsPageWidth, 100}, {rtl::TReportViewer::zsWholePage, 100},
+        {rtl::TReportViewer::zsPageWidth, 100},  {rtl::TReportViewer::zsWholePage, 100},
         {rtl::TReportViewer::zsPercentage, 100}, {rtl::TReportViewer::zsPercentage, 10},
         {rtl::TReportViewer::zsPercentage, 25},  {rtl::TReportViewer::zsPercentage, 50},
         {rtl::TReportViewer::zsPercentage, 75},  {rtl::TReportViewer::zsPercentage, 100},
@@ -327,18 +364,42 @@ void TF_Preview::AdrockComboBox1Change(rtl::TObject*) {
     if (NumEdit1->CanFocus()) NumEdit1->SetFocus();
 }
 
-void TF_Preview::SpeedButton3Click(rtl::TObject*) { ppViewer1->FirstPage(); }
-void TF_Preview::SpeedButton4Click(rtl::TObject*) { ppViewer1->PriorPage(); }
-void TF_Preview::SpeedButton5Click(rtl::TObject*) { ppViewer1->NextPage(); }
-void TF_Preview::SpeedButton6Click(rtl::TObject*) { ppViewer1->LastPage(); }
-void TF_Preview::B_ImprimeClick(rtl::TObject*) { ppViewer1->Print(); }
-void TF_Preview::Imprime1Click(rtl::TObject*) { ppViewer1->Print(); }
-void TF_Preview::Irparapgina1Click(rtl::TObject*) { NumEdit1->SetFocus(); }
-void TF_Preview::Zoom1Click(rtl::TObject*) { AdrockComboBox1->SetFocus(); }
-void TF_Preview::B_SairClick(rtl::TObject*) { Close(); }
-void TF_Preview::Sair1Click(rtl::TObject*) { Close(); }
+void TF_Preview::SpeedButton3Click(rtl::TObject*) {
+    ppViewer1->FirstPage();
+}
+void TF_Preview::SpeedButton4Click(rtl::TObject*) {
+    ppViewer1->PriorPage();
+}
+void TF_Preview::SpeedButton5Click(rtl::TObject*) {
+    ppViewer1->NextPage();
+}
+void TF_Preview::SpeedButton6Click(rtl::TObject*) {
+    ppViewer1->LastPage();
+}
+void TF_Preview::B_ImprimeClick(rtl::TObject*) {
+    ppViewer1->Print();
+}
+void TF_Preview::Imprime1Click(rtl::TObject*) {
+    ppViewer1->Print();
+}
+void TF_Preview::Irparapgina1Click(rtl::TObject*) {
+    NumEdit1->SetFocus();
+}
+void TF_Preview::Zoom1Click(rtl::TObject*) {
+    AdrockComboBox1->SetFocus();
+}
+void TF_Preview::B_SairClick(rtl::TObject*) {
+    Close();
+}
+void TF_Preview::Sair1Click(rtl::TObject*) {
+    Close();
+}
 
-void TF_Preview::ppViewer1PageChange(int page) { NumEdit1->SetText(rtl::IntToStr(page)); }
-void TF_Preview::ppViewer1StatusChange(const std::string& status) { L_Status->SetCaption(status); }
+void TF_Preview::ppViewer1PageChange(int page) {
+    NumEdit1->SetText(rtl::IntToStr(page));
+}
+void TF_Preview::ppViewer1StatusChange(const std::string& status) {
+    L_Status->SetCaption(status);
+}
 
 } // namespace kortavo

@@ -2,10 +2,6 @@
 // the page by keys, and printing from the viewer.
 #pragma once
 
-#include <functional>
-#include <memory>
-#include <string>
-
 #include "kortavo/framework/NumEdit.h"
 #include "platform/print/Report.h"
 #include "platform/vcl/Buttons.h"
@@ -13,6 +9,10 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+
+#include <functional>
+#include <memory>
+#include <string>
 
 namespace kortavo {
 

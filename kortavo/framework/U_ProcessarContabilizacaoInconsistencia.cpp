@@ -19,7 +19,7 @@ struct Coluna {
     double largura; // report column width in millimetres
 };
 const Coluna kColunas[] = {
-    {"CODIGO_EMPRESA", "Empresa", 20}, {"DATA", "Data", 28},         {"CHAVE", "Chave", 30},
+    {"CODIGO_EMPRESA", "Empresa", 20}, {"DATA", "Data", 28},           {"CHAVE", "Chave", 30},
     {"ESPECIE", "Espécie", 20},        {"DOCUMENTO", "Documento", 28}, {"DESCRICAO", "Descrição", 64},
 };
 
@@ -60,7 +60,8 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
         coluna->Caption = c.titulo;
         coluna->HeaderAlignmentHorz = rtl::taCenter;
     }
-    cxGrid1DBTableView1->DataController().AddFooterSummary(rtl::skCount, cxGrid1DBTableView1->Columns(0), "Total:,0");
+    cxGrid1DBTableView1->DataController().AddFooterSummary(rtl::skCount, cxGrid1DBTableView1->Columns(0),
+                                                           "Total:,0");
     cxGrid1Level1 = cxGrid1->Levels().Add();
     cxGrid1Level1->SetName("cxGrid1Level1");
     cxGrid1Level1->SetGridView(cxGrid1DBTableView1);
@@ -159,7 +160,9 @@ void TF_ProcessarContabilizacaoInconsistencia::FormCreate(rtl::TObject* Sender) 
     sPeriodoContabil = hoje + " a " + hoje;
 }
 
-void TF_ProcessarContabilizacaoInconsistencia::FormShow(rtl::TObject* Sender) { TF_Single_Form5::FormShow(Sender); }
+void TF_ProcessarContabilizacaoInconsistencia::FormShow(rtl::TObject* Sender) {
+    TF_Single_Form5::FormShow(Sender);
+}
 
 void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick(rtl::TObject*) {
     Relatorio->DeviceType = rtl::TReportDevice::dvPrinter;

@@ -2,15 +2,15 @@
 // with its printed report.
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "kortavo/framework/C_Form5.h"
 #include "platform/data/DBTables.h"
 #include "platform/print/DataSetSource.h"
 #include "platform/print/Report.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/cxGrid.h"
+
+#include <memory>
+#include <string>
 
 namespace kortavo {
 

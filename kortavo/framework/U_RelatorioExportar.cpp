@@ -73,8 +73,8 @@ void TF_RelatorioExportar::b_arquivoClick(rtl::TObject*) {
 void TF_RelatorioExportar::B_LocalizaClick(rtl::TObject* Sender) {
     TF_Consult_Form5::B_LocalizaClick(Sender);
     if (caminho->Text().empty()) {
-        rtl::MessageDlg("Não foi informado o caminho para salvar o arquivo. Por favor, verifique!", rtl::mtInformation,
-                        rtl::TMsgDlgButtons{rtl::mbOK});
+        rtl::MessageDlg("Não foi informado o caminho para salvar o arquivo. Por favor, verifique!",
+                        rtl::mtInformation, rtl::TMsgDlgButtons{rtl::mbOK});
         caminho->SetFocus();
         return;
     }

@@ -3,10 +3,10 @@
 // empty column header and detail band for descendants to fill.
 #pragma once
 
-#include <string>
-
 #include "platform/print/Report.h"
 #include "platform/vcl/Forms.h"
+
+#include <string>
 
 namespace kortavo {
 
@@ -16,11 +16,11 @@ public:
     std::string ClassName() const override { return "TF_Relatorio_Default5"; }
 
     rtl::TReport QuickRep1;
-    rtl::TReportBand* QRBand2;            // title
+    rtl::TReportBand* QRBand2; // title
     rtl::TReportLabel* QRLabel1;
     rtl::TReportImage* QRImage1;
     rtl::TReportLine* QRShape1;
-    rtl::TReportBand* QRBand4;            // page footer
+    rtl::TReportBand* QRBand4; // page footer
     rtl::TReportLine* QRShape2;
     rtl::TReportLabel* QRLabel4;
     rtl::TReportLabel* QRLabel5;

@@ -2,15 +2,19 @@
 // accented letters count once.
 #include "kortavo/framework/U_Texto.h"
 
-#include <cmath>
-
 #include "platform/core/Unicode.h"
+
+#include <cmath>
 
 namespace kortavo {
 namespace {
 
-std::u32string decode(const std::string& s) { return rtl::Utf8ToChars(s); }
-std::string encode(const std::u32string& s) { return rtl::CharsToUtf8(s); }
+std::u32string decode(const std::string& s) {
+    return rtl::Utf8ToChars(s);
+}
+std::string encode(const std::u32string& s) {
+    return rtl::CharsToUtf8(s);
+}
 
 constexpr char32_t kBlank = U' ';
 
@@ -29,7 +33,9 @@ std::string AlinhaDireita(const std::string& texto, int largura) {
     return ReplicaCaractere(kBlank, largura - tamanho) + RemoveEspacos(texto);
 }
 
-std::string RemoveEspacos(const std::string& texto) { return RemoveEspacosEsquerda(RemoveEspacosDireita(texto)); }
+std::string RemoveEspacos(const std::string& texto) {
+    return RemoveEspacosEsquerda(RemoveEspacosDireita(texto));
+}
 
 std::string RemoveEspacosEsquerda(const std::string& texto) {
     auto p = texto.find_first_not_of(' ');
@@ -48,13 +54,15 @@ std::string ReplicaCaractere(char32_t caractere, int quantidade) {
 
 std::string ReplicaTexto(const std::string& texto, int quantidade) {
     std::string out;
-    for (int i = 0; i < quantidade; ++i) out += texto;
+    for (int i = 0; i < quantidade; ++i)
+        out += texto;
     return out;
 }
 
 std::string NomeMes(std::uint8_t mes) {
-    static const char* const nomes[] = {"Janeiro", "Fevereiro", "Março",    "Abril",   "Maio",     "Junho",
-                                        "Julho",   "Agosto",    "Setembro", "Outubro", "Novembro", "Dezembro"};
+    static const char* const nomes[] = {"Janeiro",  "Fevereiro", "Março",    "Abril",
+                                        "Maio",     "Junho",     "Julho",    "Agosto",
+                                        "Setembro", "Outubro",   "Novembro", "Dezembro"};
     if (mes < 1 || mes > 12) return {};
     return nomes[mes - 1];
 }

@@ -2,10 +2,10 @@
 // "Blank" is the space character alone; positions and lengths count characters, not bytes.
 #pragma once
 
+#include "platform/core/DateUtils.h"
+
 #include <cstdint>
 #include <string>
-
-#include "platform/core/DateUtils.h"
 
 namespace kortavo {
 

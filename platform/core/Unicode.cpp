@@ -19,7 +19,8 @@ std::u32string Utf8ToChars(std::string_view utf8) {
 std::string CharsToUtf8(std::u32string_view chars) {
     std::string out;
     out.reserve(chars.size());
-    for (char32_t cp : chars) internal::AppendUtf8(out, cp);
+    for (char32_t cp : chars)
+        internal::AppendUtf8(out, cp);
     return out;
 }
 

@@ -21,9 +21,12 @@ using TextSetter = std::function<void(const std::string&)>;
 // the same name on a menu item or an action. Empty when the component is none of these.
 template <class OnControl, class OnItem>
 TextSetter SetterFor(TComponent* component, OnControl onControl, OnItem onItem) {
-    if (auto* c = dynamic_cast<TControl*>(component)) return [c, onControl](const std::string& t) { onControl(*c, t); };
-    if (auto* m = dynamic_cast<TMenuItem*>(component)) return [m, onItem](const std::string& t) { onItem(*m, t); };
-    if (auto* a = dynamic_cast<TAction*>(component)) return [a, onItem](const std::string& t) { onItem(*a, t); };
+    if (auto* c = dynamic_cast<TControl*>(component))
+        return [c, onControl](const std::string& t) { onControl(*c, t); };
+    if (auto* m = dynamic_cast<TMenuItem*>(component))
+        return [m, onItem](const std::string& t) { onItem(*m, t); };
+    if (auto* a = dynamic_cast<TAction*>(component))
+        return [a, onItem](const std::string& t) { onItem(*a, t); };
     return {};
 }
 

@@ -1,10 +1,10 @@
 // PDF pages of a print job: runs of cells that share their fonts, drawn at their column and pitch.
 #include "platform/print/PagePdf.h"
+
 #include "platform/core/Unicode.h"
+#include "platform/print/internal/CairoPdf.h"
 
 #include <algorithm>
-
-#include "platform/print/internal/CairoPdf.h"
 
 namespace rtl {
 
@@ -42,8 +42,8 @@ std::vector<Run> RunsOf(const PrintPage& page, TAcentuacao accents) {
 struct Geometry {
     double paperW = pi::kA4Width;
     double paperH = pi::kA4Height;
-    double cell = 7.2;  // points a column of the default pitch
-    double lineH = 12;  // points a line
+    double cell = 7.2; // points a column of the default pitch
+    double lineH = 12; // points a line
     int firstLine = 1;
     int firstColumn = 1;
     double scale = 1;
@@ -65,7 +65,8 @@ Geometry GeometryOf(const PrintPage& page, const std::vector<Run>& runs) {
     double width = (s.columns - g.firstColumn + 1) * g.cell;
     for (const Run& r : runs) {
         const double adv = 72.0 / PitchOf(r.fonts, s.pitch);
-        width = std::max(width, (r.column - g.firstColumn) * g.cell + static_cast<double>(r.text.size()) * adv);
+        width =
+            std::max(width, (r.column - g.firstColumn) * g.cell + static_cast<double>(r.text.size()) * adv);
     }
     const double height = (std::max(s.lines, page.LastLine()) - g.firstLine + 1) * g.lineH;
     if (s.shrinkToFit) {

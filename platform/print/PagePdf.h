@@ -2,10 +2,10 @@
 // italic, underline and expanded drawn, the page shrunk to the paper when it does not fit.
 #pragma once
 
+#include "platform/print/PrintJob.h"
+
 #include <filesystem>
 #include <string>
-
-#include "platform/print/PrintJob.h"
 
 namespace rtl {
 

@@ -1,11 +1,11 @@
 // Text rendering of print jobs.
 #include "platform/print/PageText.h"
+
 #include "platform/core/Unicode.h"
+#include "platform/print/RDprint.h"
 
 #include <algorithm>
 #include <fstream>
-
-#include "platform/print/RDprint.h"
 
 namespace rtl {
 
@@ -23,7 +23,8 @@ std::string RenderPageText(const PrintPage& page, TAcentuacao accents) {
                 const PrintCell* cell = it->second.At(c);
                 text += cell ? OutputChar(cell->ch, accents) : U' ';
             }
-            while (!text.empty() && text.back() == U' ') text.pop_back();
+            while (!text.empty() && text.back() == U' ')
+                text.pop_back();
             out += text;
         }
         out += U'\n';

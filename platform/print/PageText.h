@@ -2,10 +2,10 @@
 // form feed. Accents are dropped here when the job asks for it; the page model keeps them.
 #pragma once
 
+#include "platform/print/PrintJob.h"
+
 #include <filesystem>
 #include <string>
-
-#include "platform/print/PrintJob.h"
 
 namespace rtl {
 

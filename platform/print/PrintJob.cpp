@@ -1,5 +1,6 @@
 // The page model: overlay of texts on a page, line texts, the call log and accent stripping.
 #include "platform/print/PrintJob.h"
+
 #include "platform/core/Unicode.h"
 
 #include <algorithm>
@@ -20,17 +21,25 @@ std::string TFonte::ToString() const {
 
 double CharsPerInch(TSize size) {
     switch (size) {
-    case TSize::S05cpp: return 5.0;
-    case TSize::S10cpp: return 10.0;
-    case TSize::S12cpp: return 12.0;
-    case TSize::S15cpp: return 15.0;
-    case TSize::S17cpp: return 17.0;
-    case TSize::S20cpp: return 20.0;
+    case TSize::S05cpp:
+        return 5.0;
+    case TSize::S10cpp:
+        return 10.0;
+    case TSize::S12cpp:
+        return 12.0;
+    case TSize::S15cpp:
+        return 15.0;
+    case TSize::S17cpp:
+        return 17.0;
+    case TSize::S20cpp:
+        return 20.0;
     }
     return 10.0;
 }
 
-double LinesPerInch(TLinha lpp) { return lpp == TLinha::Oito ? 8.0 : 6.0; }
+double LinesPerInch(TLinha lpp) {
+    return lpp == TLinha::Oito ? 8.0 : 6.0;
+}
 
 double PitchOf(TFonte fonts, TSize defaultPitch) {
     double cpi = CharsPerInch(defaultPitch);
@@ -58,7 +67,9 @@ void PrintLine::Put(int column, char32_t ch, TFonte fonts) {
     slot.used = true;
 }
 
-bool PrintLine::Has(int column) const { return At(column) != nullptr; }
+bool PrintLine::Has(int column) const {
+    return At(column) != nullptr;
+}
 
 const PrintCell* PrintLine::At(int column) const {
     if (column < origin_ || column > LastColumn()) return nullptr;
@@ -69,7 +80,8 @@ const PrintCell* PrintLine::At(int column) const {
 void PrintPage::Write(int line, int column, std::u32string_view text, TFonte fonts) {
     if (text.empty()) return;
     PrintLine& target = lines_[line];
-    for (std::size_t i = 0; i < text.size(); ++i) target.Put(column + static_cast<int>(i), text[i], fonts);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        target.Put(column + static_cast<int>(i), text[i], fonts);
 }
 
 int PrintPage::FirstColumn() const {
@@ -79,7 +91,9 @@ int PrintPage::FirstColumn() const {
     return first;
 }
 
-int PrintPage::LastLine() const { return lines_.empty() ? 0 : lines_.rbegin()->first; }
+int PrintPage::LastLine() const {
+    return lines_.empty() ? 0 : lines_.rbegin()->first;
+}
 
 std::string PrintPage::LineText(int line) const {
     const auto it = lines_.find(line);
@@ -99,7 +113,8 @@ bool PrintJob::HasOutOfPage() const {
 
 std::vector<PrintCall> PrintJob::OutOfPageCalls() const {
     std::vector<PrintCall> out;
-    std::copy_if(calls.begin(), calls.end(), std::back_inserter(out), [](const PrintCall& c) { return c.outOfPage; });
+    std::copy_if(calls.begin(), calls.end(), std::back_inserter(out),
+                 [](const PrintCall& c) { return c.outOfPage; });
     return out;
 }
 
@@ -124,7 +139,8 @@ char32_t OutputChar(char32_t ch, TAcentuacao accents) {
 
 std::string StripAccents(std::string_view utf8) {
     std::u32string s = Utf8ToChars(utf8);
-    for (char32_t& ch : s) ch = StripAccent(ch);
+    for (char32_t& ch : s)
+        ch = StripAccent(ch);
     return CharsToUtf8(s);
 }
 

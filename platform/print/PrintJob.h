@@ -29,7 +29,8 @@ class TFonte {
 public:
     constexpr TFonte() = default;
     constexpr TFonte(std::initializer_list<TTipoFonte> members) {
-        for (TTipoFonte m : members) bits_ |= Bit(m);
+        for (TTipoFonte m : members)
+            bits_ |= Bit(m);
     }
     constexpr bool Contains(TTipoFonte m) const { return (bits_ & Bit(m)) != 0; }
     constexpr bool Empty() const { return bits_ == 0; }

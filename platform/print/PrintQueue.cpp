@@ -1,24 +1,24 @@
 // The spooler hand-over and temporary PDF files.
 #include "platform/print/PrintQueue.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "platform/core/Settings.h"
+#include "platform/print/PagePdf.h"
+#include "platform/print/RDprint.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
-
-#include "platform/core/Settings.h"
-#include "platform/print/PagePdf.h"
-#include "platform/print/RDprint.h"
 
 extern char** environ;
 
 namespace rtl {
 
-void SendToQueue(const std::filesystem::path& pdf, const std::string& queue, int copies, const std::string& title) {
+void SendToQueue(const std::filesystem::path& pdf, const std::string& queue, int copies,
+                 const std::string& title) {
     const std::string command = Settings::Instance().Get("print.lp_command", "lp");
     std::vector<std::string> args = {command, "-d", queue, "-n", std::to_string(copies < 1 ? 1 : copies)};
     if (!title.empty()) {
@@ -28,13 +28,15 @@ void SendToQueue(const std::filesystem::path& pdf, const std::string& queue, int
     args.emplace_back("--");
     args.push_back(pdf.string());
     std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
+    for (std::string& a : args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
 
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, command.c_str(), nullptr, nullptr, argv.data(), environ);
     if (rc != 0)
-        throw EPrinterError("Não foi possível enviar à fila de impressão " + queue + ": " + std::strerror(rc));
+        throw EPrinterError("Não foi possível enviar à fila de impressão " + queue + ": " +
+                            std::strerror(rc));
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) throw EPrinterError("Falha ao aguardar o envio à fila de impressão " + queue);

@@ -2,16 +2,17 @@
 // through a shell, so neither the queue name nor the title can run anything.
 #pragma once
 
+#include "platform/print/PrintJob.h"
+
 #include <filesystem>
 #include <string>
-
-#include "platform/print/PrintJob.h"
 
 namespace rtl {
 
 // Runs "<print.lp_command> -d <queue> -n <copies> -t <title> -- <file>" and waits for it; a
 // command that cannot start or ends with a failure raises EPrinterError.
-void SendToQueue(const std::filesystem::path& pdf, const std::string& queue, int copies, const std::string& title);
+void SendToQueue(const std::filesystem::path& pdf, const std::string& queue, int copies,
+                 const std::string& title);
 
 // A job's PDF in a private temporary file, removed again when this goes.
 class TempPdf {

@@ -1,15 +1,15 @@
 // TRDprint: the open job, placement of texts, page breaks and the delivery of closed jobs.
 #include "platform/print/RDprint.h"
-#include "platform/core/Unicode.h"
-
-#include <filesystem>
 
 #include "platform/core/Settings.h"
+#include "platform/core/Unicode.h"
 #include "platform/print/PagePdf.h"
 #include "platform/print/PageText.h"
 #include "platform/print/PrintQueue.h"
 #include "platform/print/internal/CairoPdf.h"
 #include "platform/print/internal/Delivery.h"
+
+#include <filesystem>
 
 namespace rtl {
 
@@ -41,7 +41,9 @@ void TRDprint::Cancelar() {
     job_ = PrintJob{};
 }
 
-int TRDprint::PaginaAtual() const { return open_ ? static_cast<int>(job_.pages.size()) : 0; }
+int TRDprint::PaginaAtual() const {
+    return open_ ? static_cast<int>(job_.pages.size()) : 0;
+}
 
 void TRDprint::RequireOpen(const char* call) const {
     if (!open_) throw EPrinterError(std::string("Impressão não iniciada: ") + call + " sem trabalho aberto.");
@@ -66,7 +68,8 @@ void TRDprint::Place(int line, int column, std::u32string_view text, TFonte font
     const PageSetup& setup = page.Setup();
 
     // Width in columns of the default pitch, which is what the page's columns count.
-    const double width = static_cast<double>(text.size()) * CharsPerInch(setup.pitch) / PitchOf(fonts, setup.pitch);
+    const double width =
+        static_cast<double>(text.size()) * CharsPerInch(setup.pitch) / PitchOf(fonts, setup.pitch);
     const double lastColumn = column + width - 1.0;
     PrintCall call;
     call.page = static_cast<int>(job_.pages.size());
@@ -74,7 +77,8 @@ void TRDprint::Place(int line, int column, std::u32string_view text, TFonte font
     call.column = column;
     call.text = CharsToUtf8(text);
     call.fonts = fonts;
-    call.outOfPage = line < 1 || line > setup.lines || column < 1 || (!text.empty() && lastColumn > setup.columns + 1e-9);
+    call.outOfPage =
+        line < 1 || line > setup.lines || column < 1 || (!text.empty() && lastColumn > setup.columns + 1e-9);
     job_.calls.push_back(std::move(call));
     // Far beyond any paper (a corrupt position): logged and flagged only, never a page of that size.
     constexpr long kFar = 32767;
@@ -154,7 +158,8 @@ void DeliverDocument(const std::string& title, int copies, const std::function<s
         std::filesystem::create_directories(folder);
         const std::string stem = FileStem(title);
         int n = 1;
-        while (std::filesystem::exists(folder / (stem + "-" + std::to_string(n) + ".pdf"))) ++n;
+        while (std::filesystem::exists(folder / (stem + "-" + std::to_string(n) + ".pdf")))
+            ++n;
         const std::string base = stem + "-" + std::to_string(n);
         WriteFile((folder / (base + ".txt")).string(), text());
         WriteFile((folder / (base + ".pdf")).string(), pdfBytes);

@@ -2,14 +2,14 @@
 // closing goes to a text page file, a PDF, a printer queue or the preview, as set up.
 #pragma once
 
+#include "platform/core/SysUtils.h"
+#include "platform/print/PrintJob.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "platform/core/SysUtils.h"
-#include "platform/print/PrintJob.h"
 
 namespace rtl {
 
@@ -45,7 +45,7 @@ public:
     double MargemSuperior = 5.0;
     int Copias = 1;
     std::string Titulo;
-    bool OpcaoPreview = false;    // on closing, keep the job for the preview instead of delivering it
+    bool OpcaoPreview = false; // on closing, keep the job for the preview instead of delivering it
     bool MostrarProgresso = false;
 
     // Called after Novapagina has started a page, with its number.

@@ -1,18 +1,18 @@
 // Band layout of reports: pages with header and title, groups, details with sub-reports, summary and
 // footer; the components' drawing items; the devices; the viewer's page navigation.
 #include "platform/print/Report.h"
+
+#include "platform/core/SysUtils.h"
 #include "platform/core/Unicode.h"
+#include "platform/print/PageText.h"
+#include "platform/print/RDprint.h"
+#include "platform/print/internal/CairoPdf.h"
+#include "platform/print/internal/Delivery.h"
 
 #include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
-
-#include "platform/core/SysUtils.h"
-#include "platform/print/PageText.h"
-#include "platform/print/RDprint.h"
-#include "platform/print/internal/CairoPdf.h"
-#include "platform/print/internal/Delivery.h"
 
 namespace rtl {
 
@@ -22,7 +22,9 @@ constexpr double kMmPerPoint = 25.4 / 72.0;
 constexpr int kSlotPageCount = 1;
 constexpr int kSlotPageNofM = 2;
 
-double LineHeight(const TReportFont& f) { return f.Size * 1.2 * kMmPerPoint; }
+double LineHeight(const TReportFont& f) {
+    return f.Size * 1.2 * kMmPerPoint;
+}
 
 // Answers a group footer's fields from the last record of its group, which the source has already
 // left when the break is seen.
@@ -84,7 +86,7 @@ struct ReportContext {
     ReportDataSource* source = nullptr;
     TDateTime printedAt;
     double y = 0;
-    bool bodyPrinted = false; // something besides header and title is on the page
+    bool bodyPrinted = false;                      // something besides header and title is on the page
     mutable print_internal::TextMeasurer measurer; // widths only; measuring changes nothing printed
 
     ReportPage& Page() { return pages.back(); }
@@ -181,7 +183,8 @@ struct ReportContext {
         ReportDataSource* saved = source;
         source = sub.DataSource;
         Print(sub.Title);
-        for (source->First(); !source->Eof(); source->Next()) Print(sub.Detail);
+        for (source->First(); !source->Eof(); source->Next())
+            Print(sub.Detail);
         Print(sub.Summary);
         source = saved;
     }
@@ -192,8 +195,10 @@ struct ReportContext {
         for (std::size_t g = fromGroup; g < groups.size(); ++g) {
             for (const auto& item : groups[g]->Footer.Items()) {
                 std::string field;
-                if (const auto* t = dynamic_cast<const TReportDBText*>(item.get()); t && !t->DataSource) field = t->DataField;
-                if (const auto* m = dynamic_cast<const TReportMemo*>(item.get()); m && !m->DataSource) field = m->DataField;
+                if (const auto* t = dynamic_cast<const TReportDBText*>(item.get()); t && !t->DataSource)
+                    field = t->DataField;
+                if (const auto* m = dynamic_cast<const TReportMemo*>(item.get()); m && !m->DataSource)
+                    field = m->DataField;
                 if (!field.empty() && !values.count(field)) values.emplace(field, source->FieldValue(field));
             }
         }
@@ -205,7 +210,8 @@ struct ReportContext {
         ReportDataSource* live = source;
         SnapshotSource snapshot(*live, last);
         source = &snapshot;
-        for (std::size_t g = groups.size(); g-- > fromGroup;) Print(groups[g]->Footer);
+        for (std::size_t g = groups.size(); g-- > fromGroup;)
+            Print(groups[g]->Footer);
         source = live;
     }
 
@@ -249,13 +255,16 @@ struct ReportContext {
         for (ReportPage& page : pages) {
             for (ReportDraw& d : page.items) {
                 if (d.pageTotalSlot == kSlotPageCount) d.text = total;
-                if (d.pageTotalSlot == kSlotPageNofM) d.text = "Página " + IntToStr(page.number) + " de " + total;
+                if (d.pageTotalSlot == kSlotPageNofM)
+                    d.text = "Página " + IntToStr(page.number) + " de " + total;
             }
         }
     }
 };
 
-void TReportLabel::Emit(ReportContext& ctx, double bandTop) { ctx.AddText(*this, bandTop, Caption, Font, Alignment); }
+void TReportLabel::Emit(ReportContext& ctx, double bandTop) {
+    ctx.AddText(*this, bandTop, Caption, Font, Alignment);
+}
 
 void TReportDBText::Emit(ReportContext& ctx, double bandTop) {
     text_ = FormatValue(ctx.Field(DataSource, DataField), DisplayFormat);
@@ -268,20 +277,25 @@ namespace {
 // word that alone is wider.
 std::vector<std::string> Wrap(const std::string& line, double width, const TReportFont& f,
                               print_internal::TextMeasurer& m) {
-    const auto fits = [&](const std::u32string& s) { return m.WidthMm(f.Name, f.Size, f.Bold, f.Italic, CharsToUtf8(s)) <= width + 1e-9; };
+    const auto fits = [&](const std::u32string& s) {
+        return m.WidthMm(f.Name, f.Size, f.Bold, f.Italic, CharsToUtf8(s)) <= width + 1e-9;
+    };
     std::vector<std::string> out;
     std::u32string rest = Utf8ToChars(line);
     while (!rest.empty() && !fits(rest)) {
         std::size_t n = 1;
-        while (n < rest.size() && fits(rest.substr(0, n + 1))) ++n;
+        while (n < rest.size() && fits(rest.substr(0, n + 1)))
+            ++n;
         std::size_t cut = n;
         const std::size_t blank = rest.substr(0, n + 1).find_last_of(U' ');
         if (blank != std::u32string::npos && blank > 0) cut = blank;
         std::u32string piece = rest.substr(0, cut);
-        while (!piece.empty() && piece.back() == U' ') piece.pop_back();
+        while (!piece.empty() && piece.back() == U' ')
+            piece.pop_back();
         out.push_back(CharsToUtf8(piece));
         rest.erase(0, cut);
-        while (!rest.empty() && rest.front() == U' ') rest.erase(0, 1);
+        while (!rest.empty() && rest.front() == U' ')
+            rest.erase(0, 1);
     }
     if (!rest.empty() || out.empty()) out.push_back(CharsToUtf8(rest));
     return out;
@@ -354,7 +368,8 @@ void TReportLine::Emit(ReportContext& ctx, double bandTop) {
 
 void TReportShape::Emit(ReportContext& ctx, double bandTop) {
     ReportDraw d;
-    d.kind = Shape == stEllipse ? ReportDraw::Ellipse : (Shape == stRoundRect ? ReportDraw::RoundRect : ReportDraw::Rectangle);
+    d.kind = Shape == stEllipse ? ReportDraw::Ellipse
+                                : (Shape == stRoundRect ? ReportDraw::RoundRect : ReportDraw::Rectangle);
     d.x = ctx.report.MarginLeft + Left;
     d.y = bandTop + Top;
     d.w = Width;
@@ -370,14 +385,24 @@ void TReportSystemValue::Emit(ReportContext& ctx, double bandTop) {
         return FormatDateTime(DisplayFormat.empty() ? def : DisplayFormat, ctx.printedAt);
     };
     switch (Variable) {
-    case svPrintDate: ctx.AddText(*this, bandTop, dated(fs.ShortDateFormat), Font, Alignment); break;
-    case svPrintTime: ctx.AddText(*this, bandTop, dated(fs.LongTimeFormat), Font, Alignment); break;
+    case svPrintDate:
+        ctx.AddText(*this, bandTop, dated(fs.ShortDateFormat), Font, Alignment);
+        break;
+    case svPrintTime:
+        ctx.AddText(*this, bandTop, dated(fs.LongTimeFormat), Font, Alignment);
+        break;
     case svPrintDateTime:
         ctx.AddText(*this, bandTop, dated(fs.ShortDateFormat + " " + fs.LongTimeFormat), Font, Alignment);
         break;
-    case svPageNumber: ctx.AddText(*this, bandTop, IntToStr(ctx.Page().number), Font, Alignment); break;
-    case svPageCount: ctx.AddText(*this, bandTop, {}, Font, Alignment, kSlotPageCount); break;
-    case svPageNofM: ctx.AddText(*this, bandTop, {}, Font, Alignment, kSlotPageNofM); break;
+    case svPageNumber:
+        ctx.AddText(*this, bandTop, IntToStr(ctx.Page().number), Font, Alignment);
+        break;
+    case svPageCount:
+        ctx.AddText(*this, bandTop, {}, Font, Alignment, kSlotPageCount);
+        break;
+    case svPageNofM:
+        ctx.AddText(*this, bandTop, {}, Font, Alignment, kSlotPageNofM);
+        break;
     }
 }
 
@@ -407,9 +432,15 @@ TReportGroup& TReport::AddGroup(std::string breakField) {
     return *groups_.back();
 }
 
-double TReport::PageWidth() const { return Orientation == TReportOrientation::poPortrait ? PaperWidth : PaperHeight; }
-double TReport::PageHeight() const { return Orientation == TReportOrientation::poPortrait ? PaperHeight : PaperWidth; }
-double TReport::PrintableWidth() const { return PageWidth() - MarginLeft - MarginRight; }
+double TReport::PageWidth() const {
+    return Orientation == TReportOrientation::poPortrait ? PaperWidth : PaperHeight;
+}
+double TReport::PageHeight() const {
+    return Orientation == TReportOrientation::poPortrait ? PaperHeight : PaperWidth;
+}
+double TReport::PrintableWidth() const {
+    return PageWidth() - MarginLeft - MarginRight;
+}
 
 void TReport::PrintToPages() {
     if (BeforePrint) BeforePrint(*this);
@@ -422,15 +453,15 @@ void TReport::PrintToPages() {
 void TReport::Print() {
     PrintToPages();
     switch (DeviceType) {
-    case TReportDevice::dvScreen: break; // the viewer shows Pages()
+    case TReportDevice::dvScreen:
+        break; // the viewer shows Pages()
     case TReportDevice::dvPdfFile:
         if (FileName.empty()) throw EPrinterError("Arquivo PDF do relatório não informado.");
         print_internal::WriteFile(FileName, RenderPdf());
         break;
     case TReportDevice::dvPrinter:
         print_internal::DeliverDocument(
-            Title.empty() ? Name : Title, 1,
-            [this] { return RenderJobText(ToPrintJob()); },
+            Title.empty() ? Name : Title, 1, [this] { return RenderJobText(ToPrintJob()); },
             [this] { return RenderPdf(); });
         break;
     }

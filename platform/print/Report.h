@@ -3,16 +3,16 @@
 // (pages kept for a viewer), the printer or a PDF file.
 #pragma once
 
+#include "platform/core/Classes.h"
+#include "platform/core/DateUtils.h"
+#include "platform/core/Variant.h"
+#include "platform/print/PrintJob.h"
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/core/Classes.h"
-#include "platform/core/DateUtils.h"
-#include "platform/core/Variant.h"
-#include "platform/print/PrintJob.h"
 
 namespace rtl {
 
@@ -200,8 +200,7 @@ public:
     std::function<void(TReportBand&)> BeforePrint;
     std::function<void(TReportBand&)> AfterPrint;
 
-    template <class T>
-    T& Add(std::string name = {}) {
+    template <class T> T& Add(std::string name = {}) {
         auto item = std::make_unique<T>();
         item->Name = std::move(name);
         T& ref = *item;

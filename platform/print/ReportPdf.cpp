@@ -1,12 +1,12 @@
 // Report pages drawn with cairo into PDF, and laid on a character grid for text page files.
+#include "platform/core/Unicode.h"
+#include "platform/print/Report.h"
+#include "platform/print/internal/CairoPdf.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
-
-#include "platform/print/Report.h"
-#include "platform/core/Unicode.h"
-#include "platform/print/internal/CairoPdf.h"
 
 namespace rtl {
 
@@ -26,7 +26,9 @@ struct PngReader {
     }
 };
 
-void SelectFont(cairo_t* cr, const TReportFont& f) { pi::SelectFont(cr, f.Name, f.Size, f.Bold, f.Italic); }
+void SelectFont(cairo_t* cr, const TReportFont& f) {
+    pi::SelectFont(cr, f.Name, f.Size, f.Bold, f.Italic);
+}
 
 void DrawText(cairo_t* cr, const ReportDraw& d) {
     if (d.text.empty()) return;
@@ -97,7 +99,9 @@ void DrawShape(cairo_t* cr, const ReportDraw& d) {
         cairo_close_path(cr);
         break;
     }
-    default: cairo_rectangle(cr, x, y, w, h); break;
+    default:
+        cairo_rectangle(cr, x, y, w, h);
+        break;
     }
     if (d.filled)
         cairo_fill(cr);
@@ -127,8 +131,8 @@ std::string TReport::RenderPdf() const {
 }
 
 PrintJob TReport::ToPrintJob() const {
-    constexpr double kColumn = 2.54;      // millimetres, 10 an inch
-    constexpr double kLine = 25.4 / 6.0;  // 6 an inch
+    constexpr double kColumn = 2.54;     // millimetres, 10 an inch
+    constexpr double kLine = 25.4 / 6.0; // 6 an inch
     PrintJob job;
     job.title = Title.empty() ? Name : Title;
     for (const ReportPage& page : pages_) {

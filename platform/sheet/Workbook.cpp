@@ -1,10 +1,10 @@
 // The workbook model, its name rules and the choice of format by extension.
 #include "platform/sheet/Workbook.h"
+
 #include "platform/core/Unicode.h"
+#include "platform/sheet/XLSReadWriteII.h"
 
 #include <algorithm>
-
-#include "platform/sheet/XLSReadWriteII.h"
 
 namespace rtl {
 
@@ -15,7 +15,8 @@ constexpr int kMaxColumns = 16384;
 
 std::string Folded(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -23,11 +24,14 @@ std::string Folded(std::string_view s) {
 
 void Worksheet::Put(int row, int col, SheetCell cell) {
     if (row < 0 || col < 0 || row >= kMaxRows || col >= kMaxColumns)
-        throw ESheetError("Célula fora da planilha: linha " + std::to_string(row) + ", coluna " + std::to_string(col));
+        throw ESheetError("Célula fora da planilha: linha " + std::to_string(row) + ", coluna " +
+                          std::to_string(col));
     cells_[{row, col}] = std::move(cell);
 }
 
-void Worksheet::SetNumber(int row, int col, double value) { Put(row, col, SheetCell{SheetCellKind::Number, value, {}}); }
+void Worksheet::SetNumber(int row, int col, double value) {
+    Put(row, col, SheetCell{SheetCellKind::Number, value, {}});
+}
 
 void Worksheet::SetText(int row, int col, std::string_view value) {
     Put(row, col, SheetCell{SheetCellKind::Text, 0, std::string(value)});
@@ -42,18 +46,27 @@ const SheetCell* Worksheet::Cell(int row, int col) const {
     return it == cells_.end() ? nullptr : &it->second;
 }
 
-int Worksheet::RowCount() const { return cells_.empty() ? 0 : cells_.rbegin()->first.first + 1; }
+int Worksheet::RowCount() const {
+    return cells_.empty() ? 0 : cells_.rbegin()->first.first + 1;
+}
 
 int Worksheet::ColumnCount() const {
     int last = -1;
-    for (const auto& [key, _] : cells_) last = std::max(last, key.second);
+    for (const auto& [key, _] : cells_)
+        last = std::max(last, key.second);
     return last + 1;
 }
 
-Worksheet& Workbook::Add(std::string name) { return sheets_.emplace_back(std::move(name)); }
+Worksheet& Workbook::Add(std::string name) {
+    return sheets_.emplace_back(std::move(name));
+}
 
-Worksheet& Workbook::operator[](int index) { return sheets_.at(static_cast<std::size_t>(index)); }
-const Worksheet& Workbook::operator[](int index) const { return sheets_.at(static_cast<std::size_t>(index)); }
+Worksheet& Workbook::operator[](int index) {
+    return sheets_.at(static_cast<std::size_t>(index));
+}
+const Worksheet& Workbook::operator[](int index) const {
+    return sheets_.at(static_cast<std::size_t>(index));
+}
 
 void CheckSheetNames(const Workbook& book) {
     if (book.Count() == 0) throw ESheetError("A planilha não tem nenhuma folha.");

@@ -2,15 +2,15 @@
 // written as XLSX (through libxlsxwriter) or as the legacy XLS format (BIFF8 in a compound file).
 #pragma once
 
+#include "platform/core/DateUtils.h"
+#include "platform/core/SysUtils.h"
+
 #include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "platform/core/DateUtils.h"
-#include "platform/core/SysUtils.h"
 
 namespace rtl {
 

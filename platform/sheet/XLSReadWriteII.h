@@ -2,9 +2,9 @@
 // and Write, which picks the format by the file's extension.
 #pragma once
 
-#include <string>
-
 #include "platform/sheet/Workbook.h"
+
+#include <string>
 
 namespace rtl {
 

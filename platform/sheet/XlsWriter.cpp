@@ -1,12 +1,12 @@
 // The legacy XLS format: a BIFF8 workbook stream (globals, shared strings, one substream a sheet)
 // stored as the "Workbook" stream of an OLE compound file.
+#include "platform/sheet/Workbook.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <map>
-
-#include "platform/sheet/Workbook.h"
 
 namespace rtl {
 
@@ -101,19 +101,23 @@ void Bof(Bytes& out, std::uint16_t kind) {
     Record(out, 0x0809, d);
 }
 
-void Eof(Bytes& out) { Record(out, 0x000A, Bytes{}); }
+void Eof(Bytes& out) {
+    Record(out, 0x000A, Bytes{});
+}
 
 // A text with a 16-bit length, stored as UTF-16.
 void LongString(Bytes& d, const std::u16string& s) {
     d.U16(static_cast<std::uint16_t>(s.size()));
     d.U8(0x01);
-    for (char16_t c : s) d.U16(static_cast<std::uint16_t>(c));
+    for (char16_t c : s)
+        d.U16(static_cast<std::uint16_t>(c));
 }
 
 void ShortString(Bytes& d, const std::u16string& s) {
     d.U8(static_cast<std::uint8_t>(s.size()));
     d.U8(0x01);
-    for (char16_t c : s) d.U16(static_cast<std::uint16_t>(c));
+    for (char16_t c : s)
+        d.U16(static_cast<std::uint16_t>(c));
 }
 
 void Font(Bytes& out) {
@@ -140,10 +144,10 @@ void Format(Bytes& out, std::uint16_t index, const std::u16string& code) {
 
 void Xf(Bytes& out, std::uint16_t format, bool style) {
     Bytes d;
-    d.U16(0);      // font
+    d.U16(0); // font
     d.U16(format);
     d.U16(style ? 0xFFF5 : 0x0001); // style XFs have no parent; cells take style 0
-    d.U8(0x20);    // bottom aligned
+    d.U8(0x20);                     // bottom aligned
     d.U8(0);
     d.U8(0);
     d.U8(style ? 0x00 : (format != 0 ? 0x04 : 0x00)); // a cell's own number format
@@ -171,11 +175,13 @@ void SharedStrings(Bytes& out, const std::vector<std::u16string>& strings, std::
                 records.back().U8(0x01);
             }
             const std::size_t n = std::min(s.size() - i, room() / 2);
-            for (std::size_t k = 0; k < n; ++k) records.back().U16(static_cast<std::uint16_t>(s[i + k]));
+            for (std::size_t k = 0; k < n; ++k)
+                records.back().U16(static_cast<std::uint16_t>(s[i + k]));
             i += n;
         }
     }
-    for (std::size_t r = 0; r < records.size(); ++r) Record(out, r == 0 ? 0x00FC : 0x003C, records[r]);
+    for (std::size_t r = 0; r < records.size(); ++r)
+        Record(out, r == 0 ? 0x00FC : 0x003C, records[r]);
 }
 
 void Window1(Bytes& out) {
@@ -205,7 +211,8 @@ void Window2(Bytes& out, bool selected) {
     Record(out, 0x023E, d);
 }
 
-std::string SheetStream(const Worksheet& sheet, const std::map<std::string, std::uint32_t>& sst, bool selected) {
+std::string SheetStream(const Worksheet& sheet, const std::map<std::string, std::uint32_t>& sst,
+                        bool selected) {
     Bytes out;
     Bof(out, 0x0010);
     Bytes dim;
@@ -244,7 +251,8 @@ std::string BuildBiff8Stream(const Workbook& book) {
     std::uint32_t textCells = 0;
     for (const Worksheet& sheet : book.Sheets()) {
         if (sheet.RowCount() > kBiff8Rows || sheet.ColumnCount() > kBiff8Columns)
-            throw ESheetError("A folha \"" + sheet.Name() + "\" excede 65536 linhas ou 256 colunas do formato XLS.");
+            throw ESheetError("A folha \"" + sheet.Name() +
+                              "\" excede 65536 linhas ou 256 colunas do formato XLS.");
         for (const auto& [_, cell] : sheet.Cells()) {
             if (cell.kind != SheetCellKind::Text) continue;
             ++textCells;
@@ -264,10 +272,12 @@ std::string BuildBiff8Stream(const Workbook& book) {
     Bytes dateMode;
     dateMode.U16(0);
     Record(globals, 0x0022, dateMode);
-    for (int i = 0; i < 5; ++i) Font(globals);
+    for (int i = 0; i < 5; ++i)
+        Font(globals);
     Format(globals, kFmtDate, u"dd/mm/yyyy");
     Format(globals, kFmtDateTime, u"dd/mm/yyyy hh:mm:ss");
-    for (int i = 0; i < 15; ++i) Xf(globals, 0, true);
+    for (int i = 0; i < 15; ++i)
+        Xf(globals, 0, true);
     Xf(globals, 0, false);
     Xf(globals, kFmtDate, false);
     Xf(globals, kFmtDateTime, false);
@@ -293,8 +303,10 @@ std::string BuildBiff8Stream(const Workbook& book) {
     std::string stream = globals.Str();
     for (std::size_t i = 0; i < book.Sheets().size(); ++i) {
         const auto offset = static_cast<std::uint32_t>(stream.size());
-        for (int b = 0; b < 4; ++b) stream[offsetAt[i] + static_cast<std::size_t>(b)] = static_cast<char>((offset >> (8 * b)) & 0xFF);
-        const std::string sheetBytes = SheetStream(book.Sheets()[i], sstIndex, i == 0); // the first is selected
+        for (int b = 0; b < 4; ++b)
+            stream[offsetAt[i] + static_cast<std::size_t>(b)] = static_cast<char>((offset >> (8 * b)) & 0xFF);
+        const std::string sheetBytes =
+            SheetStream(book.Sheets()[i], sstIndex, i == 0); // the first is selected
         stream += sheetBytes;
     }
     return stream;
@@ -314,7 +326,8 @@ std::string BuildCompoundFile(const std::string& workbookStream) {
     stream.resize((stream.size() + kSector - 1) / kSector * kSector, '\0');
     const auto n = static_cast<std::uint32_t>(stream.size() / kSector);
     std::uint32_t fatSectors = 1;
-    while (n + 1 + fatSectors > fatSectors * (kSector / 4)) ++fatSectors;
+    while (n + 1 + fatSectors > fatSectors * (kSector / 4))
+        ++fatSectors;
     if (fatSectors > 109) throw ESheetError("Planilha grande demais para o formato XLS.");
     const std::uint32_t dirSector = n;
 
@@ -336,12 +349,14 @@ std::string BuildCompoundFile(const std::string& workbookStream) {
     header.U32(0);
     header.U32(kEndOfChain);
     header.U32(0);
-    for (std::uint32_t i = 0; i < 109; ++i) header.U32(i < fatSectors ? n + 1 + i : kFree);
+    for (std::uint32_t i = 0; i < 109; ++i)
+        header.U32(i < fatSectors ? n + 1 + i : kFree);
 
     Bytes dir;
     auto entry = [&](const std::u16string& name, std::uint8_t type, std::uint32_t child, std::uint32_t start,
                      std::uint32_t size) {
-        for (char16_t c : name) dir.U16(static_cast<std::uint16_t>(c));
+        for (char16_t c : name)
+            dir.U16(static_cast<std::uint16_t>(c));
         dir.Zeros(64 - name.size() * 2);
         dir.U16(static_cast<std::uint16_t>(name.empty() ? 0 : (name.size() + 1) * 2));
         dir.U8(type);
@@ -360,11 +375,14 @@ std::string BuildCompoundFile(const std::string& workbookStream) {
     entry(u"", 0, kNoStream, 0, 0);
 
     Bytes fat;
-    for (std::uint32_t i = 0; i + 1 < n; ++i) fat.U32(i + 1);
+    for (std::uint32_t i = 0; i + 1 < n; ++i)
+        fat.U32(i + 1);
     fat.U32(kEndOfChain); // end of the workbook stream
     fat.U32(kEndOfChain); // the directory's single sector
-    for (std::uint32_t i = 0; i < fatSectors; ++i) fat.U32(kFatSector);
-    while (fat.Size() < fatSectors * kSector) fat.U32(kFree);
+    for (std::uint32_t i = 0; i < fatSectors; ++i)
+        fat.U32(kFatSector);
+    while (fat.Size() < fatSectors * kSector)
+        fat.U32(kFree);
 
     std::string file = header.Str();
     file += stream;

@@ -1,10 +1,9 @@
 // XLSX through libxlsxwriter: numbers as numbers, dates as serial numbers with a date format.
-#include <xlsxwriter.h>
+#include "platform/sheet/Workbook.h"
 
 #include <cmath>
 #include <memory>
-
-#include "platform/sheet/Workbook.h"
+#include <xlsxwriter.h>
 
 namespace rtl {
 
@@ -41,8 +40,9 @@ void SaveXlsx(const Workbook& book, const std::filesystem::path& file) {
                 break;
             case SheetCellKind::Date: {
                 const bool withTime = cell.number != std::floor(cell.number);
-                Check(worksheet_write_number(ws, row, col, cell.number, withTime ? dateTimeFormat : dateFormat),
-                      file.string());
+                Check(
+                    worksheet_write_number(ws, row, col, cell.number, withTime ? dateTimeFormat : dateFormat),
+                    file.string());
                 break;
             }
             case SheetCellKind::Text:

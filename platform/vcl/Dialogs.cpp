@@ -154,8 +154,12 @@ bool TOpenDialog::Execute() {
     return AskText(r, FileName);
 }
 
-bool TPrintDialog::Execute() { return AskPrinter(TDialogKind::Print, PrinterName); }
+bool TPrintDialog::Execute() {
+    return AskPrinter(TDialogKind::Print, PrinterName);
+}
 
-bool TPrinterSetupDialog::Execute() { return AskPrinter(TDialogKind::PrinterSetup, PrinterName); }
+bool TPrinterSetupDialog::Execute() {
+    return AskPrinter(TDialogKind::PrinterSetup, PrinterName);
+}
 
 } // namespace rtl

@@ -2,12 +2,11 @@
 #include "platform/core/Classes.h"
 #include "platform/core/IniFiles.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -140,7 +139,10 @@ protected:
 TEST_F(TextFiles, EncodingsReadAsUtf8) {
     const std::vector<std::tuple<const char*, std::string, std::string>> cases = {
         {"plain UTF-8", "ação\r\n", "ação\r\n"},
-        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" "ação\r\n", "ação\r\n"},
+        {"UTF-8 with a byte-order mark",
+         "\xEF\xBB\xBF"
+         "ação\r\n",
+         "ação\r\n"},
         {"Windows-1252", "a\xE7\xE3o \x80\r\n", "ação €\r\n"},
         {"ASCII", "abc", "abc"},
         {"empty", "", ""},

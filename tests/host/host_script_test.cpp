@@ -1,13 +1,12 @@
 // The host's answer scripts: what a script line means, the lines it refuses, and how the host
 // answers the library's dialogs and modal windows from it (or safely when the script has no step).
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <sstream>
-
 #include "host/Roteiro.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Dialogs.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sstream>
 
 namespace {
 
@@ -20,7 +19,8 @@ TEST(HostScript, ReadsDialogsAndWindowsSkippingCommentsAndBlankLines) {
     EXPECT_EQ(passos[1].texto, "Pedido 15");
     EXPECT_TRUE(passos[2].janela);
     EXPECT_EQ(passos[2].nome, "F_Erro");
-    EXPECT_EQ(passos[2].acoes, (std::vector<std::string>{"menu Copiarinformaestcnicas1", "clica SpeedButton1"}));
+    EXPECT_EQ(passos[2].acoes,
+              (std::vector<std::string>{"menu Copiarinformaestcnicas1", "clica SpeedButton1"}));
     EXPECT_EQ(passos[2].linha, 5);
 }
 
@@ -29,8 +29,9 @@ TEST(HostScript, RefusesLinesItCannotReadNamingTheLine) {
         const char* texto;
         const char* esperado;
     };
-    for (const Caso& c : {Caso{"dialogo talvez", "linha 1"}, Caso{"\njanela F_Erro pula X", "linha 2: ação desconhecida"},
-                          Caso{"janela F_Erro clica", "linha 1"}, Caso{"abre F_Erro", "linha 1"}}) {
+    for (const Caso& c :
+         {Caso{"dialogo talvez", "linha 1"}, Caso{"\njanela F_Erro pula X", "linha 2: ação desconhecida"},
+          Caso{"janela F_Erro clica", "linha 1"}, Caso{"abre F_Erro", "linha 1"}}) {
         try {
             host::LeRoteiro(c.texto);
             ADD_FAILURE() << "accepted: " << c.texto;
@@ -65,7 +66,8 @@ TEST(HostScript, AnswersFromTheScriptAndSafelyWithoutIt) {
     // The script is used up: a question gets the safe answer, a window is closed unanswered.
     EXPECT_EQ(rtl::MessageDlg("Exclui?", rtl::mtConfirmation, rtl::mbYesNo), rtl::mrNo);
     EXPECT_EQ(janela->ShowModal(), rtl::mrCancel);
-    EXPECT_NE(saida.str().find("pergunta (MessageDlg): \"Confirma?\" [sim/nao]"), std::string::npos) << saida.str();
+    EXPECT_NE(saida.str().find("pergunta (MessageDlg): \"Confirma?\" [sim/nao]"), std::string::npos)
+        << saida.str();
     EXPECT_NE(saida.str().find("janela: F_Teste"), std::string::npos);
     EXPECT_NE(saida.str().find("sem passo no roteiro"), std::string::npos);
 }

@@ -1,12 +1,6 @@
 // libkortavo.so loaded as the host loads it: dlopen, the hand-over rows, DBSync (twice), the order
 // list export in both modes, an event error reaching the error window, the print exports, LibExit
 // and dlclose; and the bad input a host can give. Nothing of the library is linked in.
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "host/Biblioteca.h"
 #include "host/U_CertificadoInspecao.h"
 #include "platform/data/DBTables.h"
@@ -15,6 +9,11 @@
 #include "platform/vcl/StdCtrls.h"
 #include "server/Session.h"
 #include "tests/support/Ui.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -48,7 +47,9 @@ protected:
 
     std::int64_t LinhasBDE() {
         return sessao->execute("SELECT COUNT(*) FROM MORVA.MORVA_SESSION WHERE NAME LIKE '*BDE*%'")
-            .result.rows.at(0).at(0).asInteger();
+            .result.rows.at(0)
+            .at(0)
+            .asInteger();
     }
 
     // What the library keeps, read through its exported variables and the platform's types only.
@@ -100,7 +101,8 @@ TEST_F(HostLibrary, LoadSyncTwiceOrderListExitAndUnload) {
         EXPECT_EQ(Idioma(kortavo), 2);
 
         for (unsigned char modal : {1, 0})
-            EXPECT_NE(MensagemDe([&] { exDigitacao(nullptr, modal); }).find("lista de pedidos"), std::string::npos);
+            EXPECT_NE(MensagemDe([&] { exDigitacao(nullptr, modal); }).find("lista de pedidos"),
+                      std::string::npos);
 
         libExit();
         EXPECT_EQ(Modulo(kortavo), nullptr);
@@ -145,13 +147,15 @@ TEST_F(HostLibrary, BadInputEndsInClearErrors) {
     auto* dbSync = kortavo.Simbolo<host::DBSyncFn>("DBSync");
     Entrega("3");
 
-    EXPECT_NE(MensagemDe([&] { dbSync(nullptr, nullptr, nullptr); }).find("Nenhuma conexão"), std::string::npos);
+    EXPECT_NE(MensagemDe([&] { dbSync(nullptr, nullptr, nullptr); }).find("Nenhuma conexão"),
+              std::string::npos);
     int naoSessao = 0;
     EXPECT_NE(MensagemDe([&] { dbSync(nullptr, &naoSessao, nullptr); }).find("Invalid database handle"),
               std::string::npos);
     auto fechada = server::Session::connect(db, "VENDAS", "vendas-teste");
     fechada->close();
-    EXPECT_NE(MensagemDe([&] { dbSync(nullptr, fechada->handle(), nullptr); }).find("ORA-03114"), std::string::npos);
+    EXPECT_NE(MensagemDe([&] { dbSync(nullptr, fechada->handle(), nullptr); }).find("ORA-03114"),
+              std::string::npos);
     EXPECT_EQ(Idioma(kortavo), 1);
     EXPECT_EQ(LinhasBDE(), 3) << "the rows stay for a call that can read them";
     Database1().SetHandle(nullptr);
@@ -163,7 +167,8 @@ TEST_F(HostLibrary, BadInputEndsInClearErrors) {
     EXPECT_EQ(Idioma(kortavo), 1);
 
     kortavo.Simbolo<host::LibExitFn>("LibExit")();
-    EXPECT_NE(MensagemDe([&] { dbSync(nullptr, sessao->handle(), nullptr); }).find("LibExit"), std::string::npos);
+    EXPECT_NE(MensagemDe([&] { dbSync(nullptr, sessao->handle(), nullptr); }).find("LibExit"),
+              std::string::npos);
 }
 
 TEST_F(HostLibrary, EveryPrintExportForwardsToItsRoutine) {
@@ -179,14 +184,18 @@ TEST_F(HostLibrary, EveryPrintExportForwardsToItsRoutine) {
         bool avulsa;
     };
     const Exportacao exportacoes[] = {
-        {"ex_impressao_certificado_sanitario_avulso_quenlivaro", "ImprimeCertificadoSanitarioAvulsoQuenlivaro", true},
+        {"ex_impressao_certificado_sanitario_avulso_quenlivaro",
+         "ImprimeCertificadoSanitarioAvulsoQuenlivaro", true},
         {"ex_impressao_certificado_sanitario_talovrin", "ImprimeCertificadoSanitarioTalovrin", false},
-        {"ex_impressao_certificado_sanitario_talovrinnorte", "ImprimeCertificadoSanitarioTalovrinNorte", false},
+        {"ex_impressao_certificado_sanitario_talovrinnorte", "ImprimeCertificadoSanitarioTalovrinNorte",
+         false},
         {"ex_impressao_certificado_sanitario_quenlivaro", "ImprimeCertificadoSanitarioQuenlivaro", false},
         {"ex_impressao_certificado_sanitario_pelvoro", "ImprimeCertificadoSanitarioPelvoro", false},
         {"ex_impressao_certificado_sanitario_kelmora", "ImprimeCertificadoSanitarioKelmora", false},
-        {"ex_impressao_certificado_sanitario_kelmora_osmerado", "ImprimeCertificadoSanitarioKelmoraOsmerado", false},
-        {"ex_impressao_certificado_sanitario_kelmora_kuvelina", "ImprimeCertificadoSanitarioKelmoraKuvelina", false},
+        {"ex_impressao_certificado_sanitario_kelmora_osmerado", "ImprimeCertificadoSanitarioKelmoraOsmerado",
+         false},
+        {"ex_impressao_certificado_sanitario_kelmora_kuvelina", "ImprimeCertificadoSanitarioKelmoraKuvelina",
+         false},
         {"ex_ImpressaoCertificadoSanitarioKelmoraDurbo", "ImprimeCertificadoSanitarioKelmoraDurbo", false},
         {"ex_impressao_certificado_sanitario_dunvek", "ImprimeCertificadoSanitarioDunvek", false},
         {"ex_impressao_certificado_sanitario_dunvek_para", "ImprimeCertificadoSanitarioDunvekPara", false},
@@ -196,7 +205,8 @@ TEST_F(HostLibrary, EveryPrintExportForwardsToItsRoutine) {
         {"ex_impressao_certificado_sanitario_brimosa", "ImprimeCertificadoSanitarioBrimosa", false},
         {"ex_impressao_certificado_sanitario_olvenco", "ImprimeCertificadoSanitarioOlvenco", false},
         {"ex_impressao_certificado_sanitario_wqnbeef", "ImprimeCertificadoSanitarioWqnBeef", false},
-        {"ex_impressao_certificado_sanitario_qzt_alimentos", "ImprimeCertificadoSanitarioQztAlimentos", false},
+        {"ex_impressao_certificado_sanitario_qzt_alimentos", "ImprimeCertificadoSanitarioQztAlimentos",
+         false},
         {"ex_impressao_guia_transito_avulso_quenlivaro", "ImprimeGuiaTransitoAvulsoQuenlivaro", true},
         {"ex_impressao_guia_transito_talovrin", "ImprimeGuiaTransitoTalovrin", false},
         {"ex_impressao_guia_transito_talovrinnorte", "ImprimeGuiaTransitoTalovrinNorte", false},

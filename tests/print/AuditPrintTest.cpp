@@ -1,17 +1,16 @@
 // Second look at the output layer's promises, measured on the files: a line past the page setup
 // lands below the last line of the same PDF page, identical jobs give identical bytes whatever was
 // rendered in between, and each page of a band report's PDF holds its own rows and page number.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <map>
-#include <regex>
-
 #include "platform/print/PagePdf.h"
 #include "platform/print/PageText.h"
 #include "platform/print/RDprint.h"
 #include "platform/print/Report.h"
 #include "tests/print/PrintTestSupport.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <map>
+#include <regex>
 
 namespace {
 
@@ -24,7 +23,8 @@ struct WordBox {
 
 // First box of each word of the first page, and the page's height.
 std::map<std::string, WordBox> Boxes(const std::filesystem::path& pdf, double* pageHeight = nullptr) {
-    const std::string xml = print_test::Capture("/usr/bin/pdftotext -f 1 -l 1 -bbox '" + pdf.string() + "' -");
+    const std::string xml =
+        print_test::Capture("/usr/bin/pdftotext -f 1 -l 1 -bbox '" + pdf.string() + "' -");
     const std::regex word(
         R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
     std::map<std::string, WordBox> boxes;
@@ -32,12 +32,14 @@ std::map<std::string, WordBox> Boxes(const std::filesystem::path& pdf, double* p
         boxes.emplace((*it)[5], WordBox{std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]),
                                         std::stod((*it)[4])});
     std::smatch m;
-    if (pageHeight && std::regex_search(xml, m, std::regex(R"re(<page width="[0-9.]+" height="([0-9.]+)">)re")))
+    if (pageHeight &&
+        std::regex_search(xml, m, std::regex(R"re(<page width="[0-9.]+" height="([0-9.]+)">)re")))
         *pageHeight = std::stod(m[1]);
     return boxes;
 }
 
-PrintJob Job(const std::string& title, const std::vector<std::pair<int, std::string>>& lines, int pageLines = 48) {
+PrintJob Job(const std::string& title, const std::vector<std::pair<int, std::string>>& lines,
+             int pageLines = 48) {
     TRDprint rd;
     PrintJob done;
     rd.OnFinished = [&](const PrintJob& j) { done = j; };
@@ -45,7 +47,8 @@ PrintJob Job(const std::string& title, const std::vector<std::pair<int, std::str
     rd.TamanhoQteColunas = 80;
     rd.Titulo = title;
     rd.Abrir();
-    for (const auto& [line, text] : lines) rd.ImpF(line, 1, text, {comp17});
+    for (const auto& [line, text] : lines)
+        rd.ImpF(line, 1, text, {comp17});
     rd.Fechar();
     return done;
 }
@@ -62,7 +65,8 @@ TEST(AuditPrint, ALinePastThePageLandsBelowItsLastLineOnTheSamePdfPage) {
 
     double height = 0;
     const auto boxes = Boxes(dir / "g.pdf", &height);
-    for (const char* w : {"PRIMEIRA", "MEIO", "ULTIMA", "FORA"}) ASSERT_EQ(boxes.count(w), 1u) << w;
+    for (const char* w : {"PRIMEIRA", "MEIO", "ULTIMA", "FORA"})
+        ASSERT_EQ(boxes.count(w), 1u) << w;
     const double first = boxes.at("PRIMEIRA").yMin, middle = boxes.at("MEIO").yMin;
     const double last = boxes.at("ULTIMA").yMin, out = boxes.at("FORA").yMin;
     EXPECT_LT(first, middle);
@@ -99,7 +103,8 @@ TEST(AuditPrint, IdenticalJobsGiveIdenticalBytesWhateverWasRenderedBetween) {
 
 std::vector<std::vector<Variant>> Rows(int count) {
     std::vector<std::vector<Variant>> rows;
-    for (int i = 1; i <= count; ++i) rows.push_back({Variant(i), Variant("Produto " + std::to_string(i))});
+    for (int i = 1; i <= count; ++i)
+        rows.push_back({Variant(i), Variant("Produto " + std::to_string(i))});
     return rows;
 }
 
@@ -132,11 +137,12 @@ TEST(AuditPrint, EachPageOfTheReportPdfHoldsItsOwnRowsAndNumber) {
         int page;
         const char* firstRow;
         const char* lastRow;
-    } pages[] = {{1, "Produto 1", "Produto 12"}, {2, "Produto 13", "Produto 24"}, {3, "Produto 25", "Produto 30"}};
+    } pages[] = {
+        {1, "Produto 1", "Produto 12"}, {2, "Produto 13", "Produto 24"}, {3, "Produto 25", "Produto 30"}};
     for (const auto& p : pages) {
         const std::string n = std::to_string(p.page);
-        const std::vector<std::string> text = print_test::WordLines(
-            print_test::Capture("/usr/bin/pdftotext -layout -f " + n + " -l " + n + " '" + report.FileName + "' -"));
+        const std::vector<std::string> text = print_test::WordLines(print_test::Capture(
+            "/usr/bin/pdftotext -layout -f " + n + " -l " + n + " '" + report.FileName + "' -"));
         ASSERT_GE(text.size(), 3u) << n;
         EXPECT_EQ(text[0], "Listagem") << n;
         EXPECT_EQ(text[1], p.firstRow) << n;
@@ -181,7 +187,8 @@ TEST_P(PdfSetup, LinesMarginsAndPaperFollowTheJob) {
         print_test::WordLines(print_test::Capture("/usr/bin/pdfinfo '" + (dir / "s.pdf").string() + "'"));
     EXPECT_NE(std::find(info.begin(), info.end(), std::string("Page size: ") + c.pageSize), info.end());
     const auto boxes = Boxes(dir / "s.pdf");
-    for (const char* w : {"UM", "ONZE", "VINTE"}) ASSERT_EQ(boxes.count(w), 1u) << w;
+    for (const char* w : {"UM", "ONZE", "VINTE"})
+        ASSERT_EQ(boxes.count(w), 1u) << w;
     EXPECT_NEAR(boxes.at("ONZE").yMin - boxes.at("UM").yMin, 10 * c.lineStep, 0.01);
     EXPECT_NEAR(boxes.at("VINTE").xMin - boxes.at("ONZE").xMin, 20 * 7.2, 0.01);
     // The margins move the first column and line from the paper's corner.
@@ -191,14 +198,15 @@ TEST_P(PdfSetup, LinesMarginsAndPaperFollowTheJob) {
     EXPECT_LT(boxes.at("UM").yMin, baseline);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    RDprint, PdfSetup,
-    ::testing::Values(SetupCase{"SixLines", TLinha::Seis, TOrientacao::poRetrato, 5, 5, 12, "595.276 x 841.89 pts (A4)"},
-                      SetupCase{"EightLines", TLinha::Oito, TOrientacao::poRetrato, 5, 5, 9, "595.276 x 841.89 pts (A4)"},
-                      SetupCase{"Landscape", TLinha::Seis, TOrientacao::poPaisagem, 5, 5, 12,
-                                "841.89 x 595.276 pts (A4)"},
-                      SetupCase{"WideMargins", TLinha::Seis, TOrientacao::poRetrato, 20, 30, 12,
-                                "595.276 x 841.89 pts (A4)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(RDprint, PdfSetup,
+                         ::testing::Values(SetupCase{"SixLines", TLinha::Seis, TOrientacao::poRetrato, 5, 5,
+                                                     12, "595.276 x 841.89 pts (A4)"},
+                                           SetupCase{"EightLines", TLinha::Oito, TOrientacao::poRetrato, 5, 5,
+                                                     9, "595.276 x 841.89 pts (A4)"},
+                                           SetupCase{"Landscape", TLinha::Seis, TOrientacao::poPaisagem, 5, 5,
+                                                     12, "841.89 x 595.276 pts (A4)"},
+                                           SetupCase{"WideMargins", TLinha::Seis, TOrientacao::poRetrato, 20,
+                                                     30, 12, "595.276 x 841.89 pts (A4)"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

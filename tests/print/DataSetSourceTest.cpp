@@ -1,9 +1,9 @@
 // A report over a dataset: its rows, its field values and its end, read through the adapter.
 #include "platform/print/DataSetSource.h"
 
-#include <gtest/gtest.h>
-
 #include "platform/data/DBClient.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -30,7 +30,8 @@ TEST(DataSetReportSource, ReportRunsThroughTheDatasetRows) {
     name.Left = 30;
     report.PrintToPages();
     ASSERT_EQ(report.PageCount(), 1);
-    EXPECT_EQ(report.Pages()[0].Texts(), (std::vector<std::string>{"10", "Corte 1", "20", "Corte 2", "30", "Corte 3"}));
+    EXPECT_EQ(report.Pages()[0].Texts(),
+              (std::vector<std::string>{"10", "Corte 1", "20", "Corte 2", "30", "Corte 3"}));
     EXPECT_TRUE(items.Eof()) << "the report leaves the dataset at its end";
 }
 

@@ -1,13 +1,12 @@
 // Where the PDF puts the characters: each text at its column, advancing at its own pitch, bold in
 // the bold face; measured on the word boxes pdftotext reports.
-#include <gtest/gtest.h>
-
-#include <map>
-#include <regex>
-
 #include "platform/print/PagePdf.h"
 #include "platform/print/RDprint.h"
 #include "tests/print/PrintTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <regex>
 
 namespace {
 
@@ -19,7 +18,8 @@ struct Box {
 
 std::map<std::string, Box> WordBoxes(const std::filesystem::path& pdf) {
     const std::string xml = print_test::Capture("/usr/bin/pdftotext -bbox '" + pdf.string() + "' -");
-    const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="[0-9.]+" xMax="([0-9.]+)" yMax="[0-9.]+">([^<]*)</word>)re");
+    const std::regex word(
+        R"re(<word xMin="([0-9.]+)" yMin="[0-9.]+" xMax="([0-9.]+)" yMax="[0-9.]+">([^<]*)</word>)re");
     std::map<std::string, Box> boxes;
     for (auto it = std::sregex_iterator(xml.begin(), xml.end(), word); it != std::sregex_iterator(); ++it)
         boxes[(*it)[3]] = Box{std::stod((*it)[1]), std::stod((*it)[2])};
@@ -54,13 +54,16 @@ TEST_P(PdfPitch, TenCharactersSpanTenCellsOfTheirPitch) {
     const Box& mark = boxes.at("MARK");
     const Box& text = boxes.at("WWWWWWWWWW");
     EXPECT_NEAR(text.xMin - mark.xMin, 10 * 7.2, 0.01) << "column 11 starts ten columns in";
-    EXPECT_NEAR(text.xMax - text.xMin, 10 * 72.0 / GetParam().cpi, 0.05); // font widths are rounded to 1/1000 em
+    EXPECT_NEAR(text.xMax - text.xMin, 10 * 72.0 / GetParam().cpi,
+                0.05); // font widths are rounded to 1/1000 em
 }
 
 INSTANTIATE_TEST_SUITE_P(RDprint, PdfPitch,
                          ::testing::Values(PitchCase{"Default", {}, 10}, PitchCase{"Normal", {normal}, 10},
-                                           PitchCase{"Comp12", {comp12}, 12}, PitchCase{"Comp15", {comp15}, 15},
-                                           PitchCase{"Comp17", {comp17}, 17}, PitchCase{"Comp20", {comp20}, 20},
+                                           PitchCase{"Comp12", {comp12}, 12},
+                                           PitchCase{"Comp15", {comp15}, 15},
+                                           PitchCase{"Comp17", {comp17}, 17},
+                                           PitchCase{"Comp20", {comp20}, 20},
                                            PitchCase{"Expanded", {expandido}, 5},
                                            PitchCase{"ExpandedCondensed", {expandido, comp17}, 8.5},
                                            PitchCase{"BoldCondensed", {negrito, comp17}, 17}),

@@ -1,17 +1,15 @@
 // The back ends of a print job: text page file, PDF read back with pdftotext, byte-identical PDFs,
 // the delivery by settings and the printer queue.
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
-
-#include <algorithm>
-
 #include "platform/core/Settings.h"
 #include "platform/print/PagePdf.h"
 #include "platform/print/PageText.h"
 #include "platform/print/PrintQueue.h"
 #include "platform/print/RDprint.h"
 #include "tests/print/PrintTestSupport.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -62,7 +60,8 @@ TEST(PrintOutput, OverlayPageAsTextAsFlagAndAsPdf) {
     ScratchDir dir;
     SaveJobPdf(job, dir / "guia.pdf");
     const std::vector<std::string> pdfLines = print_test::WordLines(print_test::PdfToText(dir / "guia.pdf"));
-    const std::vector<std::string> expected = {"CERTIFICADO", "LEFT RIGHT SIDE", "OBS : PRODUTO CONGELADO", "LINHA FORA"};
+    const std::vector<std::string> expected = {"CERTIFICADO", "LEFT RIGHT SIDE", "OBS : PRODUTO CONGELADO",
+                                               "LINHA FORA"};
     EXPECT_EQ(pdfLines, expected);
 }
 
@@ -76,8 +75,8 @@ TEST(PrintOutput, SameJobTwiceGivesByteIdenticalPdf) {
     EXPECT_EQ(a, print_test::ReadFile(dir / "b.pdf"));
     EXPECT_NE(a.find("Guia"), std::string::npos) << "the title goes into the metadata";
     // Two files of the same second would match anyway: the dates must not come from the clock.
-    const std::vector<std::string> info =
-        print_test::WordLines(print_test::Capture("TZ=UTC /usr/bin/pdfinfo '" + (dir / "a.pdf").string() + "'"));
+    const std::vector<std::string> info = print_test::WordLines(
+        print_test::Capture("TZ=UTC /usr/bin/pdfinfo '" + (dir / "a.pdf").string() + "'"));
     EXPECT_NE(std::find(info.begin(), info.end(), "CreationDate: Sat Jan 1 00:00:00 2000 UTC"), info.end());
     EXPECT_NE(std::find(info.begin(), info.end(), "ModDate: Sat Jan 1 00:00:00 2000 UTC"), info.end());
 }
@@ -136,10 +135,15 @@ protected:
     std::string FakeSpooler(int exitCode) {
         const auto script = dir / "fake-lp";
         print_test::WriteFile(script, "#!/bin/sh\n"
-                                      "printf '%s\\n' \"$@\" > '" + (dir / "args").string() + "'\n"
-                                      "for last; do :; done\n"
-                                      "cp \"$last\" '" + (dir / "spooled.pdf").string() + "'\n"
-                                      "exit " + std::to_string(exitCode) + "\n");
+                                      "printf '%s\\n' \"$@\" > '" +
+                                          (dir / "args").string() +
+                                          "'\n"
+                                          "for last; do :; done\n"
+                                          "cp \"$last\" '" +
+                                          (dir / "spooled.pdf").string() +
+                                          "'\n"
+                                          "exit " +
+                                          std::to_string(exitCode) + "\n");
         chmod(script.c_str(), 0700);
         return script.string();
     }
@@ -188,7 +192,8 @@ TEST_F(Delivery, QueueSettingSendsThePdfToTheSpooler) {
     EXPECT_EQ(args[4], "-t");
     EXPECT_EQ(args[5], "Guia; rm -rf x") << "the title is one argument, not shell text";
     EXPECT_EQ(args[6], "--");
-    EXPECT_EQ(print_test::WordLines(print_test::PdfToText(dir / "spooled.pdf")), std::vector<std::string>{"SPOOLED"});
+    EXPECT_EQ(print_test::WordLines(print_test::PdfToText(dir / "spooled.pdf")),
+              std::vector<std::string>{"SPOOLED"});
     EXPECT_FALSE(std::filesystem::exists(args[7])) << "the temporary PDF is removed";
 }
 

@@ -8,9 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <vector>
-
 #include <unistd.h>
+#include <vector>
 
 namespace print_test {
 
@@ -53,7 +52,8 @@ inline std::string Capture(const std::string& commandLine) {
     if (!pipe) throw std::runtime_error("popen");
     char buf[4096];
     std::size_t n = 0;
-    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0)
+        out.append(buf, n);
     const int rc = pclose(pipe);
     if (rc != 0) throw std::runtime_error("command failed: " + commandLine + "\n" + out);
     return out;
@@ -73,7 +73,8 @@ inline std::vector<std::string> WordLines(const std::string& text) {
         std::istringstream words(line);
         std::string w;
         std::string joined;
-        while (words >> w) joined += (joined.empty() ? "" : " ") + w;
+        while (words >> w)
+            joined += (joined.empty() ? "" : " ") + w;
         if (!joined.empty()) lines.push_back(joined);
     }
     return lines;

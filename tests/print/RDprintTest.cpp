@@ -2,11 +2,10 @@
 // calls made without an open job.
 #include "platform/print/RDprint.h"
 
-#include <gtest/gtest.h>
+#include "platform/print/PageText.h"
 
 #include <functional>
-
-#include "platform/print/PageText.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -67,7 +66,8 @@ TEST_P(Overlay, BlankKeepsEarlierCharacterNonBlankReplacesIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     RDprint, Overlay,
-    ::testing::Values(OverlayCase{"LabelKeptBySixBlanks", 1, "OBS : ", 1, "      memo line", "OBS : memo line"},
+    ::testing::Values(OverlayCase{"LabelKeptBySixBlanks", 1, "OBS : ", 1, "      memo line",
+                                  "OBS : memo line"},
                       OverlayCase{"NonBlankOverwrites", 1, "AAAAA", 2, "BBB", "ABBBA"},
                       OverlayCase{"BlanksInsideLaterText", 1, "12345", 1, "x   y", "x234y"},
                       OverlayCase{"LaterTextLongerThanEarlier", 3, "ab", 1, "    EF", "  abEF"},
@@ -104,13 +104,14 @@ TEST_P(Aligned, LandsWhereExpected) {
 
 INSTANTIATE_TEST_SUITE_P(
     RDprint, Aligned,
-    ::testing::Values(
-        AlignCase{"RightEndsAtColumn", [](TRDprint& r) { r.ImpD(1, 10, "1.234,50", {comp17}); }, "  1.234,50"},
-        AlignCase{"RightCountsCharactersNotBytes", [](TRDprint& r) { r.ImpD(1, 6, "ÚNICO"); }, " ÚNICO"},
-        AlignCase{"CentredOnColumn", [](TRDprint& r) { r.ImpC(1, 6, "abcd"); }, "   abcd"},
-        AlignCase{"RuleCoversBothEnds", [](TRDprint& r) { r.LinhaH(1, 3, 7); }, "  -----"},
-        AlignCase{"RuleWithColumnsReversed", [](TRDprint& r) { r.LinhaH(1, 4, 2); }, " ---"},
-        AlignCase{"ImpUsesNoFontSet", [](TRDprint& r) { r.Imp(1, 2, "x"); }, " x"}),
+    ::testing::Values(AlignCase{"RightEndsAtColumn", [](TRDprint& r) { r.ImpD(1, 10, "1.234,50", {comp17}); },
+                                "  1.234,50"},
+                      AlignCase{"RightCountsCharactersNotBytes", [](TRDprint& r) { r.ImpD(1, 6, "ÚNICO"); },
+                                " ÚNICO"},
+                      AlignCase{"CentredOnColumn", [](TRDprint& r) { r.ImpC(1, 6, "abcd"); }, "   abcd"},
+                      AlignCase{"RuleCoversBothEnds", [](TRDprint& r) { r.LinhaH(1, 3, 7); }, "  -----"},
+                      AlignCase{"RuleWithColumnsReversed", [](TRDprint& r) { r.LinhaH(1, 4, 2); }, " ---"},
+                      AlignCase{"ImpUsesNoFontSet", [](TRDprint& r) { r.Imp(1, 2, "x"); }, " x"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RDprint, NovapaginaStartsAnEmptyPageAndRaisesTheEvent) {
@@ -216,11 +217,11 @@ TEST_P(Accents, HandledOnlyOnOutput) {
     EXPECT_EQ(p.Page(0), std::string(GetParam().expected) + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(RDprint, Accents,
-                         ::testing::Values(AccentCase{"SemAcento", TAcentuacao::SemAcento, "Certificado Sanitario Cao"},
-                                           AccentCase{"Transliterate", TAcentuacao::Transliterate,
-                                                      "Certificado Sanitário Ção"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    RDprint, Accents,
+    ::testing::Values(AccentCase{"SemAcento", TAcentuacao::SemAcento, "Certificado Sanitario Cao"},
+                      AccentCase{"Transliterate", TAcentuacao::Transliterate, "Certificado Sanitário Ção"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RDprint, ColumnAccentedTextsTakeOneColumnACharacter) {
     Printer p(1, 40);
@@ -270,16 +271,16 @@ TEST_P(WithoutJob, Raises) {
     EXPECT_THROW(GetParam().call(rd), EPrinterError) << "after the job was closed";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    RDprint, WithoutJob,
-    ::testing::Values(WithoutJobCase{"Imp", [](TRDprint& r) { r.Imp(1, 1, "x"); }},
-                      WithoutJobCase{"ImpF", [](TRDprint& r) { r.ImpF(1, 1, "x", {comp17}); }},
-                      WithoutJobCase{"ImpD", [](TRDprint& r) { r.ImpD(1, 9, "x"); }},
-                      WithoutJobCase{"ImpC", [](TRDprint& r) { r.ImpC(1, 9, "x"); }},
-                      WithoutJobCase{"LinhaH", [](TRDprint& r) { r.LinhaH(1, 1, 9); }},
-                      WithoutJobCase{"Novapagina", [](TRDprint& r) { r.Novapagina(); }},
-                      WithoutJobCase{"Fechar", [](TRDprint& r) { r.Fechar(); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(RDprint, WithoutJob,
+                         ::testing::Values(WithoutJobCase{"Imp", [](TRDprint& r) { r.Imp(1, 1, "x"); }},
+                                           WithoutJobCase{"ImpF",
+                                                          [](TRDprint& r) { r.ImpF(1, 1, "x", {comp17}); }},
+                                           WithoutJobCase{"ImpD", [](TRDprint& r) { r.ImpD(1, 9, "x"); }},
+                                           WithoutJobCase{"ImpC", [](TRDprint& r) { r.ImpC(1, 9, "x"); }},
+                                           WithoutJobCase{"LinhaH", [](TRDprint& r) { r.LinhaH(1, 1, 9); }},
+                                           WithoutJobCase{"Novapagina", [](TRDprint& r) { r.Novapagina(); }},
+                                           WithoutJobCase{"Fechar", [](TRDprint& r) { r.Fechar(); }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RDprint, ReopeningStartsAFreshJob) {
     Printer p(2, 10);

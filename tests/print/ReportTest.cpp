@@ -2,15 +2,13 @@
 // values, the viewer's page navigation and the three devices.
 #include "platform/print/Report.h"
 
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
-
-#include <regex>
-
 #include "platform/core/Settings.h"
 #include "platform/print/RDprint.h"
 #include "tests/print/PrintTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <regex>
+#include <sys/stat.h>
 
 namespace {
 
@@ -19,7 +17,8 @@ using print_test::ScratchDir;
 
 std::vector<std::vector<Variant>> NumberedRows(int count) {
     std::vector<std::vector<Variant>> rows;
-    for (int i = 1; i <= count; ++i) rows.push_back({Variant(i), Variant("Produto " + std::to_string(i))});
+    for (int i = 1; i <= count; ++i)
+        rows.push_back({Variant(i), Variant("Produto " + std::to_string(i))});
     return rows;
 }
 
@@ -152,7 +151,8 @@ TEST(Report, PdfDeviceWithoutFileNameRaises) {
 TEST(Report, PrinterDeviceSpoolsThePdf) {
     ScratchDir dir;
     const auto script = dir / "fake-lp";
-    print_test::WriteFile(script, "#!/bin/sh\nfor last; do :; done\ncp \"$last\" '" + (dir / "got.pdf").string() + "'\n");
+    print_test::WriteFile(script, "#!/bin/sh\nfor last; do :; done\ncp \"$last\" '" +
+                                      (dir / "got.pdf").string() + "'\n");
     chmod(script.c_str(), 0700);
     Settings::Instance().Set("print.queue", "laser");
     Settings::Instance().Set("print.lp_command", script.string());
@@ -192,7 +192,8 @@ struct OrderReport {
             const int order = orders.FieldValue("NUMERO_PEDIDO").AsInteger();
             loadedFor.push_back(order);
             std::vector<std::vector<Variant>> rows;
-            for (int i = 1; i <= 2; ++i) rows.push_back({Variant("item " + std::to_string(order) + "." + std::to_string(i))});
+            for (int i = 1; i <= 2; ++i)
+                rows.push_back({Variant("item " + std::to_string(order) + "." + std::to_string(i))});
             items.SetRows(rows);
         };
         auto& sub = report.Detail.Add<TReportSubReport>("Itens");
@@ -207,7 +208,8 @@ struct OrderReport {
     std::vector<std::string> AllTexts() const {
         std::vector<std::string> out;
         for (const ReportPage& p : report.Pages())
-            for (const std::string& t : p.Texts()) out.push_back(t);
+            for (const std::string& t : p.Texts())
+                out.push_back(t);
         return out;
     }
 };
@@ -216,8 +218,8 @@ TEST(Report, GroupsWithSubReportsAndFootersOfTheirOwnGroup) {
     OrderReport r;
     r.report.PrintToPages();
     EXPECT_EQ(r.AllTexts(), (std::vector<std::string>{"101", "item 101.1", "item 101.2", "Açougue Central",
-                                                      "102", "item 102.1", "item 102.2", "Mercado Sul",
-                                                      "103", "item 103.1", "item 103.2", "Casa de Carnes"}));
+                                                      "102", "item 102.1", "item 102.2", "Mercado Sul", "103",
+                                                      "item 103.1", "item 103.2", "Casa de Carnes"}));
     EXPECT_EQ(r.loadedFor, (std::vector<int>{101, 102, 103}));
     EXPECT_EQ(r.report.PageCount(), 1);
 }
@@ -258,7 +260,8 @@ TEST(Report, DetailBeforePrintCanLeaveRowsOut) {
     r.report.PrintToPages();
     ASSERT_EQ(r.report.PageCount(), 1);
     EXPECT_EQ(r.report.Pages()[0].Texts(),
-              (std::vector<std::string>{"Listagem de Produtos", "Produto 10", "Produto 20", "Produto 30", "Página 1 de 1"}));
+              (std::vector<std::string>{"Listagem de Produtos", "Produto 10", "Produto 20", "Produto 30",
+                                        "Página 1 de 1"}));
 }
 
 TEST(Report, MemoLinesStretchTheirBand) {
@@ -306,9 +309,11 @@ TEST_P(MemoWrap, BreaksLinesToTheMemoWidthKeepingEveryCharacter) {
     std::string joined, original;
     for (const std::string& l : lines) {
         EXPECT_TRUE(l.empty() || (l.front() != ' ' && l.back() != ' ')) << "[" << l << "]";
-        for (char ch : l) if (ch != ' ') joined += ch;
+        for (char ch : l)
+            if (ch != ' ') joined += ch;
     }
-    for (char ch : c.text) if (ch != ' ' && ch != '\r' && ch != '\n') original += ch;
+    for (char ch : c.text)
+        if (ch != ' ' && ch != '\r' && ch != '\n') original += ch;
     EXPECT_EQ(joined, original);
 }
 
@@ -316,14 +321,17 @@ INSTANTIATE_TEST_SUITE_P(
     Report, MemoWrap,
     ::testing::Values(WrapCase{"ShortLineStays", "curto", true, 1, 1},
                       WrapCase{"SentenceBreaksAtBlanks",
-                               "Lançamento sem conta contábil para o histórico informado na filial de origem", true, 3, 8},
+                               "Lançamento sem conta contábil para o histórico informado na filial de origem",
+                               true, 3, 8},
                       WrapCase{"LongWordBreaksInside", std::string(120, 'X'), true, 2, 10},
-                      WrapCase{"ExplicitLinesWrapEachOnTheirOwn", "um\r\ndois tres quatro cinco seis sete oito nove dez onze", true, 3, 8},
+                      WrapCase{"ExplicitLinesWrapEachOnTheirOwn",
+                               "um\r\ndois tres quatro cinco seis sete oito nove dez onze", true, 3, 8},
                       WrapCase{"WithoutWordWrapOneLine", std::string(120, 'X'), false, 1, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Report, WrappedMemoLinesStayInsideTheMemoOnPaper) {
-    MemoryDataSource one({"OBS"}, {{Variant("Mercadoria conferida no ato da entrega pelo motorista e pelo cliente final")}});
+    MemoryDataSource one(
+        {"OBS"}, {{Variant("Mercadoria conferida no ato da entrega pelo motorista e pelo cliente final")}});
     TReport report;
     report.DataSource = &one;
     auto& memo = report.Detail.Add<TReportMemo>("Obs");
@@ -332,10 +340,12 @@ TEST(Report, WrappedMemoLinesStayInsideTheMemoOnPaper) {
     report.PrintToPages();
     print_test::ScratchDir dir;
     print_test::WriteFile(dir / "m.pdf", report.RenderPdf());
-    const std::string xml = print_test::Capture("/usr/bin/pdftotext -bbox-layout '" + (dir / "m.pdf").string() + "' -");
+    const std::string xml =
+        print_test::Capture("/usr/bin/pdftotext -bbox-layout '" + (dir / "m.pdf").string() + "' -");
     const std::regex line(R"re(<line xMin="([0-9.]+)" yMin="[0-9.]+" xMax="([0-9.]+)")re");
     int lines = 0;
-    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), line); it != std::sregex_iterator(); ++it, ++lines)
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), line); it != std::sregex_iterator();
+         ++it, ++lines)
         EXPECT_LE(std::stod((*it)[2]) - std::stod((*it)[1]), 40 * 72 / 25.4 + 0.01);
     EXPECT_GE(lines, 3);
 }
@@ -372,10 +382,11 @@ TEST(Report, PrintDateAndTimeComeFromTheLocalClock) {
 }
 
 TEST(Report, ShapesLinesAndPicturesReachThePdf) {
-    static const char kPng[] = "\x89\x50\x4E\x47\x0D\x0A\x1A\x0A\x00\x00\x00\x0D\x49\x48\x44\x52\x00\x00\x00\x01\x00"
-                               "\x00\x00\x01\x08\x06\x00\x00\x00\x1F\x15\xC4\x89\x00\x00\x00\x0D\x49\x44\x41\x54\x78"
-                               "\xDA\x63\x64\x60\xF8\x5F\x0F\x00\x02\x87\x01\x80\xEB\x47\xBA\x92\x00\x00\x00\x00\x49"
-                               "\x45\x4E\x44\xAE\x42\x60\x82";
+    static const char kPng[] =
+        "\x89\x50\x4E\x47\x0D\x0A\x1A\x0A\x00\x00\x00\x0D\x49\x48\x44\x52\x00\x00\x00\x01\x00"
+        "\x00\x00\x01\x08\x06\x00\x00\x00\x1F\x15\xC4\x89\x00\x00\x00\x0D\x49\x44\x41\x54\x78"
+        "\xDA\x63\x64\x60\xF8\x5F\x0F\x00\x02\x87\x01\x80\xEB\x47\xBA\x92\x00\x00\x00\x00\x49"
+        "\x45\x4E\x44\xAE\x42\x60\x82";
     TReport report;
     report.TitleBand.Height = 30;
     auto& logo = report.TitleBand.Add<TReportImage>("QRImage1");

@@ -2,12 +2,10 @@
 // the independent readers (xlrd, openpyxl) of the system interpreter.
 #include "platform/sheet/Workbook.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace {
@@ -62,13 +60,15 @@ protected:
         fs::remove_all(dir_, ec);
     }
     std::string ReadBack(const std::string& name) const {
-        const std::string cmd = "/usr/bin/python3 '" + (dir_ / "reader.py").string() + "' '" + (dir_ / name).string() + "'";
+        const std::string cmd =
+            "/usr/bin/python3 '" + (dir_ / "reader.py").string() + "' '" + (dir_ / name).string() + "'";
         FILE* pipe = popen(cmd.c_str(), "r");
         if (!pipe) throw std::runtime_error("popen");
         std::string out;
         char buf[4096];
         std::size_t n = 0;
-        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0)
+            out.append(buf, n);
         EXPECT_EQ(pclose(pipe), 0) << "the reader failed on " << name << "\n" << out;
         return out;
     }
@@ -81,15 +81,15 @@ private:
 TEST_F(AuditSheets, AwkwardValuesOnSeveralSheetsReadBackAlikeFromBothFormats) {
     Workbook book;
     Worksheet& precos = book.Add("Preços");
-    precos.SetText(0, 0, "00123");           // a code with leading zeros stays text
-    precos.SetText(0, 1, "Preço € 10,50");   // beyond Latin-1
+    precos.SetText(0, 0, "00123");            // a code with leading zeros stays text
+    precos.SetText(0, 1, "Preço € 10,50");    // beyond Latin-1
     precos.SetText(0, 2, "linha 1\nlinha 2"); // a line break inside the cell
     precos.SetNumber(1, 0, 1e15);
     precos.SetNumber(1, 1, -0.5);
     precos.SetNumber(1, 2, 1234.56789012345); // XLSX text keeps 16 significant digits, XLS the double
     Worksheet& datas = book.Add("Datas");
     datas.SetDate(0, 0, TDateTime(46374.0 + 86399.0 / 86400.0)); // 2026-12-18 23:59:59
-    datas.SetDate(3, 2, TDateTime(36526.0));                      // 2000-01-01
+    datas.SetDate(3, 2, TDateTime(36526.0));                     // 2000-01-01
     Worksheet& vazia = book.Add("Vazia");
     (void)vazia;
     Worksheet& fim = book.Add("Fim");

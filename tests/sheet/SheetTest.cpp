@@ -3,13 +3,11 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/XLSReadWriteII.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
-
 #include <unistd.h>
 
 namespace {
@@ -76,13 +74,15 @@ protected:
     fs::path File(const std::string& name) const { return dir_ / name; }
 
     std::string ReadBack(const fs::path& file) const {
-        const std::string cmd = "/usr/bin/python3 '" + (dir_ / "reader.py").string() + "' '" + file.string() + "'";
+        const std::string cmd =
+            "/usr/bin/python3 '" + (dir_ / "reader.py").string() + "' '" + file.string() + "'";
         FILE* pipe = popen(cmd.c_str(), "r");
         if (!pipe) throw std::runtime_error("popen");
         std::string out;
         char buf[4096];
         std::size_t n = 0;
-        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0)
+            out.append(buf, n);
         EXPECT_EQ(pclose(pipe), 0) << "the reader failed on " << file << "\n" << out;
         return out;
     }
@@ -155,7 +155,8 @@ TEST_F(Sheets, ManyAndLongTextsCrossTheSharedStringRecords) {
     expected << "sheet Textos\n";
     // Enough distinct texts to need several continuation records, with one far longer than a record.
     for (int r = 0; r < 1500; ++r) {
-        std::string text = "texto número " + std::to_string(r) + std::string(static_cast<std::size_t>(r % 13), 'x');
+        std::string text =
+            "texto número " + std::to_string(r) + std::string(static_cast<std::size_t>(r % 13), 'x');
         if (r == 700) text = std::string(9000, 'L') + "ç" + std::string(9000, 'M');
         s.SetText(r, 0, text);
         expected << r << " 0 text " << text << "\n";
@@ -182,16 +183,19 @@ TEST_F(Sheets, LargeXlsNeedsSeveralAllocationSectors) {
 TEST_F(Sheets, CompoundFilePassesAStrictReader) {
     Workbook book;
     Worksheet& s = book.Add("Dados");
-    for (int r = 0; r < 5000; ++r) s.SetText(r, 0, "linha " + std::to_string(r));
+    for (int r = 0; r < 5000; ++r)
+        s.SetText(r, 0, "linha " + std::to_string(r));
     book.Add("Vazia");
     SaveXls(book, File("ole.xls"));
     const std::string stream = BuildBiff8Stream(book);
     // olefile refusing anything it finds doubtful: sector chains, directory, sizes.
-    std::ofstream(File("ole.py")) << "import sys, olefile\n"
-                                     "o = olefile.OleFileIO(sys.argv[1], raise_defects=olefile.DEFECT_POTENTIAL)\n"
-                                     "data = o.openstream('Workbook').read()\n"
-                                     "print(o.listdir(), len(data), data[:4].hex(), o.parsing_issues)\n";
-    const std::string cmd = "/usr/bin/python3 '" + File("ole.py").string() + "' '" + File("ole.xls").string() + "'";
+    std::ofstream(File("ole.py"))
+        << "import sys, olefile\n"
+           "o = olefile.OleFileIO(sys.argv[1], raise_defects=olefile.DEFECT_POTENTIAL)\n"
+           "data = o.openstream('Workbook').read()\n"
+           "print(o.listdir(), len(data), data[:4].hex(), o.parsing_issues)\n";
+    const std::string cmd =
+        "/usr/bin/python3 '" + File("ole.py").string() + "' '" + File("ole.xls").string() + "'";
     FILE* pipe = popen(cmd.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     char buf[512] = {};
@@ -209,13 +213,15 @@ class BadSheetNames : public Sheets, public ::testing::WithParamInterface<BadNam
 
 TEST_P(BadSheetNames, RefusedByBothFormats) {
     Workbook book;
-    for (const std::string& n : GetParam().sheets) book.Add(n);
+    for (const std::string& n : GetParam().sheets)
+        book.Add(n);
     EXPECT_THROW(SaveXls(book, File("bad.xls")), ESheetError);
     EXPECT_THROW(SaveXlsx(book, File("bad.xlsx")), ESheetError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sheets, BadSheetNames,
-                         ::testing::Values(BadNameCase{"Empty", {""}}, BadNameCase{"TooLong", {std::string(32, 'a')}},
+                         ::testing::Values(BadNameCase{"Empty", {""}},
+                                           BadNameCase{"TooLong", {std::string(32, 'a')}},
                                            BadNameCase{"Slash", {"a/b"}}, BadNameCase{"Bracket", {"x[1]"}},
                                            BadNameCase{"LeadingApostrophe", {"'q"}},
                                            BadNameCase{"DuplicateIgnoringCase", {"Dados", "DADOS"}},
@@ -225,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(Sheets, BadSheetNames,
 TEST_F(Sheets, ThirtyOneAccentedCharactersAreAValidName) {
     Workbook book;
     std::string name;
-    for (int i = 0; i < 31; ++i) name += "é";
+    for (int i = 0; i < 31; ++i)
+        name += "é";
     book.Add(name).SetNumber(0, 0, 1);
     SaveXls(book, File("n.xls"));
     SaveXlsx(book, File("n.xlsx"));

@@ -152,8 +152,8 @@ TEST_F(FocusAudit, EachMoveRunsTheOldExitThenTheNewEnter) {
     F_Audit->Edit2->SetFocus();
     F_Audit->Edit2->SetFocus(); // already there: nothing runs
     F_Audit->Edit1->SetFocus();
-    EXPECT_EQ(log, (std::vector<std::string>{"exit Edit1", "enter B_Ok", "exit B_Ok", "enter Edit2", "exit Edit2",
-                                             "enter Edit1"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"exit Edit1", "enter B_Ok", "exit B_Ok", "enter Edit2",
+                                             "exit Edit2", "enter Edit1"}));
     EXPECT_TRUE(F_Audit->Edit1->Focused());
 }
 
@@ -245,7 +245,8 @@ TEST(LanguageAudit, OneWindowGoesThroughEveryLanguageAndBack) {
     auto form = MakeOwned<TForm>();
     auto* button = new TButton(form.get());
     auto* texts = new TsiLang(form.get());
-    texts->AddString("IDS_0", "Deseja excluir registro?", "Desea borrar el registro?", "Do you delete record?");
+    texts->AddString("IDS_0", "Deseja excluir registro?", "Desea borrar el registro?",
+                     "Do you delete record?");
     texts->AddString("IDS_1", "Registro gravado", "Registro grabado", "Record saved");
     texts->AddCaption(button, "&Gravar", "&Grabar", "&Save");
     texts->SetLangDispatcher(dispatcher.get());

@@ -1,10 +1,10 @@
 // The in-memory cairo PDF document and pitch-exact text.
 #include "platform/print/internal/CairoPdf.h"
 
+#include "platform/print/RDprint.h"
+
 #include <cctype>
 #include <fstream>
-
-#include "platform/print/RDprint.h"
 
 namespace rtl::print_internal {
 
@@ -58,8 +58,9 @@ void ShowAtPitch(cairo_t* cr, double x, double y, std::string_view utf8, double 
     cairo_text_cluster_t* clusters = nullptr;
     int clusterCount = 0;
     cairo_text_cluster_flags_t flags{};
-    const cairo_status_t st = cairo_scaled_font_text_to_glyphs(font, x, y, utf8.data(), static_cast<int>(utf8.size()),
-                                                               &glyphs, &glyphCount, &clusters, &clusterCount, &flags);
+    const cairo_status_t st =
+        cairo_scaled_font_text_to_glyphs(font, x, y, utf8.data(), static_cast<int>(utf8.size()), &glyphs,
+                                         &glyphCount, &clusters, &clusterCount, &flags);
     if (st != CAIRO_STATUS_SUCCESS) {
         cairo_move_to(cr, x, y);
         cairo_show_text(cr, std::string(utf8).c_str());
@@ -73,17 +74,19 @@ void ShowAtPitch(cairo_t* cr, double x, double y, std::string_view utf8, double 
             glyphs[glyph].y = y;
         }
     }
-    cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs, glyphCount, clusters, clusterCount,
-                           flags);
+    cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs, glyphCount, clusters,
+                           clusterCount, flags);
     cairo_glyph_free(glyphs);
     cairo_text_cluster_free(clusters);
 }
 
 void SelectFont(cairo_t* cr, const std::string& name, double sizePt, bool bold, bool italic) {
     std::string family = name;
-    for (char& c : family) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : family)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const bool mono = family.find("courier") != std::string::npos || family.find("mono") != std::string::npos;
-    cairo_select_font_face(cr, mono ? kMonoFamily : kSansFamily, italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+    cairo_select_font_face(cr, mono ? kMonoFamily : kSansFamily,
+                           italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
                            bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, sizePt);
 }
@@ -99,7 +102,8 @@ TextMeasurer::~TextMeasurer() {
     cairo_surface_destroy(surface_);
 }
 
-double TextMeasurer::WidthMm(const std::string& font, double sizePt, bool bold, bool italic, const std::string& text) {
+double TextMeasurer::WidthMm(const std::string& font, double sizePt, bool bold, bool italic,
+                             const std::string& text) {
     SelectFont(cr_, font, sizePt, bold, italic);
     cairo_text_extents_t ext;
     cairo_text_extents(cr_, text.c_str(), &ext);

@@ -4,14 +4,13 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
-
 #include <string>
 #include <string_view>
 
 namespace rtl::print_internal {
 
 inline constexpr double kPointsPerMm = 72.0 / 25.4;
-inline constexpr double kA4Width = 595.2756;  // points
+inline constexpr double kA4Width = 595.2756; // points
 inline constexpr double kA4Height = 841.8898;
 // Advance of DejaVu Sans Mono, in ems.
 inline constexpr double kMonoAdvance = 1233.0 / 2048.0;

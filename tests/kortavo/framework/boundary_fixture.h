@@ -2,12 +2,6 @@
 // table, a host session handed to the library, and scripted dialogs and modal windows.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "kortavo/Kortavo.h"
 #include "kortavo/framework/U_Datamodule_Library.h"
 #include "kortavo/framework/U_Erro.h"
@@ -17,6 +11,11 @@
 #include "platform/data/FaultInjection.h"
 #include "server/Session.h"
 #include "tests/support/Ui.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace kortavo::testing {
 

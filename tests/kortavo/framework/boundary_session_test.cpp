@@ -1,13 +1,12 @@
 // DBSync and the connection parameter text: the hand-over rows, the adopted session, the language,
 // a second hand-over, bad input and the shut-down.
-#include "tests/kortavo/framework/boundary_fixture.h"
-
 #include "kortavo/framework/C_PesquisaGlobal.h"
 #include "kortavo/framework/C_PesquisaGlobal2.h"
 #include "kortavo/framework/C_PesquisaGlobal5.h"
 #include "kortavo/framework/C_PesquisaGlobalXE.h"
 #include "platform/i18n/siLang.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tests/kortavo/framework/boundary_fixture.h"
 
 namespace kortavo::testing {
 namespace {
@@ -81,8 +80,10 @@ TEST_F(BoundarySession, RunsNoConnectionStatementOnTheAdoptedSession) {
     Sincroniza({{"*BDE*DEFAULT COMPANY", "2", 1}, {"*BDE*LANGUAGE", "1", 2}});
 
     ASSERT_EQ(registro.Count(), 2);
-    EXPECT_EQ(registro.Statements()[0].rfind("SELECT * FROM MORVA.MORVA_SESSION", 0), 0u) << registro.Statements()[0];
-    EXPECT_EQ(registro.Statements()[1].rfind("DELETE FROM MORVA.MORVA_SESSION", 0), 0u) << registro.Statements()[1];
+    EXPECT_EQ(registro.Statements()[0].rfind("SELECT * FROM MORVA.MORVA_SESSION", 0), 0u)
+        << registro.Statements()[0];
+    EXPECT_EQ(registro.Statements()[1].rfind("DELETE FROM MORVA.MORVA_SESSION", 0), 0u)
+        << registro.Statements()[1];
     // No company was set on the host's session: its package state is as the host left it.
     EXPECT_TRUE(Escalar("SELECT MORVA.PKG_MORVA.GET_EMPRESA FROM DUAL").isNull());
 }
@@ -117,7 +118,8 @@ TEST_F(BoundarySession, ASecondDBSyncReadsTheRowsTheHostWroteAgain) {
 
 TEST_F(BoundarySession, InstallsTheErrorWindowAsTheExceptionHandler) {
     Sincroniza({});
-    modals.Expect("F_Erro", [](rtl::TCustomForm& f) { testsupport::Click(*static_cast<TF_Erro&>(f).SpeedButton1); });
+    modals.Expect("F_Erro",
+                  [](rtl::TCustomForm& f) { testsupport::Click(*static_cast<TF_Erro&>(f).SpeedButton1); });
     try {
         throw rtl::Exception("Falha qualquer");
     } catch (...) {
@@ -166,9 +168,11 @@ INSTANTIATE_TEST_SUITE_P(Casos, BoundaryBadInput,
 
 TEST_F(BoundarySession, TheSingleInstancesAreOwnedByTheApplicationInCreationOrder) {
     std::vector<std::string> nomes;
-    for (rtl::TComponent* c : Application->ComponentList()) nomes.push_back(c->Name());
-    const std::vector<std::string> esperados = {"F_PesquisaGlobal",   "F_PesquisaGlobal2", "F_PesquisaGlobal5",
-                                                "F_PesquisaGlobalXE", "F_Erro",            "DataModule_Library"};
+    for (rtl::TComponent* c : Application->ComponentList())
+        nomes.push_back(c->Name());
+    const std::vector<std::string> esperados = {
+        "F_PesquisaGlobal", "F_PesquisaGlobal2", "F_PesquisaGlobal5", "F_PesquisaGlobalXE",
+        "F_Erro",           "DataModule_Library"};
     ASSERT_GE(nomes.size(), esperados.size());
     EXPECT_EQ(std::vector<std::string>(nomes.begin(), nomes.begin() + 6), esperados);
     EXPECT_EQ(F_PesquisaGlobal5->Owner(), Application);
@@ -178,8 +182,9 @@ TEST_F(BoundarySession, TheSingleInstancesAreOwnedByTheApplicationInCreationOrde
 TEST_F(BoundarySession, LibExitFreesTheInstancesAndDetachesTheHandler) {
     Sincroniza({});
     LibExit();
-    for (const void* instancia : {static_cast<const void*>(F_PesquisaGlobal), static_cast<const void*>(F_PesquisaGlobal2),
-                                  static_cast<const void*>(F_PesquisaGlobal5), static_cast<const void*>(F_PesquisaGlobalXE)})
+    for (const void* instancia :
+         {static_cast<const void*>(F_PesquisaGlobal), static_cast<const void*>(F_PesquisaGlobal2),
+          static_cast<const void*>(F_PesquisaGlobal5), static_cast<const void*>(F_PesquisaGlobalXE)})
         EXPECT_EQ(instancia, nullptr);
     EXPECT_EQ(F_Erro, nullptr);
     EXPECT_EQ(DataModule_Library, nullptr);
@@ -226,14 +231,16 @@ TEST_F(BoundarySession, PrintExportsNameTheRoutineThatIsNotInYet) {
     };
     host::TF_CertificadoInspecao* janela = nullptr;
     Application->CreateForm(janela);
-    for (const Caso& c : {Caso{&ex_impressao_certificado_sanitario_brimosa, "ImprimeCertificadoSanitarioBrimosa"},
-                          Caso{&ex_ImpressaoGuiaTransitoZimbet, "ImprimeGuiaTransitoZimbet"},
-                          Caso{&ex_impressao_guia_transito_qzt_alimentos, "ImprimeGuiaTransitoQztAlimentos"}}) {
+    for (const Caso& c :
+         {Caso{&ex_impressao_certificado_sanitario_brimosa, "ImprimeCertificadoSanitarioBrimosa"},
+          Caso{&ex_ImpressaoGuiaTransitoZimbet, "ImprimeGuiaTransitoZimbet"},
+          Caso{&ex_impressao_guia_transito_qzt_alimentos, "ImprimeGuiaTransitoQztAlimentos"}}) {
         try {
             c.exporta(janela);
             ADD_FAILURE() << c.rotina << " printed";
         } catch (const rtl::Exception& e) {
-            EXPECT_NE(e.Message().find(std::string("(rotina ") + c.rotina + ")"), std::string::npos) << e.Message();
+            EXPECT_NE(e.Message().find(std::string("(rotina ") + c.rotina + ")"), std::string::npos)
+                << e.Message();
         }
     }
     host::TF_CertificadoInspecaoAvulsa* avulsa = nullptr;

@@ -1,13 +1,12 @@
 // The consultation base: its tool bar, Localizar finishing the pending edit, and the title-click
 // re-sort of a grid's query.
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "kortavo/framework/C_Consult_Form5.h"
 #include "platform/data/DB.h"
 #include "tests/kortavo/framework/printform_fixture.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace kortavo::testing {
 namespace {
@@ -35,17 +34,20 @@ protected:
     void Abre(const std::vector<std::string>& linhas) {
         query.Close();
         query.SQL.Clear();
-        for (const std::string& l : linhas) query.SQL.Add(l);
+        for (const std::string& l : linhas)
+            query.SQL.Add(l);
         query.Open();
     }
     std::vector<std::string> Linhas() const {
         std::vector<std::string> r;
-        for (int i = 0; i < query.SQL.Count(); ++i) r.push_back(query.SQL[i]);
+        for (int i = 0; i < query.SQL.Count(); ++i)
+            r.push_back(query.SQL[i]);
         return r;
     }
     std::vector<int> Codigos() {
         std::vector<int> r;
-        for (query.First(); !query.Eof(); query.Next()) r.push_back(query.Fields[0]->AsInteger());
+        for (query.First(); !query.Eof(); query.Next())
+            r.push_back(query.Fields[0]->AsInteger());
         return r;
     }
     void ClicaTitulo(const std::string& campo) {
@@ -111,9 +113,11 @@ TEST_F(ConsultForm5Test, TitleClickReSortsTheQuery) {
          {kSelect, "/* Clausula WHERE */", "/* Clausula ORDER BY */", "ORDER BY \"PESO\""},
          {3, 1, 2}},
         {"ordem anterior substituída",
-         {kSelect, "/* Clausula WHERE */", "WHERE CODIGO > 1", "/* Clausula ORDER BY */", "ORDER BY CODIGO DESC"},
+         {kSelect, "/* Clausula WHERE */", "WHERE CODIGO > 1", "/* Clausula ORDER BY */",
+          "ORDER BY CODIGO DESC"},
          {"DESCRICAO"},
-         {kSelect, "/* Clausula WHERE */", "WHERE CODIGO > 1", "/* Clausula ORDER BY */", "ORDER BY \"DESCRICAO\""},
+         {kSelect, "/* Clausula WHERE */", "WHERE CODIGO > 1", "/* Clausula ORDER BY */",
+          "ORDER BY \"DESCRICAO\""},
          {2, 3}},
         {"dois cliques",
          {kSelect},
@@ -124,14 +128,15 @@ TEST_F(ConsultForm5Test, TitleClickReSortsTheQuery) {
         {"filtro sem ordem",
          {kSelect, "/* Clausula WHERE */", "WHERE CODIGO < 3"},
          {"CODIGO"},
-         {kSelect, "/* Clausula WHERE */", "WHERE CODIGO < 3", "/* Clausula WHERE */", "/* Clausula ORDER BY */",
-          "ORDER BY \"CODIGO\""},
+         {kSelect, "/* Clausula WHERE */", "WHERE CODIGO < 3", "/* Clausula WHERE */",
+          "/* Clausula ORDER BY */", "ORDER BY \"CODIGO\""},
          {1, 2}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         Abre(c.antes);
-        for (const std::string& campo : c.cliques) ClicaTitulo(campo);
+        for (const std::string& campo : c.cliques)
+            ClicaTitulo(campo);
         EXPECT_EQ(Linhas(), c.depois);
         EXPECT_TRUE(query.Active());
         EXPECT_EQ(Codigos(), c.codigos);

@@ -22,10 +22,10 @@ TEST_F(DataModuleTest, HoldsDataBaseWithItsDesignTimeParameters) {
         const char* chave;
         const char* valor;
     };
-    for (const Par& par : {Par{"SERVER NAME", "producao"}, Par{"USER NAME", "VENDAS"}, Par{"NET PROTOCOL", "TNS"},
-                           Par{"SQLPASSTHRU MODE", "SHARED AUTOCOMMIT"}, Par{"ENABLE BCD", "FALSE"},
-                           Par{"ENABLE INTEGERS", "FALSE"}, Par{"BATCH COUNT", "200"}, Par{"BLOB SIZE", "8192"},
-                           Par{"DEFAULT COMPANY", "1"}})
+    for (const Par& par : {Par{"SERVER NAME", "producao"}, Par{"USER NAME", "VENDAS"},
+                           Par{"NET PROTOCOL", "TNS"}, Par{"SQLPASSTHRU MODE", "SHARED AUTOCOMMIT"},
+                           Par{"ENABLE BCD", "FALSE"}, Par{"ENABLE INTEGERS", "FALSE"},
+                           Par{"BATCH COUNT", "200"}, Par{"BLOB SIZE", "8192"}, Par{"DEFAULT COMPANY", "1"}})
         EXPECT_EQ(p.Values(par.chave), par.valor) << par.chave;
     EXPECT_EQ(p.Count(), 21);
 }
@@ -40,7 +40,8 @@ TEST_F(DataModuleTest, TheLocalizerPicksTheSecondLanguageOfItsFile) {
     const std::string arquivo = ::testing::TempDir() + "traducao-" + std::to_string(::getpid()) + ".ini";
     {
         std::ofstream out(arquivo);
-        out << "[ENU]\ncxSGridNone=<None>\n[PTB]\ncxSGridNone=<Nenhum registro>\n[ESP]\ncxSGridNone=<Ninguno>\n";
+        out << "[ENU]\ncxSGridNone=<None>\n[PTB]\ncxSGridNone=<Nenhum "
+               "registro>\n[ESP]\ncxSGridNone=<Ninguno>\n";
     }
     TcxLocalizer localizador(nullptr);
     localizador.LoadFromFile(arquivo);
@@ -64,7 +65,8 @@ protected:
         propria->createRole("MORVA_USER", "PAPEL29LETRASEDIGITOS0123456");
         rtl::Settings::Instance().Set("role.password", "PAPEL29LETRASEDIGITOS0123456");
         Database1().SetHandle(nullptr);
-        Database1().Params.SetText("SERVER NAME=" + arquivo + "\r\nUSER NAME=VENDAS\r\nPASSWORD=vendas-1\r\n");
+        Database1().Params.SetText("SERVER NAME=" + arquivo +
+                                   "\r\nUSER NAME=VENDAS\r\nPASSWORD=vendas-1\r\n");
         Database1().SetFaultInjector(&registro);
     }
     void TearDown() override {
@@ -106,7 +108,8 @@ TEST_P(DataModuleCompany, AfterConnectEnablesTheRoleSetsNlsAndTheCompany) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, DataModuleCompany,
-                         ::testing::Values(CasoEmpresa{"Ausente", "", 1}, CasoEmpresa{"Inteira", "DEFAULT COMPANY=7", 7},
+                         ::testing::Values(CasoEmpresa{"Ausente", "", 1},
+                                           CasoEmpresa{"Inteira", "DEFAULT COMPANY=7", 7},
                                            CasoEmpresa{"Decimal", "DEFAULT COMPANY=2,5", 2.5},
                                            CasoEmpresa{"NaoNumero", "DEFAULT COMPANY=matriz", 1},
                                            CasoEmpresa{"ChaveSemCaixa", "default company=4", 4}),

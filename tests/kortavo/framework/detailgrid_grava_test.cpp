@@ -1,15 +1,14 @@
 // The record-window base: the saving protocol and its commit hook, deleting, the close question,
 // read-only mode and its undo, consulting, and the edit that must reach its field before a save.
-#include <gtest/gtest.h>
+#include "kortavo/framework/C_DetailGrid5.h"
+#include "platform/vcl/DBCtrls.h"
+#include "tests/kortavo/framework/morva_fixture.h"
 
+#include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "kortavo/framework/C_DetailGrid5.h"
-#include "platform/vcl/DBCtrls.h"
-#include "tests/kortavo/framework/morva_fixture.h"
 
 namespace kortavo::testing {
 namespace {
@@ -24,8 +23,10 @@ protected:
     void SetUp() override {
         BasesFixture::SetUp();
         Run("CREATE TABLE MORVA.LOG_TESTE (TEXTO VARCHAR2(40))");
-        upd.InsertSQL.SetText("INSERT INTO MORVA.CLIENTE_TESTE (CODIGO, NOME, CIDADE) VALUES (:CODIGO, :NOME, :CIDADE)");
-        upd.ModifySQL.SetText("UPDATE MORVA.CLIENTE_TESTE SET NOME = :NOME, CIDADE = :CIDADE WHERE CODIGO = :OLD_CODIGO");
+        upd.InsertSQL.SetText(
+            "INSERT INTO MORVA.CLIENTE_TESTE (CODIGO, NOME, CIDADE) VALUES (:CODIGO, :NOME, :CIDADE)");
+        upd.ModifySQL.SetText(
+            "UPDATE MORVA.CLIENTE_TESTE SET NOME = :NOME, CIDADE = :CIDADE WHERE CODIGO = :OLD_CODIGO");
         upd.DeleteSQL.SetText("DELETE FROM MORVA.CLIENTE_TESTE WHERE CODIGO = :OLD_CODIGO");
         q = std::make_unique<rtl::TQuery>("MainTable");
         q->DatabaseName = "Data_Base";
@@ -200,7 +201,9 @@ INSTANTIATE_TEST_SUITE_P(Exclusao, DetailGrid5ExclusaoTest,
                                            CasoExclusao{"GivenNo", false, rtl::mrNo, 0, false},
                                            CasoExclusao{"AskedYes", true, rtl::mrNo, rtl::mrYes, true},
                                            CasoExclusao{"AskedNo", true, rtl::mrYes, rtl::mrNo, false}),
-                         [](const ::testing::TestParamInfo<CasoExclusao>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<CasoExclusao>& i) {
+                             return std::string(i.param.name);
+                         });
 
 TEST_F(DetailGrid5Test, QuestionsFollowTheWindowsLanguage) {
     janela->siLang_F_DetailGrid5->SetActiveLanguage(rtl::langSpanish);
@@ -241,7 +244,8 @@ struct CasoFechamento {
     bool grava; // the row reaches the database
 };
 
-class DetailGrid5FechamentoTest : public DetailGrid5Test, public ::testing::WithParamInterface<CasoFechamento> {};
+class DetailGrid5FechamentoTest : public DetailGrid5Test,
+                                  public ::testing::WithParamInterface<CasoFechamento> {};
 
 TEST_P(DetailGrid5FechamentoTest, CloseQuestionAnswers) {
     const CasoFechamento& c = GetParam();
@@ -268,7 +272,9 @@ INSTANTIATE_TEST_SUITE_P(Fechamento, DetailGrid5FechamentoTest,
                          ::testing::Values(CasoFechamento{"Cancel", rtl::mrCancel, true, false},
                                            CasoFechamento{"No", rtl::mrNo, false, false},
                                            CasoFechamento{"Yes", rtl::mrYes, false, true}),
-                         [](const ::testing::TestParamInfo<CasoFechamento>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<CasoFechamento>& i) {
+                             return std::string(i.param.name);
+                         });
 
 TEST_F(DetailGrid5Test, UnchangedRecordClosesWithoutAQuestion) {
     ASSERT_TRUE(q->Locate("CODIGO", 4.0));
@@ -416,15 +422,20 @@ TEST_F(DetailGrid5Test, ReadOnlyModeGivesBackEveryComponentHoweverMany) {
     }
     Direitos(0, 1, 0);
     modals.Expect("F_DetailGrid5", [&](rtl::TCustomForm& f) {
-        for (auto* b : botoes) EXPECT_FALSE(b->Enabled());
+        for (auto* b : botoes)
+            EXPECT_FALSE(b->Enabled());
         PressEsc(f);
     });
     janela->AlteraRegistro(*q);
     Run("DELETE FROM MORVA.DIREITO_USUARIO");
-    modals.Expect("F_DetailGrid5", [&](rtl::TCustomForm& f) { Click(*janela->B_Sair); (void)f; });
+    modals.Expect("F_DetailGrid5", [&](rtl::TCustomForm& f) {
+        Click(*janela->B_Sair);
+        (void)f;
+    });
     janela->NovoRegistro(*q);
     // Far more than 512 changed components: every one of them comes back.
-    for (std::size_t i = 0; i < botoes.size(); ++i) EXPECT_TRUE(botoes[i]->Enabled()) << "button " << i;
+    for (std::size_t i = 0; i < botoes.size(); ++i)
+        EXPECT_TRUE(botoes[i]->Enabled()) << "button " << i;
     EXPECT_TRUE(janela->B_Novo->Enabled());
 }
 
@@ -459,7 +470,8 @@ TEST_F(DetailGrid5Test, TitleClickOnARecordWindowGridSortsBetweenTheMarkers) {
     rtl::TColumn& col = grade->Columns().Add();
     col.FieldName = "NOME";
     grade->OnTitleClick = [this](rtl::TColumn* c) { janela->CliqueTitulo(c); };
-    for (int i = 0; i < 3; ++i) grade->ClickTitle(0);
+    for (int i = 0; i < 3; ++i)
+        grade->ClickTitle(0);
     EXPECT_EQ(LinhasCom(q->SQL, "/* Clausula WHERE */"), 1);
     EXPECT_EQ(LinhasCom(q->SQL, "/* Clausula ORDER BY */"), 1);
     EXPECT_EQ(LinhasIniciadas(q->SQL, "ORDER BY "), 1);

@@ -1,16 +1,15 @@
 // The list-window base: buttons by rights and rows, title-click re-sorting between the markers,
 // the filter round trip with the window's saved criteria, and the column listing.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "kortavo/framework/C_EntryGrid5.h"
 #include "kortavo/framework/U_Listagem5.h"
 #include "kortavo/framework/U_Preview.h"
 #include "tests/kortavo/framework/morva_fixture.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace kortavo::testing {
 namespace {
@@ -46,14 +45,15 @@ protected:
         BasesFixture::TearDown();
     }
     // Runs the filter dialog: optional checks of the criteria it received, new criteria, answer.
-    void Filtra(const std::vector<std::pair<std::string, std::string>>& igualdades, rtl::TModalResult resposta,
-                std::vector<std::string>* recebidos = nullptr) {
+    void Filtra(const std::vector<std::pair<std::string, std::string>>& igualdades,
+                rtl::TModalResult resposta, std::vector<std::string>* recebidos = nullptr) {
         modals.Expect("F_FiltroGlobal2", [=](rtl::TCustomForm& f) {
             auto& d = dynamic_cast<TF_FiltroGlobal2&>(f);
             rtl::TDataSet& q = *d.Q_Criterio;
             if (recebidos != nullptr)
                 for (q.First(); !q.Eof(); q.Next())
-                    recebidos->push_back(q.FieldByName("CAMPO")->AsString() + "=" + q.FieldByName("VALOR1")->AsString());
+                    recebidos->push_back(q.FieldByName("CAMPO")->AsString() + "=" +
+                                         q.FieldByName("VALOR1")->AsString());
             for (const auto& [campo, valor] : igualdades) {
                 q.Append();
                 q.FieldByName("CONECTOR")->SetAsString("E");
@@ -126,7 +126,8 @@ TEST_F(EntryGrid5Test, HiddenButtonKeepsItsState) {
 
 TEST_F(EntryGrid5Test, TitleClicksKeepOneMarkerOfEachAndOneOrderLine) {
     janela->Show();
-    for (int i = 0; i < 2; ++i) grade->ClickTitle(1);
+    for (int i = 0; i < 2; ++i)
+        grade->ClickTitle(1);
     rtl::TSQLLines& sql = janela->MainTable->SQL;
     EXPECT_EQ(LinhasCom(sql, "/* Clausula WHERE */"), 1);
     EXPECT_EQ(LinhasCom(sql, "/* Clausula ORDER BY */"), 1);
@@ -140,9 +141,9 @@ TEST_F(EntryGrid5Test, QueryWithoutMarkersGetsBothAndTheOrderAtItsEnd) {
     janela->MainTable->SQL.SetText("SELECT CODIGO, NOME, CIDADE, LIMITE FROM MORVA.CLIENTE_TESTE");
     janela->Show();
     grade->ClickTitle(0);
-    const std::vector<std::string> esperadas = {"SELECT CODIGO, NOME, CIDADE, LIMITE FROM MORVA.CLIENTE_TESTE",
-                                                "/* Clausula WHERE */", "/* Clausula ORDER BY */",
-                                                "ORDER BY \"CODIGO\""};
+    const std::vector<std::string> esperadas = {
+        "SELECT CODIGO, NOME, CIDADE, LIMITE FROM MORVA.CLIENTE_TESTE", "/* Clausula WHERE */",
+        "/* Clausula ORDER BY */", "ORDER BY \"CODIGO\""};
     EXPECT_EQ(janela->MainTable->SQL.Strings().Lines(), esperadas);
     EXPECT_EQ(janela->MainTable->RecordCount(), 4);
 }
@@ -240,7 +241,9 @@ TEST_F(EntryGrid5Test, PrintShowsTheListingOfTheGridColumnsWithItsTitle) {
         r->PrintToPages();
         ASSERT_GE(r->PageCount(), 1);
         const std::vector<std::string> textos = r->Pages()[0].Texts();
-        auto tem = [&](const std::string& t) { return std::find(textos.begin(), textos.end(), t) != textos.end(); };
+        auto tem = [&](const std::string& t) {
+            return std::find(textos.begin(), textos.end(), t) != textos.end();
+        };
         EXPECT_TRUE(tem("Listagem Clientes"));
         EXPECT_TRUE(tem("Col NOME"));
         EXPECT_TRUE(tem("Frigorífico Norte"));
@@ -312,7 +315,8 @@ TEST_F(Listagem5Test, NarrowColumnsStayPortraitNumbersRightAligned) {
 }
 
 TEST_F(Listagem5Test, WideGridTurnsLandscapeMovesTheFooterAndDropsWhatStillDoesNotFit) {
-    for (int i = 0; i < grade->Columns().Count(); ++i) grade->Columns()[i].Width = 300; // 79 mm each
+    for (int i = 0; i < grade->Columns().Count(); ++i)
+        grade->Columns()[i].Width = 300; // 79 mm each
     const double antes = listagem->QRLabel5->Left;
     const double pagina = listagem->QRSysData2->Left;
     listagem->CriaRelatorio(grade);

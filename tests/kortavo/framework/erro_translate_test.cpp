@@ -1,13 +1,12 @@
 // The error window as the application's exception handler: the text the database gives for an
 // error, the copied technical text, and the on-line accounting path with its inconsistency list.
+#include "kortavo/framework/U_ProcessarContabilizacaoInconsistencia.h"
+#include "platform/vcl/Clipbrd.h"
 #include "tests/kortavo/framework/boundary_fixture.h"
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include "kortavo/framework/U_ProcessarContabilizacaoInconsistencia.h"
-#include "platform/vcl/Clipbrd.h"
 
 namespace kortavo::testing {
 namespace {
@@ -37,11 +36,13 @@ protected:
 
     // What the accounting routines leave for the recording procedure.
     void RegistraInconsistencia(int empresa, const std::string& data, const std::string& chave,
-                                const std::string& especie, const std::string& documento, const std::string& descricao) {
+                                const std::string& especie, const std::string& documento,
+                                const std::string& descricao) {
         const server::Value dia(server::Date{rtl::StrToDate(data).Value()});
-        session->execute("BEGIN MORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA("
-                         ":E, :D, :C, :S, :N, :X); END;",
-                         {{"E", empresa}, {"D", dia}, {"C", chave}, {"S", especie}, {"N", documento}, {"X", descricao}});
+        session->execute(
+            "BEGIN MORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA("
+            ":E, :D, :C, :S, :N, :X); END;",
+            {{"E", empresa}, {"D", dia}, {"C", chave}, {"S", especie}, {"N", documento}, {"X", descricao}});
     }
 
     std::int64_t Inconsistencias() {
@@ -74,7 +75,9 @@ TEST_P(ErroOrdinario, ShowsTheTextTheServerChoosesAndKeepsTheTechnicalOne) {
 INSTANTIATE_TEST_SUITE_P(
     Casos, ErroOrdinario,
     ::testing::Values(
-        CasoMensagem{"ErroDeAplicacao", "ORA-20001: Pedido 15 bloqueado por crédito\nORA-06512: at \"MORVA_VEN.PKG_PEDIDO\", line 40"},
+        CasoMensagem{
+            "ErroDeAplicacao",
+            "ORA-20001: Pedido 15 bloqueado por crédito\nORA-06512: at \"MORVA_VEN.PKG_PEDIDO\", line 40"},
         CasoMensagem{"ErroDoServidor", "ORA-00001: unique constraint (MORVA_VEN.PK_PEDIDO) violated"},
         CasoMensagem{"TextoSimples", "Campo obrigatório não informado"},
         CasoMensagem{"MarcadorEmMinusculas", "ORA-20001: ctb_online: lote sem conta contábil"}),
@@ -89,13 +92,12 @@ TEST_F(ErroTest, CopiesTheShownAndTheTechnicalTextExactly) {
         testsupport::Menu(*erro.Fechar1);
     });
     Levanta(rtl::EDBEngineError(20001, tecnica));
-    EXPECT_EQ(rtl::Clipboard()->AsText(),
-              "****** Mensagem Exibida ******\r\n"
-              "Cliente sem limite\r\nProcure o crédito\r\n"
-              "\r\n"
-              "\r\n"
-              "****** Mensagem Técnica ******\r\n" +
-                  tecnica + "\r\n");
+    EXPECT_EQ(rtl::Clipboard()->AsText(), "****** Mensagem Exibida ******\r\n"
+                                          "Cliente sem limite\r\nProcure o crédito\r\n"
+                                          "\r\n"
+                                          "\r\n"
+                                          "****** Mensagem Técnica ******\r\n" +
+                                              tecnica + "\r\n");
     EXPECT_EQ(F_Erro->ModalResult(), rtl::mrOk) << "Fechar closes as OK does";
 }
 
@@ -109,14 +111,16 @@ TEST_F(ErroTest, AFailingTextQueryPropagatesWithoutTheWindow) {
 }
 
 TEST_F(ErroTest, AccountingErrorRecordsListsAndClearsWithoutTheErrorWindow) {
-    RegistraInconsistencia(1, "02/03/2026", "NF 1001", "NFS", "1001", "Conta contábil do cliente não informada");
+    RegistraInconsistencia(1, "02/03/2026", "NF 1001", "NFS", "1001",
+                           "Conta contábil do cliente não informada");
     RegistraInconsistencia(1, "01/03/2026", "NF 998", "NFE", "998", std::string(300, 'x'));
     int linhas = -1;
     std::string rodape, empresa, periodo, primeiraData, descricaoCurta;
     modals.Expect("F_ProcessarContabilizacaoInconsistencia", [&](rtl::TCustomForm& f) {
         auto& janela = static_cast<TF_ProcessarContabilizacaoInconsistencia&>(f);
         linhas = janela.Q_Inconsistencia->RecordCount();
-        rodape = janela.cxGrid1DBTableView1->DataController().FooterText(janela.cxGrid1DBTableView1->Columns(0));
+        rodape =
+            janela.cxGrid1DBTableView1->DataController().FooterText(janela.cxGrid1DBTableView1->Columns(0));
         empresa = janela.sEmpresaContabil;
         periodo = janela.sPeriodoContabil;
         janela.Q_Inconsistencia->First();
@@ -147,7 +151,8 @@ TEST_F(ErroTest, AccountingErrorWithoutRowsShowsNothingAndStillClears) {
     ASSERT_GE(registro.Count(), 2);
     EXPECT_NE(registro.Statements().front().find("grava_inconsistencia"), std::string::npos);
     EXPECT_NE(registro.Statements().back().find("zera_inconsistencia"), std::string::npos);
-    EXPECT_NE(registro.Statements().back().find("DELETE FROM MORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"), std::string::npos);
+    EXPECT_NE(registro.Statements().back().find("DELETE FROM MORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"),
+              std::string::npos);
     EXPECT_EQ(F_ProcessarContabilizacaoInconsistencia, nullptr);
 }
 
@@ -180,7 +185,8 @@ TEST_F(ErroTest, TheListPrintsItsReportWithCompanyPeriodAndWholeDescriptions) {
                        ("kortavo-inconsistencias-" + std::to_string(::getpid()));
     std::filesystem::remove_all(pasta);
     rtl::Settings::Instance().Set("print.output_dir", pasta.string());
-    const std::string longa = "Histórico padrão inexistente para o lançamento " + std::string(260, '-') + "FIM";
+    const std::string longa =
+        "Histórico padrão inexistente para o lançamento " + std::string(260, '-') + "FIM";
     RegistraInconsistencia(1, "03/03/2026", "NF 77", "NFS", "77", longa);
     modals.Expect("F_ProcessarContabilizacaoInconsistencia", [](rtl::TCustomForm& f) {
         auto& janela = static_cast<TF_ProcessarContabilizacaoInconsistencia&>(f);

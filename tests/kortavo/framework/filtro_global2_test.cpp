@@ -1,13 +1,12 @@
 // The filter builder: each operator's condition with bound values, connectors, the statement it
 // leaves between the markers, dates, rejected tests, and the list query's own parameters.
-#include <gtest/gtest.h>
+#include "kortavo/framework/C_FiltroGlobal2.h"
+#include "tests/kortavo/framework/morva_fixture.h"
 
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "kortavo/framework/C_FiltroGlobal2.h"
-#include "tests/kortavo/framework/morva_fixture.h"
 
 namespace kortavo::testing {
 namespace {
@@ -52,7 +51,8 @@ protected:
     }
     std::vector<double> Codigos() {
         std::vector<double> v;
-        for (lista->First(); !lista->Eof(); lista->Next()) v.push_back(lista->FieldByName("CODIGO")->AsFloat());
+        for (lista->First(); !lista->Eof(); lista->Next())
+            v.push_back(lista->FieldByName("CODIGO")->AsFloat());
         return v;
     }
     std::unique_ptr<rtl::TQuery> lista;
@@ -180,9 +180,10 @@ TEST_F(FiltroGlobal2Test, ColumnThatIsNoFieldRaisesAndAppliesNothing) {
 
 TEST_F(FiltroGlobal2Test, ListParametersKeepTheirValues) {
     lista->Close();
-    lista->SQL.SetText("SELECT * FROM (SELECT CODIGO, NOME, CIDADE FROM MORVA.CLIENTE_TESTE "
-                       "WHERE NVL(LIMITE, 0) >= :LIMITE_MINIMO)\n/* Clausula WHERE */\n/* Clausula ORDER BY */\n"
-                       "ORDER BY CODIGO");
+    lista->SQL.SetText(
+        "SELECT * FROM (SELECT CODIGO, NOME, CIDADE FROM MORVA.CLIENTE_TESTE "
+        "WHERE NVL(LIMITE, 0) >= :LIMITE_MINIMO)\n/* Clausula WHERE */\n/* Clausula ORDER BY */\n"
+        "ORDER BY CODIGO");
     lista->ParamByName("LIMITE_MINIMO").SetAsFloat(100);
     lista->Open();
     ASSERT_EQ(Codigos(), (std::vector<double>{1, 2, 4}));

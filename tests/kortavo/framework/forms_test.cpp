@@ -1,10 +1,5 @@
 // The plain window bases: their layout, Enter navigation, Esc through the close button, and the
 // OK/Cancel dialog whose buttons only close it.
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "kortavo/framework/C_Filter.h"
 #include "kortavo/framework/C_Form5.h"
 #include "kortavo/framework/C_Global_Form5.h"
@@ -12,14 +7,17 @@
 #include "platform/vcl/StdCtrls.h"
 #include "tests/support/Ui.h"
 
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
 namespace kortavo::testing {
 namespace {
 
 using namespace rtl;
 using namespace testsupport;
 
-template <class T>
-T* Cria(TComponent* owner, const std::string& nome, TWinControl* pai) {
+template <class T> T* Cria(TComponent* owner, const std::string& nome, TWinControl* pai) {
     T* c = new T(owner);
     c->SetName(nome);
     c->SetParent(pai);
@@ -36,7 +34,8 @@ public:
         Edit1 = Cria<TEdit>(this, "Edit1", this);
         Edit2 = Cria<TEdit>(this, "Edit2", this);
         DBGrid1 = Cria<TDBGrid>(this, "DBGrid1", this);
-        for (int i = 0; i < 3; ++i) DBGrid1->Columns().Add().FieldName = "C" + std::to_string(i);
+        for (int i = 0; i < 3; ++i)
+            DBGrid1->Columns().Add().FieldName = "C" + std::to_string(i);
         Memo1 = Cria<TMemo>(this, "Memo1", this);
     }
     void FormShow(TObject* Sender) override {
@@ -73,7 +72,8 @@ TEST(GlobalForm5, LayoutRootWithTheWhiteToolBarPanel) {
     EXPECT_EQ(form->Panel_ToolBar->Parent(), form.get());
     EXPECT_EQ(form->Panel_ToolBar->Align(), alTop);
     EXPECT_EQ(form->Panel_ToolBar->Color(), clWhite);
-    for (TControl* c : std::vector<TControl*>{form->Bevel_Panel, form->Panel_TopToolBar, form->ToolBar1, form->Panel_Separator_1})
+    for (TControl* c : std::vector<TControl*>{form->Bevel_Panel, form->Panel_TopToolBar, form->ToolBar1,
+                                              form->Panel_Separator_1})
         EXPECT_EQ(c->Parent(), form->Panel_ToolBar) << c->Name();
     EXPECT_EQ(form->Bevel_Panel->Align(), alBottom);
     EXPECT_EQ(form->Panel_TopToolBar->Align(), alTop);

@@ -1,16 +1,5 @@
 // The routines that work on windows: locking controls by kind, check-box preferences per user and
 // window, and exporting a grid to a spreadsheet file read back by independent readers.
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "kortavo/framework/NumEdit.h"
 #include "kortavo/framework/U_MORVA.h"
 #include "platform/core/IniFiles.h"
@@ -24,6 +13,16 @@
 #include "platform/vcl/cxGrid.h"
 #include "tests/kortavo/framework/morva_fixture.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace kortavo::testing {
 namespace {
 
@@ -31,8 +30,7 @@ namespace fs = std::filesystem;
 using namespace rtl;
 
 // Names get a suffix per parent, so the same kind can sit at two depths of one window.
-template <class T>
-T* Cria(TComponent* owner, const std::string& nome, TWinControl* pai) {
+template <class T> T* Cria(TComponent* owner, const std::string& nome, TWinControl* pai) {
     T* c = new T(owner);
     c->SetName(owner->FindComponent(nome) == nullptr ? nome : nome + "_" + pai->Name());
     c->SetParent(pai);
@@ -56,33 +54,67 @@ bool SomenteLeitura(TControl* c) {
 
 TEST(HabilitaControles, LocksEachKindInNestedContainersAndGivesItBack) {
     const std::vector<ControleCaso> rows = {
-        {"Edit", [](TComponent* o, TWinControl* p) { return Cria<TEdit>(o, "Edit1", p); }, Efeito::SomenteLeitura},
-        {"DBEdit", [](TComponent* o, TWinControl* p) { return Cria<TDBEdit>(o, "DBEdit1", p); }, Efeito::SomenteLeitura},
-        {"MaskEdit", [](TComponent* o, TWinControl* p) { return Cria<TMaskEdit>(o, "MaskEdit1", p); }, Efeito::Desabilita},
-        {"Memo", [](TComponent* o, TWinControl* p) { return Cria<TMemo>(o, "Memo1", p); }, Efeito::Desabilita},
-        {"NumEdit", [](TComponent* o, TWinControl* p) { return Cria<TNumEdit>(o, "NumEdit1", p); }, Efeito::Desabilita},
-        {"Button", [](TComponent* o, TWinControl* p) { return Cria<TButton>(o, "Button1", p); }, Efeito::Desabilita},
-        {"BitBtn", [](TComponent* o, TWinControl* p) { return Cria<TBitBtn>(o, "BitBtn1", p); }, Efeito::Desabilita},
-        {"SpeedButton", [](TComponent* o, TWinControl* p) { return Cria<TSpeedButton>(o, "SpeedButton1", p); }, Efeito::Desabilita},
-        {"RadioGroup", [](TComponent* o, TWinControl* p) { return Cria<TRadioGroup>(o, "RadioGroup1", p); }, Efeito::Desabilita},
-        {"DBRadioGroup", [](TComponent* o, TWinControl* p) { return Cria<TDBRadioGroup>(o, "DBRadioGroup1", p); }, Efeito::Desabilita},
-        {"CheckBox", [](TComponent* o, TWinControl* p) { return Cria<TCheckBox>(o, "CheckBox1", p); }, Efeito::Desabilita},
-        {"DBCheckBox", [](TComponent* o, TWinControl* p) { return Cria<TDBCheckBox>(o, "DBCheckBox1", p); }, Efeito::Desabilita},
-        {"DBLookupComboBox", [](TComponent* o, TWinControl* p) { return Cria<TDBLookupComboBox>(o, "DBLookupComboBox1", p); }, Efeito::Desabilita},
-        {"cxGrid", [](TComponent* o, TWinControl* p) { return Cria<TcxGrid>(o, "cxGrid1", p); }, Efeito::Desabilita},
-        {"DBDateEdit", [](TComponent* o, TWinControl* p) { return Cria<TDBDateEdit>(o, "DBDateEdit1", p); }, Efeito::Desabilita},
-        {"cxRadioGroup", [](TComponent* o, TWinControl* p) { return Cria<TcxRadioGroup>(o, "cxRadioGroup1", p); }, Efeito::Desabilita},
-        {"cxDBRadioGroup", [](TComponent* o, TWinControl* p) { return Cria<TcxDBRadioGroup>(o, "cxDBRadioGroup1", p); }, Efeito::Desabilita},
-        {"cxDBCheckBox", [](TComponent* o, TWinControl* p) { return Cria<TcxDBCheckBox>(o, "cxDBCheckBox1", p); }, Efeito::Desabilita},
-        {"cxDateEdit", [](TComponent* o, TWinControl* p) { return Cria<TcxDateEdit>(o, "cxDateEdit1", p); }, Efeito::Desabilita},
-        {"cxDBDateEdit", [](TComponent* o, TWinControl* p) { return Cria<TcxDBDateEdit>(o, "cxDBDateEdit1", p); }, Efeito::Desabilita},
-        {"cxButton", [](TComponent* o, TWinControl* p) { return Cria<TcxButton>(o, "cxButton1", p); }, Efeito::Desabilita},
-        {"cxTextEdit", [](TComponent* o, TWinControl* p) { return Cria<TcxTextEdit>(o, "cxTextEdit1", p); }, Efeito::Nada},
-        {"cxCheckBox", [](TComponent* o, TWinControl* p) { return Cria<TcxCheckBox>(o, "cxCheckBox1", p); }, Efeito::Nada},
-        {"cxDBTextEdit", [](TComponent* o, TWinControl* p) { return Cria<TcxDBTextEdit>(o, "cxDBTextEdit1", p); }, Efeito::Nada},
+        {"Edit", [](TComponent* o, TWinControl* p) { return Cria<TEdit>(o, "Edit1", p); },
+         Efeito::SomenteLeitura},
+        {"DBEdit", [](TComponent* o, TWinControl* p) { return Cria<TDBEdit>(o, "DBEdit1", p); },
+         Efeito::SomenteLeitura},
+        {"MaskEdit", [](TComponent* o, TWinControl* p) { return Cria<TMaskEdit>(o, "MaskEdit1", p); },
+         Efeito::Desabilita},
+        {"Memo", [](TComponent* o, TWinControl* p) { return Cria<TMemo>(o, "Memo1", p); },
+         Efeito::Desabilita},
+        {"NumEdit", [](TComponent* o, TWinControl* p) { return Cria<TNumEdit>(o, "NumEdit1", p); },
+         Efeito::Desabilita},
+        {"Button", [](TComponent* o, TWinControl* p) { return Cria<TButton>(o, "Button1", p); },
+         Efeito::Desabilita},
+        {"BitBtn", [](TComponent* o, TWinControl* p) { return Cria<TBitBtn>(o, "BitBtn1", p); },
+         Efeito::Desabilita},
+        {"SpeedButton",
+         [](TComponent* o, TWinControl* p) { return Cria<TSpeedButton>(o, "SpeedButton1", p); },
+         Efeito::Desabilita},
+        {"RadioGroup", [](TComponent* o, TWinControl* p) { return Cria<TRadioGroup>(o, "RadioGroup1", p); },
+         Efeito::Desabilita},
+        {"DBRadioGroup",
+         [](TComponent* o, TWinControl* p) { return Cria<TDBRadioGroup>(o, "DBRadioGroup1", p); },
+         Efeito::Desabilita},
+        {"CheckBox", [](TComponent* o, TWinControl* p) { return Cria<TCheckBox>(o, "CheckBox1", p); },
+         Efeito::Desabilita},
+        {"DBCheckBox", [](TComponent* o, TWinControl* p) { return Cria<TDBCheckBox>(o, "DBCheckBox1", p); },
+         Efeito::Desabilita},
+        {"DBLookupComboBox",
+         [](TComponent* o, TWinControl* p) { return Cria<TDBLookupComboBox>(o, "DBLookupComboBox1", p); },
+         Efeito::Desabilita},
+        {"cxGrid", [](TComponent* o, TWinControl* p) { return Cria<TcxGrid>(o, "cxGrid1", p); },
+         Efeito::Desabilita},
+        {"DBDateEdit", [](TComponent* o, TWinControl* p) { return Cria<TDBDateEdit>(o, "DBDateEdit1", p); },
+         Efeito::Desabilita},
+        {"cxRadioGroup",
+         [](TComponent* o, TWinControl* p) { return Cria<TcxRadioGroup>(o, "cxRadioGroup1", p); },
+         Efeito::Desabilita},
+        {"cxDBRadioGroup",
+         [](TComponent* o, TWinControl* p) { return Cria<TcxDBRadioGroup>(o, "cxDBRadioGroup1", p); },
+         Efeito::Desabilita},
+        {"cxDBCheckBox",
+         [](TComponent* o, TWinControl* p) { return Cria<TcxDBCheckBox>(o, "cxDBCheckBox1", p); },
+         Efeito::Desabilita},
+        {"cxDateEdit", [](TComponent* o, TWinControl* p) { return Cria<TcxDateEdit>(o, "cxDateEdit1", p); },
+         Efeito::Desabilita},
+        {"cxDBDateEdit",
+         [](TComponent* o, TWinControl* p) { return Cria<TcxDBDateEdit>(o, "cxDBDateEdit1", p); },
+         Efeito::Desabilita},
+        {"cxButton", [](TComponent* o, TWinControl* p) { return Cria<TcxButton>(o, "cxButton1", p); },
+         Efeito::Desabilita},
+        {"cxTextEdit", [](TComponent* o, TWinControl* p) { return Cria<TcxTextEdit>(o, "cxTextEdit1", p); },
+         Efeito::Nada},
+        {"cxCheckBox", [](TComponent* o, TWinControl* p) { return Cria<TcxCheckBox>(o, "cxCheckBox1", p); },
+         Efeito::Nada},
+        {"cxDBTextEdit",
+         [](TComponent* o, TWinControl* p) { return Cria<TcxDBTextEdit>(o, "cxDBTextEdit1", p); },
+         Efeito::Nada},
         {"Label", [](TComponent* o, TWinControl* p) { return Cria<TLabel>(o, "Label1", p); }, Efeito::Nada},
-        {"ComboBox", [](TComponent* o, TWinControl* p) { return Cria<TComboBox>(o, "ComboBox1", p); }, Efeito::Nada},
-        {"ListBox", [](TComponent* o, TWinControl* p) { return Cria<TListBox>(o, "ListBox1", p); }, Efeito::Nada},
+        {"ComboBox", [](TComponent* o, TWinControl* p) { return Cria<TComboBox>(o, "ComboBox1", p); },
+         Efeito::Nada},
+        {"ListBox", [](TComponent* o, TWinControl* p) { return Cria<TListBox>(o, "ListBox1", p); },
+         Efeito::Nada},
     };
     auto form = MakeOwned<TForm>();
     TPanel* externo = Cria<TPanel>(form.get(), "Panel1", form.get());
@@ -90,7 +122,8 @@ TEST(HabilitaControles, LocksEachKindInNestedContainersAndGivesItBack) {
     TPanel* interno = Cria<TPanel>(form.get(), "Panel2", grupo);
     std::vector<TControl*> criados;
     // Each kind once at each depth: directly in the container and two containers down.
-    for (const auto& r : rows) criados.push_back(r.cria(form.get(), externo));
+    for (const auto& r : rows)
+        criados.push_back(r.cria(form.get(), externo));
     for (const auto& r : rows) {
         criados.push_back(r.cria(form.get(), interno));
     }
@@ -133,8 +166,9 @@ protected:
         // process gets a temporary folder of its own.
         const char* antes = std::getenv("TMPDIR");
         tmpdirAntes = antes != nullptr ? std::optional<std::string>(antes) : std::nullopt;
-        pasta = fs::temp_directory_path() /
-                ("morva-pref-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        pasta =
+            fs::temp_directory_path() /
+            ("morva-pref-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::create_directories(pasta);
         setenv("TMPDIR", pasta.c_str(), 1);
         form = MakeOwned<TForm>();
@@ -143,7 +177,8 @@ protected:
         TPanel* p1 = Cria<TPanel>(form.get(), "Panel1", GroupBox1);
         TPanel* p2 = Cria<TPanel>(form.get(), "Panel2", p1);
         caixas = {Cria<TCheckBox>(form.get(), "CheckBox1", p1), Cria<TCheckBox>(form.get(), "CheckBox2", p1),
-                  Cria<TCheckBox>(form.get(), "CheckBox3", p2), Cria<TCheckBox>(form.get(), "CheckBox4", GroupBox1)};
+                  Cria<TCheckBox>(form.get(), "CheckBox3", p2),
+                  Cria<TCheckBox>(form.get(), "CheckBox4", GroupBox1)};
         fora = Cria<TCheckBox>(form.get(), "CheckBoxFora", form.get());
     }
     void TearDown() override {
@@ -157,16 +192,19 @@ protected:
         MorvaFixture::TearDown();
     }
     void Marca(std::vector<bool> estados) {
-        for (std::size_t i = 0; i < caixas.size(); ++i) caixas[i]->SetChecked(estados[i]);
+        for (std::size_t i = 0; i < caixas.size(); ++i)
+            caixas[i]->SetChecked(estados[i]);
     }
     std::vector<bool> Estados() const {
         std::vector<bool> out;
-        for (TCheckBox* c : caixas) out.push_back(c->Checked());
+        for (TCheckBox* c : caixas)
+            out.push_back(c->Checked());
         return out;
     }
     std::string Guardado() {
-        server::Value v = Scalar("select preferencia from morva.preferencia_usuario where username = 'MORVA' and form = :f",
-                                 {{"F", kForm}});
+        server::Value v =
+            Scalar("select preferencia from morva.preferencia_usuario where username = 'MORVA' and form = :f",
+                   {{"F", kForm}});
         if (v.isNull()) return "<null>";
         const server::Blob& b = v.asBlob();
         return std::string(b.begin(), b.end());
@@ -192,14 +230,16 @@ TEST_F(Preferencias, RoundTripOverCheckBoxesNestedInPanels) {
     EXPECT_EQ(secoes.Lines(), (std::vector<std::string>{"CheckBox3", "CheckBox1", "CheckBox2", "CheckBox4"}));
     const std::vector<std::pair<const char*, const char*>> valores = {
         {"CheckBox1", "True"}, {"CheckBox2", "False"}, {"CheckBox3", "True"}, {"CheckBox4", "False"}};
-    for (const auto& [secao, valor] : valores) EXPECT_EQ(guardado.ReadString(secao, "Checked", "?"), valor) << secao;
+    for (const auto& [secao, valor] : valores)
+        EXPECT_EQ(guardado.ReadString(secao, "Checked", "?"), valor) << secao;
 
     Marca({false, true, false, true});
     fora->SetChecked(false);
     LePreferenciaUsuario(kForm, GroupBox1);
     EXPECT_EQ(Estados(), (std::vector<bool>{true, false, true, false}));
     EXPECT_FALSE(fora->Checked()) << "outside the group box";
-    EXPECT_TRUE(fs::exists(fs::path(DiretorioTemporario()) / (kForm + std::string(".INI")))) << "the file stays";
+    EXPECT_TRUE(fs::exists(fs::path(DiretorioTemporario()) / (kForm + std::string(".INI"))))
+        << "the file stays";
 }
 
 TEST_F(Preferencias, SavingAgainUpdatesTheOneRowOfTheUserAndForm) {
@@ -334,13 +374,15 @@ protected:
     }
 
     std::vector<std::string> LeDeVolta(const fs::path& arquivo) {
-        const std::string cmd = "/usr/bin/python3 '" + (pasta / "leitor.py").string() + "' '" + arquivo.string() + "'";
+        const std::string cmd =
+            "/usr/bin/python3 '" + (pasta / "leitor.py").string() + "' '" + arquivo.string() + "'";
         FILE* pipe = popen(cmd.c_str(), "r");
         if (pipe == nullptr) return {"popen failed"};
         std::string out;
         char buf[4096];
         std::size_t n = 0;
-        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0)
+            out.append(buf, n);
         EXPECT_EQ(pclose(pipe), 0) << out;
         std::vector<std::string> linhas;
         std::size_t ini = 0;
@@ -359,10 +401,10 @@ protected:
 };
 
 const std::vector<std::string> kEsperado = {
-    "0 0 text Código",  "0 1 text Produto",     "0 2 text Peso",      "0 3 text Entrega",
-    "1 0 number 10.0",  "1 1 text Picanha",     "1 2 number 12.5",    "1 3 date 2026-01-05",
-    "2 0 number 20.0",  "2 1 text Costela",     "2 2 number 30.25",   "2 3 date 2026-02-06",
-    "3 0 number 30.0",  "3 1 text Fraldinha",   "3 2 number 7.0",     "3 3 date 2026-03-07",
+    "0 0 text Código", "0 1 text Produto",   "0 2 text Peso",    "0 3 text Entrega",
+    "1 0 number 10.0", "1 1 text Picanha",   "1 2 number 12.5",  "1 3 date 2026-01-05",
+    "2 0 number 20.0", "2 1 text Costela",   "2 2 number 30.25", "2 3 date 2026-02-06",
+    "3 0 number 30.0", "3 1 text Fraldinha", "3 2 number 7.0",   "3 3 date 2026-03-07",
 };
 
 TEST_F(Exportacao, BothFormatsReadBackWithEveryShownRecord) {
@@ -476,12 +518,18 @@ TEST_F(Exportacao, MasterRowsAreFollowedByTheirDetailRecordsEvenWhenCollapsed) {
     dialogs.Expect("Exportação do grid concluída.", mrOk);
     ExportaGrid(g);
     EXPECT_EQ(LeDeVolta(arquivo), (std::vector<std::string>{
-                                      "0 0 text Pedido", "0 1 text Cliente",
-                                      "1 0 number 1.0", "1 1 text Alfa",
-                                      "2 1 text Picanha", "2 2 number 10.0",
-                                      "3 1 text Costela", "3 2 number 5.5",
-                                      "4 0 number 2.0", "4 1 text Beta",
-                                      "5 1 text Fraldinha", "5 2 number 3.0",
+                                      "0 0 text Pedido",
+                                      "0 1 text Cliente",
+                                      "1 0 number 1.0",
+                                      "1 1 text Alfa",
+                                      "2 1 text Picanha",
+                                      "2 2 number 10.0",
+                                      "3 1 text Costela",
+                                      "3 2 number 5.5",
+                                      "4 0 number 2.0",
+                                      "4 1 text Beta",
+                                      "5 1 text Fraldinha",
+                                      "5 2 number 3.0",
                                   }));
     EXPECT_FALSE(mestre->Expanded(0)) << "the window's own view is left as it was";
     mestre->DataController().SetDataSource(nullptr);

@@ -3,16 +3,15 @@
 // spy on the connection. The window bases' fixture adds a table and the scripted UI.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-
 #include "platform/data/DBTables.h"
 #include "platform/data/FaultInjection.h"
 #include "server/Session.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/Ui.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
 
 namespace kortavo::testing {
 
@@ -64,7 +63,8 @@ protected:
         MorvaFixture::SetUp();
         Run("CREATE TABLE MORVA.CLIENTE_TESTE (CODIGO NUMBER(6) PRIMARY KEY, NOME VARCHAR2(40), "
             "CIDADE VARCHAR2(40), LIMITE NUMBER(12,2), DESDE DATE)");
-        Run("INSERT INTO MORVA.CLIENTE_TESTE VALUES (1, 'abc', 'Pelotas', 100, TO_DATE('01/02/2024','DD/MM/YYYY'))");
+        Run("INSERT INTO MORVA.CLIENTE_TESTE VALUES (1, 'abc', 'Pelotas', 100, "
+            "TO_DATE('01/02/2024','DD/MM/YYYY'))");
         Run("INSERT INTO MORVA.CLIENTE_TESTE VALUES (2, 'Açougue D''Ávila', 'Bagé', 250.5, "
             "TO_DATE('15/02/2024','DD/MM/YYYY'))");
         Run("INSERT INTO MORVA.CLIENTE_TESTE VALUES (3, 'Casa de Carnes Sul', 'Pelotas', NULL, "
@@ -75,7 +75,8 @@ protected:
 
     // The user's rights as the server keeps them.
     void Direitos(int noInsert, int noUpdate, int noDelete) {
-        Run("INSERT INTO MORVA.DIREITO_USUARIO (USERNAME, NO_INSERT, NO_UPDATE, NO_DELETE) VALUES ('MORVA', :I, :U, :D)",
+        Run("INSERT INTO MORVA.DIREITO_USUARIO (USERNAME, NO_INSERT, NO_UPDATE, NO_DELETE) VALUES ('MORVA', "
+            ":I, :U, :D)",
             {{"I", noInsert}, {"U", noUpdate}, {"D", noDelete}});
     }
     // Lines of a statement holding the text.

@@ -1,16 +1,15 @@
 // The database routines every window uses: what they read and write, the statements they send,
 // and how they fail.
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <filesystem>
-#include <functional>
-#include <vector>
-
 #include "kortavo/framework/U_MORVA.h"
 #include "platform/data/DBTables.h"
 #include "platform/vcl/Application.h"
 #include "tests/kortavo/framework/morva_fixture.h"
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <vector>
 
 namespace kortavo::testing {
 namespace {
@@ -29,7 +28,8 @@ std::string MessageOf(const std::function<void()>& f) {
 // A statement as sent, without the line break the layer may put after its last line.
 std::string Enviado(const std::string& sql) {
     std::string s = sql;
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
+        s.pop_back();
     return s;
 }
 
@@ -48,10 +48,12 @@ TEST(SubstituiTexto, ReplacesLeftToRightWithoutSearchingWhatWasInserted) {
         {"NoOccurrence", "abc", "z", "y", "abc"},
         {"NonOverlapping", "aaaa", "aa", "b", "bb"},
         {"EmptyNewRemoves", "a-b-c", "-", "", "abc"},
-        {"Marker", "WHERE 1=1 /* Clausula WHERE */", "/* Clausula WHERE */", "AND X = :X", "WHERE 1=1 AND X = :X"},
+        {"Marker", "WHERE 1=1 /* Clausula WHERE */", "/* Clausula WHERE */", "AND X = :X",
+         "WHERE 1=1 AND X = :X"},
         {"EmptyText", "", "a", "b", ""},
     };
-    for (const auto& r : rows) EXPECT_EQ(SubstituiTexto(r.texto, r.antigo, r.novo), r.esperado) << r.name;
+    for (const auto& r : rows)
+        EXPECT_EQ(SubstituiTexto(r.texto, r.antigo, r.novo), r.esperado) << r.name;
 }
 
 struct Juncao {
@@ -69,7 +71,8 @@ TEST(JuntaLinhas, TrimsEachLineAndJoinsWithOneBlank) {
         {"LeadingEmptyLineTrimmedAway", "\r\nx", "x"},
         {"Nothing", "", ""},
     };
-    for (const auto& r : rows) EXPECT_EQ(JuntaLinhas(r.texto), r.esperado) << r.name;
+    for (const auto& r : rows)
+        EXPECT_EQ(JuntaLinhas(r.texto), r.esperado) << r.name;
 }
 
 struct Arredondamento {
@@ -80,11 +83,18 @@ struct Arredondamento {
 
 TEST(ArredondaMoeda, HalfUpForPositivesTruncatedForNegatives) {
     const std::vector<Arredondamento> rows = {
-        {"Half", 2.5, 3},           {"JustBelowHalf", 2.4999, 2}, {"NegativeHalf", -2.5, -2},
-        {"NegativeAbove", -2.9999, -2}, {"Whole", 7, 7},       {"Zero", 0, 0},
-        {"AlmostNext", 2.9999, 3},  {"Small", 0.5, 1},            {"Large", 3000000000.5, 3000000001},
+        {"Half", 2.5, 3},
+        {"JustBelowHalf", 2.4999, 2},
+        {"NegativeHalf", -2.5, -2},
+        {"NegativeAbove", -2.9999, -2},
+        {"Whole", 7, 7},
+        {"Zero", 0, 0},
+        {"AlmostNext", 2.9999, 3},
+        {"Small", 0.5, 1},
+        {"Large", 3000000000.5, 3000000001},
     };
-    for (const auto& r : rows) EXPECT_EQ(ArredondaMoeda(rtl::Currency::FromDouble(r.valor)), r.esperado) << r.name;
+    for (const auto& r : rows)
+        EXPECT_EQ(ArredondaMoeda(rtl::Currency::FromDouble(r.valor)), r.esperado) << r.name;
 }
 
 TEST(IIfVariant, GivesTheSecondWhenTheConditionHolds) {
@@ -140,14 +150,16 @@ TEST_F(Rotinas, BuscaValorSendsOneLineWithoutConditionAndTwoWithOne) {
     Run("insert into morva_ven.entidade (id_entidade, nome, ativa) values (10, 'Açougue Central', 1)");
     Run("insert into morva_ven.entidade (id_entidade, nome, ativa) values (11, 'Casa de Carnes', 0)");
 
-    EXPECT_EQ(BuscaValor("MORVA_VEN.ENTIDADE", "NOME", "ID_ENTIDADE", "", Variant(10)), Variant("Açougue Central"));
+    EXPECT_EQ(BuscaValor("MORVA_VEN.ENTIDADE", "NOME", "ID_ENTIDADE", "", Variant(10)),
+              Variant("Açougue Central"));
     ASSERT_EQ(spy.Count(), 1);
     EXPECT_EQ(Enviado(spy.Statements()[0]), "SELECT NOME FROM MORVA_VEN.ENTIDADE WHERE ID_ENTIDADE = :1");
 
     spy.Reset();
     EXPECT_EQ(BuscaValor("MORVA_VEN.ENTIDADE", "NOME", "ID_ENTIDADE", "ATIVA = 1", Variant(11)), rtl::Null());
     ASSERT_EQ(spy.Count(), 1);
-    EXPECT_EQ(Enviado(spy.Statements()[0]), "SELECT NOME FROM MORVA_VEN.ENTIDADE WHERE ID_ENTIDADE = :1\r\nAND (ATIVA = 1)");
+    EXPECT_EQ(Enviado(spy.Statements()[0]),
+              "SELECT NOME FROM MORVA_VEN.ENTIDADE WHERE ID_ENTIDADE = :1\r\nAND (ATIVA = 1)");
 
     EXPECT_EQ(BuscaValor("MORVA_VEN.ENTIDADE", "NOME", "ID_ENTIDADE", "", Variant(99)), rtl::Null());
 }
@@ -156,12 +168,14 @@ TEST_F(Rotinas, BuscaValorBindsTheKeyAsTextSoAQuoteIsJustAValue) {
     Run("insert into morva_ven.categoria_pedido (sequencial_categoria_pedido, descricao) values (1, 'x')");
     EXPECT_EQ(BuscaValor("MORVA_VEN.CATEGORIA_PEDIDO", "DESCRICAO", "DESCRICAO", "", Variant("x' or '1'='1")),
               rtl::Null());
-    EXPECT_EQ(BuscaValor("MORVA_VEN.CATEGORIA_PEDIDO", "DESCRICAO", "DESCRICAO", "", Variant("x")), Variant("x"));
+    EXPECT_EQ(BuscaValor("MORVA_VEN.CATEGORIA_PEDIDO", "DESCRICAO", "DESCRICAO", "", Variant("x")),
+              Variant("x"));
 }
 
 TEST_F(Rotinas, BuscaRegistroGivesOneInputOutputParameterPerColumn) {
     Run("insert into morva_ven.entidade (id_entidade, nome, ativa) values (10, null, 1)");
-    std::unique_ptr<rtl::TParams> p = BuscaRegistro("MORVA_VEN.ENTIDADE", "ID_ENTIDADE, NOME, ATIVA", "ID_ENTIDADE", "", Variant(10.0));
+    std::unique_ptr<rtl::TParams> p =
+        BuscaRegistro("MORVA_VEN.ENTIDADE", "ID_ENTIDADE, NOME, ATIVA", "ID_ENTIDADE", "", Variant(10.0));
     ASSERT_NE(p, nullptr);
     ASSERT_EQ(p->Count(), 3);
     const char* nomes[] = {"ID_ENTIDADE", "NOME", "ATIVA"};
@@ -194,7 +208,8 @@ TEST_F(Rotinas, EntidadeAtivaIsZeroForNoRow) {
 TEST_F(Rotinas, ProximoSequencialGivesTheNextValues) {
     EXPECT_EQ(ProximoSequencial(" MORVA.SQ_PREFERENCIA_USUARIO "), 1);
     EXPECT_EQ(ProximoSequencial("morva.sq_preferencia_usuario"), 2);
-    EXPECT_EQ(Enviado(spy.Statements().back()), "SELECT morva.sq_preferencia_usuario.NEXTVAL SEQUENCIAL FROM DUAL");
+    EXPECT_EQ(Enviado(spy.Statements().back()),
+              "SELECT morva.sq_preferencia_usuario.NEXTVAL SEQUENCIAL FROM DUAL");
 }
 
 struct FalhaSequencia {
@@ -209,7 +224,8 @@ TEST_F(Rotinas, ProximoSequencialTurnsEveryFailureIntoOneMessage) {
     const std::vector<FalhaSequencia> rows = {
         {"Missing", "MORVA.SQ_NAO_EXISTE", "Sequence MORVA.SQ_NAO_EXISTE não existe!", true},
         {"TrimmedInMessage", "  MORVA.SQ_X  ", "Sequence MORVA.SQ_X não existe!", true},
-        {"NoConnection", "MORVA.SQ_PREFERENCIA_USUARIO", "Sequence MORVA.SQ_PREFERENCIA_USUARIO não existe!", true, true},
+        {"NoConnection", "MORVA.SQ_PREFERENCIA_USUARIO", "Sequence MORVA.SQ_PREFERENCIA_USUARIO não existe!",
+         true, true},
         {"StatementText", "MORVA.SQ_PREFERENCIA_USUARIO FROM DUAL --",
          "Sequence MORVA.SQ_PREFERENCIA_USUARIO FROM DUAL -- não existe!", false},
         {"Quote", "X'||Y", "Sequence X'||Y não existe!", false},
@@ -256,7 +272,8 @@ TEST_F(Rotinas, ValidaCategoriaPedidoTellsMissingAndInactive) {
 
 TEST_F(Rotinas, LogotipoEmpresaOfTheCurrentCompanyAndNeverRaises) {
     const server::Blob logo = {0x89, 'P', 'N', 'G', 0x00, 0xFF};
-    Run("insert into morva_fis.empresa (codigo_empresa, logotipo) values (1, :l)", {{"L", server::Value(logo)}});
+    Run("insert into morva_fis.empresa (codigo_empresa, logotipo) values (1, :l)",
+        {{"L", server::Value(logo)}});
     Run("insert into morva_fis.empresa (codigo_empresa) values (2)");
     Run("begin morva.pkg_morva.set_empresa(1); end;");
     std::optional<std::string> bytes = LogotipoEmpresa();
@@ -321,12 +338,8 @@ TEST_F(Rotinas, InsereClausulaInFillsTheColumnOfEachKind) {
 
 TEST_F(Rotinas, InsereClausulaInRefusesOtherKindsBeforeWritingAnything) {
     const std::vector<std::pair<const char*, Variant>> rows = {
-        {"Int64", Variant(std::int64_t{5})},
-        {"Word", Variant(std::uint16_t{5})},
-        {"Null", rtl::Null()},
-        {"Boolean", Variant(true)},
-        {"OleStr", Variant::OleStr("abc")},
-        {"Empty", Variant()},
+        {"Int64", Variant(std::int64_t{5})}, {"Word", Variant(std::uint16_t{5})}, {"Null", rtl::Null()},
+        {"Boolean", Variant(true)},          {"OleStr", Variant::OleStr("abc")},  {"Empty", Variant()},
     };
     for (const auto& [name, valor] : rows) {
         spy.Reset();

@@ -1,14 +1,13 @@
 // The numeric edit: what each key does, the sign toggle, reading the value from its text, the range
 // check that refuses the exit, and what it draws without the focus.
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "kortavo/framework/NumEdit.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/support/Ui.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace kortavo::testing {
 namespace {
@@ -41,7 +40,8 @@ protected:
     }
     // Each character as one key press on the focused control.
     void Keys(const std::string& keys) {
-        for (char c : keys) Input::KeyPress(*form, std::string(1, c));
+        for (char c : keys)
+            Input::KeyPress(*form, std::string(1, c));
     }
     void Caret(int pos) { edit->SetSelStart(pos); }
 
@@ -63,8 +63,8 @@ TEST_F(NumEditTest, StartsWithItsDefaults) {
 struct TeclaCaso {
     const char* name;
     int decimais;
-    double valor;                            // before the edit gets the focus
-    std::function<void(TNumEdit&)> prepara;  // caret and selection once focused
+    double valor;                           // before the edit gets the focus
+    std::function<void(TNumEdit&)> prepara; // caret and selection once focused
     std::string teclas;
     std::string texto;
     int bipes;
@@ -80,7 +80,12 @@ TEST_F(NumEditTest, KeysAsTheFilterTakesThem) {
         {"LettersAndBlanksRefused", 2, 0, nada, "1a 2", "12", 2},
         {"DecimalsZeroRefusesTheSeparator", 0, 0, nada, "12,3", "123", 1},
         {"SecondSeparatorJumpsAfterTheFirst", 2, 12.3, em(1), ",4", "12,43", 0},
-        {"SeparatorCutsWhatWouldExceedTheDecimals", 2, 12345, [](TNumEdit& e) { e.SetText("12345"); e.SetSelStart(1); }, ",", "1,23", 0},
+        {"SeparatorCutsWhatWouldExceedTheDecimals", 2, 12345,
+         [](TNumEdit& e) {
+             e.SetText("12345");
+             e.SetSelStart(1);
+         },
+         ",", "1,23", 0},
         {"DigitAmongFullDecimalsPushesTheLastOut", 2, 12.34, em(3), "9", "12,93", 0},
         {"NothingTypedInFrontOfTheMinus", 2, -5, em(0), "1", "-5,00", 1},
         {"MinusTypedOverAWholeSelection", 2, 7, nada, "-", "-", 0},
@@ -188,9 +193,13 @@ struct FaixaCaso {
 
 TEST_F(NumEditTest, LeavingOutOfTheRangeKeepsTheFocus) {
     const std::vector<FaixaCaso> rows = {
-        {"Above", 1, 10, 11, false},       {"AtTheTop", 1, 10, 10, true}, {"AtTheBottom", 1, 10, 1, true},
-        {"Below", 1, 10, 0.5, false},      {"NoRange", 0, 0, -99999, true},
-        {"NegativeRange", -5, -1, -3, true}, {"OutsideNegativeRange", -5, -1, 0, false},
+        {"Above", 1, 10, 11, false},
+        {"AtTheTop", 1, 10, 10, true},
+        {"AtTheBottom", 1, 10, 1, true},
+        {"Below", 1, 10, 0.5, false},
+        {"NoRange", 0, 0, -99999, true},
+        {"NegativeRange", -5, -1, -3, true},
+        {"OutsideNegativeRange", -5, -1, 0, false},
     };
     for (const auto& r : rows) {
         int avisos = 0;
@@ -249,7 +258,9 @@ TEST_F(NumEditTest, TheDisplayHasThousandsSeparatorsOnlyWithoutTheFocus) {
 // Seven pixels a character, 13 high; the system font is 16 high.
 class MedidaFixa : public TNumEditCanvas {
 public:
-    int TextWidth(const TFont&, const std::string& text) const override { return 7 * static_cast<int>(text.size()); }
+    int TextWidth(const TFont&, const std::string& text) const override {
+        return 7 * static_cast<int>(text.size());
+    }
     int TextHeight(const TFont&) const override { return 13; }
     int SystemTextHeight() const override { return 16; }
 };

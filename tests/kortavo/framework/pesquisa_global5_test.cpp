@@ -1,14 +1,13 @@
 // The lookup windows: what the caller gets back, what the user is offered, the statements a
 // search sends and how the case options and single hits behave.
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "kortavo/framework/C_PesquisaGlobal.h"
 #include "kortavo/framework/C_PesquisaGlobal2.h"
 #include "kortavo/framework/C_PesquisaGlobal5.h"
 #include "tests/kortavo/framework/morva_fixture.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace kortavo::testing {
 namespace {
@@ -64,8 +63,9 @@ TEST_F(PesquisaGlobal5Test, ConfirmedRowGivesTheResultColumn) {
 TEST_F(PesquisaGlobal5Test, StatementWrapsTheCallersSelectBetweenTheMarkers) {
     modals.Expect("F_PesquisaGlobal5", [](rtl::TCustomForm& f) {
         auto& p = dynamic_cast<TF_PesquisaGlobal5&>(f);
-        const std::vector<std::string> esperadas = {"SELECT * FROM (", kClientes, ")", "/* Clausula WHERE */",
-                                                    "/* Clausula ORDER BY */", "ORDER BY \"NOME\""};
+        const std::vector<std::string> esperadas = {
+            "SELECT * FROM (",         kClientes,          ")", "/* Clausula WHERE */",
+            "/* Clausula ORDER BY */", "ORDER BY \"NOME\""};
         EXPECT_EQ(p.Query->SQL.Strings().Lines(), esperadas);
         EXPECT_EQ(p.Query->Fields[1]->AsString(), "Açougue D'Ávila");
         testsupport::PressEsc(f);
@@ -83,7 +83,8 @@ TEST_F(PesquisaGlobal5Test, RowidColumnIsNeitherListedNorShown) {
         ASSERT_EQ(p.DBGrid1->Columns().Count(), 4);
         EXPECT_EQ(p.DBGrid1->Columns()[0].FieldName, "ROWID");
         EXPECT_FALSE(p.DBGrid1->Columns()[0].Visible);
-        for (int i = 1; i < 4; ++i) EXPECT_TRUE(p.DBGrid1->Columns()[i].Visible);
+        for (int i = 1; i < 4; ++i)
+            EXPECT_TRUE(p.DBGrid1->Columns()[i].Visible);
         EXPECT_EQ(p.ActiveControl(), p.Word_Search);
         EXPECT_TRUE(p.Panel1->Visible());
         EXPECT_FALSE(p.B_Localiza->Enabled());
@@ -173,7 +174,8 @@ struct CasoOperador {
     std::vector<double> codigos;
 };
 
-class PesquisaOperadorTest : public PesquisaGlobal5Test, public ::testing::WithParamInterface<CasoOperador> {};
+class PesquisaOperadorTest : public PesquisaGlobal5Test,
+                             public ::testing::WithParamInterface<CasoOperador> {};
 
 TEST_P(PesquisaOperadorTest, FindsTheRowsOfTheOperator) {
     const CasoOperador& c = GetParam();
@@ -186,7 +188,8 @@ TEST_P(PesquisaOperadorTest, FindsTheRowsOfTheOperator) {
         Click(*p.B_Localiza);
         std::vector<double> achados;
         if (p.Query->Active())
-            for (p.Query->First(); !p.Query->Eof(); p.Query->Next()) achados.push_back(p.Query->Fields[0]->AsFloat());
+            for (p.Query->First(); !p.Query->Eof(); p.Query->Next())
+                achados.push_back(p.Query->Fields[0]->AsFloat());
         EXPECT_EQ(achados, c.codigos);
         p.SetModalResult(rtl::mrCancel);
     });
@@ -194,18 +197,19 @@ TEST_P(PesquisaOperadorTest, FindsTheRowsOfTheOperator) {
 }
 
 // One hit confirms at once, so every case finds two rows or none.
-INSTANTIATE_TEST_SUITE_P(
-    Operadores, PesquisaOperadorTest,
-    ::testing::Values(CasoOperador{"Iniciado", 0, "CIDADE", "Pel", {1, 3}},
-                      CasoOperador{"Finalizado", 1, "CIDADE", "tas", {1, 3}},
-                      CasoOperador{"Contendo", 2, "NOME", "r", {3, 4}},
-                      CasoOperador{"Igual", 3, "CIDADE", "Pelotas", {1, 3}},
-                      CasoOperador{"Menor", 4, "CODIGO", "3", {1, 2}},
-                      CasoOperador{"MenorIgual", 5, "CODIGO", "2", {1, 2}},
-                      CasoOperador{"Maior", 6, "CODIGO", "2", {3, 4}},
-                      CasoOperador{"MaiorIgual", 7, "CODIGO", "3", {3, 4}},
-                      CasoOperador{"Diferente", 8, "CIDADE", "Bagé", {1, 3}}),
-    [](const ::testing::TestParamInfo<CasoOperador>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Operadores, PesquisaOperadorTest,
+                         ::testing::Values(CasoOperador{"Iniciado", 0, "CIDADE", "Pel", {1, 3}},
+                                           CasoOperador{"Finalizado", 1, "CIDADE", "tas", {1, 3}},
+                                           CasoOperador{"Contendo", 2, "NOME", "r", {3, 4}},
+                                           CasoOperador{"Igual", 3, "CIDADE", "Pelotas", {1, 3}},
+                                           CasoOperador{"Menor", 4, "CODIGO", "3", {1, 2}},
+                                           CasoOperador{"MenorIgual", 5, "CODIGO", "2", {1, 2}},
+                                           CasoOperador{"Maior", 6, "CODIGO", "2", {3, 4}},
+                                           CasoOperador{"MaiorIgual", 7, "CODIGO", "3", {3, 4}},
+                                           CasoOperador{"Diferente", 8, "CIDADE", "Bagé", {1, 3}}),
+                         [](const ::testing::TestParamInfo<CasoOperador>& i) {
+                             return std::string(i.param.name);
+                         });
 
 struct CasoCaixa {
     const char* name;
@@ -241,7 +245,9 @@ INSTANTIATE_TEST_SUITE_P(Caixa, PesquisaCaixaTest,
                                            CasoCaixa{"MinusculasTypedUpper", 1, "ABC", true},
                                            CasoCaixa{"IdenticoSameCase", 2, "abc", true},
                                            CasoCaixa{"IdenticoOtherCase", 2, "ABC", false}),
-                         [](const ::testing::TestParamInfo<CasoCaixa>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<CasoCaixa>& i) {
+                             return std::string(i.param.name);
+                         });
 
 TEST_F(PesquisaGlobal5Test, TitleClickReplacesTheOrderAndKeepsTheSearch) {
     modals.Expect("F_PesquisaGlobal5", [](rtl::TCustomForm& f) {
@@ -260,7 +266,8 @@ TEST_F(PesquisaGlobal5Test, TitleClickReplacesTheOrderAndKeepsTheSearch) {
 }
 
 TEST_F(PesquisaGlobal5Test, FailingStatementRaisesBeforeTheWindowShows) {
-    EXPECT_THROW(janela->Open("SELECT NADA FROM MORVA.TABELA_QUE_NAO_EXISTE", 1, 1, 1, pgSingle), rtl::Exception);
+    EXPECT_THROW(janela->Open("SELECT NADA FROM MORVA.TABELA_QUE_NAO_EXISTE", 1, 1, 1, pgSingle),
+                 rtl::Exception);
     EXPECT_TRUE(modals.Shown().empty());
 }
 
@@ -281,7 +288,8 @@ TEST_F(PesquisaGlobal5Test, PesquisaGlobal2KeepsOneHitOpenAndConfirmsWithEnterIn
         EXPECT_EQ(p.ActiveControl(), p.DBGrid1);
         PressEnter(f);
     });
-    EXPECT_DOUBLE_EQ(j2->Open("SELECT ROWID, CODIGO, NOME FROM MORVA.CLIENTE_TESTE", 2, 3, 1, pgWordSearch).AsFloat(), 4);
+    EXPECT_DOUBLE_EQ(
+        j2->Open("SELECT ROWID, CODIGO, NOME FROM MORVA.CLIENTE_TESTE", 2, 3, 1, pgWordSearch).AsFloat(), 4);
 }
 
 // ---- TF_PesquisaGlobal: the caller's query and its WordSearch parameter.

@@ -1,12 +1,11 @@
 // TF_PesquisaGlobalXE: the same lookup over a client dataset fed from a connection it is given.
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "kortavo/framework/C_PesquisaGlobalXE.h"
 #include "platform/data/FireDAC.h"
 #include "tests/kortavo/framework/morva_fixture.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace kortavo::testing {
 namespace {
@@ -46,10 +45,11 @@ TEST_F(PesquisaGlobalXETest, OneHitOnTheGivenConnectionConfirmsAndReturnsTheResu
         Retype(*p.Word_Search, "d'ávila");
         PressEnter(f);
         EXPECT_FALSE(spyXE.Statements().empty());
-        for (const std::string& s : spyXE.Statements()) EXPECT_EQ(s.find("VILA"), std::string::npos) << s;
+        for (const std::string& s : spyXE.Statements())
+            EXPECT_EQ(s.find("VILA"), std::string::npos) << s;
     });
-    const rtl::Variant v = janela->Open("SELECT ROWID, CODIGO, NOME, CIDADE FROM MORVA.CLIENTE_TESTE", 2, 3, 3,
-                                        pgWordSearch, "CODIGO");
+    const rtl::Variant v = janela->Open("SELECT ROWID, CODIGO, NOME, CIDADE FROM MORVA.CLIENTE_TESTE", 2, 3,
+                                        3, pgWordSearch, "CODIGO");
     EXPECT_EQ(v.AsInteger(), 2);
     EXPECT_FALSE(janela->cdsMain->Active());
     EXPECT_FALSE(janela->query->Active());

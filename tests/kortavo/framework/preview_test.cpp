@@ -1,14 +1,13 @@
 // The preview window: pages produced once, page buttons and page numbers, zoom choices, the keys
 // that scroll within and across pages, its menu, and printing from the viewer.
-#include <gtest/gtest.h>
+#include "kortavo/framework/U_Preview.h"
+#include "tests/kortavo/framework/printform_fixture.h"
 
 #include <algorithm>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "kortavo/framework/U_Preview.h"
-#include "tests/kortavo/framework/printform_fixture.h"
 
 namespace kortavo::testing {
 namespace {
@@ -43,10 +42,9 @@ TEST_F(PreviewTest, OnShowThePagesAreProducedOnceAndTheFirstIsShown) {
         EXPECT_EQ(p.AdrockComboBox1->Text(), "Largura da Página");
         EXPECT_EQ(p.ppViewer1->ZoomSetting(), rtl::TReportViewer::zsPageWidth);
         EXPECT_EQ(p.ppViewer1->PageWidthPixels(), p.ppViewer1->Width());
-        EXPECT_EQ(p.ppViewer1->CurrentPage()->Texts(), std::vector<std::string>({"linha 1", "linha 2", "linha 3",
-                                                                                  "linha 4", "linha 5", "linha 6",
-                                                                                  "linha 7", "linha 8", "linha 9",
-                                                                                  "linha 10"}));
+        EXPECT_EQ(p.ppViewer1->CurrentPage()->Texts(),
+                  std::vector<std::string>({"linha 1", "linha 2", "linha 3", "linha 4", "linha 5", "linha 6",
+                                            "linha 7", "linha 8", "linha 9", "linha 10"}));
         // Leaving the page number and coming back does not produce the pages again.
         testsupport::Focus(*p.AdrockComboBox1);
         testsupport::Focus(*p.NumEdit1);
@@ -57,9 +55,9 @@ TEST_F(PreviewTest, OnShowThePagesAreProducedOnceAndTheFirstIsShown) {
 
 TEST_F(PreviewTest, TheItemsOfTheZoomListInOrder) {
     Mostra(rel.report, [&](TF_Preview& p) {
-        EXPECT_EQ(p.AdrockComboBox1->Items().Text(),
-                  "Largura da Página\r\nPágina Inteira\r\nTamanho Normal\r\n10%\r\n25%\r\n50%\r\n75%\r\n100%\r\n150%"
-                  "\r\n");
+        EXPECT_EQ(p.AdrockComboBox1->Items().Text(), "Largura da Página\r\nPágina Inteira\r\nTamanho "
+                                                     "Normal\r\n10%\r\n25%\r\n50%\r\n75%\r\n100%\r\n150%"
+                                                     "\r\n");
         EXPECT_EQ(p.NumEdit1->Hint(), "Ir para a página ...");
         EXPECT_EQ(p.NumEdit1->Alignment(), rtl::taCenter);
         EXPECT_EQ(p.SpeedButton3->Hint(), "Primeira página");
@@ -121,9 +119,9 @@ TEST_F(PreviewTest, ZoomChoices) {
         int percentual; // for percentage settings
     };
     const std::vector<Caso> casos = {
-        {1, rtl::TReportViewer::zsWholePage, 0},  {2, rtl::TReportViewer::zsPercentage, 100},
-        {3, rtl::TReportViewer::zsPercentage, 10}, {4, rtl::TReportViewer::zsPercentage, 25},
-        {5, rtl::TReportViewer::zsPercentage, 50}, {6, rtl::TReportViewer::zsPercentage, 75},
+        {1, rtl::TReportViewer::zsWholePage, 0},    {2, rtl::TReportViewer::zsPercentage, 100},
+        {3, rtl::TReportViewer::zsPercentage, 10},  {4, rtl::TReportViewer::zsPercentage, 25},
+        {5, rtl::TReportViewer::zsPercentage, 50},  {6, rtl::TReportViewer::zsPercentage, 75},
         {7, rtl::TReportViewer::zsPercentage, 100}, {8, rtl::TReportViewer::zsPercentage, 150},
         {0, rtl::TReportViewer::zsPageWidth, 0},
     };
@@ -205,7 +203,8 @@ TEST_F(PreviewTest, PageKeysScrollWithinThePageAndCrossToTheNext) {
 
 TEST_F(PreviewTest, ArrowKeysScrollOneStep) {
     Mostra(rel.report, [&](TF_Preview& p) {
-        rtl::Dispatch(p.AdrockComboBox1, [&] { p.AdrockComboBox1->Pick(8); }); // 150%: wider than the view too
+        rtl::Dispatch(p.AdrockComboBox1,
+                      [&] { p.AdrockComboBox1->Pick(8); }); // 150%: wider than the view too
         TppViewer& v = *p.ppViewer1;
         ASSERT_GT(v.HorzRange(), 0);
         struct Caso {
@@ -246,7 +245,8 @@ TEST_F(PreviewTest, PrintingFromTheViewerDeliversThePages) {
     rel.report.Title = "Pedidos";
     auto impressos = [&] {
         int n = 0;
-        for (const auto& e : std::filesystem::directory_iterator(pasta)) n += e.path().extension() == ".pdf";
+        for (const auto& e : std::filesystem::directory_iterator(pasta))
+            n += e.path().extension() == ".pdf";
         return n;
     };
     Mostra(rel.report, [&](TF_Preview& p) {

@@ -3,17 +3,6 @@
 // dialogs and modal windows, the errors the application received, and a PATH of the test's own.
 #pragma once
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
-#include <string>
-#include <vector>
-
 #include "kortavo/Kortavo.h"
 #include "kortavo/framework/U_Datamodule_Library.h"
 #include "platform/core/Settings.h"
@@ -21,6 +10,16 @@
 #include "platform/print/Report.h"
 #include "server/Session.h"
 #include "tests/support/Ui.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace kortavo::testing {
 
@@ -56,7 +55,9 @@ protected:
         std::filesystem::create_directories(pasta);
 
         if (const char* p = std::getenv("PATH")) pathOriginal = p;
-        Application->OnException = [this](rtl::TObject*, const rtl::Exception& e) { erros.push_back(e.what()); };
+        Application->OnException = [this](rtl::TObject*, const rtl::Exception& e) {
+            erros.push_back(e.what());
+        };
     }
 
     void TearDown() override {
@@ -80,8 +81,8 @@ protected:
         SemProgramas();
         const std::filesystem::path registro = pasta / "opener.log";
         const std::filesystem::path script = pasta / "bin" / "xdg-open";
-        std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << registro.string()
-                              << "'; done\nexit " << codigoSaida << "\n";
+        std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '"
+                              << registro.string() << "'; done\nexit " << codigoSaida << "\n";
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         return registro;
     }
@@ -123,7 +124,8 @@ struct RelatorioPaginas {
     }
     static std::vector<std::vector<rtl::Variant>> Linhas(int n) {
         std::vector<std::vector<rtl::Variant>> r;
-        for (int i = 1; i <= n; ++i) r.push_back({rtl::Variant("linha " + std::to_string(i))});
+        for (int i = 1; i <= n; ++i)
+            r.push_back({rtl::Variant("linha " + std::to_string(i))});
         return r;
     }
     rtl::MemoryDataSource fonte;

@@ -1,19 +1,17 @@
 // The report-option base: the click guard, the preview, the printer set-up, the spreadsheet and
 // PDF exports, and handing a spreadsheet to the user's program.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cerrno>
-
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "kortavo/framework/C_Print_Form5.h"
 #include "kortavo/framework/U_Preview.h"
 #include "platform/data/DBClient.h"
 #include "platform/sheet/Workbook.h"
 #include "tests/kortavo/framework/printform_fixture.h"
+
+#include <cerrno>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
 
 namespace kortavo::testing {
 namespace {
@@ -91,11 +89,12 @@ TEST_F(PrintForm5Test, WindowAsDesigned) {
         const char* dica;
         bool visivel;
     };
-    for (const Caso& c : std::vector<Caso>{{janela->B_Visualiza, "&Visualiza", "Exibir o relatório em vídeo", true},
-                                           {janela->B_Imprime, "&Imprime", "Imprimir o relatório", true},
-                                           {janela->B_Exportar, "E&xportar", "Exportar", false},
-                                           {janela->B_Envia, "&Envia", "Enviar E-mail", false},
-                                           {janela->B_Sair, "&Sair", "Fechar a janela", true}}) {
+    for (const Caso& c :
+         std::vector<Caso>{{janela->B_Visualiza, "&Visualiza", "Exibir o relatório em vídeo", true},
+                           {janela->B_Imprime, "&Imprime", "Imprimir o relatório", true},
+                           {janela->B_Exportar, "E&xportar", "Exportar", false},
+                           {janela->B_Envia, "&Envia", "Enviar E-mail", false},
+                           {janela->B_Sair, "&Sair", "Fechar a janela", true}}) {
         SCOPED_TRACE(c.titulo);
         EXPECT_EQ(c.botao->Caption(), c.titulo);
         EXPECT_EQ(c.botao->Hint(), c.dica);
@@ -196,14 +195,17 @@ TEST_F(PrintForm5Test, PreviewReleasesTheWindowWhenTheReportFails) {
 const char* const kPergunta = "Exportação concluída! \r\nDeseja visualizar a planilha?";
 const char* const kErroPlanilha =
     "Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice.";
-const char* const kFalhaPrograma =
-    "Não foi possível iniciar o Microsoft Excel ou o OpenOffice.\r\nVerifique se algum destes softwares estão "
-    "instalado!";
+const char* const kFalhaPrograma = "Não foi possível iniciar o Microsoft Excel ou o OpenOffice.\r\nVerifique "
+                                   "se algum destes softwares estão "
+                                   "instalado!";
 
-std::string Planilha(const rtl::Workbook& livro) { return rtl::BuildCompoundFile(rtl::BuildBiff8Stream(livro)); }
+std::string Planilha(const rtl::Workbook& livro) {
+    return rtl::BuildCompoundFile(rtl::BuildBiff8Stream(livro));
+}
 
 TEST_F(PrintForm5Test, EmptyQueryWritesOnlyTheHeaderRowAndAsks) {
-    auto q = Consulta("SELECT CODIGO, DESCRICAO, PESO, EMISSAO FROM MORVA_VEN.ITEM_RELATORIO WHERE CODIGO < 0");
+    auto q =
+        Consulta("SELECT CODIGO, DESCRICAO, PESO, EMISSAO FROM MORVA_VEN.ITEM_RELATORIO WHERE CODIGO < 0");
     q->FieldByName("PESO")->DisplayLabel = "Peso (kg)";
     const auto arquivo = pasta / "vazio.xls";
     dialogs.Expect(kPergunta, rtl::IDNO);
@@ -225,7 +227,8 @@ TEST_F(PrintForm5Test, EmptyQueryWritesOnlyTheHeaderRowAndAsks) {
 }
 
 TEST_F(PrintForm5Test, RecordsGoOutByTheirFieldKinds) {
-    auto q = Consulta("SELECT CODIGO, DESCRICAO, PESO, EMISSAO FROM MORVA_VEN.ITEM_RELATORIO ORDER BY CODIGO");
+    auto q =
+        Consulta("SELECT CODIGO, DESCRICAO, PESO, EMISSAO FROM MORVA_VEN.ITEM_RELATORIO ORDER BY CODIGO");
     q->Next(); // the export starts from the first record wherever the query stands
     const auto arquivo = pasta / "itens.xls";
     dialogs.Expect(kPergunta, rtl::IDNO);
@@ -331,7 +334,8 @@ TEST_F(PrintForm5Test, AnsweringYesWithNoProgramShowsTheWarning) {
 
 // ---- exportar_pdf
 
-const char* const kSobrescrever = "O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?";
+const char* const kSobrescrever =
+    "O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?";
 const char* const kExportado = "Relatório exportado com sucesso";
 
 TEST_F(PrintForm5Test, PdfExport) {
@@ -375,9 +379,9 @@ TEST_F(PrintForm5Test, PdfExport) {
 // ---- exportar_excel
 
 TEST_F(PrintForm5Test, SpreadsheetOfTheFirstColumnsByWhatTheirTextsRead) {
-    auto q = Consulta(
-        "SELECT DESCRICAO, TO_CHAR(EMISSAO, 'DD/MM/YYYY') DATA_TEXTO, PESO, CODIGO FROM MORVA_VEN.ITEM_RELATORIO "
-        "ORDER BY CODIGO");
+    auto q = Consulta("SELECT DESCRICAO, TO_CHAR(EMISSAO, 'DD/MM/YYYY') DATA_TEXTO, PESO, CODIGO FROM "
+                      "MORVA_VEN.ITEM_RELATORIO "
+                      "ORDER BY CODIGO");
     const auto arquivo = pasta / "colunas.xls";
     dialogs.Expect(kExportado, rtl::mrOk);
     janela->exportar_excel(q.get(), arquivo.string(), 3);

@@ -1,13 +1,12 @@
 // The export window: its layout, the file dialog, Salvar with no path, to a PDF file and to a
 // spreadsheet, and the report-option window it keeps for the exports.
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "kortavo/framework/C_Print_Form5.h"
 #include "kortavo/framework/U_RelatorioExportar.h"
 #include "tests/kortavo/framework/printform_fixture.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace kortavo::testing {
 namespace {
@@ -91,7 +90,8 @@ TEST_F(RelatorioExportarTest, PdfGetsItsExtensionAppended) {
         const char* digitado;
         const char* gravado;
     };
-    for (const Caso& c : std::vector<Caso>{{"relatorio", "relatorio.pdf"}, {"relatorio.pdf", "relatorio.pdf.pdf"}}) {
+    for (const Caso& c :
+         std::vector<Caso>{{"relatorio", "relatorio.pdf"}, {"relatorio.pdf", "relatorio.pdf.pdf"}}) {
         SCOPED_TRACE(c.digitado);
         testsupport::Retype(*janela->caminho, (pasta / c.digitado).string());
         Formato(1);

@@ -1,9 +1,8 @@
 // Text and date routines of the printed forms.
-#include <gtest/gtest.h>
-
-#include <vector>
-
 #include "kortavo/framework/U_Texto.h"
+
+#include <gtest/gtest.h>
+#include <vector>
 
 namespace kortavo {
 namespace {
@@ -15,7 +14,9 @@ struct TextCase {
     std::string expected;
 };
 
-void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TextCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AlinhaDireitaTest : public ::testing::TestWithParam<TextCase> {};
 
@@ -40,17 +41,16 @@ TEST_P(JustificaTextoTest, SpreadsBlanksFromTheLeft) {
     EXPECT_EQ(JustificaTexto(c.input, c.width), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, JustificaTextoTest,
-    ::testing::Values(TextCase{"ExtraGatherBeforeLastWord", "a b c", 9, "a  b    c"},
-                      TextCase{"LongerIsCut", "abcdef", 4, "abcd"},
-                      TextCase{"ExactWidthUnchanged", "ab cd", 5, "ab cd"},
-                      TextCase{"NoBlankUnchanged", "abc", 8, "abc"},
-                      TextCase{"OneGap", "ab cd", 7, "ab   cd"},
-                      TextCase{"TwoGapsOneEach", "ab cd ef", 10, "ab  cd  ef"},
-                      TextCase{"AccentedLetters", "é à", 5, "é   à"},
-                      TextCase{"ZeroWidth", "ab", 0, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, JustificaTextoTest,
+                         ::testing::Values(TextCase{"ExtraGatherBeforeLastWord", "a b c", 9, "a  b    c"},
+                                           TextCase{"LongerIsCut", "abcdef", 4, "abcd"},
+                                           TextCase{"ExactWidthUnchanged", "ab cd", 5, "ab cd"},
+                                           TextCase{"NoBlankUnchanged", "abc", 8, "abc"},
+                                           TextCase{"OneGap", "ab cd", 7, "ab   cd"},
+                                           TextCase{"TwoGapsOneEach", "ab cd ef", 10, "ab  cd  ef"},
+                                           TextCase{"AccentedLetters", "é à", 5, "é   à"},
+                                           TextCase{"ZeroWidth", "ab", 0, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextoTest, BlanksAreSpacesOnly) {
     EXPECT_EQ(RemoveEspacosEsquerda("   x"), "x");
@@ -71,9 +71,10 @@ TEST(TextoTest, ReplicasAndDigits) {
 }
 
 TEST(TextoTest, MonthNames) {
-    const std::pair<int, const char*> cases[] = {{1, "Janeiro"}, {3, "Março"},    {12, "Dezembro"},
-                                                 {0, ""},        {13, ""},        {255, ""}};
-    for (auto [mes, nome] : cases) EXPECT_EQ(NomeMes(static_cast<std::uint8_t>(mes)), nome) << mes;
+    const std::pair<int, const char*> cases[] = {{1, "Janeiro"}, {3, "Março"}, {12, "Dezembro"},
+                                                 {0, ""},        {13, ""},     {255, ""}};
+    for (auto [mes, nome] : cases)
+        EXPECT_EQ(NomeMes(static_cast<std::uint8_t>(mes)), nome) << mes;
 }
 
 TEST(TextoTest, ArredondaDecimaisTiesToEvenOnTheStoredValue) {
@@ -82,15 +83,12 @@ TEST(TextoTest, ArredondaDecimaisTiesToEvenOnTheStoredValue) {
         double value;
         double expected;
     } cases[] = {
-        {2, 0.125, 0.12},   // exact half, even neighbour below
-        {2, 0.375, 0.38},   // exact half, even neighbour above
-        {2, 1.005, 1.00},   // stored just below the half
-        {2, 1.015, 1.01},   // stored just below the half
-        {2, 2.675, 2.67},   // stored just below the half
-        {0, 2.5, 2.0},
-        {0, 3.5, 4.0},
-        {0, -2.5, -2.0},
-        {4, 1.23456, 1.2346},
+        {2, 0.125, 0.12}, // exact half, even neighbour below
+        {2, 0.375, 0.38}, // exact half, even neighbour above
+        {2, 1.005, 1.00}, // stored just below the half
+        {2, 1.015, 1.01}, // stored just below the half
+        {2, 2.675, 2.67}, // stored just below the half
+        {0, 2.5, 2.0},    {0, 3.5, 4.0}, {0, -2.5, -2.0}, {4, 1.23456, 1.2346},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(ArredondaDecimais(static_cast<std::uint8_t>(c.decimals), c.value), c.expected)
@@ -120,16 +118,20 @@ TEST(TextoTest, DecompoeDataHoraInTheRecordsOrder) {
     const std::vector<DataHoraCase> rows = {
         {"Epoch", rtl::TDateTime(0.0), {1899, 12, 30, 0, 0, 0, 0}},
         {"LeapDayAfternoon", rtl::EncodeDateTime(2024, 2, 29, 13, 45, 7, 250), {2024, 2, 29, 13, 45, 7, 250}},
-        {"LastMillisecondOfTheYear", rtl::EncodeDateTime(2025, 12, 31, 23, 59, 59, 999), {2025, 12, 31, 23, 59, 59, 999}},
+        {"LastMillisecondOfTheYear",
+         rtl::EncodeDateTime(2025, 12, 31, 23, 59, 59, 999),
+         {2025, 12, 31, 23, 59, 59, 999}},
         {"Midnight", rtl::EncodeDate(2026, 1, 1), {2026, 1, 1, 0, 0, 0, 0}},
         {"Noon", rtl::TDateTime(rtl::EncodeDate(2000, 3, 1) + 0.5), {2000, 3, 1, 12, 0, 0, 0}},
     };
     for (const auto& r : rows) {
         const TDataHoraDecomposta d = DecompoeDataHora(r.valor);
         const std::uint16_t got[] = {d.Ano, d.Mes, d.Dia, d.Hora, d.Minuto, d.Segundo, d.Milissegundo};
-        const std::uint16_t want[] = {r.esperado.Ano,  r.esperado.Mes,     r.esperado.Dia,         r.esperado.Hora,
-                                      r.esperado.Minuto, r.esperado.Segundo, r.esperado.Milissegundo};
-        for (int i = 0; i < 7; ++i) EXPECT_EQ(got[i], want[i]) << r.name << " part " << i;
+        const std::uint16_t want[] = {r.esperado.Ano,         r.esperado.Mes,    r.esperado.Dia,
+                                      r.esperado.Hora,        r.esperado.Minuto, r.esperado.Segundo,
+                                      r.esperado.Milissegundo};
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(got[i], want[i]) << r.name << " part " << i;
     }
 }
 
