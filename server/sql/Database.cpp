@@ -26,9 +26,9 @@ Connection::~Connection() {
     if (db) sqlite3_close_v2(db);
 }
 
-void Connection::open(const std::string& path, int lockTimeoutMs) {
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                             nullptr);
+void Connection::open(const std::string& path, int lockTimeoutMs, bool ownerLocked) {
+    const int mutex = ownerLocked ? SQLITE_OPEN_NOMUTEX : SQLITE_OPEN_FULLMUTEX;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | mutex, nullptr);
     if (rc != SQLITE_OK) {
         std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
         if (db) sqlite3_close_v2(db);

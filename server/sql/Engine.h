@@ -32,7 +32,8 @@ struct Connection {
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
     ~Connection();
-    void open(const std::string& path, int lockTimeoutMs);
+    // `ownerLocked`: only one thread at a time uses it (a session), so SQLite's own mutex is skipped.
+    void open(const std::string& path, int lockTimeoutMs, bool ownerLocked = false);
     void exec(const std::string& sql) const; // raises OracleError
 };
 
