@@ -12,7 +12,7 @@
 //                                date:DAYS, or x'HEX' for a blob
 //
 // Values print as: NULL; '' for an empty text; numbers with '.'; dates "YYYY-MM-DD HH:MM:SS";
-// blobs as x'HEX'; texts as they are.
+// blobs as x'HEX'; texts as they are, quoted (quotes doubled) when they would read as one of those.
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -37,7 +37,16 @@ std::string show(const Value& v) {
         std::snprintf(b, sizeof b, "%.12g", v.asReal());
         return b;
     }
-    case Value::Kind::Text: return v.asText().empty() ? "''" : v.asText();
+    case Value::Kind::Text: {
+        // A text that would read as another kind (NULL, '', a blob) is shown quoted, so an expected
+        // NULL never passes on the text 'NULL'.
+        const std::string& t = v.asText();
+        if (t.empty()) return "''";
+        if (t != "NULL" && t[0] != '\'' && t.rfind("x'", 0) != 0) return t;
+        std::string q = "'";
+        for (char c : t) q += c == '\'' ? std::string("''") : std::string(1, c);
+        return q + "'";
+    }
     case Value::Kind::Date: {
         double d = v.asDate().days;
         long long whole = static_cast<long long>(std::floor(d));
