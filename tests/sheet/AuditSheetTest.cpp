@@ -1,6 +1,7 @@
 // Second look at the two spreadsheet formats: awkward values on several sheets read back alike by
 // the independent readers (xlrd, openpyxl) of the system interpreter.
 #include "platform/sheet/Workbook.h"
+#include "tests/sheet/SheetFolder.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -13,69 +14,9 @@ namespace {
 using namespace rtl;
 namespace fs = std::filesystem;
 
-// "sheet <name>", then "<row> <col> <kind> <value>" per cell; floats printed with repr.
-constexpr const char* kReader = R"PY(
-import sys, datetime
-path = sys.argv[1]
-def show(r, c, kind, value):
-    print(r, c, kind, str(value).replace("\n", "\\n"))
-if path.endswith(".xls"):
-    import xlrd
-    book = xlrd.open_workbook(path)
-    for sh in book.sheets():
-        print("sheet", sh.name)
-        for r in range(sh.nrows):
-            for c in range(sh.ncols):
-                cell = sh.cell(r, c)
-                if cell.ctype == xlrd.XL_CELL_TEXT: show(r, c, "text", cell.value)
-                elif cell.ctype == xlrd.XL_CELL_NUMBER: show(r, c, "number", repr(float(cell.value)))
-                elif cell.ctype == xlrd.XL_CELL_DATE:
-                    show(r, c, "date", xlrd.xldate.xldate_as_datetime(cell.value, book.datemode).isoformat(sep=" "))
-                elif cell.ctype != xlrd.XL_CELL_EMPTY: show(r, c, "other", cell.value)
-else:
-    import openpyxl
-    book = openpyxl.load_workbook(path)
-    for ws in book.worksheets:
-        print("sheet", ws.title)
-        for row in ws.iter_rows():
-            for cell in row:
-                v = cell.value
-                if v is None: continue
-                r, c = cell.row - 1, cell.column - 1
-                if isinstance(v, datetime.datetime): show(r, c, "date", v.isoformat(sep=" "))
-                elif isinstance(v, (int, float)) and not isinstance(v, bool): show(r, c, "number", repr(float(v)))
-                else: show(r, c, "text", v)
-)PY";
-
-class AuditSheets : public ::testing::Test {
+class AuditSheets : public sheet_testing::SheetFolder {
 protected:
-    AuditSheets() {
-        std::string pattern = (fs::temp_directory_path() / "morva-audit-sheet-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-        dir_ = pattern;
-        std::ofstream(dir_ / "reader.py") << kReader;
-    }
-    ~AuditSheets() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    std::string ReadBack(const std::string& name) const {
-        const std::string cmd =
-            "/usr/bin/python3 '" + (dir_ / "reader.py").string() + "' '" + (dir_ / name).string() + "'";
-        FILE* pipe = popen(cmd.c_str(), "r");
-        if (!pipe) throw std::runtime_error("popen");
-        std::string out;
-        char buf[4096];
-        std::size_t n = 0;
-        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0)
-            out.append(buf, n);
-        EXPECT_EQ(pclose(pipe), 0) << "the reader failed on " << name << "\n" << out;
-        return out;
-    }
-    fs::path File(const std::string& name) const { return dir_ / name; }
-
-private:
-    fs::path dir_;
+    std::string ReadBack(const std::string& name) const { return SheetFolder::ReadBack(File(name)); }
 };
 
 TEST_F(AuditSheets, AwkwardValuesOnSeveralSheetsReadBackAlikeFromBothFormats) {
