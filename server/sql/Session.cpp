@@ -28,6 +28,52 @@ Handles& handles() {
     return h;
 }
 
+// One result cell, read as readValue reads it, built straight into its row. A column declared as
+// a date turns numbers into dates; a column of unknown type takes the type of its first value.
+void appendCell(std::vector<Value>& row, sqlite3_value* v, bool isDate, ColumnType& type) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        if (isDate || sqlite3_value_subtype(v) == internal::kDateSubtype) {
+            row.emplace_back(Date{static_cast<double>(sqlite3_value_int64(v))});
+            if (type == ColumnType::Unknown) type = ColumnType::Date;
+        } else {
+            row.emplace_back(static_cast<std::int64_t>(sqlite3_value_int64(v)));
+            if (type == ColumnType::Unknown) type = ColumnType::Number;
+        }
+        return;
+    case SQLITE_FLOAT:
+        if (isDate || sqlite3_value_subtype(v) == internal::kDateSubtype) {
+            row.emplace_back(Date{sqlite3_value_double(v)});
+            if (type == ColumnType::Unknown) type = ColumnType::Date;
+        } else {
+            row.emplace_back(sqlite3_value_double(v));
+            if (type == ColumnType::Unknown) type = ColumnType::Number;
+        }
+        return;
+    case SQLITE_TEXT: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        const auto n = static_cast<size_t>(sqlite3_value_bytes(v));
+        if (n == 0) { // Oracle's empty string is NULL
+            row.emplace_back();
+            return;
+        }
+        row.emplace_back(std::string(p, n));
+        if (type == ColumnType::Unknown) type = ColumnType::Varchar2;
+        return;
+    }
+    case SQLITE_BLOB: {
+        const auto* p = static_cast<const std::uint8_t*>(sqlite3_value_blob(v));
+        const int n = sqlite3_value_bytes(v);
+        row.emplace_back(Blob(p, p + n));
+        if (type == ColumnType::Unknown) type = ColumnType::Blob;
+        return;
+    }
+    default:
+        row.emplace_back();
+        return;
+    }
+}
+
 ColumnType typeOf(const char* decl, Column& col) {
     if (!decl) return ColumnType::Unknown;
     std::string d = upperAscii(decl);
@@ -302,7 +348,7 @@ void SessionImpl::runTranslation(const Translation& tr, const Binds& binds, Exec
             if (idx >= 1 && idx <= values.size()) bindValue(s, i, values[idx - 1]);
         }
         int ncol = query ? sqlite3_column_count(s) : 0;
-        std::vector<bool> isDate(static_cast<size_t>(ncol), false);
+        std::vector<char> isDate(static_cast<size_t>(ncol), 0); // not vector<bool>: read once per cell
         if (query) {
             result.hasResultSet = true;
             result.result.columns.clear();
@@ -323,22 +369,9 @@ void SessionImpl::runTranslation(const Translation& tr, const Binds& binds, Exec
             if (!query) continue;
             std::vector<Value> row;
             row.reserve(static_cast<size_t>(ncol));
-            for (int c = 0; c < ncol; ++c) {
-                Value v = internal::readValue(sqlite3_column_value(s, c));
-                if (isDate[static_cast<size_t>(c)] && (v.kind() == Value::Kind::Integer || v.kind() == Value::Kind::Real))
-                    v = Value(Date{v.asReal()});
-                auto& col = result.result.columns[static_cast<size_t>(c)];
-                if (col.type == ColumnType::Unknown && !v.isNull()) {
-                    switch (v.kind()) {
-                    case Value::Kind::Integer: case Value::Kind::Real: col.type = ColumnType::Number; break;
-                    case Value::Kind::Text: col.type = ColumnType::Varchar2; break;
-                    case Value::Kind::Date: col.type = ColumnType::Date; break;
-                    case Value::Kind::Blob: col.type = ColumnType::Blob; break;
-                    default: break;
-                    }
-                }
-                row.push_back(std::move(v));
-            }
+            for (int c = 0; c < ncol; ++c)
+                appendCell(row, sqlite3_column_value(s, c), isDate[static_cast<size_t>(c)],
+                           result.result.columns[static_cast<size_t>(c)].type);
             result.result.rows.push_back(std::move(row));
         }
         if (pending_) fail(SQLITE_ERROR, tr.kind);
