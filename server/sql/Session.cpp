@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <unordered_map>
 
 #include "server/sql/Engine.h"
 #include "server/sql/Tokenizer.h"
@@ -74,8 +75,7 @@ void appendCell(std::vector<Value>& row, sqlite3_value* v, bool isDate, ColumnTy
     }
 }
 
-ColumnType typeOf(const char* decl, Column& col) {
-    if (!decl) return ColumnType::Unknown;
+ColumnType parseType(const char* decl, Column& col) {
     std::string d = upperAscii(decl);
     auto args = [&] {
         auto p = d.find('(');
@@ -114,6 +114,22 @@ ColumnType typeOf(const char* decl, Column& col) {
     if (d.rfind("BLOB", 0) == 0 || d.rfind("RAW", 0) == 0 || d.rfind("LONG RAW", 0) == 0) return ColumnType::Blob;
     if (d.rfind("CLOB", 0) == 0 || d.rfind("NCLOB", 0) == 0 || d == "LONG") return ColumnType::Clob;
     return ColumnType::Unknown;
+}
+
+// The same few declared types come back on every execute; parsing one costs far more than finding it.
+ColumnType typeOf(const char* decl, Column& col) {
+    if (!decl) return ColumnType::Unknown;
+    thread_local std::unordered_map<std::string, Column> known; // type and its size fields only
+    auto it = known.find(decl);
+    if (it == known.end()) {
+        Column parsed;
+        parsed.type = parseType(decl, parsed);
+        it = known.emplace(decl, parsed).first;
+    }
+    col.precision = it->second.precision;
+    col.scale = it->second.scale;
+    col.size = it->second.size;
+    return it->second.type;
 }
 
 void bindValue(sqlite3_stmt* s, int i, const Value& v) {
@@ -450,16 +466,22 @@ bool SessionImpl::handleSecret(std::string_view sql, ExecResult&) {
         // cheap look at the first two words before tokenizing anything
         auto word = [&](size_t& p) {
             p = sql.find_first_not_of(" \t\r\n", p);
-            std::string w;
-            while (p != std::string_view::npos && p < sql.size() && std::isalpha(static_cast<unsigned char>(sql[p])))
-                w += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[p++])));
-            return w;
+            if (p == std::string_view::npos) return std::string_view();
+            const size_t start = p;
+            while (p < sql.size() && std::isalpha(static_cast<unsigned char>(sql[p]))) ++p;
+            return sql.substr(start, p - start);
+        };
+        auto is = [](std::string_view w, std::string_view upper) {
+            if (w.size() != upper.size()) return false;
+            for (size_t i = 0; i < w.size(); ++i)
+                if (std::toupper(static_cast<unsigned char>(w[i])) != upper[i]) return false;
+            return true;
         };
         size_t p = 0;
-        std::string first = word(p);
-        if (first != "SET" && first != "CREATE" && first != "ALTER") return false;
-        std::string second = p == std::string_view::npos ? "" : word(p);
-        if (second != "ROLE" && second != "USER") return false;
+        const std::string_view first = word(p);
+        if (!is(first, "SET") && !is(first, "CREATE") && !is(first, "ALTER")) return false;
+        const std::string_view second = p == std::string_view::npos ? std::string_view() : word(p);
+        if (!is(second, "ROLE") && !is(second, "USER")) return false;
     }
     try {
         t = internal::tokenize(sql);
