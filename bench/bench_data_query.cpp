@@ -1,20 +1,21 @@
 // Opening and walking a 100,000-row result through TQuery, against a raw sqlite3 step loop over
 // the same table; "ratio" is the query's time over the raw loop's, measured in the same run.
-#include <benchmark/benchmark.h>
-#include <sqlite3.h>
-
-#include <chrono>
-#include <memory>
-#include <string>
-
 #include "platform/data/DBTables.h"
 #include "server/Session.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <memory>
+#include <sqlite3.h>
+#include <string>
 
 namespace {
 
 constexpr int kRows = 100000;
 
-std::string NameOf(int i) { return "Cliente " + std::to_string(i); }
+std::string NameOf(int i) {
+    return "Cliente " + std::to_string(i);
+}
 
 struct ServerTable {
     ServerTable() {
@@ -25,7 +26,9 @@ struct ServerTable {
         session->setAutoCommit(false);
         for (int i = 0; i < kRows; ++i)
             session->execute("INSERT INTO T VALUES (:ID, :NOME, :VALOR)",
-                             {{"ID", server::Value(i)}, {"NOME", server::Value(NameOf(i))}, {"VALOR", server::Value(i * 0.5)}});
+                             {{"ID", server::Value(i)},
+                              {"NOME", server::Value(NameOf(i))},
+                              {"VALOR", server::Value(i * 0.5)}});
         session->commit();
         session->setAutoCommit(true);
         database = std::make_unique<rtl::TDatabase>("Bench_Base");
@@ -39,7 +42,8 @@ struct ServerTable {
 struct RawTable {
     RawTable() {
         sqlite3_open(":memory:", &db);
-        sqlite3_exec(db, "CREATE TABLE T (ID INTEGER, NOME TEXT, VALOR REAL); BEGIN;", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "CREATE TABLE T (ID INTEGER, NOME TEXT, VALOR REAL); BEGIN;", nullptr, nullptr,
+                     nullptr);
         sqlite3_stmt* ins = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO T VALUES (?, ?, ?)", -1, &ins, nullptr);
         for (int i = 0; i < kRows; ++i) {
@@ -107,7 +111,8 @@ double Seconds(double (*walk)()) {
 
 void BM_RawSqliteStepLoop(benchmark::State& state) {
     Raw();
-    for (auto _ : state) benchmark::DoNotOptimize(WalkRaw());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WalkRaw());
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_RawSqliteStepLoop)->Unit(benchmark::kMillisecond);
@@ -115,7 +120,8 @@ BENCHMARK(BM_RawSqliteStepLoop)->Unit(benchmark::kMillisecond);
 // The server's own share: one execute of the same statement, rows materialised, nothing walked.
 void BM_ServerExecuteOnly(benchmark::State& state) {
     Server();
-    for (auto _ : state) benchmark::DoNotOptimize(Server().session->execute("SELECT ID, NOME, VALOR FROM T"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Server().session->execute("SELECT ID, NOME, VALOR FROM T"));
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_ServerExecuteOnly)->Unit(benchmark::kMillisecond);

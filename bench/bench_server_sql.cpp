@@ -1,17 +1,16 @@
 // The server's SQL path against its baselines in one run: a one-row primary-key lookup through the
 // session (translation cached, statement reused) against raw SQLite with a reused prepared
 // statement, and the first translation of a 3 KB statement against SQLite preparing its result.
-#include <benchmark/benchmark.h>
-#include <sqlite3.h>
+#include "server/Session.h"
+#include "server/sql/Translator.h"
 
+#include <benchmark/benchmark.h>
 #include <cctype>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <sqlite3.h>
 #include <string>
-
-#include "server/Session.h"
-#include "server/sql/Translator.h"
 
 namespace {
 
@@ -23,9 +22,11 @@ struct Fixture {
     Fixture() {
         db->createUser("BENCH", "bench");
         session = server::Session::connect(db, "BENCH", "bench");
-        session->execute("create table morva_ven.pedido (sequencial_pedido number(10) primary key, nome varchar2(40))");
+        session->execute(
+            "create table morva_ven.pedido (sequencial_pedido number(10) primary key, nome varchar2(40))");
         for (int i = 0; i < kRows; ++i)
-            session->execute("insert into morva_ven.pedido values (:id, :nome)", {{"ID", i}, {"NOME", "pedido " + std::to_string(i)}});
+            session->execute("insert into morva_ven.pedido values (:id, :nome)",
+                             {{"ID", i}, {"NOME", "pedido " + std::to_string(i)}});
         session->commit();
     }
 };
@@ -39,7 +40,8 @@ void SessionPkLookup(benchmark::State& state) {
     auto& f = fixture();
     int i = 0;
     for (auto _ : state) {
-        auto r = f.session->execute("select nome from morva_ven.pedido where sequencial_pedido = :id", {{"ID", i++ % kRows}});
+        auto r = f.session->execute("select nome from morva_ven.pedido where sequencial_pedido = :id",
+                                    {{"ID", i++ % kRows}});
         benchmark::DoNotOptimize(r);
     }
 }
@@ -49,12 +51,14 @@ void RawSqlitePkLookup(benchmark::State& state) {
     sqlite3* db = nullptr;
     sqlite3_open(f.db->path().c_str(), &db);
     sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, "SELECT NOME FROM \"MORVA_VEN.PEDIDO\" WHERE SEQUENCIAL_PEDIDO = ?1", -1, &s, nullptr);
+    sqlite3_prepare_v2(db, "SELECT NOME FROM \"MORVA_VEN.PEDIDO\" WHERE SEQUENCIAL_PEDIDO = ?1", -1, &s,
+                       nullptr);
     int i = 0;
     for (auto _ : state) {
         sqlite3_bind_int(s, 1, i++ % kRows);
         std::string nome;
-        while (sqlite3_step(s) == SQLITE_ROW) nome.assign(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        while (sqlite3_step(s) == SQLITE_ROW)
+            nome.assign(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
         sqlite3_reset(s);
         benchmark::DoNotOptimize(nome);
     }
@@ -70,14 +74,18 @@ public:
 
 // About 3 KB of the kind of statement the order windows send.
 std::string bigStatement() {
-    std::string sql = "SELECT /*PRG# 0231*/ P.SEQUENCIAL_PEDIDO, P.NUMERO_PEDIDO, NVL(P.VALOR_TOTAL, 0) VALOR_TOTAL, "
-                      "DECODE(P.SITUACAO, 'A', 'Aberto', 'F', 'Fechado', 'Outro') SITUACAO, "
-                      "TO_CHAR(P.DATA_EMISSAO, 'DD/MM/YYYY') EMISSAO, C.FANTASIA || ' - ' || C.RAZAO_SOCIAL NOME";
+    std::string sql =
+        "SELECT /*PRG# 0231*/ P.SEQUENCIAL_PEDIDO, P.NUMERO_PEDIDO, NVL(P.VALOR_TOTAL, 0) VALOR_TOTAL, "
+        "DECODE(P.SITUACAO, 'A', 'Aberto', 'F', 'Fechado', 'Outro') SITUACAO, "
+        "TO_CHAR(P.DATA_EMISSAO, 'DD/MM/YYYY') EMISSAO, C.FANTASIA || ' - ' || C.RAZAO_SOCIAL NOME";
     for (int k = 0; sql.size() < 2600; ++k)
-        sql += ", (SELECT SUM(I.QUANTIDADE * I.VALOR_UNITARIO) / 100 FROM MORVA_VEN.ITEM_PEDIDO I WHERE I.SEQUENCIAL_PEDIDO = "
-               "P.SEQUENCIAL_PEDIDO AND I.CODIGO_PRODUTO = :PRODUTO" + std::to_string(k) + ") TOTAL_" + std::to_string(k);
+        sql += ", (SELECT SUM(I.QUANTIDADE * I.VALOR_UNITARIO) / 100 FROM MORVA_VEN.ITEM_PEDIDO I WHERE "
+               "I.SEQUENCIAL_PEDIDO = "
+               "P.SEQUENCIAL_PEDIDO AND I.CODIGO_PRODUTO = :PRODUTO" +
+               std::to_string(k) + ") TOTAL_" + std::to_string(k);
     sql += " FROM MORVA_VEN.PEDIDO P, MORVA_FIN.CLIENTE C WHERE C.CODIGO_CLIENTE(+) = P.CODIGO_CLIENTE "
-           "AND P.DATA_EMISSAO >= TRUNC(SYSDATE) - 30 AND UPPER(C.FANTASIA) LIKE :FILTRO ORDER BY P.NUMERO_PEDIDO DESC";
+           "AND P.DATA_EMISSAO >= TRUNC(SYSDATE) - 30 AND UPPER(C.FANTASIA) LIKE :FILTRO ORDER BY "
+           "P.NUMERO_PEDIDO DESC";
     return sql;
 }
 
@@ -96,19 +104,25 @@ void SqlitePrepareOfTheTranslation(benchmark::State& state) {
     auto tr = server::internal::translate(bigStatement(), catalog);
     sqlite3* db = nullptr;
     sqlite3_open(":memory:", &db);
-    for (const char* ddl : {"CREATE TABLE \"MORVA_VEN.PEDIDO\" (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, VALOR_TOTAL, SITUACAO, DATA_EMISSAO, CODIGO_CLIENTE)",
-                            "CREATE TABLE \"MORVA_VEN.ITEM_PEDIDO\" (SEQUENCIAL_PEDIDO, QUANTIDADE, VALOR_UNITARIO, CODIGO_PRODUTO)",
+    for (const char* ddl : {"CREATE TABLE \"MORVA_VEN.PEDIDO\" (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, "
+                            "VALOR_TOTAL, SITUACAO, DATA_EMISSAO, CODIGO_CLIENTE)",
+                            "CREATE TABLE \"MORVA_VEN.ITEM_PEDIDO\" (SEQUENCIAL_PEDIDO, QUANTIDADE, "
+                            "VALOR_UNITARIO, CODIGO_PRODUTO)",
                             "CREATE TABLE \"MORVA_FIN.CLIENTE\" (CODIGO_CLIENTE, FANTASIA, RAZAO_SOCIAL)"})
         sqlite3_exec(db, ddl, nullptr, nullptr, nullptr);
     // every function the translation calls, so it prepares as it does in a session
     const std::string& text = tr.statements[0];
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '(' || i == 0 || !(std::isalnum(static_cast<unsigned char>(text[i - 1])) || text[i - 1] == '_')) continue;
+        if (text[i] != '(' || i == 0 ||
+            !(std::isalnum(static_cast<unsigned char>(text[i - 1])) || text[i - 1] == '_'))
+            continue;
         size_t b = i;
-        while (b > 0 && (std::isalnum(static_cast<unsigned char>(text[b - 1])) || text[b - 1] == '_')) --b;
+        while (b > 0 && (std::isalnum(static_cast<unsigned char>(text[b - 1])) || text[b - 1] == '_'))
+            --b;
         std::string fn = text.substr(b, i - b);
-        sqlite3_create_function(db, fn.c_str(), -1, SQLITE_UTF8, nullptr,
-                                [](sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_null(c); }, nullptr, nullptr);
+        sqlite3_create_function(
+            db, fn.c_str(), -1, SQLITE_UTF8, nullptr,
+            [](sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_null(c); }, nullptr, nullptr);
     }
     for (auto _ : state) {
         sqlite3_stmt* s = nullptr;
@@ -130,7 +144,8 @@ BENCHMARK(SqlitePrepareOfTheTranslation);
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (auto& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (auto& r : runs)
+            times_[r.benchmark_name()] = r.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override {

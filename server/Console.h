@@ -2,11 +2,11 @@
 // each gives, as the morva-sql program shows it.
 #pragma once
 
+#include "server/Session.h"
+
 #include <ostream>
 #include <string>
 #include <string_view>
-
-#include "server/Session.h"
 
 namespace server {
 
@@ -21,6 +21,7 @@ struct ConsoleOptions {
 };
 
 // Runs every statement of the script; returns the number of statements that failed.
-int runConsoleScript(Session& session, std::string_view script, std::ostream& out, const ConsoleOptions& options = {});
+int runConsoleScript(Session& session, std::string_view script, std::ostream& out,
+                     const ConsoleOptions& options = {});
 
 } // namespace server

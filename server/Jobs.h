@@ -2,11 +2,11 @@
 // only when asked, here. Each due job's block runs on the given session and commits its own work.
 #pragma once
 
+#include "server/Session.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "server/Session.h"
 
 namespace server {
 

@@ -52,11 +52,11 @@ private:
 enum class ColumnType { Unknown, Number, Varchar2, Char, Date, Blob, Clob, Rowid };
 
 struct Column {
-    std::string name;         // unquoted aliases upper-cased, quoted ones as written
+    std::string name; // unquoted aliases upper-cased, quoted ones as written
     ColumnType type = ColumnType::Unknown;
-    int precision = 0;        // NUMBER(p,s): p; 0 when not declared
-    int scale = -1;           // NUMBER(p,s): s; -1 when not declared
-    int size = 0;             // VARCHAR2(n) / CHAR(n): n
+    int precision = 0; // NUMBER(p,s): p; 0 when not declared
+    int scale = -1;    // NUMBER(p,s): s; -1 when not declared
+    int size = 0;      // VARCHAR2(n) / CHAR(n): n
 };
 
 struct ResultSet {
@@ -76,7 +76,7 @@ struct ExecResult {
     bool hasResultSet = false; // a query
     ResultSet result;
     std::int64_t rowsAffected = 0;
-    Binds outBinds;            // binds a block assigned, with their final values
+    Binds outBinds; // binds a block assigned, with their final values
 };
 
 // An error as Oracle reports it: what() is the whole text ("ORA-20001: text\nORA-06512: at line 1").
@@ -96,7 +96,7 @@ class SessionImpl;
 class Database {
 public:
     static std::shared_ptr<Database> open(const std::string& path); // created when missing
-    static std::shared_ptr<Database> memory();                     // empty, private to this process
+    static std::shared_ptr<Database> memory();                      // empty, private to this process
     // "SERVER NAME" resolution: an alias from the settings ("server.alias.<NAME>") or the path itself.
     static std::shared_ptr<Database> openByServerName(const std::string& serverName);
     ~Database();

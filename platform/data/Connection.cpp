@@ -1,10 +1,10 @@
 // The connection base: the session in use, the attached datasets, transactions, and the single
 // path every statement takes to the server (where the fault injector sits).
-#include <algorithm>
-
 #include "platform/data/DB.h"
 #include "platform/data/FaultInjection.h"
 #include "platform/data/internal/ConnectionState.h"
+
+#include <algorithm>
 
 namespace rtl {
 
@@ -59,8 +59,12 @@ TCustomConnection::~TCustomConnection() {
     }
 }
 
-bool TCustomConnection::Connected() const { return conn_->session != nullptr; }
-server::Session* TCustomConnection::ServerSession() const { return conn_->session; }
+bool TCustomConnection::Connected() const {
+    return conn_->session != nullptr;
+}
+server::Session* TCustomConnection::ServerSession() const {
+    return conn_->session;
+}
 
 void TCustomConnection::OpenSession(const std::string& serverName, const std::string& user,
                                     const std::string& password, bool autoCommit) {
@@ -112,15 +116,20 @@ void TCustomConnection::RunAfterConnect() {
     }
 }
 
-void TCustomConnection::Close() { Disconnect(false); }
-void TCustomConnection::CloseSilently() { Disconnect(true); }
+void TCustomConnection::Close() {
+    Disconnect(false);
+}
+void TCustomConnection::CloseSilently() {
+    Disconnect(true);
+}
 
 void TCustomConnection::Disconnect(bool silent) {
     if (!Connected()) return;
     if (BeforeDisconnect && !silent) BeforeDisconnect(this);
     if (silent) {
         const std::vector<TDataSet*> list = dataSets_;
-        for (TDataSet* ds : list) ds->CloseSilently();
+        for (TDataSet* ds : list)
+            ds->CloseSilently();
     } else {
         CloseDataSets();
     }
@@ -140,15 +149,20 @@ void TCustomConnection::Disconnect(bool silent) {
 
 void TCustomConnection::CloseDataSets() {
     const std::vector<TDataSet*> list = dataSets_;
-    for (TDataSet* ds : list) ds->Close();
+    for (TDataSet* ds : list)
+        ds->Close();
 }
 
 void TCustomConnection::AttachDataSet(TDataSet* ds) {
     if (std::find(dataSets_.begin(), dataSets_.end(), ds) == dataSets_.end()) dataSets_.push_back(ds);
 }
-void TCustomConnection::DetachDataSet(TDataSet* ds) { std::erase(dataSets_, ds); }
+void TCustomConnection::DetachDataSet(TDataSet* ds) {
+    std::erase(dataSets_, ds);
+}
 
-bool TCustomConnection::InTransaction() const { return conn_->inTransaction; }
+bool TCustomConnection::InTransaction() const {
+    return conn_->inTransaction;
+}
 
 void TCustomConnection::StartTransaction() {
     if (!Connected()) DatabaseError("Database not connected", ComponentName());

@@ -2,6 +2,10 @@
 // dataset states and events, cached updates, data sources and the connection base.
 #pragma once
 
+#include "platform/core/Classes.h"
+#include "platform/core/SysUtils.h"
+#include "platform/core/Variant.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -9,14 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/Classes.h"
-#include "platform/core/SysUtils.h"
-#include "platform/core/Variant.h"
-
 namespace server {
 class Value;
 class Session;
-}
+} // namespace server
 
 namespace rtl {
 
@@ -250,14 +250,17 @@ private:
     friend class TDataSet;
     TFieldType dataType_;
     TDataSet* dataSet_ = nullptr;
-    int slot_ = -1;      // column of the record, or of the calculated buffer
-    bool owned_ = true;  // created by the dataset (default field) rather than declared
+    int slot_ = -1;     // column of the record, or of the calculated buffer
+    bool owned_ = true; // created by the dataset (default field) rather than declared
 };
 
 class TStringField : public TField {
 public:
-    explicit TStringField(std::string name = {}, int size = 20) : TField(ftString, std::move(name)) { Size = size; }
+    explicit TStringField(std::string name = {}, int size = 20) : TField(ftString, std::move(name)) {
+        Size = size;
+    }
     const char* ClassName() const override { return "TStringField"; }
+
 protected:
     TStringField(TFieldType t, std::string name) : TField(t, std::move(name)) {}
 };
@@ -280,6 +283,7 @@ class TIntegerField : public TNumericField {
 public:
     explicit TIntegerField(std::string name = {}) : TNumericField(ftInteger, std::move(name)) {}
     const char* ClassName() const override { return "TIntegerField"; }
+
 protected:
     TIntegerField(TFieldType t, std::string name) : TNumericField(t, std::move(name)) {}
 };
@@ -308,6 +312,7 @@ public:
     explicit TFloatField(std::string name = {}) : TNumericField(ftFloat, std::move(name)) {}
     const char* ClassName() const override { return "TFloatField"; }
     int Precision = 15;
+
 protected:
     TFloatField(TFieldType t, std::string name) : TNumericField(t, std::move(name)) {}
 };
@@ -335,6 +340,7 @@ class TDateTimeField : public TField {
 public:
     explicit TDateTimeField(std::string name = {}) : TField(ftDateTime, std::move(name)) {}
     const char* ClassName() const override { return "TDateTimeField"; }
+
 protected:
     TDateTimeField(TFieldType t, std::string name) : TField(t, std::move(name)) {}
 };
@@ -357,6 +363,7 @@ class TBlobField : public TField {
 public:
     explicit TBlobField(std::string name = {}) : TField(ftBlob, std::move(name)) {}
     const char* ClassName() const override { return "TBlobField"; }
+
 protected:
     TBlobField(TFieldType t, std::string name) : TField(t, std::move(name)) {}
 };
@@ -403,6 +410,7 @@ public:
     void Clear() { items_.clear(); }
     auto begin() const { return items_.begin(); }
     auto end() const { return items_.end(); }
+
 private:
     std::vector<TFieldDef> items_;
 };
@@ -506,8 +514,7 @@ public:
     TField* FindField(std::string_view name) const { return Fields.FindField(name); }
     // Declares a persistent field; a dataset with persistent fields creates no others when it opens.
     TField* AddField(std::unique_ptr<TField> field);
-    template <class F, class... A>
-    F* CreateField(A&&... args) {
+    template <class F, class... A> F* CreateField(A&&... args) {
         auto f = std::make_unique<F>(std::forward<A>(args)...);
         F* raw = f.get();
         AddField(std::move(f));
@@ -528,7 +535,8 @@ public:
     int RecNo() const; // 1-based; -1 when there is no current record
     void SetRecNo(int recNo);
     bool Locate(std::string_view keyFields, const Variant& keyValue, TLocateOptions options = 0);
-    bool Locate(std::string_view keyFields, const std::vector<Variant>& keyValues, TLocateOptions options = 0);
+    bool Locate(std::string_view keyFields, const std::vector<Variant>& keyValues,
+                TLocateOptions options = 0);
     Variant Lookup(std::string_view keyFields, const Variant& keyValue, std::string_view resultField);
 
     // Bookmarks.
@@ -561,7 +569,7 @@ public:
     void Delete();
     void CheckBrowseMode(); // posts a pending edit
     bool Modified() const { return modified_; }
-    void UpdateRecord();    // controls write their text before a post
+    void UpdateRecord(); // controls write their text before a post
     void Refresh();
 
     // Cached updates.
@@ -668,8 +676,8 @@ public:
     std::string Name;
     virtual std::string ComponentName() const { return Name; }
     bool LoginPrompt = false;
-    std::function<void(TCustomConnection* Sender)> BeforeConnect, AfterConnect;
-    std::function<void(TCustomConnection* Sender)> BeforeDisconnect, AfterDisconnect;
+    std::function<void(TCustomConnection*Sender)> BeforeConnect, AfterConnect;
+    std::function<void(TCustomConnection*Sender)> BeforeDisconnect, AfterDisconnect;
 
     bool Connected() const;
     void SetConnected(bool on) { on ? Open() : Close(); }

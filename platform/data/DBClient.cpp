@@ -15,8 +15,10 @@ void TClientDataSet::InternalOpen(internal::Cursor& cursor) {
     if (source == nullptr) DatabaseError("Missing data provider or data packet", ComponentName());
     if (auto* q = dynamic_cast<TCustomQuery*>(source)) q->Params.AssignValues(Params);
     const bool wasActive = source->Active();
-    if (wasActive) source->CheckBrowseMode();
-    else source->Open();
+    if (wasActive)
+        source->CheckBrowseMode();
+    else
+        source->Open();
 
     std::vector<const TField*> fields;
     for (const TField* f : source->Fields) {
@@ -33,7 +35,8 @@ void TClientDataSet::InternalOpen(internal::Cursor& cursor) {
         for (source->First(); !source->Eof(); source->Next()) {
             internal::Cells row;
             row.reserve(fields.size());
-            for (const TField* f : fields) row.push_back(source->CellValue(*f));
+            for (const TField* f : fields)
+                row.push_back(source->CellValue(*f));
             cursor.rows.push_back(std::move(row));
         }
     } catch (...) {
@@ -41,8 +44,10 @@ void TClientDataSet::InternalOpen(internal::Cursor& cursor) {
         throw;
     }
     source->EnableControls();
-    if (!wasActive) source->Close();
-    else if (source->BookmarkValid(here)) source->GotoBookmark(here);
+    if (!wasActive)
+        source->Close();
+    else if (source->BookmarkValid(here))
+        source->GotoBookmark(here);
 }
 
 } // namespace rtl

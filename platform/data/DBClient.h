@@ -1,9 +1,9 @@
 // Client datasets: an in-memory copy of another dataset's rows, fetched through a provider.
 #pragma once
 
-#include <string>
-
 #include "platform/data/DB.h"
+
+#include <string>
 
 namespace rtl {
 

@@ -1,13 +1,13 @@
 // Databases, the session name list, BDE queries with update objects, and stored procedures.
 #include "platform/data/DBTables.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "platform/data/internal/ConnectionState.h"
 #include "platform/data/internal/Convert.h"
 #include "platform/data/internal/RecordStore.h"
 #include "platform/data/internal/SqlParams.h"
+
+#include <algorithm>
+#include <cctype>
 
 namespace rtl {
 
@@ -15,7 +15,9 @@ TSession& TSession::Default() {
     static TSession session;
     return session;
 }
-TSession& Session() { return TSession::Default(); }
+TSession& Session() {
+    return TSession::Default();
+}
 
 TDatabase* TSession::FindDatabase(std::string_view name) const {
     for (TDatabase* db : databases_)
@@ -32,7 +34,8 @@ TDatabase* TSession::OpenDatabase(std::string_view name) {
 
 void TSession::GetDatabaseNames(TStringList& list) const {
     list.Clear();
-    for (const TDatabase* db : databases_) list.Add(db->DatabaseName());
+    for (const TDatabase* db : databases_)
+        list.Add(db->DatabaseName());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -60,9 +63,13 @@ void TDatabase::SetDatabaseName(std::string name) {
     if (!databaseName_.empty()) list.push_back(this);
 }
 
-void* TDatabase::Handle() const { return SessionHandle(); }
+void* TDatabase::Handle() const {
+    return SessionHandle();
+}
 
-void TDatabase::SetHandle(void* handle) { AdoptSessionHandle(handle, "Invalid database handle"); }
+void TDatabase::SetHandle(void* handle) {
+    AdoptSessionHandle(handle, "Invalid database handle");
+}
 
 void TDatabase::DoConnect() {
     const std::string mode = UpperCase(Params.Values("SQLPASSTHRU MODE"));
@@ -80,9 +87,13 @@ const TStringList& TUpdateSQL::SQL(TUpdateKind kind) const {
 }
 
 TQuery::TQuery(std::string name) : TCustomQuery(std::move(name)) {}
-TQuery::~TQuery() { CloseSilently(); }
+TQuery::~TQuery() {
+    CloseSilently();
+}
 
-TDatabase* TQuery::Database() const { return dynamic_cast<TDatabase*>(UpdateConnection()); }
+TDatabase* TQuery::Database() const {
+    return dynamic_cast<TDatabase*>(UpdateConnection());
+}
 
 TCustomConnection* TQuery::ResolveConnection() {
     TDatabase* db = Session().FindDatabase(DatabaseName);
@@ -130,7 +141,9 @@ bool IsPlainName(std::string_view s) {
     });
 }
 
-std::string BindRef(const std::string& name) { return IsPlainName(name) ? ":" + name : ":\"" + name + "\""; }
+std::string BindRef(const std::string& name) {
+    return IsPlainName(name) ? ":" + name : ":\"" + name + "\"";
+}
 
 } // namespace
 
@@ -156,7 +169,8 @@ void TStoredProc::ExecProc() {
         }
         binds.push_back({p.Name, p.ParamType == ptOutput ? server::Value() : internal::ParamToValue(p)});
     }
-    const std::string sql = "BEGIN " + result + Trim(StoredProcName) + (args.empty() ? "" : "(" + args + ")") + "; END;";
+    const std::string sql =
+        "BEGIN " + result + Trim(StoredProcName) + (args.empty() ? "" : "(" + args + ")") + "; END;";
     server::ExecResult r = internal::Execute(*db, sql, binds);
     for (const server::Bind& b : r.outBinds) {
         TParam* p = Params.FindParam(b.name);

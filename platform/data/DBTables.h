@@ -2,12 +2,12 @@
 // name, update objects for cached updates, and stored procedures.
 #pragma once
 
+#include "platform/data/DB.h"
+#include "platform/data/SqlDataSet.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/data/DB.h"
-#include "platform/data/SqlDataSet.h"
 
 namespace rtl {
 

@@ -1,10 +1,10 @@
 // The dataset: opening, navigation, editing states and events, filters, bookmarks and the cached
 // update log shared by every kind of dataset.
-#include <algorithm>
-
 #include "platform/data/internal/Convert.h"
 #include "platform/data/internal/Filter.h"
 #include "platform/data/internal/RecordStore.h"
+
+#include <algorithm>
 
 namespace rtl {
 namespace {
@@ -16,16 +16,24 @@ const server::Value& NullCell() {
 
 bool IsStringField(const TField& f) {
     switch (f.DataType()) {
-    case ftString: case ftFixedChar: case ftWideString: case ftMemo: return true;
-    default: return false;
+    case ftString:
+    case ftFixedChar:
+    case ftWideString:
+    case ftMemo:
+        return true;
+    default:
+        return false;
     }
 }
 
 // Reads another row through the fields for as long as it lives.
 class ReadRowScope {
 public:
-    ReadRowScope(internal::RecordStore& store, int row) : store_(store), saved_(store.readRow) { store.readRow = row; }
+    ReadRowScope(internal::RecordStore& store, int row) : store_(store), saved_(store.readRow) {
+        store.readRow = row;
+    }
     ~ReadRowScope() { store_.readRow = saved_; }
+
 private:
     internal::RecordStore& store_;
     int saved_;
@@ -51,11 +59,15 @@ void EndEditBuffer(internal::RecordStore& s) {
 
 } // namespace
 
-TDataSet::TDataSet(std::string name) : Name(std::move(name)) { Fields.owner_ = this; }
+TDataSet::TDataSet(std::string name) : Name(std::move(name)) {
+    Fields.owner_ = this;
+}
 
 TDataSet::~TDataSet() {
-    for (TDataSource* s : sources_) s->dataSet_ = nullptr;
-    for (TDataSource* s : sources_) s->Notify(TDataSource::Event::Active, nullptr);
+    for (TDataSource* s : sources_)
+        s->dataSet_ = nullptr;
+    for (TDataSource* s : sources_)
+        s->Notify(TDataSource::Event::Active, nullptr);
 }
 
 void TDataSet::CheckActive() const {
@@ -64,7 +76,8 @@ void TDataSet::CheckActive() const {
 
 TField* TDataSet::AddField(std::unique_ptr<TField> field) {
     if (Active()) DatabaseError("Cannot perform this operation on an open dataset", ComponentName());
-    if (FindField(field->FieldName) != nullptr) DatabaseError("Duplicate field name '" + field->FieldName + "'", ComponentName());
+    if (FindField(field->FieldName) != nullptr)
+        DatabaseError("Duplicate field name '" + field->FieldName + "'", ComponentName());
     field->dataSet_ = this;
     field->owned_ = false;
     TField* raw = field.get();
@@ -103,7 +116,8 @@ void TDataSet::InternalOpen(internal::Cursor& cursor) {
 
 void TDataSet::BindFields(const internal::Cursor& cursor) {
     bool persistent = false;
-    for (TField* f : Fields.items_) persistent = persistent || !f->owned_;
+    for (TField* f : Fields.items_)
+        persistent = persistent || !f->owned_;
     int calcSlots = 0;
     if (persistent) {
         for (TField* f : Fields.items_) {
@@ -123,8 +137,9 @@ void TDataSet::BindFields(const internal::Cursor& cursor) {
         DestroyDefaultFields();
         for (std::size_t i = 0; i < cursor.columns.size(); ++i) {
             const server::Column& c = cursor.columns[i];
-            const TFieldType type = i < cursor.types.size() ? cursor.types[i]
-                                                            : internal::MapColumn(c, FieldMapping, cursor.rows, i);
+            const TFieldType type = i < cursor.types.size()
+                                        ? cursor.types[i]
+                                        : internal::MapColumn(c, FieldMapping, cursor.rows, i);
             auto f = CreateFieldOfType(type, c.name, c.size);
             f->dataSet_ = this;
             f->owned_ = true;
@@ -251,7 +266,9 @@ const server::Value* TDataSet::OriginalCell(const TField& field) const {
 
 Variant TDataSet::RowValue(int row, const TField& field) const {
     if (field.slot_ < 0 || field.Calculated()) return Variant::Null();
-    return internal::FromCell(field.DataType(), store_->rows[static_cast<std::size_t>(row)].values[static_cast<std::size_t>(field.slot_)]);
+    return internal::FromCell(
+        field.DataType(),
+        store_->rows[static_cast<std::size_t>(row)].values[static_cast<std::size_t>(field.slot_)]);
 }
 
 Variant TDataSet::RowOldValue(int row, const TField& field) const {
@@ -272,7 +289,8 @@ void TDataSet::SetFieldValue(TField& field, const Variant& v) {
     if (!store_) DatabaseError("Cannot perform this operation on a closed dataset", ComponentName());
     if (field.Calculated()) {
         const auto slot = static_cast<std::size_t>(field.slot_);
-        if (field.slot_ >= 0 && slot < store_->calcBuf.size()) store_->calcBuf[slot] = internal::ToCell(field.DataType(), v);
+        if (field.slot_ >= 0 && slot < store_->calcBuf.size())
+            store_->calcBuf[slot] = internal::ToCell(field.DataType(), v);
         return;
     }
     if (!store_->editing) DatabaseError("Dataset not in edit or insert mode", ComponentName());
@@ -318,8 +336,9 @@ bool TDataSet::Accepts(int row) {
     if (!filtered_) return true;
     ReadRowScope scope(*store_, row);
     bool accept = true;
-    if (filterExpr_) accept = filterExpr_->Evaluate(*this, (filterOptions_ & foCaseInsensitive) != 0,
-                                                    (filterOptions_ & foNoPartialCompare) == 0);
+    if (filterExpr_)
+        accept = filterExpr_->Evaluate(*this, (filterOptions_ & foCaseInsensitive) != 0,
+                                       (filterOptions_ & foNoPartialCompare) == 0);
     if (accept && OnFilterRecord) OnFilterRecord(this, accept);
     return accept;
 }
@@ -342,8 +361,10 @@ void TDataSet::RebuildVisible(std::int64_t keepRow) {
             return;
         }
     }
-    if (size == 0) position_ = -1;
-    else position_ = std::clamp(position_, 0, size - 1);
+    if (size == 0)
+        position_ = -1;
+    else
+        position_ = std::clamp(position_, 0, size - 1);
 }
 
 void TDataSet::Scrolled() {
@@ -485,7 +506,8 @@ bool TDataSet::RowMatches(int row, const std::vector<int>& fields, const std::ve
     return true;
 }
 
-bool TDataSet::Locate(std::string_view keyFields, const std::vector<Variant>& keyValues, TLocateOptions options) {
+bool TDataSet::Locate(std::string_view keyFields, const std::vector<Variant>& keyValues,
+                      TLocateOptions options) {
     CheckActive();
     CheckBrowseMode();
     const std::vector<int> fields = FieldIndexes(keyFields);
@@ -517,11 +539,14 @@ Variant TDataSet::Lookup(std::string_view keyFields, const Variant& keyValue, st
 // ---------------------------------------------------------------------------------------------
 // Bookmarks
 
-TBookmark TDataSet::GetBookmark() const { return store_ ? CurrentRow() : -1; }
+TBookmark TDataSet::GetBookmark() const {
+    return store_ ? CurrentRow() : -1;
+}
 
 bool TDataSet::BookmarkValid(TBookmark bookmark) const {
     if (!store_ || bookmark < 0) return false;
-    return std::find(store_->visible.begin(), store_->visible.end(), static_cast<int>(bookmark)) != store_->visible.end();
+    return std::find(store_->visible.begin(), store_->visible.end(), static_cast<int>(bookmark)) !=
+           store_->visible.end();
 }
 
 void TDataSet::GotoBookmark(TBookmark bookmark) {
@@ -569,7 +594,9 @@ void TDataSet::SetFilterOptions(TFilterOptions options) {
 // ---------------------------------------------------------------------------------------------
 // Controls
 
-void TDataSet::DisableControls() { ++disableCount_; }
+void TDataSet::DisableControls() {
+    ++disableCount_;
+}
 
 void TDataSet::EnableControls() {
     if (disableCount_ == 0) return;
@@ -579,7 +606,8 @@ void TDataSet::EnableControls() {
 void TDataSet::DataEvent(TDataSource::Event e, TField* field) {
     if (disableCount_ > 0 && e != TDataSource::Event::UpdateData) return;
     const std::vector<TDataSource*> sources = sources_;
-    for (TDataSource* s : sources) s->Notify(e, field);
+    for (TDataSource* s : sources)
+        s->Notify(e, field);
 }
 
 void TDataSet::SetState(TDataSetState s) {
@@ -600,8 +628,10 @@ void TDataSet::CheckBrowseMode() {
     CheckActive();
     if (!store_->editing) return;
     UpdateRecord();
-    if (modified_) Post();
-    else Cancel();
+    if (modified_)
+        Post();
+    else
+        Cancel();
 }
 
 void TDataSet::Insert() {
@@ -612,7 +642,8 @@ void TDataSet::Insert() {
     auto& s = *store_;
     const int row = CurrentRow();
     s.insertAt = static_cast<int>(s.order.size());
-    if (row >= 0) s.insertAt = static_cast<int>(std::find(s.order.begin(), s.order.end(), row) - s.order.begin());
+    if (row >= 0)
+        s.insertAt = static_cast<int>(std::find(s.order.begin(), s.order.end(), row) - s.order.begin());
     s.editing = true;
     s.editRow = -1;
     s.editBuf.assign(s.columns.size(), server::Value());
@@ -730,7 +761,8 @@ void TDataSet::Delete() {
         Cancel();
         return;
     }
-    if (store_->visible.empty()) DatabaseError("Cannot perform this operation on an empty dataset", ComponentName());
+    if (store_->visible.empty())
+        DatabaseError("Cannot perform this operation on an empty dataset", ComponentName());
     if (BeforeDelete) BeforeDelete(this);
     if (BeforeScroll) BeforeScroll(this);
     auto& s = *store_;
@@ -818,7 +850,8 @@ int TDataSet::ApplyUpdates(int /*maxErrors*/) {
         if (!r.dead && r.status != usUnmodified) pending.push_back(static_cast<int>(i));
     }
     std::sort(pending.begin(), pending.end(), [this](int a, int b) {
-        return store_->rows[static_cast<std::size_t>(a)].changeSeq < store_->rows[static_cast<std::size_t>(b)].changeSeq;
+        return store_->rows[static_cast<std::size_t>(a)].changeSeq <
+               store_->rows[static_cast<std::size_t>(b)].changeSeq;
     });
     // Outside a transaction each statement is permanent once it ran, so its change leaves the log
     // at once and is never sent twice; inside one, the log waits for CommitUpdates.
@@ -869,8 +902,10 @@ void TDataSet::RevertRecord() {
     const int row = CurrentRow();
     if (row < 0) return;
     internal::Row& r = store_->rows[static_cast<std::size_t>(row)];
-    if (r.status == usInserted) r.dead = true;
-    else if (r.original) r.values = std::move(*r.original);
+    if (r.status == usInserted)
+        r.dead = true;
+    else if (r.original)
+        r.values = std::move(*r.original);
     r.status = usUnmodified;
     r.original.reset();
     RebuildVisible(row);

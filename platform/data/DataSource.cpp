@@ -1,11 +1,13 @@
 // Data sources and data links: how controls and detail datasets hear about a dataset's changes.
-#include <algorithm>
-
 #include "platform/data/DB.h"
+
+#include <algorithm>
 
 namespace rtl {
 
-TDataLink::~TDataLink() { SetDataSource(nullptr); }
+TDataLink::~TDataLink() {
+    SetDataSource(nullptr);
+}
 
 void TDataLink::SetDataSource(TDataSource* source) {
     if (dataSource_ == source) return;
@@ -15,7 +17,9 @@ void TDataLink::SetDataSource(TDataSource* source) {
     ActiveChanged();
 }
 
-TDataSet* TDataLink::DataSet() const { return dataSource_ ? dataSource_->DataSet() : nullptr; }
+TDataSet* TDataLink::DataSet() const {
+    return dataSource_ ? dataSource_->DataSet() : nullptr;
+}
 bool TDataLink::Active() const {
     TDataSet* ds = DataSet();
     return ds != nullptr && ds->Active();
@@ -23,7 +27,8 @@ bool TDataLink::Active() const {
 
 TDataSource::~TDataSource() {
     SetDataSet(nullptr);
-    for (TDataLink* link : links_) link->dataSource_ = nullptr;
+    for (TDataLink* link : links_)
+        link->dataSource_ = nullptr;
 }
 
 void TDataSource::SetDataSet(TDataSet* dataSet) {
@@ -34,7 +39,9 @@ void TDataSource::SetDataSet(TDataSet* dataSet) {
     Notify(Event::Active, nullptr);
 }
 
-TDataSetState TDataSource::State() const { return dataSet_ ? dataSet_->State() : dsInactive; }
+TDataSetState TDataSource::State() const {
+    return dataSet_ ? dataSet_->State() : dsInactive;
+}
 
 void TDataSource::Edit() {
     if (AutoEdit && dataSet_ != nullptr && dataSet_->State() == dsBrowse) dataSet_->Edit();
@@ -45,13 +52,27 @@ void TDataSource::Notify(Event e, TField* field) {
     const std::vector<TDataLink*> links = links_;
     for (TDataLink* link : links) {
         switch (e) {
-        case Event::Active: link->ActiveChanged(); break;
-        case Event::Changed: link->DataSetChanged(); break;
-        case Event::Scrolled: link->DataSetScrolled(); break;
-        case Event::Record: link->RecordChanged(field); break;
-        case Event::State: link->EditingChanged(); break;
-        case Event::UpdateData: link->UpdateData(); break;
-        case Event::Layout: link->LayoutChanged(); break;
+        case Event::Active:
+            link->ActiveChanged();
+            break;
+        case Event::Changed:
+            link->DataSetChanged();
+            break;
+        case Event::Scrolled:
+            link->DataSetScrolled();
+            break;
+        case Event::Record:
+            link->RecordChanged(field);
+            break;
+        case Event::State:
+            link->EditingChanged();
+            break;
+        case Event::UpdateData:
+            link->UpdateData();
+            break;
+        case Event::Layout:
+            link->LayoutChanged();
+            break;
         }
     }
     switch (e) {

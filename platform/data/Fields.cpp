@@ -1,15 +1,16 @@
 // Fields: typed access to the current record's values, display texts and the field list.
-#include <cmath>
-
 #include "platform/core/DateUtils.h"
 #include "platform/data/DB.h"
 #include "platform/data/internal/Convert.h"
 #include "platform/data/internal/MaskText.h"
 #include "platform/data/internal/RecordStore.h"
 
+#include <cmath>
+
 namespace rtl {
 
-TField::TField(TFieldType dataType, std::string fieldName) : FieldName(std::move(fieldName)), dataType_(dataType) {}
+TField::TField(TFieldType dataType, std::string fieldName)
+    : FieldName(std::move(fieldName)), dataType_(dataType) {}
 TField::~TField() = default;
 
 int TField::Index() const {
@@ -36,15 +37,17 @@ Variant TField::OldValue() const {
     return cell == nullptr ? Variant::Null() : internal::FromCell(dataType_, *cell);
 }
 
-bool TField::IsNull() const { return dataSet_ == nullptr || dataSet_->CellValue(*this).isNull(); }
+bool TField::IsNull() const {
+    return dataSet_ == nullptr || dataSet_->CellValue(*this).isNull();
+}
 
 std::string TField::AsString() const {
     if (dataSet_ == nullptr) return {};
     const server::Value& cell = dataSet_->CellValue(*this);
     if (cell.isNull()) return {};
     // Texts are read straight from the record; other kinds go through their variant.
-    if (cell.kind() == server::Value::Kind::Text &&
-        (dataType_ == ftString || dataType_ == ftFixedChar || dataType_ == ftWideString || dataType_ == ftMemo))
+    if (cell.kind() == server::Value::Kind::Text && (dataType_ == ftString || dataType_ == ftFixedChar ||
+                                                     dataType_ == ftWideString || dataType_ == ftMemo))
         return cell.asText();
     return RawText();
 }
@@ -52,12 +55,20 @@ std::string TField::AsString() const {
 std::string TField::RawText() const {
     const Variant v = Value();
     switch (dataType_) {
-    case ftDate: return DateToStr(v.AsDateTime());
-    case ftTime: return TimeToStr(v.AsDateTime());
-    case ftDateTime: case ftTimeStamp: return DateTimeToStr(v.AsDateTime());
-    case ftBoolean: return v.AsBoolean() ? "True" : "False";
-    case ftCurrency: case ftBCD: return FloatToStr(v.AsFloat());
-    default: return v.AsString();
+    case ftDate:
+        return DateToStr(v.AsDateTime());
+    case ftTime:
+        return TimeToStr(v.AsDateTime());
+    case ftDateTime:
+    case ftTimeStamp:
+        return DateTimeToStr(v.AsDateTime());
+    case ftBoolean:
+        return v.AsBoolean() ? "True" : "False";
+    case ftCurrency:
+    case ftBCD:
+        return FloatToStr(v.AsFloat());
+    default:
+        return v.AsString();
     }
 }
 
@@ -65,10 +76,14 @@ double TField::AsFloat() const {
     if (dataSet_ == nullptr) return 0.0;
     const server::Value& cell = dataSet_->CellValue(*this);
     switch (cell.kind()) {
-    case server::Value::Kind::Null: return 0.0;
-    case server::Value::Kind::Real: return cell.asReal();
-    case server::Value::Kind::Integer: return static_cast<double>(cell.asInteger());
-    default: return Value().AsFloat();
+    case server::Value::Kind::Null:
+        return 0.0;
+    case server::Value::Kind::Real:
+        return cell.asReal();
+    case server::Value::Kind::Integer:
+        return static_cast<double>(cell.asInteger());
+    default:
+        return Value().AsFloat();
     }
 }
 int TField::AsInteger() const {
@@ -78,18 +93,40 @@ int TField::AsInteger() const {
     if (cell.kind() == server::Value::Kind::Integer) return static_cast<int>(cell.asInteger());
     return Value().AsInteger();
 }
-std::int64_t TField::AsLargeInt() const { return IsNull() ? 0 : Value().AsInt64(); }
-bool TField::AsBoolean() const { return IsNull() ? false : Value().AsBoolean(); }
-TDateTime TField::AsDateTime() const { return IsNull() ? TDateTime() : Value().AsDateTime(); }
-Currency TField::AsCurrency() const { return IsNull() ? Currency() : Value().AsCurrency(); }
+std::int64_t TField::AsLargeInt() const {
+    return IsNull() ? 0 : Value().AsInt64();
+}
+bool TField::AsBoolean() const {
+    return IsNull() ? false : Value().AsBoolean();
+}
+TDateTime TField::AsDateTime() const {
+    return IsNull() ? TDateTime() : Value().AsDateTime();
+}
+Currency TField::AsCurrency() const {
+    return IsNull() ? Currency() : Value().AsCurrency();
+}
 
-void TField::SetAsString(std::string_view v) { SetValue(Variant(std::string(v))); }
-void TField::SetAsFloat(double v) { SetValue(Variant(v)); }
-void TField::SetAsInteger(int v) { SetValue(Variant(v)); }
-void TField::SetAsLargeInt(std::int64_t v) { SetValue(Variant(v)); }
-void TField::SetAsBoolean(bool v) { SetValue(Variant(v)); }
-void TField::SetAsDateTime(TDateTime v) { SetValue(Variant(v)); }
-void TField::SetAsCurrency(Currency v) { SetValue(Variant(v)); }
+void TField::SetAsString(std::string_view v) {
+    SetValue(Variant(std::string(v)));
+}
+void TField::SetAsFloat(double v) {
+    SetValue(Variant(v));
+}
+void TField::SetAsInteger(int v) {
+    SetValue(Variant(v));
+}
+void TField::SetAsLargeInt(std::int64_t v) {
+    SetValue(Variant(v));
+}
+void TField::SetAsBoolean(bool v) {
+    SetValue(Variant(v));
+}
+void TField::SetAsDateTime(TDateTime v) {
+    SetValue(Variant(v));
+}
+void TField::SetAsCurrency(Currency v) {
+    SetValue(Variant(v));
+}
 
 std::string TField::DisplayText() const {
     if (OnGetText) {
@@ -99,17 +136,30 @@ std::string TField::DisplayText() const {
     }
     if (IsNull()) return {};
     switch (dataType_) {
-    case ftShortint: case ftSmallint: case ftInteger: case ftWord: case ftLargeint:
-    case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd:
+    case ftShortint:
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftLargeint:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd:
         if (!DisplayFormat.empty()) return FormatFloat(DisplayFormat, AsFloat());
         return RawText();
-    case ftDate: case ftTime: case ftDateTime: case ftTimeStamp:
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftTimeStamp:
         if (!DisplayFormat.empty()) return FormatDateTime(DisplayFormat, AsDateTime());
         return RawText();
-    case ftString: case ftFixedChar: case ftWideString:
+    case ftString:
+    case ftFixedChar:
+    case ftWideString:
         if (!EditMask.empty()) return internal::FormatMaskText(EditMask, AsString());
         return AsString();
-    case ftMemo: case ftBlob:
+    case ftMemo:
+    case ftBlob:
         return "(" + std::string(dataType_ == ftMemo ? "MEMO" : "BLOB") + ")";
     default:
         return RawText();
@@ -124,8 +174,15 @@ std::string TField::Text() const {
     }
     if (IsNull()) return {};
     switch (dataType_) {
-    case ftShortint: case ftSmallint: case ftInteger: case ftWord: case ftLargeint:
-    case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd:
+    case ftShortint:
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftLargeint:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd:
         if (!EditFormat.empty()) return FormatFloat(EditFormat, AsFloat());
         return RawText();
     default:
@@ -156,25 +213,63 @@ void TField::SetModified(bool on) {
 std::unique_ptr<TField> CreateFieldOfType(TFieldType type, std::string name, int size) {
     std::unique_ptr<TField> f;
     switch (type) {
-    case ftFixedChar: f = std::make_unique<TFixedCharField>(std::move(name)); break;
-    case ftWideString: f = std::make_unique<TWideStringField>(std::move(name)); break;
-    case ftShortint: f = std::make_unique<TShortintField>(std::move(name)); break;
-    case ftSmallint: f = std::make_unique<TSmallintField>(std::move(name)); break;
-    case ftInteger: f = std::make_unique<TIntegerField>(std::move(name)); break;
-    case ftWord: f = std::make_unique<TWordField>(std::move(name)); break;
-    case ftLargeint: f = std::make_unique<TLargeintField>(std::move(name)); break;
-    case ftBoolean: f = std::make_unique<TBooleanField>(std::move(name)); break;
-    case ftFloat: f = std::make_unique<TFloatField>(std::move(name)); break;
-    case ftCurrency: f = std::make_unique<TCurrencyField>(std::move(name)); break;
-    case ftBCD: f = std::make_unique<TBCDField>(std::move(name)); break;
-    case ftFMTBcd: f = std::make_unique<TFMTBCDField>(std::move(name)); break;
-    case ftDate: f = std::make_unique<TDateField>(std::move(name)); break;
-    case ftTime: f = std::make_unique<TTimeField>(std::move(name)); break;
-    case ftDateTime: f = std::make_unique<TDateTimeField>(std::move(name)); break;
-    case ftTimeStamp: f = std::make_unique<TSQLTimeStampField>(std::move(name)); break;
-    case ftBlob: f = std::make_unique<TBlobField>(std::move(name)); break;
-    case ftMemo: f = std::make_unique<TMemoField>(std::move(name)); break;
-    default: f = std::make_unique<TStringField>(std::move(name)); break;
+    case ftFixedChar:
+        f = std::make_unique<TFixedCharField>(std::move(name));
+        break;
+    case ftWideString:
+        f = std::make_unique<TWideStringField>(std::move(name));
+        break;
+    case ftShortint:
+        f = std::make_unique<TShortintField>(std::move(name));
+        break;
+    case ftSmallint:
+        f = std::make_unique<TSmallintField>(std::move(name));
+        break;
+    case ftInteger:
+        f = std::make_unique<TIntegerField>(std::move(name));
+        break;
+    case ftWord:
+        f = std::make_unique<TWordField>(std::move(name));
+        break;
+    case ftLargeint:
+        f = std::make_unique<TLargeintField>(std::move(name));
+        break;
+    case ftBoolean:
+        f = std::make_unique<TBooleanField>(std::move(name));
+        break;
+    case ftFloat:
+        f = std::make_unique<TFloatField>(std::move(name));
+        break;
+    case ftCurrency:
+        f = std::make_unique<TCurrencyField>(std::move(name));
+        break;
+    case ftBCD:
+        f = std::make_unique<TBCDField>(std::move(name));
+        break;
+    case ftFMTBcd:
+        f = std::make_unique<TFMTBCDField>(std::move(name));
+        break;
+    case ftDate:
+        f = std::make_unique<TDateField>(std::move(name));
+        break;
+    case ftTime:
+        f = std::make_unique<TTimeField>(std::move(name));
+        break;
+    case ftDateTime:
+        f = std::make_unique<TDateTimeField>(std::move(name));
+        break;
+    case ftTimeStamp:
+        f = std::make_unique<TSQLTimeStampField>(std::move(name));
+        break;
+    case ftBlob:
+        f = std::make_unique<TBlobField>(std::move(name));
+        break;
+    case ftMemo:
+        f = std::make_unique<TMemoField>(std::move(name));
+        break;
+    default:
+        f = std::make_unique<TStringField>(std::move(name));
+        break;
     }
     if (size > 0) f->Size = size;
     return f;
@@ -193,7 +288,9 @@ TField* TFields::FindField(std::string_view name) const {
 
 TField* TFields::FieldByName(std::string_view name) const {
     TField* f = FindField(name);
-    if (f == nullptr) DatabaseError("Field '" + std::string(name) + "' not found", owner_ ? owner_->ComponentName() : std::string());
+    if (f == nullptr)
+        DatabaseError("Field '" + std::string(name) + "' not found",
+                      owner_ ? owner_->ComponentName() : std::string());
     return f;
 }
 

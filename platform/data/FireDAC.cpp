@@ -1,13 +1,13 @@
 // FireDAC-like connection and query: parameters of their own, generated update statements.
 #include "platform/data/FireDAC.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "platform/data/internal/ConnectionState.h"
 #include "platform/data/internal/Convert.h"
 #include "platform/data/internal/RecordStore.h"
 #include "platform/data/internal/SqlParams.h"
+
+#include <algorithm>
+#include <cctype>
 
 namespace rtl {
 
@@ -17,17 +17,25 @@ TFDConnection::TFDConnection(std::string name) {
     Params.Add("DriverID=Ora");
 }
 
-TFDConnection::~TFDConnection() { CloseSilently(); }
+TFDConnection::~TFDConnection() {
+    CloseSilently();
+}
 
-void* TFDConnection::SharedCliHandle() const { return SessionHandle(); }
+void* TFDConnection::SharedCliHandle() const {
+    return SessionHandle();
+}
 
-void TFDConnection::SetSharedCliHandle(void* handle) { AdoptSessionHandle(handle, "Invalid connection handle"); }
+void TFDConnection::SetSharedCliHandle(void* handle) {
+    AdoptSessionHandle(handle, "Invalid connection handle");
+}
 
 void TFDConnection::DoConnect() {
     OpenSession(Params.Values("Database"), Params.Values("User_Name"), Params.Values("Password"), true);
 }
 
-int TFDConnection::ExecSQL(std::string_view sql) { return ExecSQL(sql, TParams()); }
+int TFDConnection::ExecSQL(std::string_view sql) {
+    return ExecSQL(sql, TParams());
+}
 
 int TFDConnection::ExecSQL(std::string_view sql, const TParams& params) {
     Open();
@@ -41,8 +49,12 @@ int TFDConnection::ExecSQL(std::string_view sql, const TParams& params) {
 
 // ---------------------------------------------------------------------------------------------
 
-TFDQuery::TFDQuery(std::string name) : TCustomQuery(std::move(name)) { FieldMapping = TFieldMapping::FireDAC; }
-TFDQuery::~TFDQuery() { CloseSilently(); }
+TFDQuery::TFDQuery(std::string name) : TCustomQuery(std::move(name)) {
+    FieldMapping = TFieldMapping::FireDAC;
+}
+TFDQuery::~TFDQuery() {
+    CloseSilently();
+}
 
 TCustomConnection* TFDQuery::ResolveConnection() {
     if (Connection == nullptr) DatabaseError("Connection is not defined", ComponentName());
@@ -74,7 +86,9 @@ bool IsPlainName(std::string_view s) {
                c == '_' || c == '$' || c == '#';
     });
 }
-std::string Column(const std::string& name) { return IsPlainName(name) ? name : "\"" + name + "\""; }
+std::string Column(const std::string& name) {
+    return IsPlainName(name) ? name : "\"" + name + "\"";
+}
 std::string Bind(const std::string& prefix, const std::string& name) {
     const std::string full = prefix + name;
     return IsPlainName(full) ? ":" + full : ":\"" + full + "\"";
@@ -92,7 +106,10 @@ std::string TFDQuery::BuildSQL(TUpdateKind kind, int row) const {
         std::string cols, vals;
         for (const TField* f : data) {
             if (!(f->ProviderFlags & pfInUpdate) || RowValue(row, *f).IsNull()) continue;
-            if (!cols.empty()) { cols += ", "; vals += ", "; }
+            if (!cols.empty()) {
+                cols += ", ";
+                vals += ", ";
+            }
             cols += Column(f->FieldName);
             vals += Bind("NEW_", f->FieldName);
         }
@@ -101,7 +118,8 @@ std::string TFDQuery::BuildSQL(TUpdateKind kind, int row) const {
     }
 
     // The row is found by its key fields, or by every in-where field when none is a key.
-    const bool haveKey = std::any_of(data.begin(), data.end(), [](const TField* f) { return (f->ProviderFlags & pfInKey) != 0; });
+    const bool haveKey = std::any_of(data.begin(), data.end(),
+                                     [](const TField* f) { return (f->ProviderFlags & pfInKey) != 0; });
     std::string where;
     for (const TField* f : data) {
         const bool use = haveKey ? (f->ProviderFlags & pfInKey) != 0 : (f->ProviderFlags & pfInWhere) != 0;
@@ -110,7 +128,8 @@ std::string TFDQuery::BuildSQL(TUpdateKind kind, int row) const {
         where += RowOldValue(row, *f).IsNull() ? Column(f->FieldName) + " IS NULL"
                                                : Column(f->FieldName) + " = " + Bind("OLD_", f->FieldName);
     }
-    if (where.empty()) DatabaseError("Cannot locate the record to update: no key or where fields", ComponentName());
+    if (where.empty())
+        DatabaseError("Cannot locate the record to update: no key or where fields", ComponentName());
     if (kind == ukDelete) return "DELETE FROM " + table + " WHERE " + where;
 
     std::string set;
@@ -142,7 +161,8 @@ void TFDQuery::ApplyRecord(TUpdateKind kind, int row) {
         return old ? RowOldValue(row, *f) : RowValue(row, *f);
     });
     if (UpdateOptions.CountUpdatedRecords && kind != ukInsert && affected != 1)
-        DatabaseError("Update command updated [" + IntToStr(affected) + "] instead of [1] record", ComponentName());
+        DatabaseError("Update command updated [" + IntToStr(affected) + "] instead of [1] record",
+                      ComponentName());
 }
 
 } // namespace rtl

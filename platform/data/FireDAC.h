@@ -3,11 +3,11 @@
 // memory table.
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "platform/data/DB.h"
 #include "platform/data/SqlDataSet.h"
+
+#include <string>
+#include <string_view>
 
 namespace rtl {
 
@@ -34,8 +34,8 @@ protected:
 };
 
 struct TFDUpdateOptions {
-    std::string UpdateTableName;     // empty: edits stay in memory
-    std::string KeyFields;           // "A;B": these fields get the in-key flag when the query opens
+    std::string UpdateTableName; // empty: edits stay in memory
+    std::string KeyFields;       // "A;B": these fields get the in-key flag when the query opens
     bool UpdateNonBaseFields = false;
     bool UpdateChangedFields = true; // a modify writes only the columns that changed
     bool CheckRequired = true;

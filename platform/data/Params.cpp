@@ -15,15 +15,37 @@ void TParam::SetValue(const Variant& v) {
     bound_ = true;
     if (DataType != ftUnknown) return;
     switch (v.VarType()) {
-    case varSmallint: DataType = ftSmallint; break;
-    case varInteger: case varByte: case varWord: DataType = ftInteger; break;
-    case varInt64: DataType = ftLargeint; break;
-    case varSingle: case varDouble: DataType = ftFloat; break;
-    case varCurrency: DataType = ftCurrency; break;
-    case varDate: DataType = ftDateTime; break;
-    case varBoolean: DataType = ftBoolean; break;
-    case varString: case varUString: case varOleStr: DataType = ftString; break;
-    default: break;
+    case varSmallint:
+        DataType = ftSmallint;
+        break;
+    case varInteger:
+    case varByte:
+    case varWord:
+        DataType = ftInteger;
+        break;
+    case varInt64:
+        DataType = ftLargeint;
+        break;
+    case varSingle:
+    case varDouble:
+        DataType = ftFloat;
+        break;
+    case varCurrency:
+        DataType = ftCurrency;
+        break;
+    case varDate:
+        DataType = ftDateTime;
+        break;
+    case varBoolean:
+        DataType = ftBoolean;
+        break;
+    case varString:
+    case varUString:
+    case varOleStr:
+        DataType = ftString;
+        break;
+    default:
+        break;
     }
 }
 
@@ -32,21 +54,51 @@ void TParam::Clear() {
     bound_ = true;
 }
 
-double TParam::AsFloat() const { return value_.IsNullOrEmpty() ? 0.0 : value_.AsFloat(); }
-int TParam::AsInteger() const { return value_.IsNullOrEmpty() ? 0 : value_.AsInteger(); }
-TDateTime TParam::AsDateTime() const { return value_.IsNullOrEmpty() ? TDateTime() : value_.AsDateTime(); }
+double TParam::AsFloat() const {
+    return value_.IsNullOrEmpty() ? 0.0 : value_.AsFloat();
+}
+int TParam::AsInteger() const {
+    return value_.IsNullOrEmpty() ? 0 : value_.AsInteger();
+}
+TDateTime TParam::AsDateTime() const {
+    return value_.IsNullOrEmpty() ? TDateTime() : value_.AsDateTime();
+}
 
 void TParam::SetAsString(std::string_view v) {
     if (DataType == ftUnknown) DataType = ftString;
     value_ = Variant(std::string(v));
     bound_ = true;
 }
-void TParam::SetAsFloat(double v) { DataType = ftFloat; value_ = Variant(v); bound_ = true; }
-void TParam::SetAsInteger(int v) { DataType = ftInteger; value_ = Variant(v); bound_ = true; }
-void TParam::SetAsLargeInt(std::int64_t v) { DataType = ftLargeint; value_ = Variant(v); bound_ = true; }
-void TParam::SetAsDateTime(TDateTime v) { DataType = ftDateTime; value_ = Variant(v); bound_ = true; }
-void TParam::SetAsDate(TDateTime v) { DataType = ftDate; value_ = Variant(v); bound_ = true; }
-void TParam::SetAsBoolean(bool v) { DataType = ftBoolean; value_ = Variant(v); bound_ = true; }
+void TParam::SetAsFloat(double v) {
+    DataType = ftFloat;
+    value_ = Variant(v);
+    bound_ = true;
+}
+void TParam::SetAsInteger(int v) {
+    DataType = ftInteger;
+    value_ = Variant(v);
+    bound_ = true;
+}
+void TParam::SetAsLargeInt(std::int64_t v) {
+    DataType = ftLargeint;
+    value_ = Variant(v);
+    bound_ = true;
+}
+void TParam::SetAsDateTime(TDateTime v) {
+    DataType = ftDateTime;
+    value_ = Variant(v);
+    bound_ = true;
+}
+void TParam::SetAsDate(TDateTime v) {
+    DataType = ftDate;
+    value_ = Variant(v);
+    bound_ = true;
+}
+void TParam::SetAsBoolean(bool v) {
+    DataType = ftBoolean;
+    value_ = Variant(v);
+    bound_ = true;
+}
 void TParam::SetAsCurrency(double v) {
     DataType = ftCurrency;
     value_ = Variant(Currency::FromDouble(v));
@@ -103,7 +155,8 @@ void TParams::RemoveParam(std::string_view name) {
 
 void TParams::Assign(const TParams& other) {
     items_.clear();
-    for (const auto& p : other.items_) AddParam(*p);
+    for (const auto& p : other.items_)
+        AddParam(*p);
 }
 
 void TParams::AssignValues(const TParams& other) {

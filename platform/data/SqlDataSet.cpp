@@ -23,13 +23,34 @@ void TSQLLines::EndUpdate() {
     }
 }
 
-void TSQLLines::SetText(std::string_view text) { lines_.SetText(text); Changed(); }
-void TSQLLines::Add(std::string line) { lines_.Add(std::move(line)); Changed(); }
-void TSQLLines::Insert(int index, std::string line) { lines_.Insert(index, std::move(line)); Changed(); }
-void TSQLLines::Delete(int index) { lines_.Delete(index); Changed(); }
-void TSQLLines::Set(int index, std::string line) { lines_[index] = std::move(line); Changed(); }
-void TSQLLines::Clear() { lines_.Clear(); Changed(); }
-void TSQLLines::Assign(const TStringList& lines) { lines_.Assign(lines); Changed(); }
+void TSQLLines::SetText(std::string_view text) {
+    lines_.SetText(text);
+    Changed();
+}
+void TSQLLines::Add(std::string line) {
+    lines_.Add(std::move(line));
+    Changed();
+}
+void TSQLLines::Insert(int index, std::string line) {
+    lines_.Insert(index, std::move(line));
+    Changed();
+}
+void TSQLLines::Delete(int index) {
+    lines_.Delete(index);
+    Changed();
+}
+void TSQLLines::Set(int index, std::string line) {
+    lines_[index] = std::move(line);
+    Changed();
+}
+void TSQLLines::Clear() {
+    lines_.Clear();
+    Changed();
+}
+void TSQLLines::Assign(const TStringList& lines) {
+    lines_.Assign(lines);
+    Changed();
+}
 
 // Re-opens the detail when the master moves to a record with other key values.
 class TCustomQuery::MasterLink : public TDataLink {
@@ -77,7 +98,9 @@ void TCustomQuery::SQLChanged() {
     Params = fresh;
 }
 
-TDataSource* TCustomQuery::DataSource() const { return master_ ? master_->DataSource() : nullptr; }
+TDataSource* TCustomQuery::DataSource() const {
+    return master_ ? master_->DataSource() : nullptr;
+}
 
 void TCustomQuery::SetDataSource(TDataSource* source) {
     if (source == nullptr) {
@@ -115,7 +138,8 @@ server::Binds MakeBinds(const TCustomQuery& q, std::string_view sql) {
         if (p != nullptr && p->Bound()) {
             v = internal::ParamToValue(*p);
         } else if (master != nullptr && master->Active()) {
-            if (const TField* f = master->FindField(ref.name)) v = internal::ToCell(f->DataType(), f->Value());
+            if (const TField* f = master->FindField(ref.name))
+                v = internal::ToCell(f->DataType(), f->Value());
         }
         binds.push_back({ref.name, std::move(v)});
     }
@@ -145,8 +169,9 @@ void TCustomQuery::ExecSQL() {
     }
 }
 
-std::int64_t TCustomQuery::RunUpdate(std::string_view sql,
-                                     const std::function<Variant(const std::string& name, TFieldType& type)>& valueOf) {
+std::int64_t
+TCustomQuery::RunUpdate(std::string_view sql,
+                        const std::function<Variant(const std::string& name, TFieldType& type)>& valueOf) {
     if (conn_ == nullptr) DatabaseError("Database not connected", ComponentName());
     server::Binds binds;
     for (const internal::ParamRef& ref : internal::ScanParams(sql)) {

@@ -2,12 +2,12 @@
 // opening and executing through a connection, and following a master dataset.
 #pragma once
 
+#include "platform/data/DB.h"
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include "platform/data/DB.h"
 
 namespace rtl {
 
@@ -72,7 +72,8 @@ protected:
     void ConnectionGone() override { conn_ = nullptr; }
     TCustomConnection* Attach();
     // Runs a statement of an update: values by the bind names the text uses.
-    std::int64_t RunUpdate(std::string_view sql, const std::function<Variant(const std::string& name, TFieldType& type)>& valueOf);
+    std::int64_t RunUpdate(std::string_view sql,
+                           const std::function<Variant(const std::string& name, TFieldType& type)>& valueOf);
 
 private:
     class MasterLink;

@@ -1,13 +1,13 @@
 // morva-sql: opens a database as a user and runs the statements and blocks of standard input or
 // of a file, printing result rows with their column names and errors as the server reports them.
+#include "server/Console.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
-
-#include "server/Console.h"
 
 namespace {
 
@@ -32,20 +32,28 @@ int main(int argc, char** argv) {
     server::ConsoleOptions options;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if ((a == "-u" || a == "--user") && i + 1 < argc) user = argv[++i];
-        else if (a == "--create") create = true;
-        else if (a == "--schema") schema = true;
-        else if (a == "--stop-on-error") options.stopOnError = true;
-        else if (a == "--echo") options.echo = true;
-        else if (a == "--auto-commit") autoCommit = true;
+        if ((a == "-u" || a == "--user") && i + 1 < argc)
+            user = argv[++i];
+        else if (a == "--create")
+            create = true;
+        else if (a == "--schema")
+            schema = true;
+        else if (a == "--stop-on-error")
+            options.stopOnError = true;
+        else if (a == "--echo")
+            options.echo = true;
+        else if (a == "--auto-commit")
+            autoCommit = true;
         else if (a == "-h" || a == "--help") {
             usage();
             return 0;
         } else if (!a.empty() && a[0] == '-') {
             usage();
             return 2;
-        } else if (database.empty()) database = a;
-        else if (scriptFile.empty()) scriptFile = a;
+        } else if (database.empty())
+            database = a;
+        else if (scriptFile.empty())
+            scriptFile = a;
         else {
             usage();
             return 2;
@@ -56,8 +64,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string password;
-    if (const char* p = std::getenv("MORVA_SQL_PASSWORD")) password = p;
-    else if (!scriptFile.empty()) std::getline(std::cin, password);
+    if (const char* p = std::getenv("MORVA_SQL_PASSWORD"))
+        password = p;
+    else if (!scriptFile.empty())
+        std::getline(std::cin, password);
     else {
         std::cerr << "morva-sql: set MORVA_SQL_PASSWORD\n";
         return 2;

@@ -2,13 +2,13 @@
 // the server packages. A session implements StatementRunner; blocks and packages run through it.
 #pragma once
 
+#include "server/Session.h"
+
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "server/Session.h"
 
 namespace server::internal {
 

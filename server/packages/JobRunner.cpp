@@ -2,21 +2,24 @@
 // interval, retries with a growing delay after failures, broken after 16 failures in a row.
 #include "server/packages/JobRunner.h"
 
+#include "server/plsql/Lexer.h"
+
 #include <algorithm>
 #include <cmath>
-
-#include "server/plsql/Lexer.h"
 
 namespace server::internal {
 namespace {
 
 constexpr int kMaxFailures = 16;
 
-std::string text(const Value& v) { return v.kind() == Value::Kind::Text ? v.asText() : std::string(); }
+std::string text(const Value& v) {
+    return v.kind() == Value::Kind::Text ? v.asText() : std::string();
+}
 
 void recordFailure(JobHost& host, const Value& job, std::int64_t failures) {
     bool broken = failures >= kMaxFailures;
-    double delayDays = std::pow(2.0, static_cast<double>(std::min<std::int64_t>(failures, kMaxFailures) - 1)) / 1440.0;
+    double delayDays =
+        std::pow(2.0, static_cast<double>(std::min<std::int64_t>(failures, kMaxFailures) - 1)) / 1440.0;
     host.run("UPDATE DBA_JOBS SET FAILURES = :FAILURES, BROKEN = :BROKEN, THIS_DATE = NULL, "
              "NEXT_DATE = SYSDATE + :DELAY WHERE JOB = :JOB",
              {Bind{"FAILURES", Value(failures)}, Bind{"BROKEN", Value(broken ? "Y" : "N")},
@@ -73,7 +76,8 @@ std::vector<JobRun> runDueJobs(JobHost& host) {
                               "WHERE BROKEN = 'N' AND NEXT_DATE <= SYSDATE ORDER BY NEXT_DATE, JOB",
                               {});
     std::vector<JobRun> out;
-    for (const auto& row : due.result.rows) out.push_back(runOne(host, row));
+    for (const auto& row : due.result.rows)
+        out.push_back(runOne(host, row));
     return out;
 }
 
@@ -89,7 +93,8 @@ bool plainExpression(std::string_view text) {
     int depth = 0;
     for (const auto& t : tokens) {
         if (t.kind == plsql::Tok::Bind || t.isOp(";")) return false;
-        for (const char* w : {"SELECT", "FROM", "INTO", "UNION", "WHERE", "INSERT", "UPDATE", "DELETE", "BEGIN", "END"})
+        for (const char* w :
+             {"SELECT", "FROM", "INTO", "UNION", "WHERE", "INSERT", "UPDATE", "DELETE", "BEGIN", "END"})
             if (t.is(w)) return false;
         if (t.isOp("(")) ++depth;
         if (t.isOp(")") && --depth < 0) return false;

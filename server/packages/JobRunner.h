@@ -2,13 +2,13 @@
 // job's interval is a plain expression.
 #pragma once
 
+#include "server/Jobs.h"
+#include "server/internal/Runner.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "server/Jobs.h"
-#include "server/internal/Runner.h"
 
 namespace server::internal {
 

@@ -1,10 +1,10 @@
 // Private to the server packages: each package file registers its routines; helpers they share.
 #pragma once
 
+#include "server/internal/Runner.h"
+
 #include <cstdint>
 #include <string>
-
-#include "server/internal/Runner.h"
 
 namespace server::internal {
 

@@ -10,7 +10,9 @@ constexpr const char* kPackage = "MORVA_FIS.PKG_INCONSISTENCIA_CONTABIL";
 const char* const kColumns[] = {"CODIGO_EMPRESA", "DATA", "CHAVE", "ESPECIE", "DOCUMENTO", "DESCRICAO_ERRO"};
 constexpr int kColumnCount = 6;
 
-std::string countKey() { return std::string(kPackage) + ".PENDENTES"; }
+std::string countKey() {
+    return std::string(kPackage) + ".PENDENTES";
+}
 std::string itemKey(std::int64_t i, const char* column) {
     return std::string(kPackage) + ".PENDENTE." + std::to_string(i) + "." + column;
 }
@@ -25,7 +27,8 @@ void clearPending(StatementRunner& runner) {
     auto& state = runner.packageState();
     std::int64_t n = pending(runner);
     for (std::int64_t i = 1; i <= n; ++i)
-        for (const char* c : kColumns) state.erase(itemKey(i, c));
+        for (const char* c : kColumns)
+            state.erase(itemKey(i, c));
     state.erase(countKey());
 }
 
@@ -38,7 +41,8 @@ void registerPkgInconsistenciaContabil() {
     add.body = [](RoutineCall& call) -> Value {
         auto& state = call.runner.packageState();
         std::int64_t n = pending(call.runner) + 1;
-        for (int c = 0; c < kColumnCount; ++c) state[itemKey(n, kColumns[c])] = call.args.at(static_cast<std::size_t>(c));
+        for (int c = 0; c < kColumnCount; ++c)
+            state[itemKey(n, kColumns[c])] = call.args.at(static_cast<std::size_t>(c));
         state[countKey()] = Value(n);
         return {};
     };
@@ -50,7 +54,8 @@ void registerPkgInconsistenciaContabil() {
         std::int64_t n = pending(call.runner);
         for (std::int64_t i = 1; i <= n; ++i) {
             Binds binds;
-            for (const char* c : kColumns) binds.push_back(Bind{c, state[itemKey(i, c)]});
+            for (const char* c : kColumns)
+                binds.push_back(Bind{c, state[itemKey(i, c)]});
             call.runner.runSql("INSERT INTO MORVA_FIS.INCONSISTENCIA_CONTABILIZACAO "
                                "(CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO) VALUES "
                                "(:CODIGO_EMPRESA, :DATA, :CHAVE, :ESPECIE, :DOCUMENTO, :DESCRICAO_ERRO)",

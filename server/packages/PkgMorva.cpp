@@ -1,9 +1,9 @@
 // MORVA.PKG_MORVA: the connection's current company (package state of the session) and the
 // user's rights for the current program, read from MORVA.DIREITO_USUARIO (0 when no row).
+#include "server/packages/Packages.h"
+
 #include <algorithm>
 #include <cctype>
-
-#include "server/packages/Packages.h"
 
 namespace server::internal {
 namespace {
@@ -35,7 +35,8 @@ Value stateOf(StatementRunner& runner, const char* key) {
 Value right(StatementRunner& runner, const std::string& column) {
     const std::string user = upper(runner.user());
     Value program = stateOf(runner, kPrograma);
-    const std::string base = "SELECT " + column + " FROM MORVA.DIREITO_USUARIO WHERE UPPER(USERNAME) = :USERNAME";
+    const std::string base =
+        "SELECT " + column + " FROM MORVA.DIREITO_USUARIO WHERE UPPER(USERNAME) = :USERNAME";
     if (!program.isNull()) {
         ExecResult res = runner.runSql(base + " AND UPPER(PROGRAMA) = UPPER(:PROGRAMA)",
                                        {Bind{"USERNAME", user}, Bind{"PROGRAMA", program}});

@@ -39,11 +39,12 @@ Value createJob(RoutineCall& call, const std::string& package) {
     Value next = args.at(1);
     if (next.isNull()) next = Value(Date{call.runner.sysdate()});
     const std::string user = call.runner.user();
-    call.runner.runSql("INSERT INTO DBA_JOBS (JOB, LOG_USER, PRIV_USER, SCHEMA_USER, NEXT_DATE, \"INTERVAL\", "
-                       "WHAT, BROKEN, FAILURES) VALUES (:JOB, :LOG_USER, :LOG_USER, :LOG_USER, :NEXT_DATE, "
-                       ":JOB_INTERVAL, :WHAT, 'N', 0)",
-                       {Bind{"JOB", Value(job)}, Bind{"LOG_USER", Value(user)}, Bind{"NEXT_DATE", next},
-                        Bind{"JOB_INTERVAL", interval}, Bind{"WHAT", what}});
+    call.runner.runSql(
+        "INSERT INTO DBA_JOBS (JOB, LOG_USER, PRIV_USER, SCHEMA_USER, NEXT_DATE, \"INTERVAL\", "
+        "WHAT, BROKEN, FAILURES) VALUES (:JOB, :LOG_USER, :LOG_USER, :LOG_USER, :NEXT_DATE, "
+        ":JOB_INTERVAL, :WHAT, 'N', 0)",
+        {Bind{"JOB", Value(job)}, Bind{"LOG_USER", Value(user)}, Bind{"NEXT_DATE", next},
+         Bind{"JOB_INTERVAL", interval}, Bind{"WHAT", what}});
     return {};
 }
 

@@ -1,13 +1,13 @@
 // The registry of server routines, by upper-case qualified name, and the registration of every
 // package of this folder.
+#include "server/internal/Runner.h"
+#include "server/packages/Packages.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <map>
 #include <mutex>
-
-#include "server/internal/Runner.h"
-#include "server/packages/Packages.h"
 
 namespace server::internal {
 namespace {

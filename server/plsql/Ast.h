@@ -2,12 +2,12 @@
 // the source: the SQL engine evaluates them once the locals are bound.
 #pragma once
 
+#include "server/plsql/Lexer.h"
+
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "server/plsql/Lexer.h"
 
 namespace server::internal::plsql {
 
@@ -65,7 +65,7 @@ struct Branch {
 };
 
 struct Handler {
-    std::vector<std::string> names; // exception names; empty with others
+    std::vector<std::string> names;         // exception names; empty with others
     std::vector<std::pair<int, int>> where; // line, column of each name
     bool others = false;
     StmtList body;
@@ -73,36 +73,51 @@ struct Handler {
 
 struct Stmt {
     enum class Kind {
-        Null, Assign, Call, Sql, SelectInto, If, ForQuery, ForRange, While, Loop, Exit, Continue,
-        Commit, Rollback, Raise, Return, Block
+        Null,
+        Assign,
+        Call,
+        Sql,
+        SelectInto,
+        If,
+        ForQuery,
+        ForRange,
+        While,
+        Loop,
+        Exit,
+        Continue,
+        Commit,
+        Rollback,
+        Raise,
+        Return,
+        Block
     };
     Kind kind = Kind::Null;
     int line = 1;
     int col = 1;
 
-    Target target;               // Assign
-    Range expr;                  // Assign
+    Target target; // Assign
+    Range expr;    // Assign
 
-    std::string routine;         // Call: qualified name, parts upper case unless quoted
-    std::vector<Range> args;     // Call
+    std::string routine;     // Call: qualified name, parts upper case unless quoted
+    std::vector<Range> args; // Call
 
-    Range sql;                   // Sql, SelectInto: the statement without its ';'
-    Range into;                  // SelectInto: "INTO a, b" to leave out of what is sent
+    Range sql;  // Sql, SelectInto: the statement without its ';'
+    Range into; // SelectInto: "INTO a, b" to leave out of what is sent
     std::vector<Target> intoTargets;
 
     std::vector<Branch> branches; // If: IF and ELSIF parts
     bool hasElse = false;
     StmtList elseBody;
 
-    std::string loopVar;         // ForQuery, ForRange
-    Range query;                 // ForQuery: the SELECT inside the parentheses
-    Range low, high;             // ForRange
+    std::string loopVar; // ForQuery, ForRange
+    Range query;         // ForQuery: the SELECT inside the parentheses
+    Range low, high;     // ForRange
     bool reverse = false;
-    Range cond;                  // While, Exit/Continue WHEN
+    Range cond; // While, Exit/Continue WHEN
     bool hasCond = false;
-    StmtList body;               // loops
+    StmtList body; // loops
 
-    std::string raiseName;       // Raise; empty re-raises the current exception
+    std::string raiseName; // Raise; empty re-raises the current exception
 
     std::shared_ptr<Block> block; // Block
 };

@@ -1,11 +1,11 @@
 // The session's way into PL/SQL: telling a block from a plain statement, running it, and the
 // wording of application errors.
-#include <cctype>
-#include <cstdlib>
-
 #include "server/internal/Runner.h"
 #include "server/plsql/Interpreter.h"
 #include "server/plsql/Parser.h"
+
+#include <cctype>
+#include <cstdlib>
 
 namespace server::internal {
 namespace {
@@ -39,7 +39,8 @@ bool isBlock(std::string_view sql) {
         }
     }
     if (p >= sql.size()) return false;
-    return startsWithWord(sql, p, "BEGIN") || startsWithWord(sql, p, "DECLARE") || sql.compare(p, 2, "<<") == 0;
+    return startsWithWord(sql, p, "BEGIN") || startsWithWord(sql, p, "DECLARE") ||
+           sql.compare(p, 2, "<<") == 0;
 }
 
 ExecResult runBlock(StatementRunner& runner, std::string_view block, const Binds& binds) {

@@ -13,7 +13,8 @@ namespace {
 
 std::string upper(std::string_view s) {
     std::string out(s);
-    for (auto& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (auto& c : out)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -25,12 +26,12 @@ std::string oraPrefix(int code) {
 
 // Oracle's predefined exceptions and the error numbers they stand for.
 const std::map<std::string, int, std::less<>> kPredefined = {
-    {"NO_DATA_FOUND", 1403},       {"TOO_MANY_ROWS", 1422},       {"DUP_VAL_ON_INDEX", 1},
-    {"ZERO_DIVIDE", 1476},         {"VALUE_ERROR", 6502},         {"INVALID_NUMBER", 1722},
-    {"CASE_NOT_FOUND", 6592},      {"CURSOR_ALREADY_OPEN", 6511}, {"INVALID_CURSOR", 1001},
-    {"LOGIN_DENIED", 1017},        {"NOT_LOGGED_ON", 1012},       {"PROGRAM_ERROR", 6501},
-    {"STORAGE_ERROR", 6500},       {"TIMEOUT_ON_RESOURCE", 51},   {"ROWTYPE_MISMATCH", 6504},
-    {"SYS_INVALID_ROWID", 1410},   {"ACCESS_INTO_NULL", 6530},    {"COLLECTION_IS_NULL", 6531}};
+    {"NO_DATA_FOUND", 1403},     {"TOO_MANY_ROWS", 1422},       {"DUP_VAL_ON_INDEX", 1},
+    {"ZERO_DIVIDE", 1476},       {"VALUE_ERROR", 6502},         {"INVALID_NUMBER", 1722},
+    {"CASE_NOT_FOUND", 6592},    {"CURSOR_ALREADY_OPEN", 6511}, {"INVALID_CURSOR", 1001},
+    {"LOGIN_DENIED", 1017},      {"NOT_LOGGED_ON", 1012},       {"PROGRAM_ERROR", 6501},
+    {"STORAGE_ERROR", 6500},     {"TIMEOUT_ON_RESOURCE", 51},   {"ROWTYPE_MISMATCH", 6504},
+    {"SYS_INVALID_ROWID", 1410}, {"ACCESS_INTO_NULL", 6530},    {"COLLECTION_IS_NULL", 6531}};
 
 const std::map<int, std::string> kStandardText = {
     {1403, "ORA-01403: no data found"},
@@ -50,7 +51,8 @@ std::string stripStandard(const std::string& name) {
 }
 
 [[noreturn]] void valueError(const std::string& detail) {
-    throw OracleError(6502, "ORA-06502: PL/SQL: numeric or value error" + (detail.empty() ? "" : ": " + detail));
+    throw OracleError(6502,
+                      "ORA-06502: PL/SQL: numeric or value error" + (detail.empty() ? "" : ": " + detail));
 }
 
 std::size_t charCount(const std::string& s) {
@@ -62,10 +64,10 @@ std::size_t charCount(const std::string& s) {
 
 // An exception travelling through the block: the error as Oracle words it, where it was raised.
 struct PlError {
-    int code = 0;         // Oracle error number; 0 for a user-defined exception without a number
-    std::string message;  // "ORA-20001: text", possibly followed by the raiser's own ORA-06512 lines
-    std::string trace;    // "\nORA-06512: at line N"
-    int userId = 0;       // identity of a user-defined exception
+    int code = 0;        // Oracle error number; 0 for a user-defined exception without a number
+    std::string message; // "ORA-20001: text", possibly followed by the raiser's own ORA-06512 lines
+    std::string trace;   // "\nORA-06512: at line N"
+    int userId = 0;      // identity of a user-defined exception
 
     int sqlcode() const {
         if (userId && code == 0) return 1;
@@ -117,7 +119,8 @@ class Interpreter {
 public:
     Interpreter(StatementRunner& runner, const Program& prog, const Binds& binds)
         : runner_(runner), prog_(prog), t_(prog.tokens) {
-        for (const auto& b : binds) binds_.push_back(BindSlot{b.name, b.value, false});
+        for (const auto& b : binds)
+            binds_.push_back(BindSlot{b.name, b.value, false});
     }
 
     ExecResult run() {
@@ -150,7 +153,8 @@ private:
                 throw OracleError(1008, "ORA-01008: not all variables bound");
     }
 
-    static const NameKind* lookup(const std::vector<std::map<std::string, NameKind>>& names, const std::string& n) {
+    static const NameKind* lookup(const std::vector<std::map<std::string, NameKind>>& names,
+                                  const std::string& n) {
         for (auto it = names.rbegin(); it != names.rend(); ++it) {
             auto f = it->find(n);
             if (f != it->end()) return &f->second;
@@ -161,10 +165,13 @@ private:
     void checkTarget(const Target& target, const std::vector<std::map<std::string, NameKind>>& names) const {
         if (target.bind) return;
         const NameKind* k = lookup(names, target.name);
-        if (!k) compileError(target.line, target.col, "PLS-00201: identifier '" + target.name + "' must be declared");
+        if (!k)
+            compileError(target.line, target.col,
+                         "PLS-00201: identifier '" + target.name + "' must be declared");
         if (*k != NameKind::Var)
             compileError(target.line, target.col,
-                         "PLS-00363: expression '" + target.name + "' cannot be used as an assignment target");
+                         "PLS-00363: expression '" + target.name +
+                             "' cannot be used as an assignment target");
     }
 
     void checkException(const std::string& name, int line, int col,
@@ -175,18 +182,20 @@ private:
             compileError(line, col, "PLS-00201: identifier '" + name + "' must be declared");
     }
 
-    void checkBlock(const Block& b, std::vector<std::map<std::string, NameKind>>& names, bool inHandler) const {
+    void checkBlock(const Block& b, std::vector<std::map<std::string, NameKind>>& names,
+                    bool inHandler) const {
         names.emplace_back();
         for (const auto& d : b.decls) {
             NameKind k = d.type.kind == VarKind::Exception ? NameKind::Exception
-                         : d.constant                       ? NameKind::Constant
-                                                            : NameKind::Var;
+                         : d.constant                      ? NameKind::Constant
+                                                           : NameKind::Var;
             names.back()[d.name] = k;
         }
         for (const auto& p : b.pragmas) {
             auto f = names.back().find(p.name);
             if (f == names.back().end() || f->second != NameKind::Exception)
-                compileError(p.line, p.col, "PLS-00109: unknown exception name '" + p.name + "' in PRAGMA EXCEPTION_INIT");
+                compileError(p.line, p.col,
+                             "PLS-00109: unknown exception name '" + p.name + "' in PRAGMA EXCEPTION_INIT");
         }
         checkList(b.body, names, inHandler);
         for (const auto& h : b.handlers) {
@@ -197,22 +206,30 @@ private:
         names.pop_back();
     }
 
-    void checkList(const StmtList& list, std::vector<std::map<std::string, NameKind>>& names, bool inHandler) const {
-        for (const auto& s : list) checkStmt(s, names, inHandler);
+    void checkList(const StmtList& list, std::vector<std::map<std::string, NameKind>>& names,
+                   bool inHandler) const {
+        for (const auto& s : list)
+            checkStmt(s, names, inHandler);
     }
 
     void checkStmt(const Stmt& s, std::vector<std::map<std::string, NameKind>>& names, bool inHandler) const {
         switch (s.kind) {
-        case Stmt::Kind::Assign: checkTarget(s.target, names); break;
-        case Stmt::Kind::SelectInto:
-            for (const auto& t : s.intoTargets) checkTarget(t, names);
+        case Stmt::Kind::Assign:
+            checkTarget(s.target, names);
             break;
-        case Stmt::Kind::Call: checkCall(s, names); break;
+        case Stmt::Kind::SelectInto:
+            for (const auto& t : s.intoTargets)
+                checkTarget(t, names);
+            break;
+        case Stmt::Kind::Call:
+            checkCall(s, names);
+            break;
         case Stmt::Kind::Raise:
             if (!s.raiseName.empty()) checkException(s.raiseName, s.line, s.col, names);
             break;
         case Stmt::Kind::If:
-            for (const auto& br : s.branches) checkList(br.body, names, inHandler);
+            for (const auto& br : s.branches)
+                checkList(br.body, names, inHandler);
             checkList(s.elseBody, names, inHandler);
             break;
         case Stmt::Kind::ForQuery:
@@ -223,9 +240,14 @@ private:
             names.pop_back();
             break;
         case Stmt::Kind::While:
-        case Stmt::Kind::Loop: checkList(s.body, names, inHandler); break;
-        case Stmt::Kind::Block: checkBlock(*s.block, names, inHandler); break;
-        default: break;
+        case Stmt::Kind::Loop:
+            checkList(s.body, names, inHandler);
+            break;
+        case Stmt::Kind::Block:
+            checkBlock(*s.block, names, inHandler);
+            break;
+        default:
+            break;
         }
     }
 
@@ -236,7 +258,9 @@ private:
     void checkCall(const Stmt& s, const std::vector<std::map<std::string, NameKind>>& names) const {
         if (isRaiseApplicationError(s.routine)) {
             if (s.args.size() < 2 || s.args.size() > 3)
-                compileError(s.line, s.col, "PLS-00306: wrong number or types of arguments in call to 'RAISE_APPLICATION_ERROR'");
+                compileError(
+                    s.line, s.col,
+                    "PLS-00306: wrong number or types of arguments in call to 'RAISE_APPLICATION_ERROR'");
             return;
         }
         if (s.routine.find('.') == std::string::npos && lookup(names, s.routine))
@@ -247,7 +271,8 @@ private:
             compileError(s.line, s.col, "PLS-00221: '" + s.routine + "' is not a procedure or is undefined");
         int n = static_cast<int>(s.args.size());
         if (n < info->minArgs || n > info->maxArgs)
-            compileError(s.line, s.col, "PLS-00306: wrong number or types of arguments in call to '" + s.routine + "'");
+            compileError(s.line, s.col,
+                         "PLS-00306: wrong number or types of arguments in call to '" + s.routine + "'");
         for (int pos : info->outArgs) {
             if (pos >= n) continue;
             const Range& r = s.args[static_cast<std::size_t>(pos)];
@@ -255,7 +280,8 @@ private:
             if (!target) {
                 const Token& tok = t_[r.first];
                 compileError(tok.line, tok.col,
-                             "PLS-00363: expression '" + text(r) + "' cannot be used as an assignment target");
+                             "PLS-00363: expression '" + text(r) +
+                                 "' cannot be used as an assignment target");
             }
             checkTarget(*target, names);
         }
@@ -297,7 +323,8 @@ private:
         prefix_ = "PLSQL_";
         for (;;) {
             bool clash = false;
-            for (const auto& slot : binds_) clash = clash || upper(slot.name).rfind(prefix_, 0) == 0;
+            for (const auto& slot : binds_)
+                clash = clash || upper(slot.name).rfind(prefix_, 0) == 0;
             if (!clash) return;
             prefix_ += "X_";
         }
@@ -345,10 +372,12 @@ private:
                 std::size_t j = i + 1;
                 if (j < r.last && t_[j].is("INTO")) {
                     ++j;
-                    while (j + 1 < r.last && (t_[j].kind == Tok::Ident || t_[j].kind == Tok::QuotedIdent) && t_[j + 1].isOp("."))
+                    while (j + 1 < r.last && (t_[j].kind == Tok::Ident || t_[j].kind == Tok::QuotedIdent) &&
+                           t_[j + 1].isOp("."))
                         j += 2;
                     if (j < r.last && (t_[j].kind == Tok::Ident || t_[j].kind == Tok::QuotedIdent)) ++j;
-                    if (j < r.last && t_[j].kind == Tok::Ident && !t_[j].is("VALUES") && !t_[j].is("SELECT")) ++j; // alias
+                    if (j < r.last && t_[j].kind == Tok::Ident && !t_[j].is("VALUES") && !t_[j].is("SELECT"))
+                        ++j; // alias
                 }
                 if (j < r.last && t_[j].isOp("(")) {
                     for (++j; j < r.last && !t_[j].isOp(")"); ++j)
@@ -399,7 +428,8 @@ private:
                     prevEnd = t_[i].end;
                     continue;
                 }
-                if (next && next->isOp(".") && next2 && (next2->kind == Tok::Ident || next2->kind == Tok::QuotedIdent)) {
+                if (next && next->isOp(".") && next2 &&
+                    (next2->kind == Tok::Ident || next2->kind == Tok::QuotedIdent)) {
                     if (Record* rec = findRecord(tok.text)) {
                         const Value& v = field(*rec, *next2);
                         out.text += ":" + bindValue(tok.text + "." + next2->text, v);
@@ -412,7 +442,10 @@ private:
                 if (!callOrQualifier && !cols.count(i)) {
                     if (Var* v = findVar(tok.text)) {
                         if (v->type.kind == VarKind::Exception)
-                            compileError(tok.line, tok.col, "PLS-00321: expression '" + tok.text + "' is inappropriate as the left hand side of an assignment statement");
+                            compileError(
+                                tok.line, tok.col,
+                                "PLS-00321: expression '" + tok.text +
+                                    "' is inappropriate as the left hand side of an assignment statement");
                         std::string name = bindValue(tok.text, v->value);
                         out.text += v->type.kind == VarKind::Boolean ? "(:" + name + " = 1)" : ":" + name;
                         continue;
@@ -423,7 +456,8 @@ private:
                             continue;
                         }
                         if (tok.text == "SQLCODE" || tok.text == "SQLERRM") {
-                            out.text += ":" + bindValue(tok.text, tok.text == "SQLCODE" ? sqlcode() : sqlerrm());
+                            out.text +=
+                                ":" + bindValue(tok.text, tok.text == "SQLCODE" ? sqlcode() : sqlerrm());
                             continue;
                         }
                     }
@@ -434,8 +468,7 @@ private:
         return out;
     }
 
-    template <class F>
-    std::string sqlAttribute(const Token& attr, F& bindValue) {
+    template <class F> std::string sqlAttribute(const Token& attr, F& bindValue) {
         if (attr.text == "ROWCOUNT") return ":" + bindValue("SQL%ROWCOUNT", rowcountValue());
         if (attr.text == "FOUND" || attr.text == "NOTFOUND") {
             if (!rowcount_) return "(NULL = 1)";
@@ -443,13 +476,15 @@ private:
             return (attr.text == "FOUND") == found ? "(1 = 1)" : "(1 = 0)";
         }
         if (attr.text == "ISOPEN") return "(1 = 0)";
-        compileError(attr.line, attr.col, "PLS-00103: Encountered the symbol \"" + attr.text + "\" after SQL%");
+        compileError(attr.line, attr.col,
+                     "PLS-00103: Encountered the symbol \"" + attr.text + "\" after SQL%");
     }
 
     Value rowcountValue() const { return rowcount_ ? Value(*rowcount_) : Value(); }
     Value sqlcode() const { return errors_.empty() ? Value(0) : Value(errors_.back().sqlcode()); }
     Value sqlerrm() const {
-        return errors_.empty() ? Value("ORA-0000: normal, successful completion") : Value(errors_.back().sqlerrm());
+        return errors_.empty() ? Value("ORA-0000: normal, successful completion")
+                               : Value(errors_.back().sqlerrm());
     }
 
     ExecResult runSql(const Sql& sql) { return runner_.runSql(sql.text, sql.binds); }
@@ -476,7 +511,8 @@ private:
             if (a.kind == Tok::Bind) return bindSlot(a.text, a.quoted).value;
             if (a.is("NULL")) return Value();
             if (a.kind == Tok::Ident || a.kind == Tok::QuotedIdent) {
-                if (Var* v = findVar(a.text); v && v->type.kind != VarKind::Exception && v->type.kind != VarKind::Boolean)
+                if (Var* v = findVar(a.text);
+                    v && v->type.kind != VarKind::Exception && v->type.kind != VarKind::Boolean)
                     return v->value;
             }
             return std::nullopt;
@@ -487,7 +523,8 @@ private:
             if (v->kind() == Value::Kind::Integer) return Value(-v->asInteger());
             return Value(-v->asReal());
         }
-        if (n == 3 && a.is("SQL") && t_[r.first + 1].isOp("%") && t_[r.first + 2].is("ROWCOUNT")) return rowcountValue();
+        if (n == 3 && a.is("SQL") && t_[r.first + 1].isOp("%") && t_[r.first + 2].is("ROWCOUNT"))
+            return rowcountValue();
         if (n == 3 && t_[r.first + 1].isOp(".") && (a.kind == Tok::Ident || a.kind == Tok::QuotedIdent)) {
             if (Record* rec = findRecord(a.text)) return field(*rec, t_[r.first + 2]);
         }
@@ -525,7 +562,8 @@ private:
             return t_[r.first + 2].is("FOUND") == (*rowcount_ > 0);
         }
         Sql sql = build(r, nullptr, false);
-        sql.text = "SELECT CASE WHEN (" + sql.text + ") THEN 1 WHEN NOT (" + sql.text + ") THEN 0 END FROM DUAL";
+        sql.text =
+            "SELECT CASE WHEN (" + sql.text + ") THEN 1 WHEN NOT (" + sql.text + ") THEN 0 END FROM DUAL";
         Value v = firstValue(runSql(sql));
         if (v.isNull()) return std::nullopt;
         return v.asInteger() != 0;
@@ -537,14 +575,16 @@ private:
 
     Value viaSql(const char* function, const Value& v) {
         std::string name = prefix_ + "V";
-        ExecResult res = runner_.runSql(std::string("SELECT ") + function + "(:" + name + ") FROM DUAL", {Bind{name, v}});
+        ExecResult res =
+            runner_.runSql(std::string("SELECT ") + function + "(:" + name + ") FROM DUAL", {Bind{name, v}});
         return firstValue(res);
     }
 
     Value toNumber(const TypeSpec& ts, Value v) {
         switch (v.kind()) {
         case Value::Kind::Integer:
-        case Value::Kind::Real: break;
+        case Value::Kind::Real:
+            break;
         case Value::Kind::Text:
             try {
                 v = viaSql("TO_NUMBER", v);
@@ -554,7 +594,8 @@ private:
             if (v.kind() != Value::Kind::Integer && v.kind() != Value::Kind::Real)
                 valueError("character to number conversion error");
             break;
-        default: valueError("");
+        default:
+            valueError("");
         }
         int scale = ts.kind == VarKind::Integer ? 0 : ts.scale;
         double x = v.asReal();
@@ -572,11 +613,15 @@ private:
 
     Value toText(const TypeSpec& ts, Value v) {
         switch (v.kind()) {
-        case Value::Kind::Text: break;
+        case Value::Kind::Text:
+            break;
         case Value::Kind::Integer:
         case Value::Kind::Real:
-        case Value::Kind::Date: v = viaSql("TO_CHAR", v); break;
-        default: valueError("");
+        case Value::Kind::Date:
+            v = viaSql("TO_CHAR", v);
+            break;
+        default:
+            valueError("");
         }
         if (v.isNull() || ts.kind == VarKind::Clob) return v;
         std::size_t n = charCount(v.asText());
@@ -589,15 +634,19 @@ private:
     Value coerce(const TypeSpec& ts, Value v) {
         if (v.isNull()) return v;
         switch (ts.kind) {
-        case VarKind::Any: return v;
+        case VarKind::Any:
+            return v;
         case VarKind::Number:
-        case VarKind::Integer: return toNumber(ts, std::move(v));
+        case VarKind::Integer:
+            return toNumber(ts, std::move(v));
         case VarKind::Varchar2:
         case VarKind::Char:
-        case VarKind::Clob: return toText(ts, std::move(v));
+        case VarKind::Clob:
+            return toText(ts, std::move(v));
         case VarKind::Date:
             if (v.kind() == Value::Kind::Date) return v;
-            if (v.kind() == Value::Kind::Integer || v.kind() == Value::Kind::Real) return Value(Date{v.asReal()});
+            if (v.kind() == Value::Kind::Integer || v.kind() == Value::Kind::Real)
+                return Value(Date{v.asReal()});
             if (v.kind() == Value::Kind::Text) return viaSql("TO_DATE", v);
             valueError("");
         case VarKind::Boolean:
@@ -606,7 +655,8 @@ private:
         case VarKind::Blob:
             if (v.kind() == Value::Kind::Blob) return v;
             valueError("");
-        case VarKind::Exception: valueError("");
+        case VarKind::Exception:
+            valueError("");
         }
         return v;
     }
@@ -676,15 +726,18 @@ private:
                 continue;
             }
             Var* v = findVar(raw);
-            if (v && ((e.userId && e.userId == v->excId) || (v->excCode && e.code == v->excCode))) return true;
+            if (v && ((e.userId && e.userId == v->excId) || (v->excCode && e.code == v->excCode)))
+                return true;
         }
         return false;
     }
 
     Flow execBlock(const Block& b) {
         ScopeGuard guard(scopes_);
-        for (const auto& d : b.decls) declare(d);
-        for (const auto& p : b.pragmas) scopes_.back().vars[p.name].excCode = p.code;
+        for (const auto& d : b.decls)
+            declare(d);
+        for (const auto& p : b.pragmas)
+            scopes_.back().vars[p.name].excCode = p.code;
         try {
             return execList(b.body);
         } catch (const PlError& e) {
@@ -720,26 +773,33 @@ private:
 
     Flow execOne(const Stmt& s) {
         switch (s.kind) {
-        case Stmt::Kind::Null: return Flow::Normal;
+        case Stmt::Kind::Null:
+            return Flow::Normal;
         case Stmt::Kind::Assign: {
             TypeSpec ts;
             if (!s.target.bind) ts = findVar(s.target.name)->type;
             assign(s.target, valueFor(ts, s.expr));
             return Flow::Normal;
         }
-        case Stmt::Kind::Call: call(s); return Flow::Normal;
+        case Stmt::Kind::Call:
+            call(s);
+            return Flow::Normal;
         case Stmt::Kind::Sql: {
             ExecResult res = runSql(build(s.sql, nullptr, true));
             rowcount_ = res.rowsAffected;
             return Flow::Normal;
         }
-        case Stmt::Kind::SelectInto: selectInto(s); return Flow::Normal;
+        case Stmt::Kind::SelectInto:
+            selectInto(s);
+            return Flow::Normal;
         case Stmt::Kind::If:
             for (const auto& br : s.branches)
                 if (isTrue(br.cond)) return execList(br.body);
             return s.hasElse ? execList(s.elseBody) : Flow::Normal;
-        case Stmt::Kind::ForQuery: return forQuery(s);
-        case Stmt::Kind::ForRange: return forRange(s);
+        case Stmt::Kind::ForQuery:
+            return forQuery(s);
+        case Stmt::Kind::ForRange:
+            return forRange(s);
         case Stmt::Kind::While:
             while (isTrue(s.cond)) {
                 Flow f = execList(s.body);
@@ -766,9 +826,12 @@ private:
             runner_.rollback();
             rowcount_ = 0;
             return Flow::Normal;
-        case Stmt::Kind::Raise: raise(s);
-        case Stmt::Kind::Return: return Flow::Return;
-        case Stmt::Kind::Block: return execBlock(*s.block);
+        case Stmt::Kind::Raise:
+            raise(s);
+        case Stmt::Kind::Return:
+            return Flow::Return;
+        case Stmt::Kind::Block:
+            return execBlock(*s.block);
         }
         return Flow::Normal;
     }
@@ -790,14 +853,16 @@ private:
     void raiseApplication(const Stmt& s) {
         Value code = eval(s.args[0]);
         Value msg = eval(s.args[1]);
-        if (code.kind() != Value::Kind::Integer && code.kind() != Value::Kind::Real) code = toNumber(TypeSpec{}, code);
+        if (code.kind() != Value::Kind::Integer && code.kind() != Value::Kind::Real)
+            code = toNumber(TypeSpec{}, code);
         if (code.isNull()) valueError("");
         std::int64_t n = static_cast<std::int64_t>(std::llround(code.asReal()));
         if (n > -20000 || n < -20999)
             throw OracleError(21000, "ORA-21000: error number argument to raise_application_error of " +
                                          std::to_string(n) + " is out of range");
         std::string text;
-        if (!msg.isNull()) text = msg.kind() == Value::Kind::Text ? msg.asText() : viaSql("TO_CHAR", msg).asText();
+        if (!msg.isNull())
+            text = msg.kind() == Value::Kind::Text ? msg.asText() : viaSql("TO_CHAR", msg).asText();
         if (text.size() > 2048) text.resize(2048);
         int c = static_cast<int>(-n);
         throw PlError{c, oraPrefix(c) + ": " + text, "\nORA-06512: at line " + std::to_string(s.line), 0};
@@ -808,7 +873,8 @@ private:
         const RoutineInfo* info = findRoutine(s.routine);
         std::vector<Value> args;
         args.reserve(s.args.size());
-        for (const auto& r : s.args) args.push_back(eval(r));
+        for (const auto& r : s.args)
+            args.push_back(eval(r));
         RoutineCall rc{runner_, args};
         info->body(rc);
         for (int pos : info->outArgs) {
@@ -828,7 +894,8 @@ private:
         if (rows.size() > 1) throw OracleError(1422, standardText(1422));
         if (rows[0].size() < s.intoTargets.size()) throw OracleError(947, "ORA-00947: not enough values");
         if (rows[0].size() > s.intoTargets.size()) throw OracleError(913, "ORA-00913: too many values");
-        for (std::size_t i = 0; i < s.intoTargets.size(); ++i) assign(s.intoTargets[i], rows[0][i]);
+        for (std::size_t i = 0; i < s.intoTargets.size(); ++i)
+            assign(s.intoTargets[i], rows[0][i]);
     }
 
     Flow forQuery(const Stmt& s) {

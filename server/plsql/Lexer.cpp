@@ -2,19 +2,24 @@
 // q'[...]' form), bind variables and operators; comments and blanks are left between tokens.
 #include "server/plsql/Lexer.h"
 
-#include <cctype>
-
 #include "server/Session.h"
+
+#include <cctype>
 
 namespace server::internal::plsql {
 namespace {
 
-bool identStart(unsigned char c) { return std::isalpha(c) || c >= 0x80; }
-bool identPart(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80; }
+bool identStart(unsigned char c) {
+    return std::isalpha(c) || c >= 0x80;
+}
+bool identPart(unsigned char c) {
+    return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80;
+}
 
 std::string upper(std::string_view s) {
     std::string out(s);
-    for (auto& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (auto& c : out)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -58,12 +63,14 @@ private:
             if (std::isspace(static_cast<unsigned char>(c))) {
                 advance();
             } else if (c == '-' && at(pos_ + 1) == '-') {
-                while (pos_ < src_.size() && src_[pos_] != '\n') advance();
+                while (pos_ < src_.size() && src_[pos_] != '\n')
+                    advance();
             } else if (c == '/' && at(pos_ + 1) == '*') {
                 int line = line_, col = static_cast<int>(pos_ - lineStart_) + 1;
                 advance();
                 advance();
-                while (pos_ < src_.size() && !(src_[pos_] == '*' && at(pos_ + 1) == '/')) advance();
+                while (pos_ < src_.size() && !(src_[pos_] == '*' && at(pos_ + 1) == '/'))
+                    advance();
                 if (pos_ >= src_.size()) compileError(line, col, "PLS-00110: comment not terminated");
                 advance();
                 advance();
@@ -85,7 +92,8 @@ private:
             return lexQuote(t, pos_ + 3);
         if (identStart(c)) {
             std::size_t b = pos_;
-            while (pos_ < src_.size() && identPart(static_cast<unsigned char>(src_[pos_]))) advance();
+            while (pos_ < src_.size() && identPart(static_cast<unsigned char>(src_[pos_])))
+                advance();
             t.kind = Tok::Ident;
             t.text = upper(src_.substr(b, pos_ - b));
             return;
@@ -95,10 +103,12 @@ private:
             t.text = lexQuotedName(t);
             return;
         }
-        if (std::isdigit(c) || (c == '.' && std::isdigit(static_cast<unsigned char>(next)))) return lexNumber(t);
+        if (std::isdigit(c) || (c == '.' && std::isdigit(static_cast<unsigned char>(next))))
+            return lexNumber(t);
         if (c == '\'') return lexString(t);
         if (c == ':' && next != '=') return lexBind(t);
-        static const char* const twoChar[] = {":=", "=>", "..", "||", "<=", ">=", "<>", "!=", "^=", "~=", "**", "<<", ">>"};
+        static const char* const twoChar[] = {":=", "=>", "..", "||", "<=", ">=", "<>",
+                                              "!=", "^=", "~=", "**", "<<", ">>"};
         for (const char* op : twoChar) {
             if (c == static_cast<unsigned char>(op[0]) && next == op[1]) {
                 t.kind = Tok::Op;
@@ -118,8 +128,10 @@ private:
         std::size_t b = pos_;
         bool doubled = false;
         for (;;) {
-            while (pos_ < src_.size() && src_[pos_] != '"') advance();
-            if (pos_ >= src_.size()) compileError(t.line, t.col, "PLS-00112: end-of-line in quoted identifier");
+            while (pos_ < src_.size() && src_[pos_] != '"')
+                advance();
+            if (pos_ >= src_.size())
+                compileError(t.line, t.col, "PLS-00112: end-of-line in quoted identifier");
             if (at(pos_ + 1) != '"') break;
             doubled = true; // read whole, so the rest of the block is not misread
             advance();
@@ -128,25 +140,31 @@ private:
         std::string name(src_.substr(b, pos_ - b));
         advance();
         if (doubled)
-            compileError(t.line, t.col, "PLS-00103: Encountered the symbol \"" + name + "\" (an identifier holds no double quote)");
+            compileError(t.line, t.col,
+                         "PLS-00103: Encountered the symbol \"" + name +
+                             "\" (an identifier holds no double quote)");
         if (name.empty()) compileError(t.line, t.col, "PLS-00114: identifier '' too long or empty");
         return name;
     }
 
     void lexNumber(Token& t) {
         std::size_t b = pos_;
-        while (std::isdigit(static_cast<unsigned char>(at(pos_)))) advance();
+        while (std::isdigit(static_cast<unsigned char>(at(pos_))))
+            advance();
         // "1..10" is a range, not a decimal point.
         if (at(pos_) == '.' && at(pos_ + 1) != '.') {
             advance();
-            while (std::isdigit(static_cast<unsigned char>(at(pos_)))) advance();
+            while (std::isdigit(static_cast<unsigned char>(at(pos_))))
+                advance();
         }
         if ((at(pos_) == 'e' || at(pos_) == 'E') &&
             (std::isdigit(static_cast<unsigned char>(at(pos_ + 1))) ||
-             ((at(pos_ + 1) == '+' || at(pos_ + 1) == '-') && std::isdigit(static_cast<unsigned char>(at(pos_ + 2)))))) {
+             ((at(pos_ + 1) == '+' || at(pos_ + 1) == '-') &&
+              std::isdigit(static_cast<unsigned char>(at(pos_ + 2)))))) {
             advance();
             if (at(pos_) == '+' || at(pos_) == '-') advance();
-            while (std::isdigit(static_cast<unsigned char>(at(pos_)))) advance();
+            while (std::isdigit(static_cast<unsigned char>(at(pos_))))
+                advance();
         }
         t.kind = Tok::Number;
         t.text = std::string(src_.substr(b, pos_ - b));
@@ -156,7 +174,9 @@ private:
         advance();
         std::string value;
         for (;;) {
-            if (pos_ >= src_.size()) compileError(t.line, t.col, "PLS-00103: Encountered the symbol \"end-of-file\" inside a string literal");
+            if (pos_ >= src_.size())
+                compileError(t.line, t.col,
+                             "PLS-00103: Encountered the symbol \"end-of-file\" inside a string literal");
             char c = src_[pos_];
             if (c == '\'') {
                 if (at(pos_ + 1) == '\'') {
@@ -179,12 +199,17 @@ private:
     void lexQuote(Token& t, std::size_t delimPos) {
         char open = at(delimPos);
         if (open == '\0' || std::isspace(static_cast<unsigned char>(open)))
-            compileError(t.line, t.col, "PLS-00103: Encountered the symbol \"'\" in a q-quoted literal without a delimiter");
+            compileError(t.line, t.col,
+                         "PLS-00103: Encountered the symbol \"'\" in a q-quoted literal without a delimiter");
         char close = open == '[' ? ']' : open == '{' ? '}' : open == '(' ? ')' : open == '<' ? '>' : open;
-        while (pos_ <= delimPos) advance();
+        while (pos_ <= delimPos)
+            advance();
         std::size_t b = pos_;
-        while (pos_ < src_.size() && !(src_[pos_] == close && at(pos_ + 1) == '\'')) advance();
-        if (pos_ >= src_.size()) compileError(t.line, t.col, "PLS-00103: Encountered the symbol \"end-of-file\" inside a string literal");
+        while (pos_ < src_.size() && !(src_[pos_] == close && at(pos_ + 1) == '\''))
+            advance();
+        if (pos_ >= src_.size())
+            compileError(t.line, t.col,
+                         "PLS-00103: Encountered the symbol \"end-of-file\" inside a string literal");
         t.kind = Tok::String;
         t.text = std::string(src_.substr(b, pos_ - b));
         advance();
@@ -201,8 +226,11 @@ private:
             return;
         }
         std::size_t b = pos_;
-        while (pos_ < src_.size() && identPart(static_cast<unsigned char>(src_[pos_]))) advance();
-        if (pos_ == b) compileError(t.line, t.col, "PLS-00103: Encountered the symbol \":\" without a bind variable name");
+        while (pos_ < src_.size() && identPart(static_cast<unsigned char>(src_[pos_])))
+            advance();
+        if (pos_ == b)
+            compileError(t.line, t.col,
+                         "PLS-00103: Encountered the symbol \":\" without a bind variable name");
         t.text = upper(src_.substr(b, pos_ - b));
     }
 
@@ -214,10 +242,13 @@ private:
 
 } // namespace
 
-std::vector<Token> tokenize(std::string_view src) { return Lexer(src).run(); }
+std::vector<Token> tokenize(std::string_view src) {
+    return Lexer(src).run();
+}
 
 void compileError(int line, int col, const std::string& detail) {
-    throw OracleError(6550, "ORA-06550: line " + std::to_string(line) + ", column " + std::to_string(col) + ":\n" + detail);
+    throw OracleError(6550, "ORA-06550: line " + std::to_string(line) + ", column " + std::to_string(col) +
+                                ":\n" + detail);
 }
 
 } // namespace server::internal::plsql

@@ -13,13 +13,13 @@ enum class Tok { Ident, QuotedIdent, Number, String, Bind, Op, End };
 
 struct Token {
     Tok kind = Tok::End;
-    std::string text;        // Ident: upper case; QuotedIdent: as written; String: its value;
-                             // Bind: the name without the colon (upper case unless quoted); Op: itself
-    bool quoted = false;     // Bind written as :"name"
-    std::size_t begin = 0;   // byte offsets into the source
+    std::string text;      // Ident: upper case; QuotedIdent: as written; String: its value;
+                           // Bind: the name without the colon (upper case unless quoted); Op: itself
+    bool quoted = false;   // Bind written as :"name"
+    std::size_t begin = 0; // byte offsets into the source
     std::size_t end = 0;
-    int line = 1;            // 1-based
-    int col = 1;             // 1-based, in bytes
+    int line = 1; // 1-based
+    int col = 1;  // 1-based, in bytes
 
     bool is(std::string_view word) const { return kind == Tok::Ident && text == word; }
     bool isOp(std::string_view op) const { return kind == Tok::Op && text == op; }

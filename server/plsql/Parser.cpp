@@ -2,19 +2,19 @@
 // SQL statements and expressions are only delimited here; the SQL engine reads them later.
 #include "server/plsql/Parser.h"
 
+#include "server/Session.h"
+
 #include <algorithm>
 #include <initializer_list>
 #include <set>
-
-#include "server/Session.h"
 
 namespace server::internal::plsql {
 namespace {
 
 // Words that end a statement list or cannot start a statement.
 const std::set<std::string, std::less<>> kReserved = {
-    "THEN", "ELSE", "ELSIF", "END", "WHEN", "EXCEPTION", "LOOP", "IN", "IS", "AS", "AND", "OR",
-    "NOT", "FROM", "WHERE", "INTO", "BY", "OF", "ON", "TO", "DO", "REVERSE"};
+    "THEN", "ELSE", "ELSIF", "END",   "WHEN", "EXCEPTION", "LOOP", "IN", "IS", "AS", "AND",
+    "OR",   "NOT",  "FROM",  "WHERE", "INTO", "BY",        "OF",   "ON", "TO", "DO", "REVERSE"};
 
 constexpr int kMaxNesting = 200;
 
@@ -81,8 +81,8 @@ private:
     }
 
     // Tokens up to a stop word or operator at nesting depth 0 (parentheses and CASE ... END).
-    Range scan(std::initializer_list<std::string_view> stopWords, std::initializer_list<std::string_view> stopOps,
-               const char* expecting) {
+    Range scan(std::initializer_list<std::string_view> stopWords,
+               std::initializer_list<std::string_view> stopOps, const char* expecting) {
         Range r{p_, p_};
         int depth = 0, cases = 0;
         for (;; next()) {
@@ -91,9 +91,11 @@ private:
             if (depth == 0 && cases == 0) {
                 bool stop = false;
                 if (tok.kind == Tok::Ident)
-                    for (auto w : stopWords) stop = stop || tok.text == w;
+                    for (auto w : stopWords)
+                        stop = stop || tok.text == w;
                 if (tok.kind == Tok::Op)
-                    for (auto o : stopOps) stop = stop || tok.text == o;
+                    for (auto o : stopOps)
+                        stop = stop || tok.text == o;
                 if (stop) break;
             }
             if (tok.isOp("(")) ++depth;
@@ -110,8 +112,8 @@ private:
         return r;
     }
 
-    Range expr(std::initializer_list<std::string_view> stopWords, std::initializer_list<std::string_view> stopOps,
-               const char* expecting) {
+    Range expr(std::initializer_list<std::string_view> stopWords,
+               std::initializer_list<std::string_view> stopOps, const char* expecting) {
         Range r = scan(stopWords, stopOps, expecting);
         for (std::size_t i = r.first; i < r.last; ++i) {
             if (t_[i].isOp("=>")) unsupported(t_[i], "named notation (=>) is");
@@ -152,7 +154,8 @@ private:
             d.name = name("an identifier");
             for (const auto& other : b.decls)
                 if (other.name == d.name)
-                    compileError(d.line, d.col, "PLS-00371: at most one declaration for '" + d.name + "' is permitted");
+                    compileError(d.line, d.col,
+                                 "PLS-00371: at most one declaration for '" + d.name + "' is permitted");
             d.constant = accept("CONSTANT");
             if (accept("EXCEPTION")) {
                 d.type.kind = VarKind::Exception;
@@ -171,9 +174,13 @@ private:
             }
             expectOp(";");
             if (d.constant && !d.hasInit)
-                compileError(d.line, d.col, "PLS-00322: declaration of a constant '" + d.name + "' must contain an initialization assignment");
+                compileError(d.line, d.col,
+                             "PLS-00322: declaration of a constant '" + d.name +
+                                 "' must contain an initialization assignment");
             if (d.notNull && !d.hasInit)
-                compileError(d.line, d.col, "PLS-00218: a variable declared NOT NULL must have an initialization assignment");
+                compileError(
+                    d.line, d.col,
+                    "PLS-00218: a variable declared NOT NULL must have an initialization assignment");
             b.decls.push_back(std::move(d));
         }
     }
@@ -198,7 +205,9 @@ private:
             expected("an error number");
         }
         if (!negative || code <= 0 || code > 1000000)
-            compileError(start.line, start.col, "PLS-00701: illegal ORACLE error number " + std::string(negative ? "-" : "") + cur().text + " for PRAGMA EXCEPTION_INIT");
+            compileError(start.line, start.col,
+                         "PLS-00701: illegal ORACLE error number " + std::string(negative ? "-" : "") +
+                             cur().text + " for PRAGMA EXCEPTION_INIT");
         init.code = static_cast<int>(code);
         next();
         expectOp(")");
@@ -221,7 +230,8 @@ private:
         if (tok.kind != Tok::Ident && tok.kind != Tok::QuotedIdent) expected("a type name");
         // name%TYPE and name.column%TYPE take whatever is assigned.
         std::size_t q = p_;
-        while (at(q + 1).isOp(".") && (at(q + 2).kind == Tok::Ident || at(q + 2).kind == Tok::QuotedIdent)) q += 2;
+        while (at(q + 1).isOp(".") && (at(q + 2).kind == Tok::Ident || at(q + 2).kind == Tok::QuotedIdent))
+            q += 2;
         if (at(q + 1).isOp("%")) {
             const Token& attr = at(q + 2);
             if (attr.is("ROWTYPE")) unsupported(attr, "%ROWTYPE declarations are");
@@ -242,13 +252,15 @@ private:
                 } else {
                     ts.precision = intArg();
                     if (ts.precision < 1 || ts.precision > 38)
-                        compileError(tok.line, tok.col, "PLS-00216: NUMBER precision constraint must be in range (1 .. 38)");
+                        compileError(tok.line, tok.col,
+                                     "PLS-00216: NUMBER precision constraint must be in range (1 .. 38)");
                 }
                 if (acceptOp(",")) {
                     bool negative = acceptOp("-");
                     ts.scale = intArg() * (negative ? -1 : 1);
                     if (ts.scale < -84 || ts.scale > 127)
-                        compileError(tok.line, tok.col, "PLS-00217: NUMBER scale constraint must be in range (-84 .. 127)");
+                        compileError(tok.line, tok.col,
+                                     "PLS-00217: NUMBER scale constraint must be in range (-84 .. 127)");
                 }
                 expectOp(")");
             }
@@ -267,8 +279,8 @@ private:
             ts.kind = VarKind::Integer;
             return ts;
         }
-        if (w == "VARCHAR2" || w == "VARCHAR" || w == "NVARCHAR2" || w == "STRING" || w == "CHAR" || w == "NCHAR" ||
-            w == "CHARACTER") {
+        if (w == "VARCHAR2" || w == "VARCHAR" || w == "NVARCHAR2" || w == "STRING" || w == "CHAR" ||
+            w == "NCHAR" || w == "CHARACTER") {
             bool fixed = w == "CHAR" || w == "NCHAR" || w == "CHARACTER";
             ts.kind = fixed ? VarKind::Char : VarKind::Varchar2;
             ts.length = fixed ? 1 : 0;
@@ -278,7 +290,8 @@ private:
                 expectOp(")");
             }
             if (ts.length < 1 || ts.length > 32767)
-                compileError(tok.line, tok.col, "PLS-00215: String length constraints must be in range (1 .. 32767)");
+                compileError(tok.line, tok.col,
+                             "PLS-00215: String length constraints must be in range (1 .. 32767)");
             return ts;
         }
         if (w == "DATE") {
@@ -297,8 +310,8 @@ private:
             ts.kind = VarKind::Clob;
             return ts;
         }
-        if (w == "TIMESTAMP" || w == "INTERVAL" || w == "RAW" || w == "ROWID" || w == "UROWID" || w == "XMLTYPE" ||
-            w == "SYS_REFCURSOR")
+        if (w == "TIMESTAMP" || w == "INTERVAL" || w == "RAW" || w == "ROWID" || w == "UROWID" ||
+            w == "XMLTYPE" || w == "SYS_REFCURSOR")
             unsupported(tok, "the type " + w + " is");
         compileError(tok.line, tok.col, "PLS-00201: identifier '" + w + "' must be declared");
     }
@@ -313,14 +326,17 @@ private:
                     h.others = true;
                 } else {
                     std::string n = name("an exception name");
-                    while (acceptOp(".")) n += "." + name("an exception name");
+                    while (acceptOp("."))
+                        n += "." + name("an exception name");
                     h.names.push_back(n);
                     h.where.emplace_back(tok.line, tok.col);
                 }
                 if (!accept("OR")) break;
             }
             if (h.others && !h.names.empty())
-                compileError(cur().line, cur().col, "PLS-00484: redundant exceptions 'OTHERS' and '" + h.names.front() + "' must appear in same exception handler");
+                compileError(cur().line, cur().col,
+                             "PLS-00484: redundant exceptions 'OTHERS' and '" + h.names.front() +
+                                 "' must appear in same exception handler");
             expect("THEN");
             ++handlerDepth_;
             h.body = stmts({"WHEN", "END"});
@@ -328,13 +344,16 @@ private:
             bool others = h.others;
             b.handlers.push_back(std::move(h));
             if (others && cur().is("WHEN"))
-                compileError(cur().line, cur().col, "PLS-00370: OTHERS handler must be last among the exception handlers of a block");
+                compileError(
+                    cur().line, cur().col,
+                    "PLS-00370: OTHERS handler must be last among the exception handlers of a block");
         }
     }
 
     StmtList stmts(std::initializer_list<std::string_view> terminators) {
         // Deep nesting would only exhaust the stack of whoever parses it.
-        if (++nesting_ > kMaxNesting) compileError(cur().line, cur().col, "PLS-00123: program too large (nesting)");
+        if (++nesting_ > kMaxNesting)
+            compileError(cur().line, cur().col, "PLS-00123: program too large (nesting)");
         struct Leave {
             int& n;
             ~Leave() { --n; }
@@ -342,7 +361,8 @@ private:
         StmtList out;
         for (;;) {
             bool stop = cur().kind == Tok::End;
-            for (auto w : terminators) stop = stop || cur().is(w);
+            for (auto w : terminators)
+                stop = stop || cur().is(w);
             if (stop) break;
             out.push_back(stmt());
         }
@@ -393,8 +413,10 @@ private:
             next();
             s.kind = w == "EXIT" ? Stmt::Kind::Exit : Stmt::Kind::Continue;
             if (loopDepth_ == 0)
-                compileError(tok.line, tok.col, "PLS-00376: illegal " + w + " statement; it must appear inside a loop");
-            if (cur().kind == Tok::Ident && !cur().is("WHEN")) unsupported(cur(), w + " with a loop label is");
+                compileError(tok.line, tok.col,
+                             "PLS-00376: illegal " + w + " statement; it must appear inside a loop");
+            if (cur().kind == Tok::Ident && !cur().is("WHEN"))
+                unsupported(cur(), w + " with a loop label is");
             if (accept("WHEN")) {
                 s.hasCond = true;
                 s.cond = expr({}, {";"}, "an expression");
@@ -421,9 +443,12 @@ private:
             s.kind = Stmt::Kind::Raise;
             if (!cur().isOp(";")) {
                 s.raiseName = name("an exception name");
-                while (acceptOp(".")) s.raiseName += "." + name("an exception name");
+                while (acceptOp("."))
+                    s.raiseName += "." + name("an exception name");
             } else if (handlerDepth_ == 0) {
-                compileError(tok.line, tok.col, "PLS-00367: a RAISE statement with no exception name must be inside an exception handler");
+                compileError(tok.line, tok.col,
+                             "PLS-00367: a RAISE statement with no exception name must be inside an "
+                             "exception handler");
             }
             expectOp(";");
             return s;
@@ -432,12 +457,14 @@ private:
             next();
             s.kind = Stmt::Kind::Return;
             if (!cur().isOp(";"))
-                compileError(cur().line, cur().col, "PLS-00372: In a procedure, RETURN statement cannot contain an expression");
+                compileError(cur().line, cur().col,
+                             "PLS-00372: In a procedure, RETURN statement cannot contain an expression");
             expectOp(";");
             return s;
         }
         if (w == "SELECT" || w == "WITH") return parseSelectInto(s);
-        if (w == "INSERT" || w == "UPDATE" || w == "DELETE" || w == "MERGE" || w == "LOCK") return parseSql(s);
+        if (w == "INSERT" || w == "UPDATE" || w == "DELETE" || w == "MERGE" || w == "LOCK")
+            return parseSql(s);
         if (w == "EXECUTE") unsupported(tok, "EXECUTE IMMEDIATE is");
         if (w == "OPEN" || w == "FETCH" || w == "CLOSE") unsupported(tok, "explicit cursors (" + w + ") are");
         if (w == "CASE") unsupported(tok, "CASE statements are");
@@ -454,7 +481,8 @@ private:
     Stmt& callOrAssign(Stmt& s) {
         const Token& first = cur();
         std::vector<std::string> parts{name("an identifier")};
-        while (acceptOp(".")) parts.push_back(name("an identifier"));
+        while (acceptOp("."))
+            parts.push_back(name("an identifier"));
         if (cur().isOp("@")) unsupported(cur(), "database links are");
         if (cur().isOp(":=")) {
             if (parts.size() > 1) unsupported(first, "assignment to a record field or package variable is");
@@ -466,7 +494,8 @@ private:
             return s;
         }
         s.kind = Stmt::Kind::Call;
-        for (std::size_t i = 0; i < parts.size(); ++i) s.routine += (i ? "." : "") + parts[i];
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            s.routine += (i ? "." : "") + parts[i];
         if (acceptOp("(")) {
             if (!cur().isOp(")")) {
                 for (;;) {
@@ -508,7 +537,8 @@ private:
         if (cur().isOp("(")) {
             s.kind = Stmt::Kind::ForQuery;
             next();
-            if (!cur().is("SELECT") && !cur().is("WITH")) unsupported(cur(), "a FOR loop over anything but a SELECT is");
+            if (!cur().is("SELECT") && !cur().is("WITH"))
+                unsupported(cur(), "a FOR loop over anything but a SELECT is");
             s.query = scan({}, {")"}, ")");
             for (std::size_t i = s.query.first; i < s.query.last; ++i)
                 if (t_[i].isOp(";")) {
@@ -547,8 +577,7 @@ private:
             const Token& tok = t_[i];
             if (tok.isOp("(")) ++depth;
             if (tok.isOp(")")) --depth;
-            if (depth == 0 && tok.is("RETURNING"))
-                unsupported(tok, "RETURNING ... INTO is");
+            if (depth == 0 && tok.is("RETURNING")) unsupported(tok, "RETURNING ... INTO is");
             if (tok.is("BULK")) unsupported(tok, "BULK COLLECT is");
             if (tok.is("CURRENT") && at(i + 1).is("OF")) unsupported(tok, "WHERE CURRENT OF is");
         }
@@ -591,9 +620,11 @@ private:
             }
             if (tok.kind == Tok::Bind) {
                 s.intoTargets.push_back(Target{true, tok.text, tok.quoted, tok.line, tok.col});
-            } else if ((tok.kind == Tok::Ident && !kReserved.count(tok.text)) || tok.kind == Tok::QuotedIdent) {
+            } else if ((tok.kind == Tok::Ident && !kReserved.count(tok.text)) ||
+                       tok.kind == Tok::QuotedIdent) {
                 if (t_[i + 1].isOp(".")) unsupported(tok, "SELECT INTO a record field is");
-                s.intoTargets.push_back(Target{false, tok.text, tok.kind == Tok::QuotedIdent, tok.line, tok.col});
+                s.intoTargets.push_back(
+                    Target{false, tok.text, tok.kind == Tok::QuotedIdent, tok.line, tok.col});
             } else {
                 p_ = i;
                 expected("an identifier");

@@ -2,9 +2,9 @@
 // does not run raise OracleError ORA-06550 naming the line, the column and the construct.
 #pragma once
 
-#include <string_view>
-
 #include "server/plsql/Ast.h"
+
+#include <string_view>
 
 namespace server::internal::plsql {
 

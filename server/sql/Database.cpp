@@ -1,19 +1,18 @@
 // The database: its file, the administration connection (catalog, accounts, sequences), the
 // translation cache shared by its sessions, and the mapping of SQLite failures to Oracle's errors.
-#include <sqlite3.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "server/sql/Engine.h"
 #include "server/sql/Password.h"
 #include "server/sql/Tokenizer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sqlite3.h>
+#include <sstream>
+#include <unistd.h>
 
 namespace server {
 
@@ -33,7 +32,8 @@ void Connection::open(const std::string& path, int lockTimeoutMs, bool ownerLock
         std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
         if (db) sqlite3_close_v2(db);
         db = nullptr;
-        throw OracleError(12154, "ORA-12154: TNS:could not resolve the connect identifier specified (" + msg + ")");
+        throw OracleError(12154,
+                          "ORA-12154: TNS:could not resolve the connect identifier specified (" + msg + ")");
     }
     sqlite3_extended_result_codes(db, 0);
     // an unknown "name" is Oracle's invalid identifier, never SQLite's fallback to a string
@@ -79,7 +79,8 @@ void raiseSqlite(sqlite3* db, int rc, StatementKind kind, std::string_view verb)
     int base = rc & 0xff;
     std::string msg = db ? sqlite3_errmsg(db) : "";
     if (base == SQLITE_BUSY || base == SQLITE_LOCKED)
-        throw OracleError(54, "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired");
+        throw OracleError(54,
+                          "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired");
     std::string rest;
     if (!(rest = after(msg, "no such table: ")).empty() || !(rest = after(msg, "no such view: ")).empty())
         throw OracleError(942, "ORA-00942: table or view does not exist");
@@ -91,7 +92,8 @@ void raiseSqlite(sqlite3* db, int rc, StatementKind kind, std::string_view verb)
         !(rest = after(msg, "PRIMARY KEY constraint failed: ")).empty())
         throw OracleError(1, "ORA-00001: unique constraint (" + rest + ") violated");
     if (!(rest = after(msg, "NOT NULL constraint failed: ")).empty()) {
-        if (verb == "UPDATE") throw OracleError(1407, "ORA-01407: cannot update (" + dotted(rest) + ") to NULL");
+        if (verb == "UPDATE")
+            throw OracleError(1407, "ORA-01407: cannot update (" + dotted(rest) + ") to NULL");
         throw OracleError(1400, "ORA-01400: cannot insert NULL into (" + dotted(rest) + ")");
     }
     if (!(rest = after(msg, "CHECK constraint failed: ")).empty())
@@ -114,12 +116,16 @@ void raiseSqlite(sqlite3* db, int rc, StatementKind kind, std::string_view verb)
     {
         int cols = 0, vals = 0;
         char table[256];
-        if (std::sscanf(msg.c_str(), "table %255s has %d columns but %d values were supplied", table, &cols, &vals) == 3)
-            throw vals < cols ? OracleError(947, "ORA-00947: not enough values") : OracleError(913, "ORA-00913: too many values");
+        if (std::sscanf(msg.c_str(), "table %255s has %d columns but %d values were supplied", table, &cols,
+                        &vals) == 3)
+            throw vals < cols ? OracleError(947, "ORA-00947: not enough values")
+                              : OracleError(913, "ORA-00913: too many values");
         if (std::sscanf(msg.c_str(), "%d values for %d columns", &vals, &cols) == 2)
-            throw vals < cols ? OracleError(947, "ORA-00947: not enough values") : OracleError(913, "ORA-00913: too many values");
+            throw vals < cols ? OracleError(947, "ORA-00947: not enough values")
+                              : OracleError(913, "ORA-00913: too many values");
     }
-    if (msg.find("sub-select returns") != std::string::npos || msg.find("row value misused") != std::string::npos)
+    if (msg.find("sub-select returns") != std::string::npos ||
+        msg.find("row value misused") != std::string::npos)
         throw OracleError(913, "ORA-00913: too many values");
     if (msg.find("no such savepoint") != std::string::npos)
         throw OracleError(1086, "ORA-01086: savepoint never established in this session or is invalid");
@@ -127,9 +133,9 @@ void raiseSqlite(sqlite3* db, int rc, StatementKind kind, std::string_view verb)
         throw OracleError(1732, "ORA-01732: data manipulation operation not legal on this view");
     if (msg.find("syntax error") != std::string::npos || msg.find("incomplete input") != std::string::npos)
         throw OracleError(900, "ORA-00900: invalid SQL statement (" + msg + ")");
-    if (base == SQLITE_READONLY)
-        throw OracleError(16000, "ORA-16000: database open for read-only access");
-    if (base == SQLITE_TOOBIG) throw OracleError(1489, "ORA-01489: result of string concatenation is too long");
+    if (base == SQLITE_READONLY) throw OracleError(16000, "ORA-16000: database open for read-only access");
+    if (base == SQLITE_TOOBIG)
+        throw OracleError(1489, "ORA-01489: result of string concatenation is too long");
     throw OracleError(600, "ORA-00600: internal error code, arguments: [" + msg + "]");
 }
 
@@ -138,8 +144,8 @@ std::vector<std::string> splitScript(std::string_view s) {
     std::vector<std::string> out;
     std::string cur;
     size_t i = 0, n = s.size();
-    int depth = 0;          // BEGIN ... END nesting inside a block
-    bool block = false;     // the statement is a PL/SQL block or stored unit
+    int depth = 0;      // BEGIN ... END nesting inside a block
+    bool block = false; // the statement is a PL/SQL block or stored unit
     std::string lastWord, prevWord;
     auto flush = [&] {
         size_t b = cur.find_first_not_of(" \t\r\n");
@@ -154,14 +160,16 @@ std::vector<std::string> splitScript(std::string_view s) {
         prevWord.clear();
     };
     auto atLineStart = [&](size_t p) {
-        while (p > 0 && (s[p - 1] == ' ' || s[p - 1] == '\t')) --p;
+        while (p > 0 && (s[p - 1] == ' ' || s[p - 1] == '\t'))
+            --p;
         return p == 0 || s[p - 1] == '\n';
     };
     while (i < n) {
         char c = s[i];
         if (c == '/' && atLineStart(i)) {
             size_t e = i + 1;
-            while (e < n && (s[e] == ' ' || s[e] == '\t' || s[e] == '\r')) ++e;
+            while (e < n && (s[e] == ' ' || s[e] == '\t' || s[e] == '\r'))
+                ++e;
             if (e == n || s[e] == '\n') {
                 flush();
                 i = e;
@@ -170,7 +178,8 @@ std::vector<std::string> splitScript(std::string_view s) {
         }
         if (c == '\'' || c == '"') {
             size_t e = s.find(c, i + 1);
-            while (e != std::string_view::npos && c == '\'' && e + 1 < n && s[e + 1] == '\'') e = s.find(c, e + 2);
+            while (e != std::string_view::npos && c == '\'' && e + 1 < n && s[e + 1] == '\'')
+                e = s.find(c, e + 2);
             e = e == std::string_view::npos ? n : e + 1;
             cur.append(s.substr(i, e - i));
             i = e;
@@ -192,21 +201,27 @@ std::vector<std::string> splitScript(std::string_view s) {
         }
         if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
             size_t e = i;
-            while (e < n && (std::isalnum(static_cast<unsigned char>(s[e])) || s[e] == '_' || s[e] == '$' || s[e] == '#')) ++e;
+            while (e < n && (std::isalnum(static_cast<unsigned char>(s[e])) || s[e] == '_' || s[e] == '$' ||
+                             s[e] == '#'))
+                ++e;
             std::string w = upperAscii(s.substr(i, e - i));
             bool first = cur.find_first_not_of(" \t\r\n") == std::string::npos;
             if (first && (w == "BEGIN" || w == "DECLARE")) block = true;
-            if (!first && !block && prevWord.empty() && lastWord == "CREATE") {}
+            if (!first && !block && prevWord.empty() && lastWord == "CREATE") {
+            }
             if (lastWord == "CREATE" || (prevWord == "CREATE" && lastWord == "OR") || lastWord == "REPLACE") {
-                if (w == "PACKAGE" || w == "PROCEDURE" || w == "FUNCTION" || w == "TRIGGER" || w == "TYPE") block = true;
+                if (w == "PACKAGE" || w == "PROCEDURE" || w == "FUNCTION" || w == "TRIGGER" || w == "TYPE")
+                    block = true;
             }
             if (block) {
                 if (w == "BEGIN") ++depth;
                 if (w == "END") {
                     size_t k = e;
-                    while (k < n && std::isspace(static_cast<unsigned char>(s[k]))) ++k;
+                    while (k < n && std::isspace(static_cast<unsigned char>(s[k])))
+                        ++k;
                     std::string next;
-                    while (k < n && std::isalpha(static_cast<unsigned char>(s[k]))) next += static_cast<char>(std::toupper(static_cast<unsigned char>(s[k++])));
+                    while (k < n && std::isalpha(static_cast<unsigned char>(s[k])))
+                        next += static_cast<char>(std::toupper(static_cast<unsigned char>(s[k++])));
                     if (next != "IF" && next != "LOOP" && next != "CASE") --depth;
                 }
             }
@@ -241,10 +256,14 @@ namespace {
 std::once_flag packagesOnce;
 
 const char* const kMetaSchema[] = {
-    "CREATE TABLE IF NOT EXISTS _MORVA_USERS (NAME TEXT PRIMARY KEY, USER_ID INTEGER NOT NULL, SALT BLOB NOT NULL, HASH BLOB NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS _MORVA_USERS (NAME TEXT PRIMARY KEY, USER_ID INTEGER NOT NULL, SALT BLOB NOT "
+    "NULL, HASH BLOB NOT NULL)",
     "CREATE TABLE IF NOT EXISTS _MORVA_ROLES (NAME TEXT PRIMARY KEY, SALT BLOB, HASH BLOB)",
-    "CREATE TABLE IF NOT EXISTS _MORVA_SEQUENCES (NAME TEXT PRIMARY KEY, NEXT_VALUE INTEGER NOT NULL, INCREMENT_BY INTEGER NOT NULL, MIN_VALUE INTEGER, MAX_VALUE INTEGER, CYCLE INTEGER NOT NULL DEFAULT 0, START_VALUE INTEGER)",
-    "CREATE TABLE IF NOT EXISTS _MORVA_GTT (NAME TEXT PRIMARY KEY, DDL TEXT NOT NULL, DELETE_ON_COMMIT INTEGER NOT NULL DEFAULT 0)",
+    "CREATE TABLE IF NOT EXISTS _MORVA_SEQUENCES (NAME TEXT PRIMARY KEY, NEXT_VALUE INTEGER NOT NULL, "
+    "INCREMENT_BY INTEGER NOT NULL, MIN_VALUE INTEGER, MAX_VALUE INTEGER, CYCLE INTEGER NOT NULL DEFAULT 0, "
+    "START_VALUE INTEGER)",
+    "CREATE TABLE IF NOT EXISTS _MORVA_GTT (NAME TEXT PRIMARY KEY, DDL TEXT NOT NULL, DELETE_ON_COMMIT "
+    "INTEGER NOT NULL DEFAULT 0)",
     "CREATE TABLE IF NOT EXISTS _MORVA_SCHEMA_FILES (NAME TEXT PRIMARY KEY)",
     "CREATE TABLE IF NOT EXISTS DUAL (DUMMY VARCHAR2(1))",
     "INSERT INTO DUAL (DUMMY) SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM DUAL)",
@@ -259,8 +278,12 @@ struct Stmt {
     ~Stmt() { sqlite3_finalize(s); }
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
-    void text(int i, const std::string& v) { sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT); }
-    void blob(int i, const internal::Bytes& v) { sqlite3_bind_blob(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT); }
+    void text(int i, const std::string& v) {
+        sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    }
+    void blob(int i, const internal::Bytes& v) {
+        sqlite3_bind_blob(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    }
     bool step(sqlite3* db) {
         int rc = sqlite3_step(s);
         if (rc == SQLITE_ROW) return true;
@@ -281,7 +304,8 @@ DatabaseImpl::DatabaseImpl(std::string path, bool temporary) : path_(std::move(p
     if (temporary_) aux_.exec("PRAGMA synchronous = OFF");
     aux_.exec("BEGIN IMMEDIATE");
     try {
-        for (const char* sql : kMetaSchema) aux_.exec(sql);
+        for (const char* sql : kMetaSchema)
+            aux_.exec(sql);
         aux_.exec("COMMIT");
     } catch (...) {
         sqlite3_exec(aux_.db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -297,7 +321,8 @@ DatabaseImpl::~DatabaseImpl() {
     }
     if (temporary_) {
         std::error_code ec;
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(path_ + suffix, ec);
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            std::filesystem::remove(path_ + suffix, ec);
     }
 }
 
@@ -328,7 +353,9 @@ std::shared_ptr<const internal::Translation> DatabaseImpl::translation(std::stri
     return tr;
 }
 
-void DatabaseImpl::schemaChanged() { schemaGen_.fetch_add(1); }
+void DatabaseImpl::schemaChanged() {
+    schemaGen_.fetch_add(1);
+}
 
 void DatabaseImpl::refreshCatalog() const {
     std::uint64_t gen = schemaGen_.load();
@@ -338,7 +365,8 @@ void DatabaseImpl::refreshCatalog() const {
     Stmt q(aux_.db, "SELECT NAME, DDL, DELETE_ON_COMMIT FROM _MORVA_GTT");
     while (q.step(aux_.db)) {
         std::string name = reinterpret_cast<const char*>(sqlite3_column_text(q.s, 0));
-        TempTable t{reinterpret_cast<const char*>(sqlite3_column_text(q.s, 1)), sqlite3_column_int(q.s, 2) != 0};
+        TempTable t{reinterpret_cast<const char*>(sqlite3_column_text(q.s, 1)),
+                    sqlite3_column_int(q.s, 2) != 0};
         tempCache_[name] = t;
         if (!auxTemps_.count(name)) {
             aux_.exec(t.ddl);
@@ -369,8 +397,9 @@ std::vector<internal::CatalogColumn> DatabaseImpl::columns(const std::string& ma
     Stmt q(aux_.db, "SELECT name, type FROM pragma_table_info(?1)");
     q.text(1, mappedName);
     while (q.step(aux_.db))
-        cols.push_back({reinterpret_cast<const char*>(sqlite3_column_text(q.s, 0)),
-                        sqlite3_column_text(q.s, 1) ? reinterpret_cast<const char*>(sqlite3_column_text(q.s, 1)) : ""});
+        cols.push_back(
+            {reinterpret_cast<const char*>(sqlite3_column_text(q.s, 0)),
+             sqlite3_column_text(q.s, 1) ? reinterpret_cast<const char*>(sqlite3_column_text(q.s, 1)) : ""});
     columnCache_[mappedName] = cols;
     return cols;
 }
@@ -388,19 +417,23 @@ std::int64_t DatabaseImpl::nextval(sqlite3* caller, const std::string& nameIn) {
         aux_.exec("BEGIN IMMEDIATE");
     }
     try {
-        Stmt q(db, "SELECT NEXT_VALUE, INCREMENT_BY, MIN_VALUE, MAX_VALUE, CYCLE, START_VALUE FROM _MORVA_SEQUENCES WHERE NAME = ?1");
+        Stmt q(db, "SELECT NEXT_VALUE, INCREMENT_BY, MIN_VALUE, MAX_VALUE, CYCLE, START_VALUE FROM "
+                   "_MORVA_SEQUENCES WHERE NAME = ?1");
         q.text(1, name);
         if (!q.step(db)) throw OracleError(2289, "ORA-02289: sequence does not exist");
         std::int64_t next = sqlite3_column_int64(q.s, 0);
         std::int64_t inc = sqlite3_column_int64(q.s, 1);
-        bool hasMax = sqlite3_column_type(q.s, 3) != SQLITE_NULL, hasMin = sqlite3_column_type(q.s, 2) != SQLITE_NULL;
+        bool hasMax = sqlite3_column_type(q.s, 3) != SQLITE_NULL,
+             hasMin = sqlite3_column_type(q.s, 2) != SQLITE_NULL;
         std::int64_t maxv = sqlite3_column_int64(q.s, 3), minv = sqlite3_column_int64(q.s, 2);
         bool cycle = sqlite3_column_int(q.s, 4) != 0;
         auto mark = seqMarks_.find(name);
-        if (mark != seqMarks_.end()) next = inc > 0 ? std::max(next, mark->second) : std::min(next, mark->second);
+        if (mark != seqMarks_.end())
+            next = inc > 0 ? std::max(next, mark->second) : std::min(next, mark->second);
         if ((inc > 0 && hasMax && next > maxv) || (inc < 0 && hasMin && next < minv)) {
             if (!cycle)
-                throw OracleError(8004, "ORA-08004: sequence " + name + ".NEXTVAL exceeds MAXVALUE and cannot be instantiated");
+                throw OracleError(8004, "ORA-08004: sequence " + name +
+                                            ".NEXTVAL exceeds MAXVALUE and cannot be instantiated");
             next = inc > 0 ? (hasMin ? minv : 1) : maxv;
         }
         Stmt u(db, "UPDATE _MORVA_SEQUENCES SET NEXT_VALUE = ?2 WHERE NAME = ?1");
@@ -416,7 +449,8 @@ std::int64_t DatabaseImpl::nextval(sqlite3* caller, const std::string& nameIn) {
     }
 }
 
-std::optional<DatabaseImpl::Account> DatabaseImpl::checkUser(const std::string& user, const std::string& password) const {
+std::optional<DatabaseImpl::Account> DatabaseImpl::checkUser(const std::string& user,
+                                                             const std::string& password) const {
     std::lock_guard g(auxMu_);
     std::string name = upperAscii(user);
     Stmt q(aux_.db, "SELECT USER_ID, SALT, HASH FROM _MORVA_USERS WHERE NAME = ?1");
@@ -515,7 +549,8 @@ namespace {
 // environment over a "key=value" line of the file named by MORVA_CONFIG.
 std::optional<std::string> serverAlias(const std::string& serverName) {
     std::string env = "MORVA_SERVER_ALIAS_";
-    for (char c : serverName) env += c == '.' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char c : serverName)
+        env += c == '.' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (const char* v = std::getenv(env.c_str()); v && *v) return std::string(v);
     const char* config = std::getenv("MORVA_CONFIG");
     if (!config || !*config) return std::nullopt;
@@ -548,21 +583,32 @@ void Database::createUser(const std::string& user, const std::string& password) 
     impl_->schemaChanged();
 }
 
-bool Database::hasUser(const std::string& user) const { return impl_->hasUser(user); }
+bool Database::hasUser(const std::string& user) const {
+    return impl_->hasUser(user);
+}
 
-void Database::createRole(const std::string& role, const std::string& password) { impl_->createRole(role, password); }
+void Database::createRole(const std::string& role, const std::string& password) {
+    impl_->createRole(role, password);
+}
 
-void Database::setClock(std::optional<double> fixedDays) { impl_->setClock(fixedDays); }
+void Database::setClock(std::optional<double> fixedDays) {
+    impl_->setClock(fixedDays);
+}
 
-const std::string& Database::path() const { return impl_->path(); }
+const std::string& Database::path() const {
+    return impl_->path();
+}
 
-void Database::setLockTimeout(int milliseconds) { impl_->setLockTimeoutMs(milliseconds); }
+void Database::setLockTimeout(int milliseconds) {
+    impl_->setLockTimeoutMs(milliseconds);
+}
 
 void Database::runScript(std::string_view oracleScript) {
     if (!impl_->owner) impl_->owner = Session::connectAsOwner(*this);
     Session& owner = *impl_->owner;
     try {
-        for (auto& stmt : internal::splitScript(oracleScript)) owner.execute(stmt);
+        for (auto& stmt : internal::splitScript(oracleScript))
+            owner.execute(stmt);
         owner.commit();
     } catch (...) {
         owner.rollback(); // nothing of a failed script stays pending for the next one

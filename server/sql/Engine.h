@@ -1,6 +1,12 @@
 // Private to the server: the database and session implementations behind server/Session.h.
 #pragma once
 
+#include "server/Session.h"
+#include "server/internal/Runner.h"
+#include "server/sql/Formats.h"
+#include "server/sql/Functions.h"
+#include "server/sql/Translator.h"
+
 #include <atomic>
 #include <exception>
 #include <map>
@@ -11,12 +17,6 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include "server/Session.h"
-#include "server/internal/Runner.h"
-#include "server/sql/Formats.h"
-#include "server/sql/Functions.h"
-#include "server/sql/Translator.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -39,7 +39,8 @@ struct Connection {
 
 // Maps an SQLite failure to Oracle's error for it.
 // `verb` is the SQLite statement's first word (DELETE, UPDATE...) when known.
-[[noreturn]] void raiseSqlite(sqlite3* db, int rc, StatementKind kind = StatementKind::Query, std::string_view verb = {});
+[[noreturn]] void raiseSqlite(sqlite3* db, int rc, StatementKind kind = StatementKind::Query,
+                              std::string_view verb = {});
 
 std::vector<std::string> splitScript(std::string_view script);
 

@@ -1,15 +1,15 @@
 // Date arithmetic on day numbers (days since 1899-12-30) and Oracle's format models.
 #include "server/sql/Formats.h"
 
+#include "server/Session.h"
+#include "server/sql/Tokenizer.h"
+
 #include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <vector>
-
-#include "server/Session.h"
-#include "server/sql/Tokenizer.h"
 
 namespace server::internal {
 namespace {
@@ -44,20 +44,26 @@ int daysInMonth(int y, int m) {
     return dm[m - 1];
 }
 
-const char* const kMonthsPt[] = {"JANEIRO", "FEVEREIRO", "MARÇO", "ABRIL", "MAIO", "JUNHO",
-                                 "JULHO", "AGOSTO", "SETEMBRO", "OUTUBRO", "NOVEMBRO", "DEZEMBRO"};
-const char* const kMonAbbrPt[] = {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN", "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"};
-const char* const kDaysPt[] = {"DOMINGO", "SEGUNDA-FEIRA", "TERÇA-FEIRA", "QUARTA-FEIRA",
-                               "QUINTA-FEIRA", "SEXTA-FEIRA", "SÁBADO"};
+const char* const kMonthsPt[] = {"JANEIRO", "FEVEREIRO", "MARÇO",    "ABRIL",   "MAIO",     "JUNHO",
+                                 "JULHO",   "AGOSTO",    "SETEMBRO", "OUTUBRO", "NOVEMBRO", "DEZEMBRO"};
+const char* const kMonAbbrPt[] = {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN",
+                                  "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"};
+const char* const kDaysPt[] = {"DOMINGO",      "SEGUNDA-FEIRA", "TERÇA-FEIRA", "QUARTA-FEIRA",
+                               "QUINTA-FEIRA", "SEXTA-FEIRA",   "SÁBADO"};
 const char* const kDayAbbrPt[] = {"DOM", "SEG", "TER", "QUA", "QUI", "SEX", "SÁB"};
-const char* const kMonthsEn[] = {"JANUARY", "FEBRUARY", "MARCH", "APRIL", "MAY", "JUNE",
-                                 "JULY", "AUGUST", "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
-const char* const kMonAbbrEn[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+const char* const kMonthsEn[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
+                                 "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+const char* const kMonAbbrEn[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                  "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 const char* const kDaysEn[] = {"SUNDAY", "MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY"};
 const char* const kDayAbbrEn[] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
 
-[[noreturn]] void notMatch() { throw OracleError(1861, "ORA-01861: literal does not match format string"); }
-[[noreturn]] void invalidNumber() { throw OracleError(1722, "ORA-01722: invalid number"); }
+[[noreturn]] void notMatch() {
+    throw OracleError(1861, "ORA-01861: literal does not match format string");
+}
+[[noreturn]] void invalidNumber() {
+    throw OracleError(1722, "ORA-01722: invalid number");
+}
 
 // Applies the case of the model element ("Month", "MONTH", "month") to an upper-case name.
 std::string cased(const std::string& upperName, std::string_view model) {
@@ -107,7 +113,8 @@ Civil toCivil(double days) {
 }
 
 double fromCivil(const Civil& c) {
-    double d = static_cast<double>(daysFromCivil(c.year, static_cast<unsigned>(c.month), static_cast<unsigned>(c.day)) + kEpochShift);
+    double d = static_cast<double>(
+        daysFromCivil(c.year, static_cast<unsigned>(c.month), static_cast<unsigned>(c.day)) + kEpochShift);
     return d + (c.hour * 3600 + c.minute * 60 + c.second) / 86400.0;
 }
 
@@ -133,7 +140,8 @@ double parseDate(std::string_view text, std::string_view format, const Nls& nls)
     size_t ti = 0, fi = 0;
     std::string f = upperAscii(format);
     auto skipSpaces = [&] {
-        while (ti < text.size() && std::isspace(static_cast<unsigned char>(text[ti]))) ++ti;
+        while (ti < text.size() && std::isspace(static_cast<unsigned char>(text[ti])))
+            ++ti;
     };
     auto digits = [&](size_t maxLen) {
         skipSpaces();
@@ -165,25 +173,53 @@ double parseDate(std::string_view text, std::string_view format, const Nls& nls)
             return false;
         };
         if (take("FM") || take("FX")) continue;
-        if (take("YYYY") || take("RRRR")) { c.year = digits(4); continue; }
+        if (take("YYYY") || take("RRRR")) {
+            c.year = digits(4);
+            continue;
+        }
         if (take("YY") || take("RR")) {
             int y = digits(2);
             c.year = y < 50 ? 2000 + y : 1900 + y;
             continue;
         }
-        if (take("MONTH")) { c.month = names(nls.portuguese ? kMonthsPt : kMonthsEn, 12) + 1; continue; }
-        if (take("MON")) { c.month = names(nls.portuguese ? kMonAbbrPt : kMonAbbrEn, 12) + 1; continue; }
-        if (take("MM")) { c.month = digits(2); continue; }
-        if (take("DD")) { c.day = digits(2); continue; }
-        if (take("HH24")) { c.hour = digits(2); continue; }
-        if (take("HH12") || take("HH")) { c.hour = digits(2); continue; }
-        if (take("MI")) { c.minute = digits(2); continue; }
-        if (take("SS")) { c.second = digits(2); continue; }
+        if (take("MONTH")) {
+            c.month = names(nls.portuguese ? kMonthsPt : kMonthsEn, 12) + 1;
+            continue;
+        }
+        if (take("MON")) {
+            c.month = names(nls.portuguese ? kMonAbbrPt : kMonAbbrEn, 12) + 1;
+            continue;
+        }
+        if (take("MM")) {
+            c.month = digits(2);
+            continue;
+        }
+        if (take("DD")) {
+            c.day = digits(2);
+            continue;
+        }
+        if (take("HH24")) {
+            c.hour = digits(2);
+            continue;
+        }
+        if (take("HH12") || take("HH")) {
+            c.hour = digits(2);
+            continue;
+        }
+        if (take("MI")) {
+            c.minute = digits(2);
+            continue;
+        }
+        if (take("SS")) {
+            c.second = digits(2);
+            continue;
+        }
         if (take("AM") || take("PM") || take("A.M.") || take("P.M.")) {
             skipSpaces();
             hasAmPm = true;
             if (ti < text.size() && (text[ti] == 'P' || text[ti] == 'p')) pm = true;
-            while (ti < text.size() && std::isalpha(static_cast<unsigned char>(text[ti]))) ++ti;
+            while (ti < text.size() && std::isalpha(static_cast<unsigned char>(text[ti])))
+                ++ti;
             continue;
         }
         char fc = f[fi];
@@ -194,13 +230,15 @@ double parseDate(std::string_view text, std::string_view format, const Nls& nls)
             fi = close + 1;
             continue;
         }
-        if (std::isalnum(static_cast<unsigned char>(fc))) throw OracleError(1821, "ORA-01821: date format not recognized");
+        if (std::isalnum(static_cast<unsigned char>(fc)))
+            throw OracleError(1821, "ORA-01821: date format not recognized");
         // punctuation matches any punctuation or blank
         ++fi;
         if (ti < text.size() && !std::isalnum(static_cast<unsigned char>(text[ti]))) ++ti;
     }
     skipSpaces();
-    if (ti != text.size()) throw OracleError(1830, "ORA-01830: date format picture ends before converting entire input string");
+    if (ti != text.size())
+        throw OracleError(1830, "ORA-01830: date format picture ends before converting entire input string");
     if (hasAmPm) {
         if (c.hour < 1 || c.hour > 12) throw OracleError(1849, "ORA-01849: hour must be between 1 and 12");
         c.hour = c.hour % 12 + (pm ? 12 : 0);
@@ -216,7 +254,8 @@ double parseDate(std::string_view text, std::string_view format, const Nls& nls)
 
 double parseDateDefault(std::string_view text, const Nls& nls) {
     std::string_view t = text;
-    while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back()))) t.remove_suffix(1);
+    while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back())))
+        t.remove_suffix(1);
     if (t.find(':') != std::string_view::npos) {
         try {
             return parseDate(t, nls.dateFormat + " HH24:MI:SS", nls);
@@ -246,7 +285,8 @@ std::string formatDate(double days, std::string_view format, const Nls& nls) {
         std::string s = cased(n, model);
         if (!fm) {
             size_t chars = 0;
-            for (unsigned char ch : s) chars += (ch & 0xC0) != 0x80;
+            for (unsigned char ch : s)
+                chars += (ch & 0xC0) != 0x80;
             while (chars < width) {
                 s += ' ';
                 ++chars;
@@ -264,29 +304,86 @@ std::string formatDate(double days, std::string_view format, const Nls& nls) {
             return false;
         };
         size_t at = fi;
-        if (take("FM")) { fm = !fm; continue; }
-        if (take("YYYY") || take("RRRR")) { out += num(c.year, 4); continue; }
-        if (take("YY") || take("RR")) { out += num(c.year % 100, 2); continue; }
-        if (take("MONTH")) { out += name((nls.portuguese ? kMonthsPt : kMonthsEn)[c.month - 1], std::string_view(f).substr(at, 5), 9); continue; }
-        if (take("MON")) { out += name((nls.portuguese ? kMonAbbrPt : kMonAbbrEn)[c.month - 1], std::string_view(f).substr(at, 3), 3); continue; }
-        if (take("MM")) { out += num(c.month, 2); continue; }
+        if (take("FM")) {
+            fm = !fm;
+            continue;
+        }
+        if (take("YYYY") || take("RRRR")) {
+            out += num(c.year, 4);
+            continue;
+        }
+        if (take("YY") || take("RR")) {
+            out += num(c.year % 100, 2);
+            continue;
+        }
+        if (take("MONTH")) {
+            out += name((nls.portuguese ? kMonthsPt : kMonthsEn)[c.month - 1],
+                        std::string_view(f).substr(at, 5), 9);
+            continue;
+        }
+        if (take("MON")) {
+            out += name((nls.portuguese ? kMonAbbrPt : kMonAbbrEn)[c.month - 1],
+                        std::string_view(f).substr(at, 3), 3);
+            continue;
+        }
+        if (take("MM")) {
+            out += num(c.month, 2);
+            continue;
+        }
         if (take("DDD")) {
             Civil jan{c.year, 1, 1};
             out += num(static_cast<int>(whole - static_cast<long long>(fromCivil(jan))) + 1, 3);
             continue;
         }
-        if (take("DD")) { out += num(c.day, 2); continue; }
-        if (take("DAY")) { out += name((nls.portuguese ? kDaysPt : kDaysEn)[dow], std::string_view(f).substr(at, 3), 13); continue; }
-        if (take("DY")) { out += name((nls.portuguese ? kDayAbbrPt : kDayAbbrEn)[dow], std::string_view(f).substr(at, 2), 3); continue; }
-        if (take("D")) { out += std::to_string(dow + 1); continue; }
-        if (take("HH24")) { out += num(c.hour, 2); continue; }
-        if (take("HH12") || take("HH")) { out += num(c.hour % 12 == 0 ? 12 : c.hour % 12, 2); continue; }
-        if (take("MI")) { out += num(c.minute, 2); continue; }
-        if (take("SSSSS")) { out += num(c.hour * 3600 + c.minute * 60 + c.second, 5); continue; }
-        if (take("SS")) { out += num(c.second, 2); continue; }
-        if (take("AM") || take("PM")) { out += c.hour < 12 ? "AM" : "PM"; continue; }
-        if (take("Q")) { out += std::to_string((c.month - 1) / 3 + 1); continue; }
-        if (take("J")) { out += std::to_string(whole - kEpochShift + 2440588); continue; }
+        if (take("DD")) {
+            out += num(c.day, 2);
+            continue;
+        }
+        if (take("DAY")) {
+            out += name((nls.portuguese ? kDaysPt : kDaysEn)[dow], std::string_view(f).substr(at, 3), 13);
+            continue;
+        }
+        if (take("DY")) {
+            out +=
+                name((nls.portuguese ? kDayAbbrPt : kDayAbbrEn)[dow], std::string_view(f).substr(at, 2), 3);
+            continue;
+        }
+        if (take("D")) {
+            out += std::to_string(dow + 1);
+            continue;
+        }
+        if (take("HH24")) {
+            out += num(c.hour, 2);
+            continue;
+        }
+        if (take("HH12") || take("HH")) {
+            out += num(c.hour % 12 == 0 ? 12 : c.hour % 12, 2);
+            continue;
+        }
+        if (take("MI")) {
+            out += num(c.minute, 2);
+            continue;
+        }
+        if (take("SSSSS")) {
+            out += num(c.hour * 3600 + c.minute * 60 + c.second, 5);
+            continue;
+        }
+        if (take("SS")) {
+            out += num(c.second, 2);
+            continue;
+        }
+        if (take("AM") || take("PM")) {
+            out += c.hour < 12 ? "AM" : "PM";
+            continue;
+        }
+        if (take("Q")) {
+            out += std::to_string((c.month - 1) / 3 + 1);
+            continue;
+        }
+        if (take("J")) {
+            out += std::to_string(whole - kEpochShift + 2440588);
+            continue;
+        }
         char fc = f[fi];
         if (fc == '"') {
             auto close = f.find('"', fi + 1);
@@ -295,7 +392,8 @@ std::string formatDate(double days, std::string_view format, const Nls& nls) {
             fi = close + 1;
             continue;
         }
-        if (std::isalnum(static_cast<unsigned char>(fc))) throw OracleError(1821, "ORA-01821: date format not recognized");
+        if (std::isalnum(static_cast<unsigned char>(fc)))
+            throw OracleError(1821, "ORA-01821: date format not recognized");
         out += fc;
         ++fi;
     }
@@ -304,8 +402,10 @@ std::string formatDate(double days, std::string_view format, const Nls& nls) {
 
 double parseNumber(std::string_view text, const Nls& nls) {
     size_t b = 0, e = text.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
+    while (b < e && std::isspace(static_cast<unsigned char>(text[b])))
+        ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1])))
+        --e;
     if (b == e) invalidNumber();
     std::string s;
     bool digits = false, point = false, exp = false;
@@ -314,7 +414,8 @@ double parseNumber(std::string_view text, const Nls& nls) {
         if (std::isdigit(static_cast<unsigned char>(ch))) {
             digits = true;
             s += ch;
-        } else if ((ch == '+' || ch == '-') && (i == b || (exp && (text[i - 1] == 'e' || text[i - 1] == 'E')))) {
+        } else if ((ch == '+' || ch == '-') &&
+                   (i == b || (exp && (text[i - 1] == 'e' || text[i - 1] == 'E')))) {
             s += ch;
         } else if (ch == nls.decimal && !point && !exp) {
             point = true;
@@ -366,8 +467,10 @@ std::string formatNumber(double v, const Nls& nls) {
     std::string s(b);
     if (s.find('e') == std::string::npos && s.find('E') == std::string::npos) {
         // Oracle writes no leading zero: .5 and -.5
-        if (s.rfind("0.", 0) == 0) s.erase(0, 1);
-        else if (s.rfind("-0.", 0) == 0) s.erase(1, 1);
+        if (s.rfind("0.", 0) == 0)
+            s.erase(0, 1);
+        else if (s.rfind("-0.", 0) == 0)
+            s.erase(1, 1);
     }
     for (auto& ch : s)
         if (ch == '.') ch = nls.decimal;
@@ -413,9 +516,12 @@ std::string formatNumberModel(double v, std::string_view format, const Nls& nls)
     for (int k = static_cast<int>(intPart.size()) - 1; k >= 0; --k) {
         char m = intPart[static_cast<size_t>(k)];
         if (m == '9' || m == '0') {
-            if (wi >= 0) outInt.insert(outInt.begin(), w[static_cast<size_t>(wi--)]);
-            else if (m == '0' || (firstZero != std::string::npos && static_cast<size_t>(k) >= firstZero)) outInt.insert(outInt.begin(), '0');
-            else outInt.insert(outInt.begin(), ' ');
+            if (wi >= 0)
+                outInt.insert(outInt.begin(), w[static_cast<size_t>(wi--)]);
+            else if (m == '0' || (firstZero != std::string::npos && static_cast<size_t>(k) >= firstZero))
+                outInt.insert(outInt.begin(), '0');
+            else
+                outInt.insert(outInt.begin(), ' ');
         } else if (m == ',' || m == 'G') {
             bool more = wi >= 0 || (firstZero != std::string::npos && static_cast<size_t>(k) > firstZero);
             outInt.insert(outInt.begin(), more ? (m == 'G' ? nls.group : ',') : ' ');
@@ -427,7 +533,8 @@ std::string formatNumberModel(double v, std::string_view format, const Nls& nls)
     if (decPos != std::string::npos) {
         outFrac += u[decPos] == 'D' ? nls.decimal : '.';
         std::string fd = std::to_string(frac);
-        while (static_cast<int>(fd.size()) < fracDigits) fd.insert(fd.begin(), '0');
+        while (static_cast<int>(fd.size()) < fracDigits)
+            fd.insert(fd.begin(), '0');
         outFrac += fd;
     }
     bool neg = v < 0 && (whole != 0 || frac != 0);
@@ -435,22 +542,27 @@ std::string formatNumberModel(double v, std::string_view format, const Nls& nls)
     std::string body = outInt + outFrac;
     std::string signText = neg ? "-" : (sign ? "+" : "");
     std::string result;
-    if (trailingMinus) result = body + (neg ? "-" : (fm ? "" : " "));
+    if (trailingMinus)
+        result = body + (neg ? "-" : (fm ? "" : " "));
     else {
         // the sign goes right before the first non-blank
         size_t p = body.find_first_not_of(' ');
         if (p == std::string::npos) p = body.size();
-        if (!sign && !neg) result = " " + body;
-        else result = body.substr(0, p) + signText + body.substr(p);
+        if (!sign && !neg)
+            result = " " + body;
+        else
+            result = body.substr(0, p) + signText + body.substr(p);
         if (!sign && neg) result = body.substr(0, p) + "-" + body.substr(p);
     }
     if (fm) {
         size_t p = result.find_first_not_of(' ');
         result = p == std::string::npos ? "" : result.substr(p);
-        while (!result.empty() && result.back() == ' ') result.pop_back();
+        while (!result.empty() && result.back() == ' ')
+            result.pop_back();
         if (fm && decPos != std::string::npos) {
             // FM also drops trailing zeros of '9' fraction digits
-            while (!result.empty() && result.back() == '0' && fracPart.find('0') == std::string::npos) result.pop_back();
+            while (!result.empty() && result.back() == '0' && fracPart.find('0') == std::string::npos)
+                result.pop_back();
         }
     } else if (!sign && !neg && !trailingMinus) {
         // leading blank reserved for the sign is already in place
@@ -480,11 +592,30 @@ double truncDate(double days, std::string_view unitIn) {
     Civil c = toCivil(days);
     c.hour = c.minute = c.second = 0;
     if (unit.empty() || unit == "DD" || unit == "DDD" || unit == "J" || unit == "DAY") return fromCivil(c);
-    if (unit == "MM" || unit == "MONTH" || unit == "MON") { c.day = 1; return fromCivil(c); }
-    if (unit == "YYYY" || unit == "YEAR" || unit == "YY" || unit == "Y" || unit == "RRRR") { c.day = 1; c.month = 1; return fromCivil(c); }
-    if (unit == "Q") { c.day = 1; c.month = (c.month - 1) / 3 * 3 + 1; return fromCivil(c); }
-    if (unit == "HH" || unit == "HH24") { Civil d = toCivil(days); d.minute = d.second = 0; return fromCivil(d); }
-    if (unit == "MI") { Civil d = toCivil(days); d.second = 0; return fromCivil(d); }
+    if (unit == "MM" || unit == "MONTH" || unit == "MON") {
+        c.day = 1;
+        return fromCivil(c);
+    }
+    if (unit == "YYYY" || unit == "YEAR" || unit == "YY" || unit == "Y" || unit == "RRRR") {
+        c.day = 1;
+        c.month = 1;
+        return fromCivil(c);
+    }
+    if (unit == "Q") {
+        c.day = 1;
+        c.month = (c.month - 1) / 3 * 3 + 1;
+        return fromCivil(c);
+    }
+    if (unit == "HH" || unit == "HH24") {
+        Civil d = toCivil(days);
+        d.minute = d.second = 0;
+        return fromCivil(d);
+    }
+    if (unit == "MI") {
+        Civil d = toCivil(days);
+        d.second = 0;
+        return fromCivil(d);
+    }
     throw OracleError(1898, "ORA-01898: too many precision specifiers");
 }
 

@@ -2,13 +2,12 @@
 // with a subtype, numbers and dates read from text under the session's national-language settings.
 #include "server/sql/Functions.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <sqlite3.h>
 
 namespace server::internal {
 namespace {
@@ -21,37 +20,56 @@ struct Entry {
     Body body;
 };
 
-Value date(double d) { return Value(Date{d}); }
+Value date(double d) {
+    return Value(Date{d});
+}
 
-bool isNull(const Value& v) { return v.isNull(); }
+bool isNull(const Value& v) {
+    return v.isNull();
+}
 
 double toNumber(FunctionHost& h, const Value& v) {
     switch (v.kind()) {
-    case Value::Kind::Integer: return static_cast<double>(v.asInteger());
-    case Value::Kind::Real: return v.asReal();
-    case Value::Kind::Date: return v.asDate().days;
-    case Value::Kind::Text: return parseNumber(v.asText(), h.nls());
-    default: throw OracleError(932, "ORA-00932: inconsistent datatypes: expected NUMBER got BLOB");
+    case Value::Kind::Integer:
+        return static_cast<double>(v.asInteger());
+    case Value::Kind::Real:
+        return v.asReal();
+    case Value::Kind::Date:
+        return v.asDate().days;
+    case Value::Kind::Text:
+        return parseNumber(v.asText(), h.nls());
+    default:
+        throw OracleError(932, "ORA-00932: inconsistent datatypes: expected NUMBER got BLOB");
     }
 }
 
 double toDays(FunctionHost& h, const Value& v) {
     switch (v.kind()) {
-    case Value::Kind::Integer: return static_cast<double>(v.asInteger());
-    case Value::Kind::Real: return v.asReal();
-    case Value::Kind::Date: return v.asDate().days;
-    case Value::Kind::Text: return parseDateDefault(v.asText(), h.nls());
-    default: throw OracleError(932, "ORA-00932: inconsistent datatypes: expected DATE got BLOB");
+    case Value::Kind::Integer:
+        return static_cast<double>(v.asInteger());
+    case Value::Kind::Real:
+        return v.asReal();
+    case Value::Kind::Date:
+        return v.asDate().days;
+    case Value::Kind::Text:
+        return parseDateDefault(v.asText(), h.nls());
+    default:
+        throw OracleError(932, "ORA-00932: inconsistent datatypes: expected DATE got BLOB");
     }
 }
 
 std::string toText(FunctionHost& h, const Value& v) {
     switch (v.kind()) {
-    case Value::Kind::Null: return {};
-    case Value::Kind::Integer: return std::to_string(v.asInteger());
-    case Value::Kind::Real: return formatNumber(v.asReal(), h.nls());
-    case Value::Kind::Date: return formatDate(v.asDate().days, h.nls().dateFormat, h.nls());
-    case Value::Kind::Text: return v.asText();
+    case Value::Kind::Null:
+        return {};
+    case Value::Kind::Integer:
+        return std::to_string(v.asInteger());
+    case Value::Kind::Real:
+        return formatNumber(v.asReal(), h.nls());
+    case Value::Kind::Date:
+        return formatDate(v.asDate().days, h.nls().dateFormat, h.nls());
+    case Value::Kind::Text:
+        return v.asText();
     case Value::Kind::Blob: {
         static const char* hex = "0123456789ABCDEF";
         std::string s;
@@ -72,7 +90,9 @@ Value number(double d) {
     return Value(d);
 }
 
-Value text(std::string s) { return Value(std::move(s)); }
+Value text(std::string s) {
+    return Value(std::move(s));
+}
 
 // UTF-8 code points, for SUBSTR, INSTR, LENGTH and the pads, which count characters.
 std::vector<std::string> chars(const std::string& s) {
@@ -88,7 +108,8 @@ std::vector<std::string> chars(const std::string& s) {
 
 std::string join(const std::vector<std::string>& cs, size_t b, size_t e) {
     std::string s;
-    for (size_t i = b; i < e && i < cs.size(); ++i) s += cs[i];
+    for (size_t i = b; i < e && i < cs.size(); ++i)
+        s += cs[i];
     return s;
 }
 
@@ -129,7 +150,8 @@ Value pad(FunctionHost& h, Args& a, bool left) {
     if (static_cast<long long>(s.size()) >= n) return text(join(s, 0, static_cast<size_t>(n)));
     std::string fill;
     size_t need = static_cast<size_t>(n) - s.size();
-    for (size_t k = 0; k < need; ++k) fill += p[k % p.size()];
+    for (size_t k = 0; k < need; ++k)
+        fill += p[k % p.size()];
     return text(left ? fill + join(s, 0, s.size()) : join(s, 0, s.size()) + fill);
 }
 
@@ -140,14 +162,20 @@ Value trimSet(FunctionHost& h, Args& a, bool front, bool back) {
     auto s = chars(toText(h, a[0]));
     auto in = [&](const std::string& c) { return set.find(c) != std::string::npos; };
     size_t b = 0, e = s.size();
-    if (front) while (b < e && in(s[b])) ++b;
-    if (back) while (e > b && in(s[e - 1])) --e;
+    if (front)
+        while (b < e && in(s[b]))
+            ++b;
+    if (back)
+        while (e > b && in(s[e - 1]))
+            --e;
     return text(join(s, b, e));
 }
 
 int compareValues(FunctionHost& h, const Value& x, const Value& y) {
-    bool xn = x.kind() == Value::Kind::Integer || x.kind() == Value::Kind::Real || x.kind() == Value::Kind::Date;
-    bool yn = y.kind() == Value::Kind::Integer || y.kind() == Value::Kind::Real || y.kind() == Value::Kind::Date;
+    bool xn =
+        x.kind() == Value::Kind::Integer || x.kind() == Value::Kind::Real || x.kind() == Value::Kind::Date;
+    bool yn =
+        y.kind() == Value::Kind::Integer || y.kind() == Value::Kind::Real || y.kind() == Value::Kind::Date;
     if (xn || yn) {
         double a = toNumber(h, x), b = toNumber(h, y);
         return a < b ? -1 : a > b ? 1 : 0;
@@ -197,8 +225,10 @@ bool numberModel(const std::string& model) {
     bool digit = false;
     for (char c : model) {
         char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (u == '9' || u == '0') digit = true;
-        else if (std::string_view("., DGSLMIPR$VBXEF").find(u) == std::string_view::npos) return false;
+        if (u == '9' || u == '0')
+            digit = true;
+        else if (std::string_view("., DGSLMIPR$VBXEF").find(u) == std::string_view::npos)
+            return false;
     }
     return digit;
 }
@@ -209,7 +239,8 @@ Value toChar(FunctionHost& h, Args& a) {
     if (a.size() > 1 && isNull(a[1])) return {};
     switch (a[0].kind()) {
     case Value::Kind::Date:
-        return text(formatDate(a[0].asDate().days, hasFormat ? toText(h, a[1]) : h.nls().dateFormat, h.nls()));
+        return text(
+            formatDate(a[0].asDate().days, hasFormat ? toText(h, a[1]) : h.nls().dateFormat, h.nls()));
     case Value::Kind::Integer:
     case Value::Kind::Real:
         if (hasFormat && !numberModel(toText(h, a[1])))
@@ -230,7 +261,8 @@ Value toChar(FunctionHost& h, Args& a) {
 
 Value concat(FunctionHost& h, Args& a) {
     std::string s;
-    for (auto& v : a) s += toText(h, v);
+    for (auto& v : a)
+        s += toText(h, v);
     return text(std::move(s));
 }
 
@@ -238,14 +270,16 @@ Value concat(FunctionHost& h, Args& a) {
 // declared scale and precision, texts their declared length.
 Value numberIn(FunctionHost& h, Args& a) {
     if (isNull(a[0])) return {};
-    if (a[0].kind() == Value::Kind::Blob) throw OracleError(932, "ORA-00932: inconsistent datatypes: expected NUMBER got BLOB");
+    if (a[0].kind() == Value::Kind::Blob)
+        throw OracleError(932, "ORA-00932: inconsistent datatypes: expected NUMBER got BLOB");
     double v = toNumber(h, a[0]);
     long long p = a[1].asInteger(), s = a[2].asInteger();
     if (s >= 0) v = roundHalfAway(v, static_cast<int>(s));
     if (p > 0) {
         double limit = std::pow(10.0, static_cast<double>(p - std::max(0LL, s)));
         if (std::fabs(v) >= limit)
-            throw OracleError(1438, "ORA-01438: value larger than specified precision allowed for this column");
+            throw OracleError(1438,
+                              "ORA-01438: value larger than specified precision allowed for this column");
     }
     if (a[0].kind() == Value::Kind::Integer && s <= 0) return a[0];
     return number(v);
@@ -287,12 +321,14 @@ std::vector<std::tuple<const char*, int, Body>> table() {
         return h.callRoutine(name, rest);
     });
     add(f, "MORVA_CONCAT", -1, concat);
-    add(f, "MORVA_DATE_LITERAL", 1, [](FunctionHost& h, Args& a) { return date(parseDate(a[0].asText(), "YYYY-MM-DD", h.nls())); });
+    add(f, "MORVA_DATE_LITERAL", 1,
+        [](FunctionHost& h, Args& a) { return date(parseDate(a[0].asText(), "YYYY-MM-DD", h.nls())); });
     add(f, "MORVA_NUMBER_IN", 4, numberIn);
     add(f, "MORVA_TOO_MANY_ROWS", 0, [](FunctionHost&, Args&) -> Value {
         throw OracleError(1427, "ORA-01427: single-row subquery returns more than one row");
     });
-    add(f, "MORVA_AS_DATE", 1, [](FunctionHost& h, Args& a) -> Value { return isNull(a[0]) ? Value() : date(toDays(h, a[0])); });
+    add(f, "MORVA_AS_DATE", 1,
+        [](FunctionHost& h, Args& a) -> Value { return isNull(a[0]) ? Value() : date(toDays(h, a[0])); });
     add(f, "MORVA_DIVISOR", 1, [](FunctionHost& h, Args& a) -> Value {
         if (!a[0].isNull() && a[0].kind() != Value::Kind::Text && toNumber(h, a[0]) == 0)
             throw OracleError(1476, "ORA-01476: divisor is equal to zero");
@@ -303,7 +339,8 @@ std::vector<std::tuple<const char*, int, Body>> table() {
     // text met by a number or used in arithmetic; numbers and dates pass as they are
     add(f, "MORVA_AS_NUMBER", 1, [](FunctionHost& h, Args& a) -> Value {
         if (a[0].kind() == Value::Kind::Text) return number(toNumber(h, a[0]));
-        if (a[0].kind() == Value::Kind::Blob) throw OracleError(932, "ORA-00932: inconsistent datatypes: expected NUMBER got BLOB");
+        if (a[0].kind() == Value::Kind::Blob)
+            throw OracleError(932, "ORA-00932: inconsistent datatypes: expected NUMBER got BLOB");
         return a[0];
     });
     add(f, "MORVA_TEXT_IN", 3, textIn);
@@ -377,7 +414,8 @@ std::vector<std::tuple<const char*, int, Body>> table() {
         }
         return Value(0);
     };
-    for (int n = 2; n <= 4; ++n) add(f, "INSTR", n, instr);
+    for (int n = 2; n <= 4; ++n)
+        add(f, "INSTR", n, instr);
     for (int n = 2; n <= 3; ++n) {
         add(f, "LPAD", n, [](FunctionHost& h, Args& a) { return pad(h, a, true); });
         add(f, "RPAD", n, [](FunctionHost& h, Args& a) { return pad(h, a, false); });
@@ -431,8 +469,12 @@ std::vector<std::tuple<const char*, int, Body>> table() {
     };
     add(f, "GREATEST", -1, extreme(true));
     add(f, "LEAST", -1, extreme(false));
-    add(f, "UPPER", 1, [](FunctionHost& h, Args& a) -> Value { return isNull(a[0]) ? Value() : text(changeCase(toText(h, a[0]), true)); });
-    add(f, "LOWER", 1, [](FunctionHost& h, Args& a) -> Value { return isNull(a[0]) ? Value() : text(changeCase(toText(h, a[0]), false)); });
+    add(f, "UPPER", 1, [](FunctionHost& h, Args& a) -> Value {
+        return isNull(a[0]) ? Value() : text(changeCase(toText(h, a[0]), true));
+    });
+    add(f, "LOWER", 1, [](FunctionHost& h, Args& a) -> Value {
+        return isNull(a[0]) ? Value() : text(changeCase(toText(h, a[0]), false));
+    });
     add(f, "INITCAP", 1, [](FunctionHost& h, Args& a) -> Value {
         if (isNull(a[0])) return {};
         auto cs = chars(toText(h, a[0]));
@@ -458,7 +500,8 @@ std::vector<std::tuple<const char*, int, Body>> table() {
         if (from.empty()) return text(s);
         std::string out;
         size_t p = 0;
-        for (size_t q; (q = s.find(from, p)) != std::string::npos; p = q + from.size()) out += s.substr(p, q - p) + to;
+        for (size_t q; (q = s.find(from, p)) != std::string::npos; p = q + from.size())
+            out += s.substr(p, q - p) + to;
         return text(out + s.substr(p));
     };
     add(f, "REPLACE", 2, replace);
@@ -472,8 +515,10 @@ std::vector<std::tuple<const char*, int, Body>> table() {
         std::string out;
         for (auto& c : s) {
             auto it = std::find(from.begin(), from.end(), c);
-            if (it == from.end()) out += c;
-            else if (static_cast<size_t>(it - from.begin()) < to.size()) out += to[static_cast<size_t>(it - from.begin())];
+            if (it == from.end())
+                out += c;
+            else if (static_cast<size_t>(it - from.begin()) < to.size())
+                out += to[static_cast<size_t>(it - from.begin())];
         }
         return text(out);
     });
@@ -488,16 +533,19 @@ std::vector<std::tuple<const char*, int, Body>> table() {
         return number(x - y * std::trunc(x / y));
     });
     auto unary = [](double (*fn)(double)) {
-        return [fn](FunctionHost& h, Args& a) -> Value { return isNull(a[0]) ? Value() : number(fn(toNumber(h, a[0]))); };
+        return [fn](FunctionHost& h, Args& a) -> Value {
+            return isNull(a[0]) ? Value() : number(fn(toNumber(h, a[0])));
+        };
     };
     add(f, "FLOOR", 1, unary([](double x) { return std::floor(x); }));
     add(f, "CEIL", 1, unary([](double x) { return std::ceil(x); }));
     add(f, "ABS", 1, unary([](double x) { return std::fabs(x); }));
     add(f, "SIGN", 1, unary([](double x) { return x > 0 ? 1.0 : x < 0 ? -1.0 : 0.0; }));
     add(f, "SQRT", 1, unary([](double x) {
-        if (x < 0) throw OracleError(1428, "ORA-01428: argument '" + std::to_string(x) + "' is out of range");
-        return std::sqrt(x);
-    }));
+            if (x < 0)
+                throw OracleError(1428, "ORA-01428: argument '" + std::to_string(x) + "' is out of range");
+            return std::sqrt(x);
+        }));
     add(f, "POWER", 2, [](FunctionHost& h, Args& a) -> Value {
         if (isNull(a[0]) || isNull(a[1])) return {};
         return number(std::pow(toNumber(h, a[0]), toNumber(h, a[1])));
@@ -506,9 +554,16 @@ std::vector<std::tuple<const char*, int, Body>> table() {
         if (isNull(a[0])) return {};
         auto c = static_cast<unsigned>(toNumber(h, a[0]));
         std::string s;
-        if (c < 0x80) s += static_cast<char>(c);
-        else if (c < 0x800) { s += static_cast<char>(0xC0 | (c >> 6)); s += static_cast<char>(0x80 | (c & 0x3F)); }
-        else { s += static_cast<char>(0xE0 | (c >> 12)); s += static_cast<char>(0x80 | ((c >> 6) & 0x3F)); s += static_cast<char>(0x80 | (c & 0x3F)); }
+        if (c < 0x80)
+            s += static_cast<char>(c);
+        else if (c < 0x800) {
+            s += static_cast<char>(0xC0 | (c >> 6));
+            s += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            s += static_cast<char>(0xE0 | (c >> 12));
+            s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            s += static_cast<char>(0x80 | (c & 0x3F));
+        }
         return text(s);
     });
     add(f, "ASCII", 1, [](FunctionHost& h, Args& a) -> Value {
@@ -524,7 +579,8 @@ void dispatch(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     try {
         Args args;
         args.reserve(static_cast<size_t>(argc));
-        for (int i = 0; i < argc; ++i) args.push_back(readValue(argv[i]));
+        for (int i = 0; i < argc; ++i)
+            args.push_back(readValue(argv[i]));
         resultValue(ctx, e->body(*e->host, args));
     } catch (const std::exception& ex) {
         e->host->keepError(std::current_exception());
@@ -532,14 +588,17 @@ void dispatch(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
 }
 
-void destroy(void* p) { delete static_cast<Entry*>(p); }
+void destroy(void* p) {
+    delete static_cast<Entry*>(p);
+}
 
 } // namespace
 
 Value readValue(sqlite3_value* v) {
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-        if (sqlite3_value_subtype(v) == kDateSubtype) return Value(Date{static_cast<double>(sqlite3_value_int64(v))});
+        if (sqlite3_value_subtype(v) == kDateSubtype)
+            return Value(Date{static_cast<double>(sqlite3_value_int64(v))});
         return Value(static_cast<std::int64_t>(sqlite3_value_int64(v)));
     case SQLITE_FLOAT:
         if (sqlite3_value_subtype(v) == kDateSubtype) return Value(Date{sqlite3_value_double(v)});
@@ -560,11 +619,21 @@ Value readValue(sqlite3_value* v) {
 
 void resultValue(sqlite3_context* ctx, const Value& v) {
     switch (v.kind()) {
-    case Value::Kind::Null: sqlite3_result_null(ctx); break;
-    case Value::Kind::Integer: sqlite3_result_int64(ctx, v.asInteger()); break;
-    case Value::Kind::Real: sqlite3_result_double(ctx, v.asReal()); break;
-    case Value::Kind::Text: sqlite3_result_text(ctx, v.asText().data(), static_cast<int>(v.asText().size()), SQLITE_TRANSIENT); break;
-    case Value::Kind::Blob: sqlite3_result_blob(ctx, v.asBlob().data(), static_cast<int>(v.asBlob().size()), SQLITE_TRANSIENT); break;
+    case Value::Kind::Null:
+        sqlite3_result_null(ctx);
+        break;
+    case Value::Kind::Integer:
+        sqlite3_result_int64(ctx, v.asInteger());
+        break;
+    case Value::Kind::Real:
+        sqlite3_result_double(ctx, v.asReal());
+        break;
+    case Value::Kind::Text:
+        sqlite3_result_text(ctx, v.asText().data(), static_cast<int>(v.asText().size()), SQLITE_TRANSIENT);
+        break;
+    case Value::Kind::Blob:
+        sqlite3_result_blob(ctx, v.asBlob().data(), static_cast<int>(v.asBlob().size()), SQLITE_TRANSIENT);
+        break;
     case Value::Kind::Date:
         sqlite3_result_double(ctx, v.asDate().days);
         sqlite3_result_subtype(ctx, kDateSubtype);

@@ -1,13 +1,13 @@
 // The SQL functions the Oracle dialect needs, registered on every connection of a session.
 #pragma once
 
+#include "server/Session.h"
+#include "server/sql/Formats.h"
+
 #include <cstdint>
 #include <exception>
 #include <string>
 #include <vector>
-
-#include "server/Session.h"
-#include "server/sql/Formats.h"
 
 struct sqlite3;
 struct sqlite3_value;

@@ -23,12 +23,15 @@ constexpr std::uint32_t K[64] = {
     0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
     0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
 
-std::uint32_t rotr(std::uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
+std::uint32_t rotr(std::uint32_t x, int n) {
+    return (x >> n) | (x << (32 - n));
+}
 
 void block(std::uint32_t* h, const std::uint8_t* p) {
     std::uint32_t w[64];
     for (int i = 0; i < 16; ++i)
-        w[i] = (std::uint32_t(p[4 * i]) << 24) | (std::uint32_t(p[4 * i + 1]) << 16) | (std::uint32_t(p[4 * i + 2]) << 8) | p[4 * i + 3];
+        w[i] = (std::uint32_t(p[4 * i]) << 24) | (std::uint32_t(p[4 * i + 1]) << 16) |
+               (std::uint32_t(p[4 * i + 2]) << 8) | p[4 * i + 3];
     for (int i = 16; i < 64; ++i) {
         std::uint32_t s0 = rotr(w[i - 15], 7) ^ rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
         std::uint32_t s1 = rotr(w[i - 2], 17) ^ rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
@@ -42,14 +45,29 @@ void block(std::uint32_t* h, const std::uint8_t* p) {
         std::uint32_t S0 = rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22);
         std::uint32_t mj = (a & b) ^ (a & c) ^ (b & c);
         std::uint32_t t2 = S0 + mj;
-        hh = g; g = f; f = e; e = d + t1; d = c; c = b; b = a; a = t1 + t2;
+        hh = g;
+        g = f;
+        f = e;
+        e = d + t1;
+        d = c;
+        c = b;
+        b = a;
+        a = t1 + t2;
     }
-    h[0] += a; h[1] += b; h[2] += c; h[3] += d; h[4] += e; h[5] += f; h[6] += g; h[7] += hh;
+    h[0] += a;
+    h[1] += b;
+    h[2] += c;
+    h[3] += d;
+    h[4] += e;
+    h[5] += f;
+    h[6] += g;
+    h[7] += hh;
 }
 
 using State = std::array<std::uint32_t, 8>;
 
-constexpr State kInit = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+constexpr State kInit = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+                         0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
 
 // The hash of one 64-byte key block (already absorbed in `state`) followed by a short message.
 std::array<std::uint8_t, 32> finish(State state, const std::uint8_t* msg, size_t n) {
@@ -57,11 +75,13 @@ std::array<std::uint8_t, 32> finish(State state, const std::uint8_t* msg, size_t
     std::memcpy(tail, msg, n);
     tail[n] = 0x80;
     std::uint64_t bits = static_cast<std::uint64_t>(64 + n) * 8;
-    for (int i = 0; i < 8; ++i) tail[63 - i] = static_cast<std::uint8_t>(bits >> (8 * i));
+    for (int i = 0; i < 8; ++i)
+        tail[63 - i] = static_cast<std::uint8_t>(bits >> (8 * i));
     block(state.data(), tail);
     std::array<std::uint8_t, 32> out;
     for (size_t i = 0; i < 8; ++i)
-        for (size_t j = 0; j < 4; ++j) out[4 * i + j] = static_cast<std::uint8_t>(state[i] >> (24 - 8 * j));
+        for (size_t j = 0; j < 4; ++j)
+            out[4 * i + j] = static_cast<std::uint8_t>(state[i] >> (24 - 8 * j));
     return out;
 }
 
@@ -93,28 +113,33 @@ Bytes sha256(const std::uint8_t* data, size_t n) {
     std::array<std::uint32_t, 8> h = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                                       0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
     size_t full = n / 64 * 64;
-    for (size_t i = 0; i < full; i += 64) block(h.data(), data + i);
+    for (size_t i = 0; i < full; i += 64)
+        block(h.data(), data + i);
     std::uint8_t tail[128] = {};
     size_t rest = n - full;
     if (rest) std::memcpy(tail, data + full, rest);
     tail[rest] = 0x80;
     size_t len = rest + 1 + 8 <= 64 ? 64 : 128;
     std::uint64_t bits = static_cast<std::uint64_t>(n) * 8;
-    for (int i = 0; i < 8; ++i) tail[len - 1 - static_cast<size_t>(i)] = static_cast<std::uint8_t>(bits >> (8 * i));
+    for (int i = 0; i < 8; ++i)
+        tail[len - 1 - static_cast<size_t>(i)] = static_cast<std::uint8_t>(bits >> (8 * i));
     block(h.data(), tail);
     if (len == 128) block(h.data(), tail + 64);
     Bytes out(32);
     for (size_t i = 0; i < 8; ++i)
-        for (size_t j = 0; j < 4; ++j) out[4 * i + j] = static_cast<std::uint8_t>(h[i] >> (24 - 8 * j));
+        for (size_t j = 0; j < 4; ++j)
+            out[4 * i + j] = static_cast<std::uint8_t>(h[i] >> (24 - 8 * j));
     return out;
 }
 
 Bytes randomSalt() {
     Bytes salt(16);
     std::ifstream urandom("/dev/urandom", std::ios::binary);
-    if (urandom.read(reinterpret_cast<char*>(salt.data()), static_cast<std::streamsize>(salt.size()))) return salt;
+    if (urandom.read(reinterpret_cast<char*>(salt.data()), static_cast<std::streamsize>(salt.size())))
+        return salt;
     std::random_device rd;
-    for (auto& b : salt) b = static_cast<std::uint8_t>(rd());
+    for (auto& b : salt)
+        b = static_cast<std::uint8_t>(rd());
     return salt;
 }
 
@@ -127,7 +152,8 @@ Bytes hashPassword(const std::string& password, const Bytes& salt) {
     auto result = u;
     for (int i = 1; i < kIterations; ++i) {
         u = mac(u.data(), u.size());
-        for (size_t j = 0; j < result.size(); ++j) result[j] ^= u[j];
+        for (size_t j = 0; j < result.size(); ++j)
+            result[j] ^= u[j];
     }
     return Bytes(result.begin(), result.end());
 }
@@ -136,7 +162,8 @@ bool samePassword(const std::string& password, const Bytes& salt, const Bytes& h
     Bytes h = hashPassword(password, salt);
     if (h.size() != hash.size()) return false;
     std::uint8_t diff = 0;
-    for (size_t i = 0; i < h.size(); ++i) diff |= static_cast<std::uint8_t>(h[i] ^ hash[i]);
+    for (size_t i = 0; i < h.size(); ++i)
+        diff |= static_cast<std::uint8_t>(h[i] ^ hash[i]);
     return diff == 0;
 }
 

@@ -1,15 +1,14 @@
 // A session: one SQLite connection with Oracle's transaction behaviour, its binds, result sets,
 // roles, session-private temporary tables and the package state its blocks and routines keep.
-#include <sqlite3.h>
+#include "server/sql/Engine.h"
+#include "server/sql/Tokenizer.h"
 
 #include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <sqlite3.h>
 #include <unordered_map>
-
-#include "server/sql/Engine.h"
-#include "server/sql/Tokenizer.h"
 
 namespace server {
 
@@ -87,8 +86,8 @@ ColumnType parseType(const char* decl, Column& col) {
             col.size = a;
         }
     };
-    if (d.rfind("NUMBER", 0) == 0 || d.rfind("INTEGER", 0) == 0 || d.rfind("FLOAT", 0) == 0 || d.rfind("NUMERIC", 0) == 0 ||
-        d.rfind("DECIMAL", 0) == 0) {
+    if (d.rfind("NUMBER", 0) == 0 || d.rfind("INTEGER", 0) == 0 || d.rfind("FLOAT", 0) == 0 ||
+        d.rfind("NUMERIC", 0) == 0 || d.rfind("DECIMAL", 0) == 0) {
         args();
         if (d.rfind("INTEGER", 0) == 0) {
             col.precision = 38;
@@ -111,7 +110,8 @@ ColumnType parseType(const char* decl, Column& col) {
         return ColumnType::Char;
     }
     if (d.rfind("DATE", 0) == 0 || d.rfind("TIMESTAMP", 0) == 0) return ColumnType::Date;
-    if (d.rfind("BLOB", 0) == 0 || d.rfind("RAW", 0) == 0 || d.rfind("LONG RAW", 0) == 0) return ColumnType::Blob;
+    if (d.rfind("BLOB", 0) == 0 || d.rfind("RAW", 0) == 0 || d.rfind("LONG RAW", 0) == 0)
+        return ColumnType::Blob;
     if (d.rfind("CLOB", 0) == 0 || d.rfind("NCLOB", 0) == 0 || d == "LONG") return ColumnType::Clob;
     return ColumnType::Unknown;
 }
@@ -134,15 +134,27 @@ ColumnType typeOf(const char* decl, Column& col) {
 
 void bindValue(sqlite3_stmt* s, int i, const Value& v) {
     switch (v.kind()) {
-    case Value::Kind::Null: sqlite3_bind_null(s, i); break;
-    case Value::Kind::Integer: sqlite3_bind_int64(s, i, v.asInteger()); break;
-    case Value::Kind::Real: sqlite3_bind_double(s, i, v.asReal()); break;
-    case Value::Kind::Text: sqlite3_bind_text(s, i, v.asText().data(), static_cast<int>(v.asText().size()), SQLITE_TRANSIENT); break;
-    case Value::Kind::Blob:
-        if (v.asBlob().empty()) sqlite3_bind_zeroblob(s, i, 0);
-        else sqlite3_bind_blob(s, i, v.asBlob().data(), static_cast<int>(v.asBlob().size()), SQLITE_TRANSIENT);
+    case Value::Kind::Null:
+        sqlite3_bind_null(s, i);
         break;
-    case Value::Kind::Date: sqlite3_bind_double(s, i, v.asDate().days); break;
+    case Value::Kind::Integer:
+        sqlite3_bind_int64(s, i, v.asInteger());
+        break;
+    case Value::Kind::Real:
+        sqlite3_bind_double(s, i, v.asReal());
+        break;
+    case Value::Kind::Text:
+        sqlite3_bind_text(s, i, v.asText().data(), static_cast<int>(v.asText().size()), SQLITE_TRANSIENT);
+        break;
+    case Value::Kind::Blob:
+        if (v.asBlob().empty())
+            sqlite3_bind_zeroblob(s, i, 0);
+        else
+            sqlite3_bind_blob(s, i, v.asBlob().data(), static_cast<int>(v.asBlob().size()), SQLITE_TRANSIENT);
+        break;
+    case Value::Kind::Date:
+        sqlite3_bind_double(s, i, v.asDate().days);
+        break;
     }
 }
 
@@ -177,14 +189,17 @@ std::string secretText(const internal::Token& t) {
 // ---- SessionImpl -------------------------------------------------------------------------------
 
 SessionImpl::SessionImpl(DatabaseImpl& db, std::shared_ptr<Database> keep, std::string user, std::int64_t uid)
-    : db_(db), keep_(std::move(keep)), conn_(std::make_unique<internal::Connection>()), user_(std::move(user)), uid_(uid) {
+    : db_(db), keep_(std::move(keep)), conn_(std::make_unique<internal::Connection>()),
+      user_(std::move(user)), uid_(uid) {
     conn_->open(db_.path(), db_.lockTimeoutMs(), true);
     if (db_.temporary()) conn_->exec("PRAGMA synchronous = OFF"); // dies with the process anyway
     internal::registerFunctions(conn_->db, *this);
     syncTemporaryTables();
 }
 
-SessionImpl::~SessionImpl() { close(); }
+SessionImpl::~SessionImpl() {
+    close();
+}
 
 // Statements still running further up the stack (a routine called from a query) stay.
 void SessionImpl::finalizeAll() {
@@ -200,7 +215,8 @@ void SessionImpl::finalizeAll() {
 
 void SessionImpl::close() {
     if (!conn_) return;
-    for (auto& [sql, s] : stmts_) sqlite3_finalize(s);
+    for (auto& [sql, s] : stmts_)
+        sqlite3_finalize(s);
     stmts_.clear();
     if (!sqlite3_get_autocommit(conn_->db)) sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
     conn_.reset();
@@ -210,7 +226,9 @@ void SessionImpl::checkConnected() const {
     if (!conn_) throw OracleError(3114, "ORA-03114: not connected to ORACLE");
 }
 
-std::shared_ptr<Database> SessionImpl::database() const { return keep_ ? keep_ : db_.self.lock(); }
+std::shared_ptr<Database> SessionImpl::database() const {
+    return keep_ ? keep_ : db_.self.lock();
+}
 
 double SessionImpl::sysdate() const {
     if (clock_) return *clock_;
@@ -218,7 +236,9 @@ double SessionImpl::sysdate() const {
     return internal::machineNow();
 }
 
-bool SessionImpl::inTransaction() const { return conn_ && !sqlite3_get_autocommit(conn_->db); }
+bool SessionImpl::inTransaction() const {
+    return conn_ && !sqlite3_get_autocommit(conn_->db);
+}
 
 void SessionImpl::begin() {
     checkConnected();
@@ -251,8 +271,11 @@ void SessionImpl::recheckTemporaryTables() {
     if (!conn_ || temps_.empty()) return;
     std::set<std::string> present;
     sqlite3_stmt* q = nullptr;
-    if (sqlite3_prepare_v2(conn_->db, "SELECT name FROM sqlite_temp_master WHERE type = 'table'", -1, &q, nullptr) != SQLITE_OK) return;
-    while (sqlite3_step(q) == SQLITE_ROW) present.insert(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
+    if (sqlite3_prepare_v2(conn_->db, "SELECT name FROM sqlite_temp_master WHERE type = 'table'", -1, &q,
+                           nullptr) != SQLITE_OK)
+        return;
+    while (sqlite3_step(q) == SQLITE_ROW)
+        present.insert(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
     sqlite3_finalize(q);
     bool lost = false;
     for (auto it = temps_.begin(); it != temps_.end();) {
@@ -291,7 +314,8 @@ void SessionImpl::commit() {
     explicit_ = false;
     if (!inTransaction()) return;
     for (auto& [name, t] : db_.temporaryTables())
-        if (t.deleteOnCommit && temps_.count(name)) conn_->exec("DELETE FROM temp." + internal::quoteIdent(name));
+        if (t.deleteOnCommit && temps_.count(name))
+            conn_->exec("DELETE FROM temp." + internal::quoteIdent(name));
     int rc = sqlite3_exec(conn_->db, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) fail(rc, StatementKind::Commit);
     ++commits_;
@@ -317,7 +341,8 @@ sqlite3_stmt* SessionImpl::prepare(const std::string& sql, bool& cached) {
         return it->second;
     }
     sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v3(conn_->db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+    int rc = sqlite3_prepare_v3(conn_->db, sql.c_str(), static_cast<int>(sql.size()),
+                                SQLITE_PREPARE_PERSISTENT, &s, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(s);
         fail(rc, StatementKind::Query);
@@ -372,7 +397,8 @@ void SessionImpl::runTranslation(const Translation& tr, const Binds& binds, Exec
                 Column col;
                 col.name = sqlite3_column_name(s, c);
                 col.type = typeOf(sqlite3_column_decltype(s, c), col);
-                if (col.type == ColumnType::Unknown && upperAscii(col.name) == "ROWID" && !sqlite3_column_decltype(s, c))
+                if (col.type == ColumnType::Unknown && upperAscii(col.name) == "ROWID" &&
+                    !sqlite3_column_decltype(s, c))
                     col.type = ColumnType::Rowid;
                 isDate[static_cast<size_t>(c)] = col.type == ColumnType::Date;
                 result.result.columns.push_back(std::move(col));
@@ -404,7 +430,9 @@ void SessionImpl::runDdl(const Translation& tr) {
         conn_->exec("BEGIN IMMEDIATE");
         try {
             sqlite3_stmt* s = nullptr;
-            int rc = sqlite3_prepare_v2(conn_->db, "INSERT INTO _MORVA_GTT (NAME, DDL, DELETE_ON_COMMIT) VALUES (?1, ?2, ?3)", -1, &s, nullptr);
+            int rc = sqlite3_prepare_v2(
+                conn_->db, "INSERT INTO _MORVA_GTT (NAME, DDL, DELETE_ON_COMMIT) VALUES (?1, ?2, ?3)", -1, &s,
+                nullptr);
             if (rc != SQLITE_OK) fail(rc, StatementKind::Ddl);
             sqlite3_bind_text(s, 1, tr.object.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(s, 2, ddl.c_str(), -1, SQLITE_TRANSIENT);
@@ -412,11 +440,13 @@ void SessionImpl::runDdl(const Translation& tr) {
             rc = sqlite3_step(s);
             sqlite3_finalize(s);
             if (rc != SQLITE_DONE) {
-                if ((rc & 0xff) == SQLITE_CONSTRAINT) throw OracleError(955, "ORA-00955: name is already used by an existing object");
+                if ((rc & 0xff) == SQLITE_CONSTRAINT)
+                    throw OracleError(955, "ORA-00955: name is already used by an existing object");
                 fail(rc, StatementKind::Ddl);
             }
             sqlite3_stmt* t = nullptr;
-            rc = sqlite3_prepare_v2(conn_->db, "SELECT 1 FROM sqlite_schema WHERE name = ?1", -1, &t, nullptr);
+            rc =
+                sqlite3_prepare_v2(conn_->db, "SELECT 1 FROM sqlite_schema WHERE name = ?1", -1, &t, nullptr);
             sqlite3_bind_text(t, 1, tr.object.c_str(), -1, SQLITE_TRANSIENT);
             bool clash = sqlite3_step(t) == SQLITE_ROW;
             sqlite3_finalize(t);
@@ -468,7 +498,8 @@ bool SessionImpl::handleSecret(std::string_view sql, ExecResult&) {
             p = sql.find_first_not_of(" \t\r\n", p);
             if (p == std::string_view::npos) return std::string_view();
             const size_t start = p;
-            while (p < sql.size() && std::isalpha(static_cast<unsigned char>(sql[p]))) ++p;
+            while (p < sql.size() && std::isalpha(static_cast<unsigned char>(sql[p])))
+                ++p;
             return sql.substr(start, p - start);
         };
         auto is = [](std::string_view w, std::string_view upper) {
@@ -488,7 +519,8 @@ bool SessionImpl::handleSecret(std::string_view sql, ExecResult&) {
     } catch (const OracleError&) {
         return false;
     }
-    while (!t.empty() && t.back().kind == internal::TokKind::Semicolon) t.pop_back();
+    while (!t.empty() && t.back().kind == internal::TokKind::Semicolon)
+        t.pop_back();
     if (startsWithWords(t, {"SET", "ROLE"})) {
         std::set<std::string> roles;
         size_t i = 2;
@@ -501,16 +533,21 @@ bool SessionImpl::handleSecret(std::string_view sql, ExecResult&) {
             std::string password;
             ++i;
             if (i + 1 < t.size() && t[i].is("IDENTIFIED") && t[i + 1].is("BY")) {
-                if (i + 2 >= t.size()) throw OracleError(1979, "ORA-01979: missing or invalid password for role '" + role + "'");
+                if (i + 2 >= t.size())
+                    throw OracleError(1979, "ORA-01979: missing or invalid password for role '" + role + "'");
                 password = secretText(t[i + 2]);
                 i += 3;
             }
             int rc = db_.checkRole(role, password);
-            if (rc == 1924) throw OracleError(1924, "ORA-01924: role '" + role + "' not granted or does not exist");
-            if (rc == 1979) throw OracleError(1979, "ORA-01979: missing or invalid password for role '" + role + "'");
+            if (rc == 1924)
+                throw OracleError(1924, "ORA-01924: role '" + role + "' not granted or does not exist");
+            if (rc == 1979)
+                throw OracleError(1979, "ORA-01979: missing or invalid password for role '" + role + "'");
             roles.insert(role);
-            if (i < t.size() && t[i].kind == internal::TokKind::Comma) ++i;
-            else if (i < t.size()) throw OracleError(933, "ORA-00933: SQL command not properly ended");
+            if (i < t.size() && t[i].kind == internal::TokKind::Comma)
+                ++i;
+            else if (i < t.size())
+                throw OracleError(933, "ORA-00933: SQL command not properly ended");
         }
         roles_ = roles;
         return true;
@@ -521,10 +558,14 @@ bool SessionImpl::handleSecret(std::string_view sql, ExecResult&) {
     if (t.size() < 3) throw OracleError(900, "ORA-00900: invalid SQL statement");
     std::string name = t[2].text;
     std::string password;
-    if (t.size() >= 6 && t[3].is("IDENTIFIED") && t[4].is("BY")) password = secretText(t[5]);
-    else if (user) throw OracleError(988, "ORA-00988: missing or invalid password(s)");
-    if (user) db_.createUser(name, password);
-    else db_.createRole(name, password);
+    if (t.size() >= 6 && t[3].is("IDENTIFIED") && t[4].is("BY"))
+        password = secretText(t[5]);
+    else if (user)
+        throw OracleError(988, "ORA-00988: missing or invalid password(s)");
+    if (user)
+        db_.createUser(name, password);
+    else
+        db_.createRole(name, password);
     db_.schemaChanged();
     return true;
 }
@@ -562,25 +603,30 @@ ExecResult SessionImpl::run(std::string_view sql, const Binds& binds, bool topLe
         conn_->exec("SAVEPOINT " + internal::quoteIdent(tr->object));
         break;
     case StatementKind::RollbackTo:
-        if (!inTransaction()) throw OracleError(1086, "ORA-01086: savepoint '" + tr->object + "' never established in this session or is invalid");
+        if (!inTransaction())
+            throw OracleError(1086, "ORA-01086: savepoint '" + tr->object +
+                                        "' never established in this session or is invalid");
         try {
             conn_->exec("ROLLBACK TO " + internal::quoteIdent(tr->object));
             recheckTemporaryTables();
         } catch (const OracleError& e) {
             if (e.code() == 1086)
-                throw OracleError(1086, "ORA-01086: savepoint '" + tr->object + "' never established in this session or is invalid");
+                throw OracleError(1086, "ORA-01086: savepoint '" + tr->object +
+                                            "' never established in this session or is invalid");
             throw;
         }
         break;
     case StatementKind::AlterSession:
         for (auto& [name, value] : tr->settings) {
-            if (name == "NLS_DATE_FORMAT") nls_.dateFormat = value;
+            if (name == "NLS_DATE_FORMAT")
+                nls_.dateFormat = value;
             else if (name == "NLS_NUMERIC_CHARACTERS" && value.size() >= 2) {
                 nls_.decimal = value[0];
                 nls_.group = value[1];
             } else if (name == "NLS_DATE_LANGUAGE" || name == "NLS_LANGUAGE") {
                 std::string v = upperAscii(value);
-                nls_.portuguese = v.find("PORTUGUESE") != std::string::npos || v.find("BRAZIL") != std::string::npos;
+                nls_.portuguese =
+                    v.find("PORTUGUESE") != std::string::npos || v.find("BRAZIL") != std::string::npos;
             }
         }
         break;
@@ -633,7 +679,9 @@ ExecResult SessionImpl::execute(std::string_view sql, const Binds& binds) {
     return run(sql, binds, true);
 }
 
-ExecResult SessionImpl::runSql(std::string_view oracleSql, const Binds& binds) { return run(oracleSql, binds, false); }
+ExecResult SessionImpl::runSql(std::string_view oracleSql, const Binds& binds) {
+    return run(oracleSql, binds, false);
+}
 
 std::int64_t SessionImpl::nextval(const std::string& sequence) {
     std::string name = upperAscii(sequence);
@@ -653,15 +701,18 @@ std::int64_t SessionImpl::nextval(const std::string& sequence) {
 std::int64_t SessionImpl::currval(const std::string& sequence) {
     auto it = currvals_.find(upperAscii(sequence));
     if (it == currvals_.end())
-        throw OracleError(8002, "ORA-08002: sequence " + upperAscii(sequence) + ".CURRVAL is not yet defined in this session");
+        throw OracleError(8002, "ORA-08002: sequence " + upperAscii(sequence) +
+                                    ".CURRVAL is not yet defined in this session");
     return it->second;
 }
 
 Value SessionImpl::callRoutine(const std::string& qualifiedName, std::vector<Value>& args) {
     const internal::RoutineInfo* r = internal::findRoutine(qualifiedName);
-    if (!r || !r->isFunction) throw OracleError(904, "ORA-00904: \"" + qualifiedName + "\": invalid identifier");
+    if (!r || !r->isFunction)
+        throw OracleError(904, "ORA-00904: \"" + qualifiedName + "\": invalid identifier");
     if (static_cast<int>(args.size()) < r->minArgs || static_cast<int>(args.size()) > r->maxArgs)
-        throw OracleError(6553, "ORA-06553: PLS-306: wrong number or types of arguments in call to '" + qualifiedName + "'");
+        throw OracleError(6553, "ORA-06553: PLS-306: wrong number or types of arguments in call to '" +
+                                    qualifiedName + "'");
     ++depth_;
     struct Depth {
         int& d;
@@ -683,7 +734,8 @@ Session::~Session() {
     }
 }
 
-std::unique_ptr<Session> Session::connect(std::shared_ptr<Database> db, const std::string& user, const std::string& password) {
+std::unique_ptr<Session> Session::connect(std::shared_ptr<Database> db, const std::string& user,
+                                          const std::string& password) {
     if (!db) throw OracleError(12154, "ORA-12154: TNS:could not resolve the connect identifier specified");
     auto account = db->impl().checkUser(user, password);
     if (!account) throw OracleError(1017, "ORA-01017: invalid username/password; logon denied");
@@ -702,18 +754,42 @@ std::unique_ptr<Session> Session::connectAsOwner(Database& db) {
     return s;
 }
 
-ExecResult Session::execute(std::string_view sql, const Binds& binds) { return impl_->execute(sql, binds); }
-void Session::commit() { impl_->commit(); }
-void Session::rollback() { impl_->rollback(); }
-bool Session::inTransaction() const { return impl_->inTransaction(); }
-void Session::begin() { impl_->begin(); }
-void Session::setAutoCommit(bool on) { impl_->setAutoCommit(on); }
-bool Session::autoCommit() const { return impl_->autoCommit(); }
-const std::string& Session::user() const { return impl_->user(); }
-bool Session::connected() const { return impl_->connected(); }
-void Session::close() { impl_->close(); }
-void Session::setClock(std::optional<double> fixedDays) { impl_->setClock(fixedDays); }
-std::shared_ptr<Database> Session::database() const { return impl_->database(); }
+ExecResult Session::execute(std::string_view sql, const Binds& binds) {
+    return impl_->execute(sql, binds);
+}
+void Session::commit() {
+    impl_->commit();
+}
+void Session::rollback() {
+    impl_->rollback();
+}
+bool Session::inTransaction() const {
+    return impl_->inTransaction();
+}
+void Session::begin() {
+    impl_->begin();
+}
+void Session::setAutoCommit(bool on) {
+    impl_->setAutoCommit(on);
+}
+bool Session::autoCommit() const {
+    return impl_->autoCommit();
+}
+const std::string& Session::user() const {
+    return impl_->user();
+}
+bool Session::connected() const {
+    return impl_->connected();
+}
+void Session::close() {
+    impl_->close();
+}
+void Session::setClock(std::optional<double> fixedDays) {
+    impl_->setClock(fixedDays);
+}
+std::shared_ptr<Database> Session::database() const {
+    return impl_->database();
+}
 
 Session* Session::fromHandle(void* handle) {
     auto& h = handles();

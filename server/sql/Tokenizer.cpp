@@ -1,9 +1,9 @@
 // The Oracle SQL tokenizer.
 #include "server/sql/Tokenizer.h"
 
-#include <cctype>
-
 #include "server/Session.h"
+
+#include <cctype>
 
 namespace server::internal {
 
@@ -16,8 +16,12 @@ std::string upperAscii(std::string_view s) {
 
 namespace {
 
-bool isIdentStart(unsigned char c) { return std::isalpha(c) || c >= 0x80 || c == '_'; }
-bool isIdentChar(unsigned char c) { return std::isalnum(c) || c >= 0x80 || c == '_' || c == '$' || c == '#'; }
+bool isIdentStart(unsigned char c) {
+    return std::isalpha(c) || c >= 0x80 || c == '_';
+}
+bool isIdentChar(unsigned char c) {
+    return std::isalnum(c) || c >= 0x80 || c == '_' || c == '$' || c == '#';
+}
 
 [[noreturn]] void unterminated(const char* what) {
     throw OracleError(1756, std::string("ORA-01756: ") + what + " not properly terminated");
@@ -42,7 +46,8 @@ std::string quotedName(std::string_view s, size_t& i, bool bind) {
     std::string_view written = s.substr(i, e + 1 - i);
     i = e + 1;
     if (doubled) {
-        if (bind) throw OracleError(1745, "ORA-01745: invalid host/bind variable name: :" + std::string(written));
+        if (bind)
+            throw OracleError(1745, "ORA-01745: invalid host/bind variable name: :" + std::string(written));
         throw OracleError(904, "ORA-00904: " + std::string(written) + ": invalid identifier");
     }
     if (e == b) throw OracleError(1741, "ORA-01741: illegal zero-length identifier");
@@ -62,9 +67,14 @@ std::vector<Token> tokenize(std::string_view s) {
     };
     while (i < n) {
         unsigned char c = static_cast<unsigned char>(s[i]);
-        if (std::isspace(c)) { ++i; space = true; continue; }
+        if (std::isspace(c)) {
+            ++i;
+            space = true;
+            continue;
+        }
         if (c == '-' && i + 1 < n && s[i + 1] == '-') {
-            while (i < n && s[i] != '\n') ++i;
+            while (i < n && s[i] != '\n')
+                ++i;
             space = true;
             continue;
         }
@@ -83,7 +93,11 @@ std::vector<Token> tokenize(std::string_view s) {
             for (;;) {
                 if (i >= n) unterminated("quoted string");
                 if (s[i] == '\'') {
-                    if (i + 1 < n && s[i + 1] == '\'') { text += '\''; i += 2; continue; }
+                    if (i + 1 < n && s[i + 1] == '\'') {
+                        text += '\'';
+                        i += 2;
+                        continue;
+                    }
                     ++i;
                     break;
                 }
@@ -106,43 +120,66 @@ std::vector<Token> tokenize(std::string_view s) {
                 continue;
             }
             size_t b = i;
-            while (i < n && isIdentChar(static_cast<unsigned char>(s[i]))) ++i;
+            while (i < n && isIdentChar(static_cast<unsigned char>(s[i])))
+                ++i;
             if (i == b) throw OracleError(911, "ORA-00911: invalid character");
             push(TokKind::Bind, upperAscii(s.substr(b, i - b)), start, i);
             continue;
         }
-        if (std::isdigit(c) || (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
-            while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+        if (std::isdigit(c) ||
+            (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
+            while (i < n && std::isdigit(static_cast<unsigned char>(s[i])))
+                ++i;
             if (i < n && s[i] == '.' && !(i + 1 < n && s[i + 1] == '.')) {
                 ++i;
-                while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+                while (i < n && std::isdigit(static_cast<unsigned char>(s[i])))
+                    ++i;
             }
             if (i < n && (s[i] == 'e' || s[i] == 'E')) {
                 size_t j = i + 1;
                 if (j < n && (s[j] == '+' || s[j] == '-')) ++j;
                 if (j < n && std::isdigit(static_cast<unsigned char>(s[j]))) {
                     i = j;
-                    while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+                    while (i < n && std::isdigit(static_cast<unsigned char>(s[i])))
+                        ++i;
                 }
             }
             push(TokKind::Number, std::string(s.substr(start, i - start)), start, i);
             continue;
         }
         if (isIdentStart(c)) {
-            while (i < n && isIdentChar(static_cast<unsigned char>(s[i]))) ++i;
+            while (i < n && isIdentChar(static_cast<unsigned char>(s[i])))
+                ++i;
             push(TokKind::Word, upperAscii(s.substr(start, i - start)), start, i);
             continue;
         }
         switch (c) {
-        case '(': ++i; push(TokKind::LParen, "(", start, i); continue;
-        case ')': ++i; push(TokKind::RParen, ")", start, i); continue;
-        case ',': ++i; push(TokKind::Comma, ",", start, i); continue;
-        case '.': ++i; push(TokKind::Dot, ".", start, i); continue;
-        case ';': ++i; push(TokKind::Semicolon, ";", start, i); continue;
-        default: break;
+        case '(':
+            ++i;
+            push(TokKind::LParen, "(", start, i);
+            continue;
+        case ')':
+            ++i;
+            push(TokKind::RParen, ")", start, i);
+            continue;
+        case ',':
+            ++i;
+            push(TokKind::Comma, ",", start, i);
+            continue;
+        case '.':
+            ++i;
+            push(TokKind::Dot, ".", start, i);
+            continue;
+        case ';':
+            ++i;
+            push(TokKind::Semicolon, ";", start, i);
+            continue;
+        default:
+            break;
         }
-        static const char* const ops[] = {"||", "<>", "!=", "^=", "<=", ">=", ":=", "=>", "**", "..",
-                                          "=", "<", ">", "+", "-", "*", "/", "%", "@", "&", "!", "|", "^", "~", "?"};
+        static const char* const ops[] = {"||", "<>", "!=", "^=", "<=", ">=", ":=", "=>", "**",
+                                          "..", "=",  "<",  ">",  "+",  "-",  "*",  "/",  "%",
+                                          "@",  "&",  "!",  "|",  "^",  "~",  "?"};
         bool matched = false;
         for (const char* op : ops) {
             std::string_view o(op);

@@ -12,10 +12,10 @@ enum class TokKind { Word, QuotedIdent, String, Number, Bind, Op, LParen, RParen
 
 struct Token {
     TokKind kind;
-    std::string text;   // Word: upper case; QuotedIdent/String: the content; Bind: the name; Op: the operator
-    std::string raw;    // as written (Word keeps its case here)
+    std::string text; // Word: upper case; QuotedIdent/String: the content; Bind: the name; Op: the operator
+    std::string raw;  // as written (Word keeps its case here)
     bool quotedBind = false;
-    size_t pos = 0;     // offset in the statement
+    size_t pos = 0; // offset in the statement
     bool spaceBefore = false;
     bool is(std::string_view word) const { return kind == TokKind::Word && text == word; }
     bool isOp(std::string_view op) const { return kind == TokKind::Op && text == op; }

@@ -2,13 +2,13 @@
 // descent over its clauses; expressions are copied token by token with Oracle's constructs replaced.
 #include "server/sql/Translator.h"
 
-#include <algorithm>
-#include <map>
-#include <set>
-
 #include "server/Session.h"
 #include "server/internal/Runner.h"
 #include "server/sql/Tokenizer.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
 
 namespace server::internal {
 
@@ -37,26 +37,33 @@ namespace {
 }
 
 [[noreturn]] void syntax(const std::string& near) {
-    throw OracleError(900, "ORA-00900: invalid SQL statement" + (near.empty() ? "" : " near \"" + near + "\""));
+    throw OracleError(900,
+                      "ORA-00900: invalid SQL statement" + (near.empty() ? "" : " near \"" + near + "\""));
 }
 
 const std::set<std::string>& clauseWords() {
     static const std::set<std::string> words = {
-        "WHERE", "SET", "JOIN", "LEFT", "RIGHT", "INNER", "OUTER", "FULL", "CROSS", "NATURAL", "ON",
-        "USING", "GROUP", "ORDER", "HAVING", "UNION", "INTERSECT", "MINUS", "EXCEPT", "CONNECT", "START",
-        "FOR", "VALUES", "LIMIT", "PARTITION", "RETURNING", "INTO", "FROM", "SELECT", "WHEN", "THEN",
-        "AND", "OR", "NOT", "IS", "IN", "LIKE", "BETWEEN", "ELSE", "END", "CASE", "AS", "ASC", "DESC",
-        "NULLS", "ESCAPE", "WITH", "DISTINCT", "PRIOR", "BY", "EXISTS", "ALL", "ANY", "SOME", "MERGE",
-        "UPDATE", "DELETE", "INSERT", "NOWAIT", "WAIT", "OF", "LOG", "ERRORS"};
+        "WHERE",   "SET",     "JOIN",     "LEFT",   "RIGHT",  "INNER",  "OUTER",     "FULL",      "CROSS",
+        "NATURAL", "ON",      "USING",    "GROUP",  "ORDER",  "HAVING", "UNION",     "INTERSECT", "MINUS",
+        "EXCEPT",  "CONNECT", "START",    "FOR",    "VALUES", "LIMIT",  "PARTITION", "RETURNING", "INTO",
+        "FROM",    "SELECT",  "WHEN",     "THEN",   "AND",    "OR",     "NOT",       "IS",        "IN",
+        "LIKE",    "BETWEEN", "ELSE",     "END",    "CASE",   "AS",     "ASC",       "DESC",      "NULLS",
+        "ESCAPE",  "WITH",    "DISTINCT", "PRIOR",  "BY",     "EXISTS", "ALL",       "ANY",       "SOME",
+        "MERGE",   "UPDATE",  "DELETE",   "INSERT", "NOWAIT", "WAIT",   "OF",        "LOG",       "ERRORS"};
     return words;
 }
 
-bool isClauseWord(const Token& t) { return t.kind == TokKind::Word && clauseWords().count(t.text) > 0; }
+bool isClauseWord(const Token& t) {
+    return t.kind == TokKind::Word && clauseWords().count(t.text) > 0;
+}
 
 // Tokens after which a word can only be an alias.
 bool endsOperand(const Token& t) {
     switch (t.kind) {
-    case TokKind::RParen: case TokKind::String: case TokKind::Number: case TokKind::Bind:
+    case TokKind::RParen:
+    case TokKind::String:
+    case TokKind::Number:
+    case TokKind::Bind:
     case TokKind::QuotedIdent:
         return true;
     case TokKind::Word:
@@ -87,7 +94,8 @@ public:
         }
         if (!stack.empty()) throw OracleError(907, "ORA-00907: missing right parenthesis");
         end_ = t_.size();
-        while (end_ > 0 && t_[end_ - 1].kind == TokKind::Semicolon) --end_;
+        while (end_ > 0 && t_[end_ - 1].kind == TokKind::Semicolon)
+            --end_;
         for (size_t i = 0; i < end_; ++i)
             if (t_[i].kind == TokKind::Semicolon) throw OracleError(911, "ORA-00911: invalid character");
     }
@@ -156,13 +164,15 @@ private:
                 ++i;
                 continue;
             }
-            if (start && (tok.kind == TokKind::Word || tok.kind == TokKind::QuotedIdent) && !isClauseWord(tok)) {
+            if (start && (tok.kind == TokKind::Word || tok.kind == TokKind::QuotedIdent) &&
+                !isClauseWord(tok)) {
                 size_t k = i;
                 auto parts = chain(k, e);
                 std::string mapped = joined(parts, parts.size());
                 std::string alias = partName(t_[parts.back()]);
                 if (k < e && t_[k].is("AS")) ++k;
-                if (k < e && (t_[k].kind == TokKind::QuotedIdent || (t_[k].kind == TokKind::Word && !isClauseWord(t_[k]))))
+                if (k < e && (t_[k].kind == TokKind::QuotedIdent ||
+                              (t_[k].kind == TokKind::Word && !isClauseWord(t_[k]))))
                     alias = t_[k++].text;
                 tables[upperAscii(alias)] = mapped;
                 start = false;
@@ -217,14 +227,16 @@ private:
         return t.kind == TokKind::Op && (t.text == "+" || t.text == "-" || t.text == "*" || t.text == "/");
     }
     static bool comparison(const Token& t) {
-        return t.kind == TokKind::Op && (t.text == "=" || t.text == "<>" || t.text == "!=" || t.text == "^=" ||
-                                         t.text == "<" || t.text == ">" || t.text == "<=" || t.text == ">=");
+        return t.kind == TokKind::Op &&
+               (t.text == "=" || t.text == "<>" || t.text == "!=" || t.text == "^=" || t.text == "<" ||
+                t.text == ">" || t.text == "<=" || t.text == ">=");
     }
 
     // Whether an expression gives a number, as far as its words tell: number literals and columns,
     // the numeric functions, and arithmetic that is not on dates.
     bool numberExpr(size_t b, size_t e) const {
-        while (b < e && (t_[b].isOp("-") || t_[b].isOp("+"))) ++b;
+        while (b < e && (t_[b].isOp("-") || t_[b].isOp("+")))
+            ++b;
         if (b >= e) return false;
         const Token& tok = t_[b];
         if (tok.kind == TokKind::LParen && match_[b] + 1 == e)
@@ -245,12 +257,15 @@ private:
         }
         if (e - b == 1 && tok.kind == TokKind::Number) return true;
         if (numericType(columnDecl(b, e))) return true;
-        if (tok.kind == TokKind::Word && b + 1 < e && t_[b + 1].kind == TokKind::LParen && match_[b + 1] + 1 == e) {
+        if (tok.kind == TokKind::Word && b + 1 < e && t_[b + 1].kind == TokKind::LParen &&
+            match_[b + 1] + 1 == e) {
             static const std::set<std::string> numberFns = {
-                "COUNT", "SUM", "AVG", "TO_NUMBER", "LENGTH", "INSTR", "ABS", "MOD", "FLOOR", "CEIL", "SIGN",
-                "POWER", "SQRT", "MONTHS_BETWEEN", "STDDEV", "VARIANCE", "REMAINDER", "EXP", "LN", "LOG"};
+                "COUNT",  "SUM",      "AVG",       "TO_NUMBER", "LENGTH", "INSTR", "ABS",
+                "MOD",    "FLOOR",    "CEIL",      "SIGN",      "POWER",  "SQRT",  "MONTHS_BETWEEN",
+                "STDDEV", "VARIANCE", "REMAINDER", "EXP",       "LN",     "LOG"};
             if (numberFns.count(tok.text)) return true;
-            static const std::set<std::string> firstArg = {"TRUNC", "ROUND", "NVL", "NVL2", "GREATEST", "LEAST", "MAX", "MIN"};
+            static const std::set<std::string> firstArg = {"TRUNC",    "ROUND", "NVL", "NVL2",
+                                                           "GREATEST", "LEAST", "MAX", "MIN"};
             if (firstArg.count(tok.text)) {
                 auto args = splitCommas(b + 2, match_[b + 1]);
                 if (tok.text == "NVL2") return args.size() > 1 && numberExpr(args[1].first, args[1].second);
@@ -278,9 +293,12 @@ private:
             return y == x + 1 && (t_[x].kind == TokKind::String || t_[x].kind == TokKind::Bind);
         };
         auto convert = [&](size_t x, size_t y, Kind mine, Kind other) {
-            if (lone(x, y) && other == Kind::Number) wrap[x] = "MORVA_AS_NUMBER";
-            else if (lone(x, y) && other == Kind::Date) wrap[x] = "MORVA_DATE_IN";
-            else if (mine == Kind::Char && other == Kind::Number) wrap[x] = "MORVA_AS_NUMBER";
+            if (lone(x, y) && other == Kind::Number)
+                wrap[x] = "MORVA_AS_NUMBER";
+            else if (lone(x, y) && other == Kind::Date)
+                wrap[x] = "MORVA_DATE_IN";
+            else if (mine == Kind::Char && other == Kind::Number)
+                wrap[x] = "MORVA_AS_NUMBER";
         };
         auto pair = [&](size_t lb, size_t le, size_t rb, size_t re) {
             Kind l = kindOf(lb, le), r = kindOf(rb, re);
@@ -290,7 +308,9 @@ private:
             convert(lb, le, l, r);
             convert(rb, re, r, l);
         };
-        auto operandEnd = [&](size_t i) { return findTop(i, e, [&](const Token& t) { return isBoundary(t); }); };
+        auto operandEnd = [&](size_t i) {
+            return findTop(i, e, [&](const Token& t) { return isBoundary(t); });
+        };
         size_t opB = b;
         for (size_t i = b; i < e; i = skip(i)) {
             const Token& tok = t_[i];
@@ -312,11 +332,12 @@ private:
             }
             if (tok.is("IN") && i + 1 < e && t_[i + 1].kind == TokKind::LParen && match_[i + 1] > i + 2 &&
                 !(t_[i + 2].is("SELECT") || t_[i + 2].is("WITH"))) {
-                for (auto [ib, ie] : splitCommas(i + 2, match_[i + 1])) pair(opB, le, ib, ie);
+                for (auto [ib, ie] : splitCommas(i + 2, match_[i + 1]))
+                    pair(opB, le, ib, ie);
                 continue;
             }
-            if (isBoundary(tok) &&
-                !(tok.is("NOT") && i + 1 < e && (t_[i + 1].is("IN") || t_[i + 1].is("BETWEEN") || t_[i + 1].is("LIKE"))))
+            if (isBoundary(tok) && !(tok.is("NOT") && i + 1 < e &&
+                                     (t_[i + 1].is("IN") || t_[i + 1].is("BETWEEN") || t_[i + 1].is("LIKE"))))
                 opB = i + 1;
         }
         return wrap;
@@ -384,7 +405,8 @@ private:
         std::vector<size_t> parts{i};
         ++i;
         while (i + 1 < e && t_[i].kind == TokKind::Dot &&
-               (t_[i + 1].kind == TokKind::Word || t_[i + 1].kind == TokKind::QuotedIdent || t_[i + 1].isOp("*"))) {
+               (t_[i + 1].kind == TokKind::Word || t_[i + 1].kind == TokKind::QuotedIdent ||
+                t_[i + 1].isOp("*"))) {
             parts.push_back(i + 1);
             i += 2;
         }
@@ -424,7 +446,8 @@ private:
         bool hasConcat = findTop(b, e, [](const Token& t) { return t.isOp("||"); }) < e;
         if (!hasConcat) return plain(b, e, outerMarks);
         // the runs below are written one by one; their comparisons are seen across them here
-        for (auto& [at, fn] : comparisonConversions(b, e)) wraps_[at] = fn;
+        for (auto& [at, fn] : comparisonConversions(b, e))
+            wraps_[at] = fn;
         std::string out;
         size_t run = b;
         for (size_t i = b; i <= e; i = (i == e ? e + 1 : skip(i))) {
@@ -474,12 +497,16 @@ private:
         if (close == i + 1 || !t_[i + 1].is("SELECT")) return false;
         if (i > b) {
             const Token& prev = t_[i - 1];
-            if (prev.is("IN") || prev.is("EXISTS") || prev.is("ANY") || prev.is("ALL") || prev.is("SOME")) return false;
+            if (prev.is("IN") || prev.is("EXISTS") || prev.is("ANY") || prev.is("ALL") || prev.is("SOME"))
+                return false;
         }
         size_t listB = i + 2;
-        if (listB < close && (t_[listB].is("DISTINCT") || t_[listB].is("UNIQUE") || t_[listB].is("ALL"))) ++listB;
+        if (listB < close && (t_[listB].is("DISTINCT") || t_[listB].is("UNIQUE") || t_[listB].is("ALL")))
+            ++listB;
         size_t from = findWord(listB, close, "FROM");
-        if (findTop(listB, close, [](const Token& t) { return t.is("UNION") || t.is("INTERSECT") || t.is("MINUS") || t.is("EXCEPT"); }) < close)
+        if (findTop(listB, close, [](const Token& t) {
+                return t.is("UNION") || t.is("INTERSECT") || t.is("MINUS") || t.is("EXCEPT");
+            }) < close)
             return false;
         auto items = splitCommas(listB, from);
         if (items.size() != 1) return false;
@@ -499,7 +526,8 @@ private:
     std::string singleRow(size_t i) {
         aliasFirst_ = true;
         std::string inner = query(i + 1, match_[i]);
-        return "(SELECT CASE WHEN COUNT(*) > 1 THEN MORVA_TOO_MANY_ROWS() ELSE MAX(\"MORVA$V\") END FROM (" + inner + "))";
+        return "(SELECT CASE WHEN COUNT(*) > 1 THEN MORVA_TOO_MANY_ROWS() ELSE MAX(\"MORVA$V\") END FROM (" +
+               inner + "))";
     }
 
     std::string plain(size_t b, size_t e, bool outerMarks) {
@@ -508,7 +536,8 @@ private:
             if (!out.empty()) out += ' ';
             out += s;
         };
-        for (auto& [at, fn] : comparisonConversions(b, e)) wraps_[at] = fn;
+        for (auto& [at, fn] : comparisonConversions(b, e))
+            wraps_[at] = fn;
         // text in arithmetic is a number, read under the session's formats
         auto inArithmetic = [&](size_t j) {
             return (j > b && arithmetic(t_[j - 1])) || (j + 1 < e && arithmetic(t_[j + 1]));
@@ -532,29 +561,42 @@ private:
                 add(scalarSubquery(i, b) ? singleRow(i) : group(i));
                 i = match_[i] + 1;
                 continue;
-            case TokKind::RParen: syntax(")");
+            case TokKind::RParen:
+                syntax(")");
             case TokKind::String:
                 add(converted(i, tok.text.empty() ? "NULL" : quoteString(tok.text)));
                 ++i;
                 continue;
-            case TokKind::Number: add(tok.text); ++i; continue;
-            case TokKind::Bind: add(converted(i, bind(tok))); ++i; continue;
-            case TokKind::Comma: out += ','; ++i; continue;
-            case TokKind::Semicolon: syntax(";");
-            case TokKind::Dot: syntax(".");
+            case TokKind::Number:
+                add(tok.text);
+                ++i;
+                continue;
+            case TokKind::Bind:
+                add(converted(i, bind(tok)));
+                ++i;
+                continue;
+            case TokKind::Comma:
+                out += ',';
+                ++i;
+                continue;
+            case TokKind::Semicolon:
+                syntax(";");
+            case TokKind::Dot:
+                syntax(".");
             case TokKind::Op:
-                if (tok.text == "!=" || tok.text == "^=") add("<>");
+                if (tok.text == "!=" || tok.text == "^=")
+                    add("<>");
                 else if (tok.text == "/") {
                     // exact division, and a zero divisor is Oracle's error rather than NULL
                     size_t k = primaryEnd(i + 1, e);
                     add("* 1.0 / MORVA_DIVISOR(" + plain(i + 1, k, outerMarks) + ")");
                     i = k;
                     continue;
-                }
-                else if (tok.text == ":=" || tok.text == "=>" || tok.text == "@" || tok.text == "**" ||
-                         tok.text == "..")
+                } else if (tok.text == ":=" || tok.text == "=>" || tok.text == "@" || tok.text == "**" ||
+                           tok.text == "..")
                     unsupported("operator " + tok.text);
-                else add(tok.text);
+                else
+                    add(tok.text);
                 ++i;
                 continue;
             case TokKind::Word:
@@ -571,7 +613,8 @@ private:
     // The end of the operand that starts at i: a unary sign, then a literal, bind, group, CASE
     // expression or identifier chain with its call arguments.
     size_t primaryEnd(size_t i, size_t e) const {
-        while (i < e && (t_[i].isOp("-") || t_[i].isOp("+"))) ++i;
+        while (i < e && (t_[i].isOp("-") || t_[i].isOp("+")))
+            ++i;
         if (i >= e) syntax("/");
         const Token& tok = t_[i];
         if (tok.kind == TokKind::LParen) return match_[i] + 1;
@@ -623,12 +666,14 @@ private:
         if (tok.kind != TokKind::Word && tok.kind != TokKind::QuotedIdent) return false;
         if (dateColumn(b, e)) return true;
         if (tok.kind != TokKind::Word) return false;
-        if (e - b == 1) return tok.text == "SYSDATE" || tok.text == "SYSTIMESTAMP" || tok.text == "CURRENT_DATE";
+        if (e - b == 1)
+            return tok.text == "SYSDATE" || tok.text == "SYSTIMESTAMP" || tok.text == "CURRENT_DATE";
         if (tok.text == "DATE" && e - b == 2 && t_[b + 1].kind == TokKind::String) return true;
         if (b + 1 < e && t_[b + 1].kind == TokKind::LParen && match_[b + 1] + 1 == e) {
             static const std::set<std::string> dateFns = {"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY"};
             if (dateFns.count(tok.text)) return true;
-            static const std::set<std::string> firstArg = {"TRUNC", "ROUND", "NVL", "GREATEST", "LEAST", "MAX", "MIN"};
+            static const std::set<std::string> firstArg = {"TRUNC", "ROUND", "NVL", "GREATEST",
+                                                           "LEAST", "MAX",   "MIN"};
             if (firstArg.count(tok.text)) {
                 auto args = splitCommas(b + 2, match_[b + 1]);
                 return !args.empty() && dateExpr(args[0].first, args[0].second);
@@ -695,13 +740,15 @@ private:
         auto parts = chain(i, e);
         bool call = i < e && t_[i].kind == TokKind::LParen && !isOuterMark(i);
         const Token& last = t_[parts.back()];
-        if (parts.size() >= 2 && last.kind == TokKind::Word && (last.text == "NEXTVAL" || last.text == "CURRVAL")) {
+        if (parts.size() >= 2 && last.kind == TokKind::Word &&
+            (last.text == "NEXTVAL" || last.text == "CURRVAL")) {
             std::string fn = last.text == "NEXTVAL" ? "MORVA_NEXTVAL" : "MORVA_CURRVAL";
             return fn + "(" + quoteString(joined(parts, parts.size() - 1)) + ")";
         }
         if (parts.size() >= 2 && last.isOp("*")) {
             std::string s;
-            for (size_t k = 0; k + 1 < parts.size(); ++k) s += (k ? "." : "") + ident(t_[parts[k]]);
+            for (size_t k = 0; k + 1 < parts.size(); ++k)
+                s += (k ? "." : "") + ident(t_[parts[k]]);
             if (parts.size() == 3) s = ident(t_[parts[1]]); // schema.table.* by the table's bare name
             return s + ".*";
         }
@@ -737,14 +784,14 @@ private:
         (void)start;
         if (!call) checkCaseBare(parts.size(), parts[0]);
         if (call && tok.kind == TokKind::Word) {
-            if (tok.text == "EXTRACT" || tok.text == "LISTAGG" || tok.text == "XMLAGG")
-                unsupported(tok.text);
+            if (tok.text == "EXTRACT" || tok.text == "LISTAGG" || tok.text == "XMLAGG") unsupported(tok.text);
             if (tok.text == "TO_CHAR" && match_[i] > i + 1) {
                 // a date column prints as a date, which its stored day number alone does not say
                 auto args = splitCommas(i + 1, match_[i]);
                 if (dateExpr(args[0].first, args[0].second)) {
                     std::string s = "TO_CHAR(MORVA_AS_DATE(" + expr(args[0].first, args[0].second) + ")";
-                    for (size_t k = 1; k < args.size(); ++k) s += ", " + expr(args[k].first, args[k].second);
+                    for (size_t k = 1; k < args.size(); ++k)
+                        s += ", " + expr(args[k].first, args[k].second);
                     i = match_[i] + 1;
                     return s + ")";
                 }
@@ -791,7 +838,8 @@ private:
         std::string out;
         size_t s = b;
         for (size_t i = b; i <= e; i = (i == e ? e + 1 : skip(i))) {
-            bool op = i < e && (t_[i].is("UNION") || t_[i].is("INTERSECT") || t_[i].is("MINUS") || t_[i].is("EXCEPT"));
+            bool op = i < e &&
+                      (t_[i].is("UNION") || t_[i].is("INTERSECT") || t_[i].is("MINUS") || t_[i].is("EXCEPT"));
             if (i < e && !op) continue;
             if (s >= i) syntax(i < e ? t_[i].raw : "");
             out += member(s, i);
@@ -836,18 +884,23 @@ private:
         for (size_t i = b + 1; i < e; i = skip(i)) {
             const Token& tok = t_[i];
             if (tok.kind != TokKind::Word) continue;
-            if (tok.text == "FROM" && c.from == e) c.from = i;
-            else if (tok.text == "WHERE" && c.where == e) c.where = i;
-            else if (tok.text == "GROUP" && c.group == e) c.group = i;
-            else if (tok.text == "HAVING" && c.having == e) c.having = i;
-            else if (tok.text == "ORDER" && c.order == e) c.order = i;
+            if (tok.text == "FROM" && c.from == e)
+                c.from = i;
+            else if (tok.text == "WHERE" && c.where == e)
+                c.where = i;
+            else if (tok.text == "GROUP" && c.group == e)
+                c.group = i;
+            else if (tok.text == "HAVING" && c.having == e)
+                c.having = i;
+            else if (tok.text == "ORDER" && c.order == e)
+                c.order = i;
             else if (tok.text == "FOR" && i + 1 < e && t_[i + 1].is("UPDATE")) {
                 c.forUpdate = i;
                 out_.locks = true;
-            }
-            else if (tok.text == "CONNECT" || (tok.text == "START" && i + 1 < e && t_[i + 1].is("WITH")))
+            } else if (tok.text == "CONNECT" || (tok.text == "START" && i + 1 < e && t_[i + 1].is("WITH")))
                 unsupported("CONNECT BY");
-            else if (tok.text == "INTO") unsupported("SELECT INTO outside a PL/SQL block");
+            else if (tok.text == "INTO")
+                unsupported("SELECT INTO outside a PL/SQL block");
         }
         auto next = [&](size_t pos) {
             size_t n = e;
@@ -863,7 +916,8 @@ private:
         } else if (listB < e && t_[listB].is("ALL")) {
             ++listB;
         }
-        scopes_.push_back(c.from < e ? fromTables(c.from + 1, next(c.from)) : std::map<std::string, std::string>{});
+        scopes_.push_back(c.from < e ? fromTables(c.from + 1, next(c.from))
+                                     : std::map<std::string, std::string>{});
         struct Pop {
             std::vector<std::map<std::string, std::string>>& s;
             bool& inOrderBy;
@@ -886,10 +940,14 @@ private:
                 (t_[cb + 2].kind == TokKind::Number || t_[cb + 2].kind == TokKind::Bind)) {
                 std::string n = t_[cb + 2].kind == TokKind::Number ? t_[cb + 2].text : bind(t_[cb + 2]);
                 const std::string& op = t_[cb + 1].text;
-                if (op == "<=") limit = " LIMIT " + n;
-                else if (op == "<") limit = " LIMIT (" + n + ") - 1";
-                else if (op == "=" && n == "1") limit = " LIMIT 1";
-                else unsupported("ROWNUM " + op + " " + t_[cb + 2].raw);
+                if (op == "<=")
+                    limit = " LIMIT " + n;
+                else if (op == "<")
+                    limit = " LIMIT (" + n + ") - 1";
+                else if (op == "=" && n == "1")
+                    limit = " LIMIT 1";
+                else
+                    unsupported("ROWNUM " + op + " " + t_[cb + 2].raw);
                 it = conjuncts.erase(it);
                 continue;
             }
@@ -978,14 +1036,18 @@ private:
     }
 
     std::string heading(size_t b, size_t e) const {
-        if (e - b >= 3 && t_[e - 2].kind == TokKind::Dot && (t_[e - 1].is("NEXTVAL") || t_[e - 1].is("CURRVAL") || t_[e - 1].is("ROWID")))
+        if (e - b >= 3 && t_[e - 2].kind == TokKind::Dot &&
+            (t_[e - 1].is("NEXTVAL") || t_[e - 1].is("CURRVAL") || t_[e - 1].is("ROWID")))
             return t_[e - 1].text;
         std::string s;
         for (size_t i = b; i < e; ++i) {
             const Token& tok = t_[i];
-            if (tok.kind == TokKind::Word) s += tok.text;
-            else if (tok.kind == TokKind::Bind && !tok.quotedBind) s += ":" + tok.text;
-            else s += tok.raw;
+            if (tok.kind == TokKind::Word)
+                s += tok.text;
+            else if (tok.kind == TokKind::Bind && !tok.quotedBind)
+                s += ":" + tok.text;
+            else
+                s += tok.raw;
         }
         return s;
     }
@@ -994,7 +1056,8 @@ private:
         for (size_t i = b; i < e; ++i) {
             const Token& tok = t_[i];
             bool part = (i - b) % 2 == 0;
-            if (part && tok.kind != TokKind::Word && tok.kind != TokKind::QuotedIdent && !tok.isOp("*")) return false;
+            if (part && tok.kind != TokKind::Word && tok.kind != TokKind::QuotedIdent && !tok.isOp("*"))
+                return false;
             if (!part && tok.kind != TokKind::Dot) return false;
         }
         if ((e - b) % 2 == 0) return false;
@@ -1002,14 +1065,16 @@ private:
         const Token& first = t_[b];
         if (n == 1) {
             if (first.kind != TokKind::Word) return true;
-            static const std::set<std::string> pseudo = {"SYSDATE", "SYSTIMESTAMP", "USER", "UID", "CURRENT_DATE",
-                                                         "CURRENT_TIMESTAMP", "NULL", "ROWNUM", "ROWID"};
+            static const std::set<std::string> pseudo = {"SYSDATE", "SYSTIMESTAMP", "USER",
+                                                         "UID",     "CURRENT_DATE", "CURRENT_TIMESTAMP",
+                                                         "NULL",    "ROWNUM",       "ROWID"};
             return pseudo.count(first.text) == 0;
         }
         const Token& last = t_[e - 1];
         if (last.is("NEXTVAL") || last.is("CURRVAL") || last.is("ROWID")) return false;
         std::string q;
-        for (size_t i = b; i < e; i += 2) q += (i > b ? "." : "") + t_[i].text;
+        for (size_t i = b; i < e; i += 2)
+            q += (i > b ? "." : "") + t_[i].text;
         const RoutineInfo* r = findRoutine(q);
         return !(r && r->isFunction) && n <= 3;
     }
@@ -1026,16 +1091,18 @@ private:
             if (k) out += ", ";
             if (aliasFirst && k == 0) {
                 size_t last = ie - 1;
-                bool alias = ie - ib >= 2 && (t_[last].kind == TokKind::QuotedIdent ||
-                                              (t_[last].kind == TokKind::Word && !isClauseWord(t_[last]))) &&
+                bool alias = ie - ib >= 2 &&
+                             (t_[last].kind == TokKind::QuotedIdent ||
+                              (t_[last].kind == TokKind::Word && !isClauseWord(t_[last]))) &&
                              (t_[last - 1].is("AS") || endsOperand(t_[last - 1]));
                 size_t exprEnd = alias ? (t_[last - 1].is("AS") ? last - 1 : last) : ie;
                 out += expr(ib, exprEnd) + " AS \"MORVA$V\"";
                 continue;
             }
             size_t last = ie - 1;
-            bool alias = ie - ib >= 2 && (t_[last].kind == TokKind::QuotedIdent ||
-                                          (t_[last].kind == TokKind::Word && !isClauseWord(t_[last]))) &&
+            bool alias = ie - ib >= 2 &&
+                         (t_[last].kind == TokKind::QuotedIdent ||
+                          (t_[last].kind == TokKind::Word && !isClauseWord(t_[last]))) &&
                          (t_[last - 1].is("AS") || endsOperand(t_[last - 1]));
             if (alias) {
                 size_t exprEnd = t_[last - 1].is("AS") ? last - 1 : last;
@@ -1048,8 +1115,10 @@ private:
             }
             std::string body = expr(ib, ie);
             if (!simpleColumn(ib, ie) && dateExpr(ib, ie)) body = "MORVA_AS_DATE(" + body + ")";
-            if (simpleColumn(ib, ie)) out += body;
-            else out += body + " AS " + quoteIdent(heading(ib, ie));
+            if (simpleColumn(ib, ie))
+                out += body;
+            else
+                out += body + " AS " + quoteIdent(heading(ib, ie));
         }
         return out;
     }
@@ -1086,7 +1155,8 @@ private:
 
     std::string aliasAfter(size_t& i, size_t e, const std::string& fallback) {
         if (i < e && t_[i].is("AS")) ++i;
-        if (i < e && (t_[i].kind == TokKind::QuotedIdent || (t_[i].kind == TokKind::Word && !isClauseWord(t_[i])))) {
+        if (i < e &&
+            (t_[i].kind == TokKind::QuotedIdent || (t_[i].kind == TokKind::Word && !isClauseWord(t_[i])))) {
             aliasOfTarget_ = t_[i].text;
             return " AS " + quoteIdent(t_[i++].text);
         }
@@ -1109,13 +1179,15 @@ private:
                 ++i;
                 out += ", " + tableRef(i, e, true);
             } else if (joinWord(tok)) {
-                while (i < e && joinWord(t_[i]) && !t_[i].is("JOIN")) out += " " + t_[i++].text;
+                while (i < e && joinWord(t_[i]) && !t_[i].is("JOIN"))
+                    out += " " + t_[i++].text;
                 if (i >= e || !t_[i].is("JOIN")) syntax("JOIN");
                 ++i;
                 out += " JOIN " + tableRef(i, e, true);
             } else if (tok.is("ON")) {
                 size_t s = i + 1;
-                size_t n = findTop(s, e, [&](const Token& x) { return x.kind == TokKind::Comma || joinWord(x); });
+                size_t n =
+                    findTop(s, e, [&](const Token& x) { return x.kind == TokKind::Comma || joinWord(x); });
                 out += " ON " + expr(s, n);
                 i = n;
             } else if (tok.is("USING") && i + 1 < e && t_[i + 1].kind == TokKind::LParen) {
@@ -1156,7 +1228,8 @@ private:
             std::string owner;
             for (size_t i = cj.first; i + 2 < cj.second; ++i) {
                 if (!isOuterMark(i)) continue;
-                if (i < cj.first + 3 || t_[i - 2].kind != TokKind::Dot) unsupported("(+) on an unqualified column");
+                if (i < cj.first + 3 || t_[i - 2].kind != TokKind::Dot)
+                    unsupported("(+) on an unqualified column");
                 std::string q = t_[i - 3].text;
                 if (!owner.empty() && owner != q) unsupported("(+) on two tables in one condition");
                 owner = q;
@@ -1165,7 +1238,8 @@ private:
                 rest.push_back(cj);
                 continue;
             }
-            auto it = std::find_if(items.begin(), items.end(), [&](const Item& x) { return x.alias == owner; });
+            auto it =
+                std::find_if(items.begin(), items.end(), [&](const Item& x) { return x.alias == owner; });
             if (it == items.end()) unsupported("(+) on " + owner + ", which is not in FROM");
             it->on.push_back(cj);
         }
@@ -1256,7 +1330,8 @@ private:
         std::string mapped;
         std::string out = "INSERT INTO " + tableRef(i, e, false, &mapped);
         noteTarget(mapped);
-        if (i < e && t_[i].kind == TokKind::Word && !t_[i].is("VALUES") && !t_[i].is("SELECT") && !t_[i].is("WITH"))
+        if (i < e && t_[i].kind == TokKind::Word && !t_[i].is("VALUES") && !t_[i].is("SELECT") &&
+            !t_[i].is("WITH"))
             ++i; // Oracle allows an alias here
         auto catalog = cat_.columns(mapped);
         std::vector<std::string> cols;
@@ -1276,10 +1351,12 @@ private:
             for (auto& c : cols)
                 if (matchColumn(mapped, c) == Match::Loose) invalidIdentifier(quoteIdent(c));
             out += " (";
-            for (size_t k = 0; k < cols.size(); ++k) out += (k ? ", " : "") + quoteIdent(cols[k]);
+            for (size_t k = 0; k < cols.size(); ++k)
+                out += (k ? ", " : "") + quoteIdent(cols[k]);
             out += ")";
         } else {
-            for (auto& c : catalog) cols.push_back(c.name);
+            for (auto& c : catalog)
+                cols.push_back(c.name);
         }
         if (i < e && t_[i].is("VALUES")) {
             ++i;
@@ -1289,7 +1366,8 @@ private:
             out += " VALUES (";
             for (size_t k = 0; k < vals.size(); ++k) {
                 std::string v = expr(vals[k].first, vals[k].second);
-                if (k < cols.size()) v = stored(v, columnType(catalog, cols[k]), columnLabel(mapped, cols[k]));
+                if (k < cols.size())
+                    v = stored(v, columnType(catalog, cols[k]), columnLabel(mapped, cols[k]));
                 out += (k ? ", " : "") + v;
             }
             out += ")";
@@ -1321,7 +1399,8 @@ private:
             if (p != eq) syntax(t_[ab].raw);
             std::string col = partName(t_[parts.back()]);
             if (matchColumn(mapped, col) == Match::Loose) invalidIdentifier(quoteIdent(col));
-            out += quoteIdent(col) + " = " + stored(expr(eq + 1, ae), columnType(catalog, col), columnLabel(mapped, col));
+            out += quoteIdent(col) + " = " +
+                   stored(expr(eq + 1, ae), columnType(catalog, col), columnLabel(mapped, col));
         }
         return out;
     }
@@ -1380,11 +1459,12 @@ private:
             k += 2;
             size_t next = findWord(k, e, "WHEN");
             if (!notMatched) {
-                if (!t_[k].is("UPDATE") || k + 1 >= next || !t_[k + 1].is("SET")) unsupported("MERGE ... DELETE");
+                if (!t_[k].is("UPDATE") || k + 1 >= next || !t_[k + 1].is("SET"))
+                    unsupported("MERGE ... DELETE");
                 size_t where = findWord(k + 2, next, "WHERE");
                 std::string extra = where < next ? " AND (" + expr(where + 1, next) + ")" : "";
-                updateSql = "UPDATE " + target + " SET " + assignments(k + 2, where, mapped) + " FROM " + source +
-                            " WHERE " + cond + extra;
+                updateSql = "UPDATE " + target + " SET " + assignments(k + 2, where, mapped) + " FROM " +
+                            source + " WHERE " + cond + extra;
             } else {
                 if (!t_[k].is("INSERT")) syntax(t_[k].raw);
                 size_t p = k + 1;
@@ -1396,8 +1476,8 @@ private:
                 if (p >= next || !t_[p].is("VALUES") || p + 1 >= next || t_[p + 1].kind != TokKind::LParen)
                     syntax("INSERT");
                 std::string vals = expr(p + 2, match_[p + 1]);
-                insertSql = "INSERT INTO " + quoteIdent(mapped) + cols + " SELECT " + vals + " FROM " + source +
-                            " WHERE NOT EXISTS (SELECT 1 FROM " + target + " WHERE " + cond + ")";
+                insertSql = "INSERT INTO " + quoteIdent(mapped) + cols + " SELECT " + vals + " FROM " +
+                            source + " WHERE NOT EXISTS (SELECT 1 FROM " + target + " WHERE " + cond + ")";
             }
             i = next;
         }
@@ -1486,18 +1566,23 @@ private:
         }
         // type: words, then an optional (n[,m] [BYTE|CHAR])
         std::string type;
-        while (i < e && t_[i].kind == TokKind::Word && !isAttributeWord(t_[i])) type += (type.empty() ? "" : " ") + t_[i++].text;
+        while (i < e && t_[i].kind == TokKind::Word && !isAttributeWord(t_[i]))
+            type += (type.empty() ? "" : " ") + t_[i++].text;
         if (i < e && t_[i].kind == TokKind::LParen) {
             size_t close = match_[i];
             std::string args;
             for (size_t k = i + 1; k < close; ++k) {
-                if (t_[k].kind == TokKind::Number) args += t_[k].text;
-                else if (t_[k].isOp("*")) args += "38";
-                else if (t_[k].kind == TokKind::Comma) args += ",";
+                if (t_[k].kind == TokKind::Number)
+                    args += t_[k].text;
+                else if (t_[k].isOp("*"))
+                    args += "38";
+                else if (t_[k].kind == TokKind::Comma)
+                    args += ",";
             }
             type += "(" + args + ")";
             i = close + 1;
-            while (i < e && (t_[i].is("BYTE") || t_[i].is("CHAR"))) ++i;
+            while (i < e && (t_[i].is("BYTE") || t_[i].is("CHAR")))
+                ++i;
         }
         if (type.empty()) syntax(t_[b].raw);
         // INTEGER would make SQLite number a NULL key by itself; LONG would read as a number
@@ -1509,7 +1594,8 @@ private:
             if (tok.is("DEFAULT")) {
                 size_t s = i + 1;
                 size_t n = s;
-                while (n < e && !isAttributeWord(t_[n])) n = skip(n);
+                while (n < e && !isAttributeWord(t_[n]))
+                    n = skip(n);
                 out += " DEFAULT (" + expr(s, n) + ")";
                 i = n;
             } else if (tok.is("REFERENCES")) {
@@ -1543,8 +1629,9 @@ private:
     }
 
     bool isAttributeWord(const Token& tok) const {
-        static const std::set<std::string> words = {"DEFAULT", "NOT", "NULL", "CONSTRAINT", "PRIMARY", "UNIQUE",
-                                                    "CHECK", "REFERENCES", "ENABLE", "DISABLE", "ON"};
+        static const std::set<std::string> words = {"DEFAULT", "NOT",     "NULL",  "CONSTRAINT",
+                                                    "PRIMARY", "UNIQUE",  "CHECK", "REFERENCES",
+                                                    "ENABLE",  "DISABLE", "ON"};
         return tok.kind == TokKind::Word && words.count(tok.text) > 0;
     }
 
@@ -1570,14 +1657,18 @@ private:
             if (tok.kind == TokKind::LParen) {
                 out += " (";
                 auto cols = splitCommas(i + 1, match_[i]);
-                for (size_t k = 0; k < cols.size(); ++k) out += (k ? ", " : "") + quoteIdent(partName(t_[cols[k].first]));
+                for (size_t k = 0; k < cols.size(); ++k)
+                    out += (k ? ", " : "") + quoteIdent(partName(t_[cols[k].first]));
                 out += ")";
                 i = match_[i] + 1;
                 continue;
             }
-            if (tok.kind == TokKind::QuotedIdent) out += " " + quoteIdent(tok.text);
-            else if (tok.kind == TokKind::Word) out += " " + tok.text;
-            else syntax(tok.raw);
+            if (tok.kind == TokKind::QuotedIdent)
+                out += " " + quoteIdent(tok.text);
+            else if (tok.kind == TokKind::Word)
+                out += " " + tok.text;
+            else
+                syntax(tok.raw);
             ++i;
         }
         return out.empty() ? out : out.substr(1);
@@ -1598,13 +1689,15 @@ private:
         auto elements = splitCommas(i + 1, close);
         auto isConstraint = [&](size_t cb) {
             const Token& f = t_[cb];
-            return f.is("CONSTRAINT") || f.is("PRIMARY") || f.is("UNIQUE") || f.is("FOREIGN") || f.is("CHECK");
+            return f.is("CONSTRAINT") || f.is("PRIMARY") || f.is("UNIQUE") || f.is("FOREIGN") ||
+                   f.is("CHECK");
         };
         std::set<std::string> keyColumns;
         for (auto [cb, ce] : elements) {
             if (cb >= ce || !isConstraint(cb)) continue;
             size_t pk = cb;
-            while (pk + 2 < ce && !(t_[pk].is("PRIMARY") && t_[pk + 1].is("KEY"))) ++pk;
+            while (pk + 2 < ce && !(t_[pk].is("PRIMARY") && t_[pk + 1].is("KEY")))
+                ++pk;
             if (pk + 2 < ce && t_[pk + 2].kind == TokKind::LParen)
                 for (auto [kb, ke] : splitCommas(pk + 3, match_[pk + 2]))
                     if (kb < ke) keyColumns.insert(upperAscii(partName(t_[kb])));
@@ -1612,7 +1705,8 @@ private:
         for (auto [cb, ce] : elements) {
             if (cb >= ce) syntax(",");
             bool key = keyColumns.count(upperAscii(partName(t_[cb]))) > 0;
-            body += (body.empty() ? "" : ", ") + (isConstraint(cb) ? tableConstraint(cb, ce) : columnDef(cb, ce, key));
+            body += (body.empty() ? "" : ", ") +
+                    (isConstraint(cb) ? tableConstraint(cb, ce) : columnDef(cb, ce, key));
         }
         size_t k = close + 1;
         if (temporary) {
@@ -1684,10 +1778,11 @@ private:
         if (inc == 0) throw OracleError(4002, "ORA-04002: INCREMENT must be a non-zero integer");
         out_.ddl = DdlAction::CreateSequence;
         out_.object = name;
-        out_.statements.push_back(
-            "INSERT INTO _MORVA_SEQUENCES (NAME, NEXT_VALUE, INCREMENT_BY, MIN_VALUE, MAX_VALUE, CYCLE, START_VALUE) VALUES (" +
-            quoteString(name) + ", " + std::to_string(start) + ", " + std::to_string(inc) + ", " + minv + ", " + maxv +
-            ", " + (cycle ? "1" : "0") + ", " + std::to_string(start) + ")");
+        out_.statements.push_back("INSERT INTO _MORVA_SEQUENCES (NAME, NEXT_VALUE, INCREMENT_BY, MIN_VALUE, "
+                                  "MAX_VALUE, CYCLE, START_VALUE) VALUES (" +
+                                  quoteString(name) + ", " + std::to_string(start) + ", " +
+                                  std::to_string(inc) + ", " + minv + ", " + maxv + ", " +
+                                  (cycle ? "1" : "0") + ", " + std::to_string(start) + ")");
     }
 
     void createIndex(size_t i, bool unique) {
@@ -1704,8 +1799,8 @@ private:
             cols += (cols.empty() ? "" : ", ") + expr(cb, e) + dir;
         }
         out_.object = name;
-        out_.statements.push_back(std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " + quoteIdent(name) +
-                                  " ON " + table + " (" + cols + ")");
+        out_.statements.push_back(std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " +
+                                  quoteIdent(name) + " ON " + table + " (" + cols + ")");
     }
 
     void drop() {
@@ -1754,17 +1849,21 @@ private:
             ++i;
             if (i < end_ && t_[i].kind == TokKind::LParen) {
                 for (auto [cb, ce] : splitCommas(i + 1, match_[i]))
-                    out_.statements.push_back("ALTER TABLE " + quoteIdent(name) + " ADD COLUMN " + columnDef(cb, ce));
+                    out_.statements.push_back("ALTER TABLE " + quoteIdent(name) + " ADD COLUMN " +
+                                              columnDef(cb, ce));
                 return;
             }
-            if (i < end_ && (t_[i].is("CONSTRAINT") || t_[i].is("PRIMARY") || t_[i].is("FOREIGN") || t_[i].is("UNIQUE")))
+            if (i < end_ &&
+                (t_[i].is("CONSTRAINT") || t_[i].is("PRIMARY") || t_[i].is("FOREIGN") || t_[i].is("UNIQUE")))
                 unsupported("ALTER TABLE ADD CONSTRAINT");
-            out_.statements.push_back("ALTER TABLE " + quoteIdent(name) + " ADD COLUMN " + columnDef(i, end_));
+            out_.statements.push_back("ALTER TABLE " + quoteIdent(name) + " ADD COLUMN " +
+                                      columnDef(i, end_));
             return;
         }
         if (t_[i].is("RENAME") && i + 4 < end_ && t_[i + 1].is("COLUMN") && t_[i + 3].is("TO")) {
             out_.statements.push_back("ALTER TABLE " + quoteIdent(name) + " RENAME COLUMN " +
-                                      quoteIdent(partName(t_[i + 2])) + " TO " + quoteIdent(partName(t_[i + 4])));
+                                      quoteIdent(partName(t_[i + 2])) + " TO " +
+                                      quoteIdent(partName(t_[i + 4])));
             return;
         }
         unsupported("ALTER TABLE " + t_[i].text);

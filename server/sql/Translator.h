@@ -11,9 +11,9 @@
 namespace server::internal {
 
 enum class StatementKind {
-    Query,        // SELECT / WITH
-    Dml,          // INSERT, UPDATE, DELETE, MERGE
-    Ddl,          // CREATE, DROP, ALTER, TRUNCATE; commits before and after
+    Query, // SELECT / WITH
+    Dml,   // INSERT, UPDATE, DELETE, MERGE
+    Ddl,   // CREATE, DROP, ALTER, TRUNCATE; commits before and after
     Commit,
     Rollback,
     Savepoint,    // savepoint name in `object`
@@ -37,10 +37,10 @@ struct Translation {
     std::string target;                  // DML: the table written
     bool targetTemporary = false;        // DML: the table written is session-private
     DdlAction ddl = DdlAction::None;
-    std::string object;                  // DDL/savepoint: the object's mapped name
+    std::string object;                                        // DDL/savepoint: the object's mapped name
     std::vector<std::pair<std::string, std::string>> settings; // ALTER SESSION SET name = 'value'
-    bool deleteOnCommit = false;         // CREATE GLOBAL TEMPORARY TABLE ... ON COMMIT DELETE ROWS
-    bool locks = false;                  // SELECT ... FOR UPDATE, LOCK TABLE: takes the write lock
+    bool deleteOnCommit = false; // CREATE GLOBAL TEMPORARY TABLE ... ON COMMIT DELETE ROWS
+    bool locks = false;          // SELECT ... FOR UPDATE, LOCK TABLE: takes the write lock
 };
 
 struct CatalogColumn {

@@ -13,6 +13,8 @@
 //
 // Values print as: NULL; '' for an empty text; numbers with '.'; dates "YYYY-MM-DD HH:MM:SS";
 // blobs as x'HEX'; texts as they are, quoted (quotes doubled) when they would read as one of those.
+#include "server/Session.h"
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -22,16 +24,16 @@
 #include <string>
 #include <vector>
 
-#include "server/Session.h"
-
 namespace {
 
 using namespace server;
 
 std::string show(const Value& v) {
     switch (v.kind()) {
-    case Value::Kind::Null: return "NULL";
-    case Value::Kind::Integer: return std::to_string(v.asInteger());
+    case Value::Kind::Null:
+        return "NULL";
+    case Value::Kind::Integer:
+        return std::to_string(v.asInteger());
     case Value::Kind::Real: {
         char b[64];
         std::snprintf(b, sizeof b, "%.12g", v.asReal());
@@ -44,7 +46,8 @@ std::string show(const Value& v) {
         if (t.empty()) return "''";
         if (t != "NULL" && t[0] != '\'' && t.rfind("x'", 0) != 0) return t;
         std::string q = "'";
-        for (char c : t) q += c == '\'' ? std::string("''") : std::string(1, c);
+        for (char c : t)
+            q += c == '\'' ? std::string("''") : std::string(1, c);
         return q + "'";
     }
     case Value::Kind::Date: {
@@ -62,7 +65,8 @@ std::string show(const Value& v) {
         long long mm = mp < 10 ? mp + 3 : mp - 9;
         if (mm <= 2) ++y;
         char b[160];
-        std::snprintf(b, sizeof b, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld", y, mm, dd, secs / 3600, secs / 60 % 60, secs % 60);
+        std::snprintf(b, sizeof b, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld", y, mm, dd, secs / 3600,
+                      secs / 60 % 60, secs % 60);
         return b;
     }
     case Value::Kind::Blob: {
@@ -84,7 +88,8 @@ Value parseValue(const std::string& s) {
     if (s.rfind("date:", 0) == 0) return Value(Date{std::stod(s.substr(5))});
     if (s.size() >= 3 && s.rfind("x'", 0) == 0 && s.back() == '\'') {
         Blob b;
-        for (size_t i = 2; i + 1 < s.size() - 1; i += 2) b.push_back(static_cast<std::uint8_t>(std::stoi(s.substr(i, 2), nullptr, 16)));
+        for (size_t i = 2; i + 1 < s.size() - 1; i += 2)
+            b.push_back(static_cast<std::uint8_t>(std::stoi(s.substr(i, 2), nullptr, 16)));
         return Value(b);
     }
     if (s.find_first_of(".eE") != std::string::npos) return Value(std::stod(s));
@@ -119,7 +124,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<std::string> lines;
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l);
 
     auto db = Database::memory();
     db->createUser("MORVA", "compat");
@@ -165,7 +171,8 @@ int main(int argc, char** argv) {
             if (t.rfind("bind ", 0) == 0) {
                 std::string b = t.substr(5);
                 auto sp = b.find(' ');
-                c.binds.emplace_back(b.substr(0, sp), sp == std::string::npos ? "NULL" : trim(b.substr(sp + 1)));
+                c.binds.emplace_back(b.substr(0, sp),
+                                     sp == std::string::npos ? "NULL" : trim(b.substr(sp + 1)));
             } else {
                 c.sql += (c.sql.empty() ? "" : "\n") + lines[i];
             }
@@ -173,11 +180,13 @@ int main(int argc, char** argv) {
         }
         if (i < lines.size() && trim(lines[i]) == "----") {
             ++i;
-            while (i < lines.size() && !trim(lines[i]).empty()) c.expected.push_back(trim(lines[i++]));
+            while (i < lines.size() && !trim(lines[i]).empty())
+                c.expected.push_back(trim(lines[i++]));
         }
         ++cases;
         Binds binds;
-        for (auto& [n, v] : c.binds) binds.push_back({n, parseValue(v)});
+        for (auto& [n, v] : c.binds)
+            binds.push_back({n, parseValue(v)});
         auto report = [&](const std::string& what) {
             ++failures;
             std::cerr << argv[1] << ":" << c.line << ": " << what << "\n  " << c.sql << "\n";
@@ -195,20 +204,24 @@ int main(int argc, char** argv) {
             std::vector<std::string> got;
             if (c.directive == "query names") {
                 std::string h;
-                for (size_t k = 0; k < r.result.columns.size(); ++k) h += (k ? " | " : "") + r.result.columns[k].name;
+                for (size_t k = 0; k < r.result.columns.size(); ++k)
+                    h += (k ? " | " : "") + r.result.columns[k].name;
                 got.push_back(h);
             }
             for (auto& row : r.result.rows) {
                 std::string s;
-                for (size_t k = 0; k < row.size(); ++k) s += (k ? " | " : "") + show(row[k]);
+                for (size_t k = 0; k < row.size(); ++k)
+                    s += (k ? " | " : "") + show(row[k]);
                 got.push_back(s);
             }
             if (got != c.expected) {
                 std::ostringstream o;
                 o << "rows differ\n  expected:\n";
-                for (auto& e : c.expected) o << "    " << e << "\n";
+                for (auto& e : c.expected)
+                    o << "    " << e << "\n";
                 o << "  got:\n";
-                for (auto& g : got) o << "    " << g << "\n";
+                for (auto& g : got)
+                    o << "    " << g << "\n";
                 report(o.str());
             }
         } catch (const OracleError& e) {

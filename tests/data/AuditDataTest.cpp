@@ -1,11 +1,11 @@
 // Second look at the dataset layer's promises: the saving protocol over a change of three edited
 // rows, block commits on both connection kinds, parameters kept across SQL changes and bound, and
 // the two field-kind rules read through values, not only classes.
-#include <gtest/gtest.h>
-
 #include "platform/data/FaultInjection.h"
 #include "tests/data/DataFixture.h"
 #include "tests/data/SavingProtocol.h"
+
+#include <gtest/gtest.h>
 
 using namespace rtl;
 
@@ -97,16 +97,19 @@ protected:
     }
     // State, current record and its original values, and whether anything is left to save.
     std::string Current() {
-        std::string s = query->State() == dsEdit ? "edit:" : query->State() == dsInsert ? "insert:" : "browse:";
-        for (TField* f : query->Fields) s += f->AsString() + "(" + f->OldValue().AsString() + ");";
+        std::string s = query->State() == dsEdit     ? "edit:"
+                        : query->State() == dsInsert ? "insert:"
+                                                     : "browse:";
+        for (TField* f : query->Fields)
+            s += f->AsString() + "(" + f->OldValue().AsString() + ");";
         return s + (query->UpdatesPending() ? "pending" : "clean");
     }
     std::vector<std::string> Rows() {
         static const char* status[] = {"=", "M", "I", "D"};
         std::vector<std::string> out;
         for (query->First(); !query->Eof(); query->Next())
-            out.push_back(std::string(status[query->UpdateStatus()]) + query->FieldByName("ID")->AsString() + " " +
-                          query->FieldByName("NOME")->AsString() + " was " +
+            out.push_back(std::string(status[query->UpdateStatus()]) + query->FieldByName("ID")->AsString() +
+                          " " + query->FieldByName("NOME")->AsString() + " was " +
                           query->FieldByName("NOME")->OldValue().AsString());
         return out;
     }
@@ -121,8 +124,10 @@ TEST_P(ThreeEditsSave, TheFaultLandsWhereNamedAndNothingChanges) {
     ASSERT_EQ(before, "edit:4(4);Davi Luiz(Davi);4(4);pending");
     faults.Reset();
     const int n = GetParam().failStatement;
-    if (n == 0) faults.FailCommit(true);
-    else faults.FailStatement(n);
+    if (n == 0)
+        faults.FailCommit(true);
+    else
+        faults.FailStatement(n);
 
     EXPECT_THROW(SaveRecord(*query, *connection, [this](bool d) { Hook(d); }), EDBEngineError);
 
@@ -138,8 +143,8 @@ TEST_P(ThreeEditsSave, TheFaultLandsWhereNamedAndNothingChanges) {
     EXPECT_EQ(Committed("SELECT ID, NOME, VALOR FROM T ORDER BY ID"),
               (std::vector<std::string>{"1|Ana|1", "2|Bruno|2", "3|Carla|3", "4|Davi|4"}));
     EXPECT_EQ(Current(), before);
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"M1 Ana Maria was Ana", "M2 Bruno was Bruno", "=3 Carla was Carla",
-                                                "M4 Davi Luiz was Davi"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"M1 Ana Maria was Ana", "M2 Bruno was Bruno",
+                                                "=3 Carla was Carla", "M4 Davi Luiz was Davi"}));
 
     faults.Reset();
     SaveRecord(*query, *connection, [this](bool d) { Hook(d); });
@@ -148,18 +153,15 @@ TEST_P(ThreeEditsSave, TheFaultLandsWhereNamedAndNothingChanges) {
               (std::vector<std::string>{"1|Ana Maria|11", "2|Bruno|22", "3|Carla|3", "4|Davi Luiz|4"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, ThreeEditsSave,
-                         testing::Values(SaveFault{"BdeFirstUpdate", Kind::Bde, 1},
-                                         SaveFault{"BdeSecondUpdate", Kind::Bde, 2},
-                                         SaveFault{"BdeThirdUpdate", Kind::Bde, 3},
-                                         SaveFault{"BdeHook", Kind::Bde, 4},
-                                         SaveFault{"BdeCommit", Kind::Bde, 0},
-                                         SaveFault{"FireDacFirstUpdate", Kind::FireDac, 1},
-                                         SaveFault{"FireDacSecondUpdate", Kind::FireDac, 2},
-                                         SaveFault{"FireDacThirdUpdate", Kind::FireDac, 3},
-                                         SaveFault{"FireDacHook", Kind::FireDac, 4},
-                                         SaveFault{"FireDacCommit", Kind::FireDac, 0}),
-                         [](const testing::TestParamInfo<SaveFault>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Positions, ThreeEditsSave,
+    testing::Values(SaveFault{"BdeFirstUpdate", Kind::Bde, 1}, SaveFault{"BdeSecondUpdate", Kind::Bde, 2},
+                    SaveFault{"BdeThirdUpdate", Kind::Bde, 3}, SaveFault{"BdeHook", Kind::Bde, 4},
+                    SaveFault{"BdeCommit", Kind::Bde, 0}, SaveFault{"FireDacFirstUpdate", Kind::FireDac, 1},
+                    SaveFault{"FireDacSecondUpdate", Kind::FireDac, 2},
+                    SaveFault{"FireDacThirdUpdate", Kind::FireDac, 3},
+                    SaveFault{"FireDacHook", Kind::FireDac, 4}, SaveFault{"FireDacCommit", Kind::FireDac, 0}),
+    [](const testing::TestParamInfo<SaveFault>& i) { return std::string(i.param.name); });
 
 // ---------------------------------------------------------------------------------------------
 // A block's COMMIT inside the client's transaction.
@@ -177,7 +179,8 @@ protected:
     void SetUp() override {
         DataFixture::SetUp();
         Run("CREATE TABLE P (ID NUMBER(9,0) PRIMARY KEY)");
-        for (int i = 1; i <= 4; ++i) Run("INSERT INTO P VALUES (" + std::to_string(i) + ")");
+        for (int i = 1; i <= 4; ++i)
+            Run("INSERT INTO P VALUES (" + std::to_string(i) + ")");
         SetUpKind(GetParam().kind);
     }
     std::vector<std::string> Table() { return Committed("SELECT ID FROM P ORDER BY ID"); }
@@ -192,7 +195,8 @@ TEST_P(BlockCommit, KeepsTheBlocksWorkAndTheFlagUntilTheClientEnds) {
     EXPECT_EQ(Table(), (std::vector<std::string>{"2", "3"}));
 
     Exec("DELETE FROM P WHERE ID = 2");
-    EXPECT_EQ(Table(), (std::vector<std::string>{"2", "3"})) << "after the block the work is in a transaction again";
+    EXPECT_EQ(Table(), (std::vector<std::string>{"2", "3"}))
+        << "after the block the work is in a transaction again";
     if (GetParam().injected) {
         faults.Reset();
         faults.FailStatement(1);
@@ -202,8 +206,10 @@ TEST_P(BlockCommit, KeepsTheBlocksWorkAndTheFlagUntilTheClientEnds) {
     }
     EXPECT_TRUE(connection->InTransaction());
 
-    if (GetParam().commit) connection->Commit();
-    else connection->Rollback();
+    if (GetParam().commit)
+        connection->Commit();
+    else
+        connection->Rollback();
     EXPECT_FALSE(connection->InTransaction());
     EXPECT_EQ(Table(), GetParam().rows);
 
@@ -212,14 +218,15 @@ TEST_P(BlockCommit, KeepsTheBlocksWorkAndTheFlagUntilTheClientEnds) {
     EXPECT_EQ(Table(), (std::vector<std::string>(GetParam().rows.begin(), GetParam().rows.end() - 1)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Endings, BlockCommit,
-                         testing::Values(BlockCase{"BdeServerErrorRollback", Kind::Bde, false, false, {"2", "3"}},
-                                         BlockCase{"BdeInjectedRollback", Kind::Bde, true, false, {"2", "3"}},
-                                         BlockCase{"BdeServerErrorCommit", Kind::Bde, false, true, {"3"}},
-                                         BlockCase{"FireDacServerErrorRollback", Kind::FireDac, false, false, {"2", "3"}},
-                                         BlockCase{"FireDacInjectedRollback", Kind::FireDac, true, false, {"2", "3"}},
-                                         BlockCase{"FireDacServerErrorCommit", Kind::FireDac, false, true, {"3"}}),
-                         [](const testing::TestParamInfo<BlockCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Endings, BlockCommit,
+    testing::Values(BlockCase{"BdeServerErrorRollback", Kind::Bde, false, false, {"2", "3"}},
+                    BlockCase{"BdeInjectedRollback", Kind::Bde, true, false, {"2", "3"}},
+                    BlockCase{"BdeServerErrorCommit", Kind::Bde, false, true, {"3"}},
+                    BlockCase{"FireDacServerErrorRollback", Kind::FireDac, false, false, {"2", "3"}},
+                    BlockCase{"FireDacInjectedRollback", Kind::FireDac, true, false, {"2", "3"}},
+                    BlockCase{"FireDacServerErrorCommit", Kind::FireDac, false, true, {"3"}}),
+    [](const testing::TestParamInfo<BlockCase>& i) { return std::string(i.param.name); });
 
 // ---------------------------------------------------------------------------------------------
 // Parameters against the server.
@@ -236,7 +243,8 @@ protected:
     }
     static std::vector<std::string> Column(TCustomQuery& q, const char* field) {
         std::vector<std::string> out;
-        for (q.First(); !q.Eof(); q.Next()) out.push_back(q.FieldByName(field)->AsString());
+        for (q.First(); !q.Eof(); q.Next())
+            out.push_back(q.FieldByName(field)->AsString());
         return out;
     }
 };
@@ -264,7 +272,8 @@ TEST_P(ParamsBind, AThriceUsedParameterTakesOneValueAlsoAfterAnSqlChange) {
 }
 
 TEST_P(ParamsBind, AQuotedAccentedNameBindsInQueriesAndStatements) {
-    auto upd = NewQuery("UPDATE PEDIDO SET VALOR = :\"Preço Liberado\" WHERE ID = 1 OR VALOR = :\"Preço Liberado\"");
+    auto upd =
+        NewQuery("UPDATE PEDIDO SET VALOR = :\"Preço Liberado\" WHERE ID = 1 OR VALOR = :\"Preço Liberado\"");
     ASSERT_EQ(upd->ParamCount(), 1);
     EXPECT_EQ(upd->Params[0].Name, "Preço Liberado");
     upd->ParamByName("Preço Liberado").SetAsFloat(30);

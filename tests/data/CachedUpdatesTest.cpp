@@ -1,8 +1,8 @@
 // Cached updates written through update objects and through generated FireDAC statements.
-#include <gtest/gtest.h>
-
 #include "tests/data/DataFixture.h"
 #include "tests/data/SavingProtocol.h"
+
+#include <gtest/gtest.h>
 
 using namespace rtl;
 
@@ -12,7 +12,8 @@ class CachedUpdatesTest : public datatest::DataFixture {
 protected:
     void SetUp() override {
         DataFixture::SetUp();
-        Run("CREATE TABLE T (ID NUMBER(9,0) PRIMARY KEY, NOME VARCHAR2(20), VALOR NUMBER(12,2), OBS VARCHAR2(20))");
+        Run("CREATE TABLE T (ID NUMBER(9,0) PRIMARY KEY, NOME VARCHAR2(20), VALOR NUMBER(12,2), OBS "
+            "VARCHAR2(20))");
         Run("INSERT INTO T VALUES (1, 'Ana', 1, 'a')");
         Run("INSERT INTO T VALUES (2, 'Bruno', 2, 'b')");
         upd.InsertSQL.SetText("INSERT INTO T (ID, NOME, VALOR) VALUES (:ID, :NOME, :VALOR)");
@@ -112,8 +113,9 @@ TEST_F(CachedUpdatesTest, OutsideATransactionAppliedRowsLeaveTheLogAtOnce) {
     EXPECT_EQ(Table(), (std::vector<std::string>{"1|Primeiro|1", "2|Bruno|2"}));
     faults.Reset();
     q.ApplyUpdates();
-    EXPECT_EQ(faults.Statements(),
-              (std::vector<std::string>{"UPDATE T SET ID = :ID, NOME = :NOME, VALOR = :VALOR WHERE ID = :OLD_ID"}));
+    EXPECT_EQ(
+        faults.Statements(),
+        (std::vector<std::string>{"UPDATE T SET ID = :ID, NOME = :NOME, VALOR = :VALOR WHERE ID = :OLD_ID"}));
     EXPECT_FALSE(q.UpdatesPending());
     EXPECT_EQ(Table(), (std::vector<std::string>{"1|Primeiro|1", "2|Segundo|2"}));
 }
@@ -165,7 +167,8 @@ struct GeneratedCase {
     std::vector<std::string> table;
 };
 
-class GeneratedStatementsTest : public CachedUpdatesTest, public testing::WithParamInterface<GeneratedCase> {};
+class GeneratedStatementsTest : public CachedUpdatesTest,
+                                public testing::WithParamInterface<GeneratedCase> {};
 
 TEST_P(GeneratedStatementsTest, WriteTheChangedColumnsByKey) {
     f.Open();
@@ -203,15 +206,17 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       {},
                       {"1|Ana|1", "2|Bruno|2"}},
-        GeneratedCase{"WhereFieldsWhenThereIsNoKey",
-                      [](TFDQuery& q) {
-                          for (TField* fld : q.Fields) fld->ProviderFlags &= ~pfInKey;
-                          q.FieldByName("OBS")->ProviderFlags = pfInUpdate;
-                          q.Edit();
-                          q.FieldByName("NOME")->SetAsString("Nova");
-                      },
-                      {"UPDATE T SET NOME = :NEW_NOME WHERE ID = :OLD_ID AND NOME = :OLD_NOME AND VALOR = :OLD_VALOR"},
-                      {"1|Nova|1", "2|Bruno|2"}},
+        GeneratedCase{
+            "WhereFieldsWhenThereIsNoKey",
+            [](TFDQuery& q) {
+                for (TField* fld : q.Fields)
+                    fld->ProviderFlags &= ~pfInKey;
+                q.FieldByName("OBS")->ProviderFlags = pfInUpdate;
+                q.Edit();
+                q.FieldByName("NOME")->SetAsString("Nova");
+            },
+            {"UPDATE T SET NOME = :NEW_NOME WHERE ID = :OLD_ID AND NOME = :OLD_NOME AND VALOR = :OLD_VALOR"},
+            {"1|Nova|1", "2|Bruno|2"}},
         GeneratedCase{"InsertLeavesNullsToTheTable",
                       [](TFDQuery& q) {
                           q.Append();
@@ -220,7 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       {"INSERT INTO T (ID, NOME) VALUES (:NEW_ID, :NEW_NOME)"},
                       {"1|Ana|1", "2|Bruno|2", "3|Carla|<null>"}},
-        GeneratedCase{"DeleteByKey", [](TFDQuery& q) { q.Delete(); },
+        GeneratedCase{"DeleteByKey",
+                      [](TFDQuery& q) { q.Delete(); },
                       {"DELETE FROM T WHERE ID = :OLD_ID"},
                       {"2|Bruno|2"}}),
     [](const testing::TestParamInfo<GeneratedCase>& i) { return std::string(i.param.name); });

@@ -2,15 +2,14 @@
 // "Data_Base" adopting that session, as the host hands it to a library.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-
 #include "platform/data/DBTables.h"
 #include "platform/data/FaultInjection.h"
 #include "platform/data/FireDAC.h"
 #include "server/Session.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
 
 namespace datatest {
 
@@ -48,15 +47,20 @@ protected:
     }
     static std::string Text(const server::Value& v) {
         switch (v.kind()) {
-        case server::Value::Kind::Null: return "<null>";
-        case server::Value::Kind::Integer: return std::to_string(v.asInteger());
+        case server::Value::Kind::Null:
+            return "<null>";
+        case server::Value::Kind::Integer:
+            return std::to_string(v.asInteger());
         case server::Value::Kind::Real: {
             const double d = v.asReal();
-            if (d == static_cast<double>(static_cast<long long>(d))) return std::to_string(static_cast<long long>(d));
+            if (d == static_cast<double>(static_cast<long long>(d)))
+                return std::to_string(static_cast<long long>(d));
             return std::to_string(d);
         }
-        case server::Value::Kind::Text: return v.asText();
-        default: return "?";
+        case server::Value::Kind::Text:
+            return v.asText();
+        default:
+            return "?";
         }
     }
 

@@ -1,12 +1,11 @@
 // Databases, queries, field kinds, transactions and stored procedures on the embedded server.
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <filesystem>
-
 #include "platform/data/DBClient.h"
 #include "server/internal/Runner.h"
 #include "tests/data/DataFixture.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
 
 using namespace rtl;
 
@@ -112,7 +111,8 @@ TEST_F(DatabaseTest, ExecSqlReportsRowsAffected) {
     q.ParamByName("ID").SetAsFloat(2);
     q.ExecSQL();
     EXPECT_EQ(q.RowsAffected(), 2);
-    EXPECT_EQ(Committed("SELECT VALOR FROM PEDIDO ORDER BY ID"), (std::vector<std::string>{"10.500000", "7", "7"}));
+    EXPECT_EQ(Committed("SELECT VALOR FROM PEDIDO ORDER BY ID"),
+              (std::vector<std::string>{"10.500000", "7", "7"}));
 }
 
 TEST_F(DatabaseTest, OpeningAStatementWithoutRowsRaises) {
@@ -170,7 +170,9 @@ INSTANTIATE_TEST_SUITE_P(Binds, NullBindTest,
                          testing::Values(NullBindCase{"EmptyText", [](TParam& p) { p.SetAsString(""); }},
                                          NullBindCase{"Cleared", [](TParam& p) { p.Clear(); }},
                                          NullBindCase{"NeverSet", [](TParam&) {}}),
-                         [](const testing::TestParamInfo<NullBindCase>& i) { return std::string(i.param.name); });
+                         [](const testing::TestParamInfo<NullBindCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 struct KindCase {
     const char* name;

@@ -1,8 +1,8 @@
 // Dataset behaviour that needs no server, on a memory table: states and events, navigation,
 // locate, bookmarks, filters, fields, data sources and the cached-update log.
-#include <gtest/gtest.h>
-
 #include "platform/data/FireDAC.h"
+
+#include <gtest/gtest.h>
 
 using namespace rtl;
 
@@ -33,7 +33,8 @@ protected:
     std::vector<std::string> Names() {
         std::vector<std::string> out;
         const TBookmark b = t.GetBookmark();
-        for (t.First(); !t.Eof(); t.Next()) out.push_back(t.FieldByName("NOME")->AsString());
+        for (t.First(); !t.Eof(); t.Next())
+            out.push_back(t.FieldByName("NOME")->AsString());
         if (t.BookmarkValid(b)) t.GotoBookmark(b);
         return out;
     }
@@ -200,7 +201,8 @@ TEST_F(MemTableTest, OpenAndCloseEvents) {
     t.AfterClose = note("AfterClose");
     t.Close();
     t.Open();
-    EXPECT_EQ(log, (std::vector<std::string>{"BeforeClose", "AfterClose", "BeforeOpen", "AfterOpen", "AfterScroll"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"BeforeClose", "AfterClose", "BeforeOpen", "AfterOpen",
+                                             "AfterScroll"}));
     t.Close();
     t.BeforeOpen = [](TDataSet*) { Abort(); };
     EXPECT_THROW(t.Open(), EAbort);
@@ -234,28 +236,29 @@ TEST_P(AbortInBeforeEvent, CancelsTheOperationAndKeepsTheState) {
 
 INSTANTIATE_TEST_SUITE_P(
     Events, AbortInBeforeEvent,
-    testing::Values(
-        AbortCase{"BeforeInsert", [](TDataSet& d) { d.BeforeInsert = [](TDataSet*) { Abort(); }; },
-                  [](TDataSet& d) { d.Insert(); }, dsBrowse},
-        AbortCase{"BeforeEdit", [](TDataSet& d) { d.BeforeEdit = [](TDataSet*) { Abort(); }; },
-                  [](TDataSet& d) { d.Edit(); }, dsBrowse},
-        AbortCase{"BeforePost",
-                  [](TDataSet& d) {
-                      d.BeforePost = [](TDataSet*) { Abort(); };
-                      d.Edit();
-                      d.FieldByName("NOME")->SetAsString("typed");
-                  },
-                  [](TDataSet& d) { d.Post(); }, dsEdit},
-        AbortCase{"BeforePostOfInsert",
-                  [](TDataSet& d) {
-                      d.BeforePost = [](TDataSet*) { Abort(); };
-                      d.Insert();
-                  },
-                  [](TDataSet& d) { d.Post(); }, dsInsert},
-        AbortCase{"BeforeDelete", [](TDataSet& d) { d.BeforeDelete = [](TDataSet*) { Abort(); }; },
-                  [](TDataSet& d) { d.Delete(); }, dsBrowse},
-        AbortCase{"OnNewRecord", [](TDataSet& d) { d.OnNewRecord = [](TDataSet*) { Abort(); }; },
-                  [](TDataSet& d) { d.Insert(); }, dsBrowse}),
+    testing::Values(AbortCase{"BeforeInsert",
+                              [](TDataSet& d) { d.BeforeInsert = [](TDataSet*) { Abort(); }; },
+                              [](TDataSet& d) { d.Insert(); }, dsBrowse},
+                    AbortCase{"BeforeEdit", [](TDataSet& d) { d.BeforeEdit = [](TDataSet*) { Abort(); }; },
+                              [](TDataSet& d) { d.Edit(); }, dsBrowse},
+                    AbortCase{"BeforePost",
+                              [](TDataSet& d) {
+                                  d.BeforePost = [](TDataSet*) { Abort(); };
+                                  d.Edit();
+                                  d.FieldByName("NOME")->SetAsString("typed");
+                              },
+                              [](TDataSet& d) { d.Post(); }, dsEdit},
+                    AbortCase{"BeforePostOfInsert",
+                              [](TDataSet& d) {
+                                  d.BeforePost = [](TDataSet*) { Abort(); };
+                                  d.Insert();
+                              },
+                              [](TDataSet& d) { d.Post(); }, dsInsert},
+                    AbortCase{"BeforeDelete",
+                              [](TDataSet& d) { d.BeforeDelete = [](TDataSet*) { Abort(); }; },
+                              [](TDataSet& d) { d.Delete(); }, dsBrowse},
+                    AbortCase{"OnNewRecord", [](TDataSet& d) { d.OnNewRecord = [](TDataSet*) { Abort(); }; },
+                              [](TDataSet& d) { d.Insert(); }, dsBrowse}),
     [](const testing::TestParamInfo<AbortCase>& i) { return std::string(i.param.name); });
 
 TEST_F(MemTableTest, AbortInBeforePostKeepsTheInput) {
@@ -521,7 +524,8 @@ TEST_F(MemTableTest, DataSourceTellsItsLinks) {
     t.Edit();
     t.FieldByName("NOME")->SetAsString("x");
     t.Post();
-    EXPECT_EQ(link.events, (std::vector<std::string>{"scrolled", "editing", "record:NOME", "update", "editing", "changed"}));
+    EXPECT_EQ(link.events, (std::vector<std::string>{"scrolled", "editing", "record:NOME", "update",
+                                                     "editing", "changed"}));
     EXPECT_EQ(ds.State(), dsBrowse);
 }
 

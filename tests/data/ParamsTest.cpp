@@ -1,8 +1,8 @@
 // Bind-name scanning, parameter lists, and a query's parameters as its SQL changes.
-#include <gtest/gtest.h>
-
 #include "platform/data/DBTables.h"
 #include "platform/data/internal/SqlParams.h"
+
+#include <gtest/gtest.h>
 
 using namespace rtl;
 
@@ -18,7 +18,8 @@ class ScanParamsTest : public testing::TestWithParam<ScanCase> {};
 
 TEST_P(ScanParamsTest, FindsEachDistinctBindOnce) {
     std::vector<std::string> got;
-    for (const auto& p : internal::ScanParams(GetParam().sql)) got.push_back(p.name);
+    for (const auto& p : internal::ScanParams(GetParam().sql))
+        got.push_back(p.name);
     EXPECT_EQ(got, GetParam().params);
 }
 

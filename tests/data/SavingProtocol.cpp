@@ -5,7 +5,8 @@ using namespace rtl;
 
 namespace datatest {
 
-void SaveRecord(TDataSet& mainTable, TCustomConnection& connection, const std::function<void(bool)>& onCommit) {
+void SaveRecord(TDataSet& mainTable, TCustomConnection& connection,
+                const std::function<void(bool)>& onCommit) {
     if (!connection.InTransaction()) connection.StartTransaction();
     try {
         mainTable.Post();
@@ -20,7 +21,8 @@ void SaveRecord(TDataSet& mainTable, TCustomConnection& connection, const std::f
     mainTable.CommitUpdates();
 }
 
-void DeleteRecord(TDataSet& mainTable, TCustomConnection& connection, const std::function<void(bool)>& onCommit) {
+void DeleteRecord(TDataSet& mainTable, TCustomConnection& connection,
+                  const std::function<void(bool)>& onCommit) {
     if (!connection.InTransaction()) connection.StartTransaction();
     try {
         mainTable.Delete();

@@ -3,9 +3,9 @@
 // they were.
 #pragma once
 
-#include <functional>
-
 #include "platform/data/DB.h"
+
+#include <functional>
 
 namespace datatest {
 

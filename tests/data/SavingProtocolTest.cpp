@@ -1,10 +1,11 @@
 // The saving protocol's proof: every statement position of a three-row change fails in turn and
 // nothing changes, in the database or in the dataset.
-#include <gtest/gtest.h>
+#include "tests/data/SavingProtocol.h"
 
 #include "platform/data/FaultInjection.h"
 #include "tests/data/DataFixture.h"
-#include "tests/data/SavingProtocol.h"
+
+#include <gtest/gtest.h>
 
 using namespace rtl;
 
@@ -73,8 +74,11 @@ protected:
 
     // What a user sees of the current record, and whether there is something to save.
     std::string Current() {
-        std::string s = query->State() == dsEdit ? "edit:" : query->State() == dsInsert ? "insert:" : "browse:";
-        for (TField* f : query->Fields) s += f->AsString() + ";";
+        std::string s = query->State() == dsEdit     ? "edit:"
+                        : query->State() == dsInsert ? "insert:"
+                                                     : "browse:";
+        for (TField* f : query->Fields)
+            s += f->AsString() + ";";
         return s + (query->UpdatesPending() ? "pending" : "clean");
     }
     // Every row with its update status, the current edit posted first.
@@ -82,8 +86,9 @@ protected:
         static const char* status[] = {"=", "M", "I", "D"};
         std::vector<std::string> out;
         for (query->First(); !query->Eof(); query->Next())
-            out.push_back(std::string(status[query->UpdateStatus()]) + query->FieldByName("ID")->AsString() + " " +
-                          query->FieldByName("NOME")->AsString() + " " + query->FieldByName("VALOR")->AsString());
+            out.push_back(std::string(status[query->UpdateStatus()]) + query->FieldByName("ID")->AsString() +
+                          " " + query->FieldByName("NOME")->AsString() + " " +
+                          query->FieldByName("VALOR")->AsString());
         return out;
     }
 
@@ -114,8 +119,10 @@ TEST_P(SavingProtocolTest, AFailureAnywhereLeavesDatabaseAndDataSetAsTheyWere) {
     const std::string before = Current();
     ASSERT_EQ(before, "edit:3;Carla;99,5;pending");
     faults.Reset();
-    if (GetParam().failStatement == 0) faults.FailCommit(true);
-    else faults.FailStatement(GetParam().failStatement);
+    if (GetParam().failStatement == 0)
+        faults.FailCommit(true);
+    else
+        faults.FailStatement(GetParam().failStatement);
 
     EXPECT_THROW(SaveRecord(*query, *connection, [this](bool d) { CommitHook(d); }), EDBEngineError);
 
@@ -130,8 +137,10 @@ TEST_P(SavingProtocolTest, AFailureAnywhereLeavesDatabaseAndDataSetAsTheyWere) {
 
 TEST_P(SavingProtocolTest, TheSaveGoesThroughOnceTheFaultIsGone) {
     faults.Reset();
-    if (GetParam().failStatement == 0) faults.FailCommit(true);
-    else faults.FailStatement(GetParam().failStatement);
+    if (GetParam().failStatement == 0)
+        faults.FailCommit(true);
+    else
+        faults.FailStatement(GetParam().failStatement);
     EXPECT_THROW(SaveRecord(*query, *connection, [this](bool d) { CommitHook(d); }), EDBEngineError);
     faults.Reset();
     SaveRecord(*query, *connection, [this](bool d) { CommitHook(d); });
@@ -143,19 +152,20 @@ TEST_P(SavingProtocolTest, TheSaveGoesThroughOnceTheFaultIsGone) {
               (std::vector<std::string>{"1|Ana|1", "3|Carla|99.500000", "4|Davi|4", "10|Novo|10"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Positions, SavingProtocolTest,
-    testing::Values(FaultCase{"UpdateSqlDelete", Flavour::UpdateSQL, 1},
-                    FaultCase{"UpdateSqlInsert", Flavour::UpdateSQL, 2},
-                    FaultCase{"UpdateSqlModify", Flavour::UpdateSQL, 3},
-                    FaultCase{"UpdateSqlCommitHook", Flavour::UpdateSQL, 4},
-                    FaultCase{"UpdateSqlCommit", Flavour::UpdateSQL, 0},
-                    FaultCase{"FireDacDelete", Flavour::FireDAC, 1},
-                    FaultCase{"FireDacInsert", Flavour::FireDAC, 2},
-                    FaultCase{"FireDacModify", Flavour::FireDAC, 3},
-                    FaultCase{"FireDacCommitHook", Flavour::FireDAC, 4},
-                    FaultCase{"FireDacCommit", Flavour::FireDAC, 0}),
-    [](const testing::TestParamInfo<FaultCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Positions, SavingProtocolTest,
+                         testing::Values(FaultCase{"UpdateSqlDelete", Flavour::UpdateSQL, 1},
+                                         FaultCase{"UpdateSqlInsert", Flavour::UpdateSQL, 2},
+                                         FaultCase{"UpdateSqlModify", Flavour::UpdateSQL, 3},
+                                         FaultCase{"UpdateSqlCommitHook", Flavour::UpdateSQL, 4},
+                                         FaultCase{"UpdateSqlCommit", Flavour::UpdateSQL, 0},
+                                         FaultCase{"FireDacDelete", Flavour::FireDAC, 1},
+                                         FaultCase{"FireDacInsert", Flavour::FireDAC, 2},
+                                         FaultCase{"FireDacModify", Flavour::FireDAC, 3},
+                                         FaultCase{"FireDacCommitHook", Flavour::FireDAC, 4},
+                                         FaultCase{"FireDacCommit", Flavour::FireDAC, 0}),
+                         [](const testing::TestParamInfo<FaultCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 } // namespace
 } // namespace datatest

@@ -1,9 +1,9 @@
 // The console prints rows under their column names, tells NULL apart, and reports errors as the
 // server does without stopping the script.
-#include <sstream>
-
 #include "server/Console.h"
 #include "tests/server/session_fixture.h"
+
+#include <sstream>
 
 namespace server::testing {
 namespace {
@@ -21,17 +21,16 @@ TEST_F(ConsoleTest, PrintsRowsErrorsAndBlocks) {
                                     "select count(*) total from morva.c\n/\n",
                                     out);
     EXPECT_EQ(failures, 1);
-    EXPECT_EQ(out.str(),
-              "0 rows affected.\n"
-              "1 row affected.\n"
-              "N | T | Texto\n"
-              "1 | NULL | x\n"
-              "(1 row)\n"
-              "ORA-00942: table or view does not exist\n"
-              "PL/SQL procedure successfully completed.\n"
-              "TOTAL\n"
-              "1\n"
-              "(1 row)\n");
+    EXPECT_EQ(out.str(), "0 rows affected.\n"
+                         "1 row affected.\n"
+                         "N | T | Texto\n"
+                         "1 | NULL | x\n"
+                         "(1 row)\n"
+                         "ORA-00942: table or view does not exist\n"
+                         "PL/SQL procedure successfully completed.\n"
+                         "TOTAL\n"
+                         "1\n"
+                         "(1 row)\n");
 }
 
 TEST_F(ConsoleTest, StopsAtTheFirstErrorWhenAsked) {
@@ -50,11 +49,15 @@ struct TextCase {
 
 class ConsoleText : public ::testing::TestWithParam<TextCase> {};
 
-TEST_P(ConsoleText, ShowsEachKindApart) { EXPECT_EQ(consoleText(GetParam().value), GetParam().shown); }
+TEST_P(ConsoleText, ShowsEachKindApart) {
+    EXPECT_EQ(consoleText(GetParam().value), GetParam().shown);
+}
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ConsoleText,
-                         ::testing::Values(TextCase{"null", Value(), "NULL"}, TextCase{"integer", Value(42), "42"},
-                                           TextCase{"real", Value(2.5), "2.5"}, TextCase{"text", Value("NULL x"), "NULL x"},
+                         ::testing::Values(TextCase{"null", Value(), "NULL"},
+                                           TextCase{"integer", Value(42), "42"},
+                                           TextCase{"real", Value(2.5), "2.5"},
+                                           TextCase{"text", Value("NULL x"), "NULL x"},
                                            TextCase{"date", Value(Date{46000.25}), "2025-12-09 06:00:00"},
                                            TextCase{"blob", Value(Blob{0x01, 0xAB}), "x'01AB'"}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -1,10 +1,10 @@
 // The server packages on a raw SQLite runner: current company, rights, error texts, accounting
 // inconsistencies, notification jobs and the job runner.
-#include <gtest/gtest.h>
-
 #include "server/internal/Runner.h"
 #include "server/packages/JobRunner.h"
 #include "tests/server/plsql_sqlite_runner.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -21,12 +21,14 @@ protected:
     static void SetUpTestSuite() { server::internal::registerAllPackages(); }
     void SetUp() override {
         db.schema("CREATE TABLE MORVA.DIREITO_USUARIO (USERNAME TEXT, PROGRAMA TEXT, NO_INSERT INTEGER, "
-               "NO_UPDATE INTEGER, NO_DELETE INTEGER)");
+                  "NO_UPDATE INTEGER, NO_DELETE INTEGER)");
         db.schema("CREATE TABLE MORVA_FIS.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA INTEGER, DATA REAL, "
-               "CHAVE TEXT, ESPECIE TEXT, DOCUMENTO TEXT, DESCRICAO_ERRO TEXT)");
-        db.schema("CREATE TABLE DBA_JOBS (JOB INTEGER PRIMARY KEY, LOG_USER TEXT, PRIV_USER TEXT, SCHEMA_USER TEXT, "
-               "LAST_DATE REAL, THIS_DATE REAL, NEXT_DATE REAL, TOTAL_TIME REAL, BROKEN TEXT, \"INTERVAL\" TEXT, "
-               "FAILURES INTEGER, WHAT TEXT)");
+                  "CHAVE TEXT, ESPECIE TEXT, DOCUMENTO TEXT, DESCRICAO_ERRO TEXT)");
+        db.schema("CREATE TABLE DBA_JOBS (JOB INTEGER PRIMARY KEY, LOG_USER TEXT, PRIV_USER TEXT, "
+                  "SCHEMA_USER TEXT, "
+                  "LAST_DATE REAL, THIS_DATE REAL, NEXT_DATE REAL, TOTAL_TIME REAL, BROKEN TEXT, "
+                  "\"INTERVAL\" TEXT, "
+                  "FAILURES INTEGER, WHAT TEXT)");
         db.schema("CREATE TABLE LOG (EMPRESA INTEGER, TEXTO TEXT)");
     }
 
@@ -85,7 +87,8 @@ class RightsTest : public PackagesTest, public testing::WithParamInterface<Right
 
 TEST_P(RightsTest, ReadFromTheRightsTable) {
     if (*GetParam().rows) db.raw(std::string("INSERT INTO MORVA.DIREITO_USUARIO VALUES ") + GetParam().rows);
-    if (GetParam().program) runBlock(db, "BEGIN MORVA.PKG_MORVA.SET_PROGRAMA(:p); END;", {Bind{"p", GetParam().program}});
+    if (GetParam().program)
+        runBlock(db, "BEGIN MORVA.PKG_MORVA.SET_PROGRAMA(:p); END;", {Bind{"p", GetParam().program}});
     EXPECT_EQ(call("MORVA.PKG_MORVA.get_NO_INSERT"), Value(GetParam().insert));
     EXPECT_EQ(call("MORVA.PKG_MORVA.get_NO_UPDATE"), Value(GetParam().update));
     EXPECT_EQ(call("MORVA.PKG_MORVA.get_NO_DELETE"), Value(GetParam().del));
@@ -96,8 +99,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RightsCase{"NoRow", "", nullptr, 0, 0, 0},
                     RightsCase{"OtherUser", "('OUTRO', NULL, 1, 1, 1)", nullptr, 0, 0, 0},
                     RightsCase{"UserRow", "('kortavo', NULL, 1, 0, 1)", nullptr, 1, 0, 1},
-                    RightsCase{"ProgramRowWins", "('KORTAVO', NULL, 1, 1, 1), ('KORTAVO', 'TF_PEDIDO', 0, 1, 0)", "TF_Pedido", 0, 1, 0},
-                    RightsCase{"OtherProgramFallsBack", "('KORTAVO', NULL, 0, 0, 1), ('KORTAVO', 'TF_PEDIDO', 1, 1, 1)", "TF_Romaneio", 0, 0, 1}),
+                    RightsCase{"ProgramRowWins",
+                               "('KORTAVO', NULL, 1, 1, 1), ('KORTAVO', 'TF_PEDIDO', 0, 1, 0)", "TF_Pedido",
+                               0, 1, 0},
+                    RightsCase{"OtherProgramFallsBack",
+                               "('KORTAVO', NULL, 0, 0, 1), ('KORTAVO', 'TF_PEDIDO', 1, 1, 1)", "TF_Romaneio",
+                               0, 0, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct MessageCase {
@@ -115,11 +122,17 @@ TEST_P(MensagemErroTest, ShowsTheUserText) {
 INSTANTIATE_TEST_SUITE_P(
     Messages, MensagemErroTest,
     testing::Values(
-        MessageCase{"ApplicationError", "ORA-20001: Pedido bloqueado!\nORA-06512: at \"MORVA_VEN.PKG_PEDIDO\", line 10\nORA-06512: at line 1",
+        MessageCase{"ApplicationError",
+                    "ORA-20001: Pedido bloqueado!\nORA-06512: at \"MORVA_VEN.PKG_PEDIDO\", line "
+                    "10\nORA-06512: at line 1",
                     "Pedido bloqueado!"},
-        MessageCase{"AfterDriverPrefix", "General SQL error.\nORA-20002: Cliente sem limite.\nORA-06512: at line 3", "Cliente sem limite."},
-        MessageCase{"MultiLineText", "ORA-20001: Linha um\rLinha dois\nORA-06512: at line 2", "Linha um\rLinha dois"},
-        MessageCase{"OtherOracleError", "ORA-00001: unique constraint violated\nORA-06512: at line 4", "ORA-00001: unique constraint violated"},
+        MessageCase{"AfterDriverPrefix",
+                    "General SQL error.\nORA-20002: Cliente sem limite.\nORA-06512: at line 3",
+                    "Cliente sem limite."},
+        MessageCase{"MultiLineText", "ORA-20001: Linha um\rLinha dois\nORA-06512: at line 2",
+                    "Linha um\rLinha dois"},
+        MessageCase{"OtherOracleError", "ORA-00001: unique constraint violated\nORA-06512: at line 4",
+                    "ORA-00001: unique constraint violated"},
         MessageCase{"LibraryMessage", "Sequence MORVA.SQ_X não existe!", "Sequence MORVA.SQ_X não existe!"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -129,19 +142,24 @@ TEST_F(PackagesTest, MensagemErroOfNullIsNull) {
 
 TEST_F(PackagesTest, InconsistenciesSurviveRollbackUntilWritten) {
     runBlock(db,
-             "BEGIN MORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA(1, 46000, 'NF 10', 'NFS', '10', 'Conta inexistente');"
-             " MORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA(1, 46000, 'NF 11', 'NFS', '11', 'Centro de custo'); END;",
+             "BEGIN MORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA(1, 46000, 'NF 10', 'NFS', "
+             "'10', 'Conta inexistente');"
+             " MORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA(1, 46000, 'NF 11', 'NFS', '11', "
+             "'Centro de custo'); END;",
              {});
     db.rollback(); // the failed operation is rolled back; what it found is kept
     runBlock(db, "BEGIN MORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia; END;", {});
-    auto rows = db.rows("SELECT CHAVE, DESCRICAO_ERRO FROM MORVA_FIS.INCONSISTENCIA_CONTABILIZACAO ORDER BY CHAVE");
+    auto rows =
+        db.rows("SELECT CHAVE, DESCRICAO_ERRO FROM MORVA_FIS.INCONSISTENCIA_CONTABILIZACAO ORDER BY CHAVE");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0][0], Value("NF 10"));
     EXPECT_EQ(rows[1][1], Value("Centro de custo"));
 
     // The clearing block of the error window.
-    runBlock(db, "BEGIN MORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia; "
-                 "DELETE FROM MORVA_FIS.INCONSISTENCIA_CONTABILIZACAO; END;", {});
+    runBlock(db,
+             "BEGIN MORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia; "
+             "DELETE FROM MORVA_FIS.INCONSISTENCIA_CONTABILIZACAO; END;",
+             {});
     runBlock(db, "BEGIN MORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia; END;", {});
     EXPECT_TRUE(db.rows("SELECT * FROM MORVA_FIS.INCONSISTENCIA_CONTABILIZACAO").empty());
 }
@@ -150,17 +168,16 @@ constexpr const char* kCreate =
     "  BEGIN                                          \n"
     "     MORVA.PKG_NOTIFICACAO.CRIAR_JOB_NOTIFICACAO(:job , :p_nextDate, :p_interval , :p_what); \n"
     "  END;    ";
-constexpr const char* kDrop =
-    "BEGIN                                         \n"
-    "  MORVA.PKG_NOTIFICACAO.DROP_JOB_NOTIFICACAO(:JOB); \n"
-    "END;     ";
+constexpr const char* kDrop = "BEGIN                                         \n"
+                              "  MORVA.PKG_NOTIFICACAO.DROP_JOB_NOTIFICACAO(:JOB); \n"
+                              "END;     ";
 
 class JobsTest : public PackagesTest {
 protected:
     void create(std::int64_t job, double next, const std::string& interval, const std::string& what) {
         runBlock(db, kCreate,
-                 {Bind{"job", Value(job)}, Bind{"p_nextDate", Value(Date{next})}, Bind{"p_interval", Value(interval)},
-                  Bind{"p_what", Value(what)}});
+                 {Bind{"job", Value(job)}, Bind{"p_nextDate", Value(Date{next})},
+                  Bind{"p_interval", Value(interval)}, Bind{"p_what", Value(what)}});
     }
     std::string createError(std::int64_t job, const std::string& interval, const std::string& what) {
         try {
@@ -174,7 +191,8 @@ protected:
 
 TEST_F(JobsTest, CreateStoresTheJob) {
     create(200001, 46001.25, "trunc(SYSDATE) + 1 +  0.25",
-           " begin      MORVA.PKG_NOTIFICACAO.NOTIFICA_TITULOS_VENCENDO_DIA;     COMMIT;        end;             ");
+           " begin      MORVA.PKG_NOTIFICACAO.NOTIFICA_TITULOS_VENCENDO_DIA;     COMMIT;        end;         "
+           "    ");
     auto rows = db.rows("SELECT JOB, NEXT_DATE, \"INTERVAL\", WHAT, BROKEN, LOG_USER FROM DBA_JOBS");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][0], Value(200001));
@@ -209,9 +227,12 @@ TEST_P(BadJobTest, IsRefusedAndNotStored) {
 
 INSTANTIATE_TEST_SUITE_P(
     Jobs, BadJobTest,
-    testing::Values(BadJobCase{"IntervalWithStatement", "SYSDATE + 1 FROM DUAL; DELETE FROM T", "NULL;", "ORA-20001: Intervalo de job inválido."},
-                    BadJobCase{"IntervalWithSubquery", "(SELECT MAX(X) FROM T)", "NULL;", "ORA-20001: Intervalo de job inválido."},
-                    BadJobCase{"IntervalWithComment", "SYSDATE -- x", "NULL;", "ORA-20001: Intervalo de job inválido."},
+    testing::Values(BadJobCase{"IntervalWithStatement", "SYSDATE + 1 FROM DUAL; DELETE FROM T", "NULL;",
+                               "ORA-20001: Intervalo de job inválido."},
+                    BadJobCase{"IntervalWithSubquery", "(SELECT MAX(X) FROM T)", "NULL;",
+                               "ORA-20001: Intervalo de job inválido."},
+                    BadJobCase{"IntervalWithComment", "SYSDATE -- x", "NULL;",
+                               "ORA-20001: Intervalo de job inválido."},
                     BadJobCase{"BlockWithSyntaxError", "SYSDATE + 1", "begin null end;", "ORA-06550: line"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -227,33 +248,37 @@ TEST_P(IntervalTest, OnlyPlainExpressionsAreIntervals) {
     EXPECT_EQ(server::internal::plainExpression(GetParam().text), GetParam().plain) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, IntervalTest,
-    testing::Values(IntervalCase{"NextDayAtHour", "trunc(SYSDATE) + 1 +  0.25", true},
-                    IntervalCase{"Hourly", "SYSDATE + 1/24", true},
-                    IntervalCase{"FunctionWithText", "NEXT_DAY(TRUNC(SYSDATE), 'SEGUNDA')", true},
-                    IntervalCase{"Empty", "  ", false},
-                    IntervalCase{"UnbalancedClose", "SYSDATE + 1)", false},
-                    IntervalCase{"UnbalancedOpen", "(SYSDATE + 1", false},
-                    IntervalCase{"Bind", "SYSDATE + :dias", false},
-                    IntervalCase{"TwoStatements", "SYSDATE; DELETE FROM T", false},
-                    IntervalCase{"Subquery", "(SELECT MAX(D) FROM T)", false},
-                    IntervalCase{"Union", "SYSDATE UNION ALL SYSDATE", false},
-                    IntervalCase{"OpenString", "'abc", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, IntervalTest,
+                         testing::Values(IntervalCase{"NextDayAtHour", "trunc(SYSDATE) + 1 +  0.25", true},
+                                         IntervalCase{"Hourly", "SYSDATE + 1/24", true},
+                                         IntervalCase{"FunctionWithText",
+                                                      "NEXT_DAY(TRUNC(SYSDATE), 'SEGUNDA')", true},
+                                         IntervalCase{"Empty", "  ", false},
+                                         IntervalCase{"UnbalancedClose", "SYSDATE + 1)", false},
+                                         IntervalCase{"UnbalancedOpen", "(SYSDATE + 1", false},
+                                         IntervalCase{"Bind", "SYSDATE + :dias", false},
+                                         IntervalCase{"TwoStatements", "SYSDATE; DELETE FROM T", false},
+                                         IntervalCase{"Subquery", "(SELECT MAX(D) FROM T)", false},
+                                         IntervalCase{"Union", "SYSDATE UNION ALL SYSDATE", false},
+                                         IntervalCase{"OpenString", "'abc", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(JobsTest, DropToleratesAMissingJob) {
     create(5, 46001.25, "SYSDATE + 1", "NULL;");
     runBlock(db, kDrop, {Bind{"JOB", 5.0}});
     runBlock(db, kDrop, {Bind{"JOB", 5.0}});
-    runBlock(db, "BEGIN                                         \n  MORVA.PKG_NOTIFICACAO.DROP_JOB_NOTIFICACAO(200001); \nEND;     ", {});
+    runBlock(db,
+             "BEGIN                                         \n  "
+             "MORVA.PKG_NOTIFICACAO.DROP_JOB_NOTIFICACAO(200001); \nEND;     ",
+             {});
     EXPECT_TRUE(db.rows("SELECT * FROM DBA_JOBS").empty());
 }
 
 TEST_F(JobsTest, RunnerRunsDueJobsWithTheirCompanyAndMovesThemOn) {
     const double now = SqliteRunner::kClock;
     create(1, now - 0.1, "trunc(SYSDATE) + 1 +  0.25",
-           " begin      morva.pkg_morva.Set_Empresa(3 ) ;      INSERT INTO LOG VALUES (3, 'um');    COMMIT;        end; ");
+           " begin      morva.pkg_morva.Set_Empresa(3 ) ;      INSERT INTO LOG VALUES (3, 'um');    COMMIT;  "
+           "      end; ");
     create(2, now + 0.5, "SYSDATE + 1", "INSERT INTO LOG VALUES (0, 'later');");
     create(3, now - 0.2, "", "INSERT INTO LOG VALUES (0, 'once');");
     db.commit();

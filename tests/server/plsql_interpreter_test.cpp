@@ -1,9 +1,9 @@
 // The block interpreter on a raw SQLite runner: what reaches the SQL engine, control flow,
 // typed locals, binds written back, errors as Oracle words them and what a failure undoes.
-#include <gtest/gtest.h>
-
 #include "server/internal/Runner.h"
 #include "tests/server/plsql_sqlite_runner.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -61,13 +61,16 @@ TEST_F(BlockTest, UpsertInsertsFirstThenUpdates) {
     EXPECT_EQ(rows[0][1], Value("TF_Teste"));
     EXPECT_EQ(rows[0][2], Value(second));
     int inserts = 0;
-    for (const auto& s : db.sent) inserts += s.sql.find("INSERT INTO PREF") != std::string::npos;
+    for (const auto& s : db.sent)
+        inserts += s.sql.find("INSERT INTO PREF") != std::string::npos;
     EXPECT_EQ(inserts, 1);
 }
 
 TEST_F(BlockTest, LocalsTravelAsBindsAndStatementsKeepTheirText) {
-    runBlock(db, "DECLARE\n  v_id NUMBER := 41;\nBEGIN\n  v_id := v_id + 1;\n"
-                 "  INSERT /*PRG# 0001*/ INTO T (ID, NOME) VALUES (v_id, 'x');\nEND;", {});
+    runBlock(db,
+             "DECLARE\n  v_id NUMBER := 41;\nBEGIN\n  v_id := v_id + 1;\n"
+             "  INSERT /*PRG# 0001*/ INTO T (ID, NOME) VALUES (v_id, 'x');\nEND;",
+             {});
     EXPECT_EQ(count("ID = 42"), 1);
     const auto& insert = db.sent.back();
     EXPECT_EQ(insert.sql, "INSERT /*PRG# 0001*/ INTO T (ID, NOME) VALUES (:PLSQL_1, 'x')");
@@ -77,8 +80,11 @@ TEST_F(BlockTest, LocalsTravelAsBindsAndStatementsKeepTheirText) {
 
 TEST_F(BlockTest, ColumnsNamedLikeLocalsStayColumns) {
     db.raw("INSERT INTO T VALUES (1, 'velho')");
-    runBlock(db, "DECLARE nome VARCHAR2(10) := 'novo'; id NUMBER := 1;\nBEGIN\n"
-                 "  UPDATE T SET NOME = nome WHERE ID = id;\n  INSERT INTO T (ID, NOME) VALUES (id + 1, nome);\nEND;", {});
+    runBlock(
+        db,
+        "DECLARE nome VARCHAR2(10) := 'novo'; id NUMBER := 1;\nBEGIN\n"
+        "  UPDATE T SET NOME = nome WHERE ID = id;\n  INSERT INTO T (ID, NOME) VALUES (id + 1, nome);\nEND;",
+        {});
     EXPECT_EQ(db.rows("SELECT NOME FROM T ORDER BY ID")[0][0], Value("novo"));
     EXPECT_EQ(count("ID = 2 AND NOME = 'novo'"), 1);
 }
@@ -92,12 +98,14 @@ TEST_F(BlockTest, AssignedBindsComeBack) {
 }
 
 TEST_F(BlockTest, QuotedAndNumberedBinds) {
-    auto r = runBlock(db, "BEGIN :\"Preço Liberado\" := :1 * 2; END;", {Bind{"1", 21}, Bind{"Preço Liberado", Value()}});
+    auto r = runBlock(db, "BEGIN :\"Preço Liberado\" := :1 * 2; END;",
+                      {Bind{"1", 21}, Bind{"Preço Liberado", Value()}});
     EXPECT_EQ(outBind(r, "Preço Liberado"), Value(42));
 }
 
 TEST_F(BlockTest, MissingBindIsRefusedBeforeAnythingRuns) {
-    EXPECT_EQ(errorOf(db, "BEGIN INSERT INTO T VALUES (1, 'a'); :x := 1; END;"), "ORA-01008: not all variables bound");
+    EXPECT_EQ(errorOf(db, "BEGIN INSERT INTO T VALUES (1, 'a'); :x := 1; END;"),
+              "ORA-01008: not all variables bound");
     EXPECT_EQ(count(), 0);
 }
 
@@ -116,9 +124,12 @@ struct SelectIntoCase {
 class SelectIntoTest : public BlockTest, public testing::WithParamInterface<SelectIntoCase> {};
 
 TEST_P(SelectIntoTest, ExactlyOneRow) {
-    for (int i = 1; i <= GetParam().rows; ++i) db.raw("INSERT INTO T VALUES (" + std::to_string(i) + ", 'n" + std::to_string(i) + "')");
+    for (int i = 1; i <= GetParam().rows; ++i)
+        db.raw("INSERT INTO T VALUES (" + std::to_string(i) + ", 'n" + std::to_string(i) + "')");
     try {
-        auto r = runBlock(db, "DECLARE v VARCHAR2(10);\nBEGIN\n  SELECT NOME INTO v FROM T;\n  :r := v;\nEND;", {Bind{"r", Value()}});
+        auto r =
+            runBlock(db, "DECLARE v VARCHAR2(10);\nBEGIN\n  SELECT NOME INTO v FROM T;\n  :r := v;\nEND;",
+                     {Bind{"r", Value()}});
         EXPECT_EQ(std::string(GetParam().expected), outBind(r, "r").asText());
     } catch (const OracleError& e) {
         EXPECT_EQ(std::string(GetParam().expected), e.what());
@@ -127,32 +138,40 @@ TEST_P(SelectIntoTest, ExactlyOneRow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, SelectIntoTest,
-    testing::Values(SelectIntoCase{"None", 0, "ORA-01403: no data found\nORA-06512: at line 3"},
-                    SelectIntoCase{"One", 1, "n1"},
-                    SelectIntoCase{"Two", 2, "ORA-01422: exact fetch returns more than requested number of rows\nORA-06512: at line 3"}),
+    testing::Values(
+        SelectIntoCase{"None", 0, "ORA-01403: no data found\nORA-06512: at line 3"},
+        SelectIntoCase{"One", 1, "n1"},
+        SelectIntoCase{
+            "Two", 2,
+            "ORA-01422: exact fetch returns more than requested number of rows\nORA-06512: at line 3"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BlockTest, SelectIntoSendsTheQueryWithoutItsIntoClause) {
     db.raw("INSERT INTO T VALUES (7, 'sete')");
-    auto r = runBlock(db, "DECLARE n VARCHAR2(10); i INTEGER; BEGIN SELECT NOME, ID INTO n, i FROM T WHERE ID = :id; :o := n || i; END;",
+    auto r = runBlock(db,
+                      "DECLARE n VARCHAR2(10); i INTEGER; BEGIN SELECT NOME, ID INTO n, i FROM T WHERE ID = "
+                      ":id; :o := n || i; END;",
                       {Bind{"id", 7}, Bind{"o", Value()}});
     EXPECT_EQ(db.sent[0].sql, "SELECT NOME, ID FROM T WHERE ID = :id");
     EXPECT_EQ(outBind(r, "o"), Value("sete7"));
 }
 
 TEST_F(BlockTest, NoDataFoundCanBeHandled) {
-    auto r = runBlock(db, "DECLARE v NUMBER; BEGIN SELECT ID INTO v FROM T; EXCEPTION WHEN NO_DATA_FOUND THEN :r := -1; END;",
-                      {Bind{"r", Value()}});
+    auto r = runBlock(
+        db,
+        "DECLARE v NUMBER; BEGIN SELECT ID INTO v FROM T; EXCEPTION WHEN NO_DATA_FOUND THEN :r := -1; END;",
+        {Bind{"r", Value()}});
     EXPECT_EQ(outBind(r, "r"), Value(-1));
 }
 
 TEST_F(BlockTest, ForLoopOverQueryGivesRecordFields) {
     db.schema("CREATE TABLE LOTE (ID_LOTE INTEGER, PEDIDO INTEGER, TIPO TEXT)");
     db.raw("INSERT INTO LOTE VALUES (1, 10, NULL), (2, 10, NULL), (3, 11, NULL)");
-    runBlock(db,
-             "BEGIN\nFOR REG IN (SELECT /*PRG# 6111*/ L.ID_LOTE FROM LOTE L WHERE L.PEDIDO = :PEDIDO)\n LOOP\n"
-             "   UPDATE LOTE SET TIPO = :TIPO WHERE ID_LOTE = reg.id_lote;\n END LOOP;\nEND;",
-             {Bind{"PEDIDO", 10}, Bind{"TIPO", "G"}});
+    runBlock(
+        db,
+        "BEGIN\nFOR REG IN (SELECT /*PRG# 6111*/ L.ID_LOTE FROM LOTE L WHERE L.PEDIDO = :PEDIDO)\n LOOP\n"
+        "   UPDATE LOTE SET TIPO = :TIPO WHERE ID_LOTE = reg.id_lote;\n END LOOP;\nEND;",
+        {Bind{"PEDIDO", 10}, Bind{"TIPO", "G"}});
     auto rows = db.rows("SELECT ID_LOTE, TIPO FROM LOTE ORDER BY ID_LOTE");
     EXPECT_EQ(rows[0][1], Value("G"));
     EXPECT_EQ(rows[1][1], Value("G"));
@@ -161,7 +180,8 @@ TEST_F(BlockTest, ForLoopOverQueryGivesRecordFields) {
 
 TEST_F(BlockTest, UnknownRecordFieldNamesIt) {
     db.raw("INSERT INTO T VALUES (1, 'a')");
-    std::string e = errorOf(db, "BEGIN\n FOR r IN (SELECT ID FROM T) LOOP\n  :x := r.NADA;\n END LOOP;\nEND;", {Bind{"x", Value()}});
+    std::string e = errorOf(db, "BEGIN\n FOR r IN (SELECT ID FROM T) LOOP\n  :x := r.NADA;\n END LOOP;\nEND;",
+                            {Bind{"x", Value()}});
     EXPECT_NE(e.find("PLS-00302: component 'NADA' must be declared"), std::string::npos) << e;
 }
 
@@ -174,10 +194,12 @@ struct BranchCase {
 class IfTest : public BlockTest, public testing::WithParamInterface<BranchCase> {};
 
 TEST_P(IfTest, TakesTheFirstTrueBranch) {
-    auto r = runBlock(db,
-                      "BEGIN IF :v > 10 THEN :b := 'big'; ELSIF :v > 0 THEN :b := 'small'; ELSIF :v IS NULL THEN :b := 'null';"
-                      " ELSE :b := 'other'; END IF; END;",
-                      {Bind{"v", GetParam().value < 0 ? Value() : Value(GetParam().value)}, Bind{"b", Value()}});
+    auto r =
+        runBlock(db,
+                 "BEGIN IF :v > 10 THEN :b := 'big'; ELSIF :v > 0 THEN :b := 'small'; ELSIF :v IS NULL THEN "
+                 ":b := 'null';"
+                 " ELSE :b := 'other'; END IF; END;",
+                 {Bind{"v", GetParam().value < 0 ? Value() : Value(GetParam().value)}, Bind{"b", Value()}});
     EXPECT_EQ(outBind(r, "b"), Value(GetParam().branch));
 }
 
@@ -201,16 +223,19 @@ TEST_F(BlockTest, LoopsCountAsOracleDoes) {
 }
 
 TEST_F(BlockTest, LoopBoundsBeyondPlsIntegerOverflow) {
-    EXPECT_EQ(errorOf(db, "BEGIN\n  FOR i IN 1..3000000000 LOOP NULL; END LOOP;\nEND;"), "ORA-01426: numeric overflow\nORA-06512: at line 2");
+    EXPECT_EQ(errorOf(db, "BEGIN\n  FOR i IN 1..3000000000 LOOP NULL; END LOOP;\nEND;"),
+              "ORA-01426: numeric overflow\nORA-06512: at line 2");
 }
 
 TEST_F(BlockTest, SqlAttributesFollowTheLastStatement) {
     db.raw("INSERT INTO T VALUES (1, 'a'), (2, 'b')");
-    auto r = runBlock(db,
-                      "BEGIN\n  :before := SQL%ROWCOUNT;\n  UPDATE T SET NOME = 'c';\n  :updated := SQL%ROWCOUNT;\n"
-                      "  IF SQL%FOUND THEN :found := 1; END IF;\n  DELETE FROM T WHERE ID = 99;\n"
-                      "  IF SQL%NOTFOUND THEN :notfound := 1; END IF;\n  COMMIT;\n  :after_commit := SQL%ROWCOUNT;\nEND;",
-                      {Bind{"before", 5}, Bind{"updated", Value()}, Bind{"found", 0}, Bind{"notfound", 0}, Bind{"after_commit", Value()}});
+    auto r = runBlock(
+        db,
+        "BEGIN\n  :before := SQL%ROWCOUNT;\n  UPDATE T SET NOME = 'c';\n  :updated := SQL%ROWCOUNT;\n"
+        "  IF SQL%FOUND THEN :found := 1; END IF;\n  DELETE FROM T WHERE ID = 99;\n"
+        "  IF SQL%NOTFOUND THEN :notfound := 1; END IF;\n  COMMIT;\n  :after_commit := SQL%ROWCOUNT;\nEND;",
+        {Bind{"before", 5}, Bind{"updated", Value()}, Bind{"found", 0}, Bind{"notfound", 0},
+         Bind{"after_commit", Value()}});
     EXPECT_TRUE(outBind(r, "before").isNull());
     EXPECT_EQ(outBind(r, "updated"), Value(2));
     EXPECT_EQ(outBind(r, "found"), Value(1));
@@ -219,9 +244,9 @@ TEST_F(BlockTest, SqlAttributesFollowTheLastStatement) {
 }
 
 TEST_F(BlockTest, CommitThenFailureKeepsTheCommittedWork) {
-    std::string e = errorOf(db,
-                            "BEGIN\n  INSERT INTO T VALUES (1, 'kept');\n  COMMIT;\n  INSERT INTO T VALUES (2, 'undone');\n"
-                            "  RAISE_APPLICATION_ERROR(-20001, 'Falhou depois do commit');\nEND;");
+    std::string e = errorOf(
+        db, "BEGIN\n  INSERT INTO T VALUES (1, 'kept');\n  COMMIT;\n  INSERT INTO T VALUES (2, 'undone');\n"
+            "  RAISE_APPLICATION_ERROR(-20001, 'Falhou depois do commit');\nEND;");
     EXPECT_EQ(e, "ORA-20001: Falhou depois do commit\nORA-06512: at line 5");
     EXPECT_EQ(db.commits, 1);
     db.rollback();
@@ -238,19 +263,24 @@ struct AppErrorCase {
 class AppErrorTest : public BlockTest, public testing::WithParamInterface<AppErrorCase> {};
 
 TEST_P(AppErrorTest, WordedAsOracle) {
-    EXPECT_EQ(errorOf(db, std::string("BEGIN\n  NULL;\n  ") + GetParam().call + "\nEND;"), GetParam().expected);
+    EXPECT_EQ(errorOf(db, std::string("BEGIN\n  NULL;\n  ") + GetParam().call + "\nEND;"),
+              GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, AppErrorTest,
-    testing::Values(
-        AppErrorCase{"Plain", "RAISE_APPLICATION_ERROR(-20001, 'Pedido bloqueado!');", "ORA-20001: Pedido bloqueado!\nORA-06512: at line 3"},
-        AppErrorCase{"HighestNumber", "raise_application_error(-20999, 'x');", "ORA-20999: x\nORA-06512: at line 3"},
-        AppErrorCase{"ComputedText", "RAISE_APPLICATION_ERROR(-20002, 'Pedido ' || 12 || ' bloqueado');",
-                     "ORA-20002: Pedido 12 bloqueado\nORA-06512: at line 3"},
-        AppErrorCase{"NullText", "RAISE_APPLICATION_ERROR(-20003, NULL);", "ORA-20003: \nORA-06512: at line 3"},
-        AppErrorCase{"OutOfRange", "RAISE_APPLICATION_ERROR(-1, 'x');",
-                     "ORA-21000: error number argument to raise_application_error of -1 is out of range\nORA-06512: at line 3"}),
+    testing::Values(AppErrorCase{"Plain", "RAISE_APPLICATION_ERROR(-20001, 'Pedido bloqueado!');",
+                                 "ORA-20001: Pedido bloqueado!\nORA-06512: at line 3"},
+                    AppErrorCase{"HighestNumber", "raise_application_error(-20999, 'x');",
+                                 "ORA-20999: x\nORA-06512: at line 3"},
+                    AppErrorCase{"ComputedText",
+                                 "RAISE_APPLICATION_ERROR(-20002, 'Pedido ' || 12 || ' bloqueado');",
+                                 "ORA-20002: Pedido 12 bloqueado\nORA-06512: at line 3"},
+                    AppErrorCase{"NullText", "RAISE_APPLICATION_ERROR(-20003, NULL);",
+                                 "ORA-20003: \nORA-06512: at line 3"},
+                    AppErrorCase{"OutOfRange", "RAISE_APPLICATION_ERROR(-1, 'x');",
+                                 "ORA-21000: error number argument to raise_application_error of -1 is out "
+                                 "of range\nORA-06512: at line 3"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BlockTest, ApplicationErrorCodeIsTheOracleNumber) {
@@ -264,7 +294,8 @@ TEST_F(BlockTest, ApplicationErrorCodeIsTheOracleNumber) {
 
 TEST_F(BlockTest, OthersHandlerSeesSqlcodeAndSqlerrm) {
     auto r = runBlock(db,
-                      "BEGIN RAISE_APPLICATION_ERROR(-20005, 'sem saldo'); EXCEPTION WHEN OTHERS THEN :c := SQLCODE; :m := SQLERRM; END;",
+                      "BEGIN RAISE_APPLICATION_ERROR(-20005, 'sem saldo'); EXCEPTION WHEN OTHERS THEN :c := "
+                      "SQLCODE; :m := SQLERRM; END;",
                       {Bind{"c", Value()}, Bind{"m", Value()}});
     EXPECT_EQ(outBind(r, "c"), Value(-20005));
     EXPECT_EQ(outBind(r, "m"), Value("ORA-20005: sem saldo"));
@@ -272,14 +303,16 @@ TEST_F(BlockTest, OthersHandlerSeesSqlcodeAndSqlerrm) {
 
 TEST_F(BlockTest, UserExceptionsAndReraise) {
     auto r = runBlock(db,
-                      "DECLARE e_falta EXCEPTION;\nBEGIN\n  BEGIN RAISE e_falta; EXCEPTION WHEN e_falta THEN :inner := 1; END;\n"
+                      "DECLARE e_falta EXCEPTION;\nBEGIN\n  BEGIN RAISE e_falta; EXCEPTION WHEN e_falta THEN "
+                      ":inner := 1; END;\n"
                       "  :after := 1;\nEND;",
                       {Bind{"inner", Value()}, Bind{"after", Value()}});
     EXPECT_EQ(outBind(r, "inner"), Value(1));
     EXPECT_EQ(outBind(r, "after"), Value(1));
     EXPECT_EQ(errorOf(db, "DECLARE e EXCEPTION;\nBEGIN\n  RAISE e;\nEND;"),
               "ORA-06510: PL/SQL: unhandled user-defined exception\nORA-06512: at line 3");
-    EXPECT_EQ(errorOf(db, "DECLARE e EXCEPTION; PRAGMA EXCEPTION_INIT(e, -20010);\nBEGIN\n  RAISE_APPLICATION_ERROR(-20010, 'y');\n"
+    EXPECT_EQ(errorOf(db, "DECLARE e EXCEPTION; PRAGMA EXCEPTION_INIT(e, -20010);\nBEGIN\n  "
+                          "RAISE_APPLICATION_ERROR(-20010, 'y');\n"
                           "EXCEPTION WHEN e THEN\n  INSERT INTO T VALUES (1, 'log');\n  RAISE;\nEND;"),
               "ORA-20010: y\nORA-06512: at line 6");
 }
@@ -294,12 +327,13 @@ struct TypeCase {
 class TypedLocalTest : public BlockTest, public testing::WithParamInterface<TypeCase> {};
 
 TEST_P(TypedLocalTest, AssignmentKeepsTheType) {
-    std::string block = std::string("DECLARE v ") + GetParam().decl + ";\nBEGIN\n  v := " + GetParam().value + ";\n  :r := v;\nEND;";
+    std::string block = std::string("DECLARE v ") + GetParam().decl + ";\nBEGIN\n  v := " + GetParam().value +
+                        ";\n  :r := v;\nEND;";
     try {
         auto r = runBlock(db, block, {Bind{"r", Value()}});
         Value v = outBind(r, "r");
-        std::string got = v.isNull() ? "NULL"
-                          : v.kind() == Value::Kind::Text ? "'" + v.asText() + "'"
+        std::string got = v.isNull()                         ? "NULL"
+                          : v.kind() == Value::Kind::Text    ? "'" + v.asText() + "'"
                           : v.kind() == Value::Kind::Integer ? std::to_string(v.asInteger())
                                                              : std::to_string(v.asReal());
         EXPECT_EQ(got, GetParam().expected);
@@ -312,23 +346,30 @@ INSTANTIATE_TEST_SUITE_P(
     Types, TypedLocalTest,
     testing::Values(
         TypeCase{"NumberScaleRounds", "NUMBER(5,2)", "1.236", "1.240000"},
-        TypeCase{"NumberPrecisionOverflow", "NUMBER(3,1)", "123.4", "ORA-06502: PL/SQL: numeric or value error: number precision too large\nORA-06512: at line 3"},
-        TypeCase{"IntegerRounds", "INTEGER", "2.5", "3"},
-        TypeCase{"NumberFromText", "NUMBER", "'12'", "12"},
-        TypeCase{"NumberFromBadText", "NUMBER", "'doze'", "ORA-06502: PL/SQL: numeric or value error: character to number conversion error\nORA-06512: at line 3"},
+        TypeCase{
+            "NumberPrecisionOverflow", "NUMBER(3,1)", "123.4",
+            "ORA-06502: PL/SQL: numeric or value error: number precision too large\nORA-06512: at line 3"},
+        TypeCase{"IntegerRounds", "INTEGER", "2.5", "3"}, TypeCase{"NumberFromText", "NUMBER", "'12'", "12"},
+        TypeCase{"NumberFromBadText", "NUMBER", "'doze'",
+                 "ORA-06502: PL/SQL: numeric or value error: character to number conversion "
+                 "error\nORA-06512: at line 3"},
         TypeCase{"VarcharFits", "VARCHAR2(3)", "'abc'", "'abc'"},
         TypeCase{"VarcharCountsCharacters", "VARCHAR2(3)", "'ção'", "'ção'"},
-        TypeCase{"VarcharTooLong", "VARCHAR2(3)", "'abcd'", "ORA-06502: PL/SQL: numeric or value error: character string buffer too small\nORA-06512: at line 3"},
+        TypeCase{"VarcharTooLong", "VARCHAR2(3)", "'abcd'",
+                 "ORA-06502: PL/SQL: numeric or value error: character string buffer too small\nORA-06512: "
+                 "at line 3"},
         TypeCase{"VarcharFromNumber", "VARCHAR2(5)", "42", "'42'"},
         TypeCase{"CharPads", "CHAR(4)", "'ab'", "'ab  '"},
         TypeCase{"EmptyTextIsNull", "VARCHAR2(5)", "''", "NULL"},
         TypeCase{"AnchoredTypeTakesAnything", "T.NOME%TYPE", "'livre'", "'livre'"},
-        TypeCase{"NotNullRefusesNull", "NUMBER NOT NULL := 1", "NULL", "ORA-06502: PL/SQL: numeric or value error\nORA-06512: at line 3"}),
+        TypeCase{"NotNullRefusesNull", "NUMBER NOT NULL := 1", "NULL",
+                 "ORA-06502: PL/SQL: numeric or value error\nORA-06512: at line 3"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BlockTest, ConstantsCannotBeAssigned) {
     std::string e = errorOf(db, "DECLARE c CONSTANT NUMBER := 1;\nBEGIN\n  c := 2;\nEND;");
-    EXPECT_EQ(e, "ORA-06550: line 3, column 3:\nPLS-00363: expression 'C' cannot be used as an assignment target");
+    EXPECT_EQ(
+        e, "ORA-06550: line 3, column 3:\nPLS-00363: expression 'C' cannot be used as an assignment target");
 }
 
 TEST_F(BlockTest, BooleansAreConditions) {
@@ -358,7 +399,9 @@ TEST_F(BlockTest, ReturnEndsTheBlock) {
 }
 
 TEST_F(BlockTest, CommitAndRollbackReachTheSession) {
-    runBlock(db, "BEGIN INSERT INTO T VALUES (1, 'a'); ROLLBACK; INSERT INTO T VALUES (2, 'b'); COMMIT WORK; END;", {});
+    runBlock(
+        db, "BEGIN INSERT INTO T VALUES (1, 'a'); ROLLBACK; INSERT INTO T VALUES (2, 'b'); COMMIT WORK; END;",
+        {});
     EXPECT_EQ(db.rollbacks, 1);
     EXPECT_EQ(db.commits, 1);
     db.rollback();
@@ -368,18 +411,20 @@ TEST_F(BlockTest, CommitAndRollbackReachTheSession) {
 
 TEST_F(BlockTest, InnerDeclarationsHideOuterOnesOnlyInside) {
     auto r = runBlock(db,
-                      "DECLARE v NUMBER := 1;\nBEGIN\n  DECLARE v NUMBER := 2;\n  BEGIN :inner := v; END;\n  :outer := v;\nEND;",
+                      "DECLARE v NUMBER := 1;\nBEGIN\n  DECLARE v NUMBER := 2;\n  BEGIN :inner := v; END;\n  "
+                      ":outer := v;\nEND;",
                       {Bind{"inner", Value()}, Bind{"outer", Value()}});
     EXPECT_EQ(outBind(r, "inner"), Value(2));
     EXPECT_EQ(outBind(r, "outer"), Value(1));
 }
 
 TEST_F(BlockTest, ExitAndContinueFromInsideNestedStatements) {
-    auto r = runBlock(db,
-                      "DECLARE n INTEGER := 0; s INTEGER := 0;\nBEGIN\n  LOOP\n    n := n + 1;\n"
-                      "    IF n = 2 THEN CONTINUE; END IF;\n    BEGIN EXIT WHEN n > 4; END;\n    s := s + n;\n  END LOOP;\n"
-                      "  :s := s;\nEND;",
-                      {Bind{"s", Value()}});
+    auto r = runBlock(
+        db,
+        "DECLARE n INTEGER := 0; s INTEGER := 0;\nBEGIN\n  LOOP\n    n := n + 1;\n"
+        "    IF n = 2 THEN CONTINUE; END IF;\n    BEGIN EXIT WHEN n > 4; END;\n    s := s + n;\n  END LOOP;\n"
+        "  :s := s;\nEND;",
+        {Bind{"s", Value()}});
     EXPECT_EQ(outBind(r, "s"), Value(1 + 3 + 4));
 }
 
@@ -410,17 +455,21 @@ protected:
 };
 
 TEST_F(RoutineTest, OutArgumentsAreWrittenBack) {
-    auto r = runBlock(db, "DECLARE x NUMBER; BEGIN teste_plsql.dobra(21, x); teste_plsql.Dobra(x, :y); END;", {Bind{"y", Value()}});
+    auto r = runBlock(db, "DECLARE x NUMBER; BEGIN teste_plsql.dobra(21, x); teste_plsql.Dobra(x, :y); END;",
+                      {Bind{"y", Value()}});
     EXPECT_EQ(outBind(r, "y"), Value(84));
 }
 
 TEST_F(RoutineTest, CallsAreCheckedAgainstTheRoutine) {
     EXPECT_EQ(errorOf(db, "BEGIN TESTE_PLSQL.DOBRA(1); END;"),
-              "ORA-06550: line 1, column 7:\nPLS-00306: wrong number or types of arguments in call to 'TESTE_PLSQL.DOBRA'");
-    EXPECT_EQ(errorOf(db, "BEGIN TESTE_PLSQL.DOBRA(1, 2); END;"),
-              "ORA-06550: line 1, column 28:\nPLS-00363: expression '2' cannot be used as an assignment target");
-    EXPECT_EQ(errorOf(db, "BEGIN TESTE_PLSQL.FUNCAO; END;"),
-              "ORA-06550: line 1, column 7:\nPLS-00221: 'TESTE_PLSQL.FUNCAO' is not a procedure or is undefined");
+              "ORA-06550: line 1, column 7:\nPLS-00306: wrong number or types of arguments in call to "
+              "'TESTE_PLSQL.DOBRA'");
+    EXPECT_EQ(
+        errorOf(db, "BEGIN TESTE_PLSQL.DOBRA(1, 2); END;"),
+        "ORA-06550: line 1, column 28:\nPLS-00363: expression '2' cannot be used as an assignment target");
+    EXPECT_EQ(
+        errorOf(db, "BEGIN TESTE_PLSQL.FUNCAO; END;"),
+        "ORA-06550: line 1, column 7:\nPLS-00221: 'TESTE_PLSQL.FUNCAO' is not a procedure or is undefined");
 }
 
 } // namespace

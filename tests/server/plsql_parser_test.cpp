@@ -1,9 +1,9 @@
 // Block recognition and the parser's refusals: syntax errors and constructs the server does not
 // run are reported with Oracle's codes, the place and the construct, before anything runs.
-#include <gtest/gtest.h>
-
 #include "server/internal/Runner.h"
 #include "server/plsql/Parser.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -32,8 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BlockCase{"Select", "SELECT 1 FROM DUAL", false},
                     BlockCase{"WordStartingWithBegin", "BEGINNING", false},
                     BlockCase{"IdentifierBeginUnderscore", "begin_x := 1", false},
-                    BlockCase{"Empty", "   ", false},
-                    BlockCase{"OpenComment", "/* BEGIN", false}),
+                    BlockCase{"Empty", "   ", false}, BlockCase{"OpenComment", "/* BEGIN", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ErrorCase {
@@ -63,20 +62,26 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"TextAfterEnd", "BEGIN NULL; END; SELECT", "Encountered the symbol \"SELECT\""},
         ErrorCase{"OpenString", "BEGIN :a := 'abc; END;", "inside a string literal"},
         ErrorCase{"OpenComment", "BEGIN NULL; /* END;", "PLS-00110"},
-        ErrorCase{"Cursor", "DECLARE CURSOR c IS SELECT 1 FROM DUAL; BEGIN NULL; END;", "CURSOR declarations are not supported"},
-        ErrorCase{"RowType", "DECLARE r T%ROWTYPE; BEGIN NULL; END;", "%ROWTYPE declarations are not supported"},
-        ErrorCase{"ExecuteImmediate", "BEGIN EXECUTE IMMEDIATE 'DROP TABLE T'; END;", "EXECUTE IMMEDIATE is not supported"},
-        ErrorCase{"CaseStatement", "BEGIN CASE WHEN 1 = 1 THEN NULL; END CASE; END;", "CASE statements are not supported"},
+        ErrorCase{"Cursor", "DECLARE CURSOR c IS SELECT 1 FROM DUAL; BEGIN NULL; END;",
+                  "CURSOR declarations are not supported"},
+        ErrorCase{"RowType", "DECLARE r T%ROWTYPE; BEGIN NULL; END;",
+                  "%ROWTYPE declarations are not supported"},
+        ErrorCase{"ExecuteImmediate", "BEGIN EXECUTE IMMEDIATE 'DROP TABLE T'; END;",
+                  "EXECUTE IMMEDIATE is not supported"},
+        ErrorCase{"CaseStatement", "BEGIN CASE WHEN 1 = 1 THEN NULL; END CASE; END;",
+                  "CASE statements are not supported"},
         ErrorCase{"Goto", "BEGIN GOTO fim; END;", "GOTO is not supported"},
         ErrorCase{"Label", "BEGIN <<fim>> NULL; END;", "labels (<<name>>) are not supported"},
         ErrorCase{"NamedNotation", "BEGIN P(a => 1); END;", "named notation (=>)"},
-        ErrorCase{"ReturningInto", "BEGIN INSERT INTO T VALUES (1) RETURNING ID INTO :x; END;", "RETURNING ... INTO is not supported"},
+        ErrorCase{"ReturningInto", "BEGIN INSERT INTO T VALUES (1) RETURNING ID INTO :x; END;",
+                  "RETURNING ... INTO is not supported"},
         ErrorCase{"SelectWithoutInto", "BEGIN SELECT 1 FROM DUAL; END;", "PLS-00428"},
         ErrorCase{"ExitOutsideLoop", "BEGIN EXIT; END;", "PLS-00376"},
         ErrorCase{"ReraiseOutsideHandler", "BEGIN RAISE; END;", "PLS-00367"},
         ErrorCase{"ConstantWithoutValue", "DECLARE c CONSTANT NUMBER; BEGIN NULL; END;", "PLS-00322"},
         ErrorCase{"VarcharWithoutLength", "DECLARE v VARCHAR2; BEGIN NULL; END;", "PLS-00215"},
-        ErrorCase{"UnknownType", "DECLARE v WIDGET; BEGIN NULL; END;", "PLS-00201: identifier 'WIDGET' must be declared"},
+        ErrorCase{"UnknownType", "DECLARE v WIDGET; BEGIN NULL; END;",
+                  "PLS-00201: identifier 'WIDGET' must be declared"},
         ErrorCase{"TwiceDeclared", "DECLARE v NUMBER; v DATE; BEGIN NULL; END;", "PLS-00371"},
         ErrorCase{"SavepointStatement", "BEGIN SAVEPOINT a; END;", "SAVEPOINT is not supported"},
         ErrorCase{"RollbackTo", "BEGIN ROLLBACK TO a; END;", "ROLLBACK TO SAVEPOINT is not supported"},
@@ -95,7 +100,8 @@ TEST(ParseErrorPlace, NamesTheLineAndColumnOfTheSymbol) {
 
 TEST(ParseNesting, DeepNestingIsRefusedNotOverflowed) {
     std::string deep;
-    for (int i = 0; i < 100000; ++i) deep += "BEGIN ";
+    for (int i = 0; i < 100000; ++i)
+        deep += "BEGIN ";
     try {
         parseProgram(deep);
         FAIL();
@@ -103,8 +109,10 @@ TEST(ParseNesting, DeepNestingIsRefusedNotOverflowed) {
         EXPECT_NE(std::string(e.what()).find("PLS-00123: program too large"), std::string::npos) << e.what();
     }
     std::string fine;
-    for (int i = 0; i < 50; ++i) fine += "BEGIN IF 1 = 1 THEN ";
-    for (int i = 0; i < 50; ++i) fine += "NULL; END IF; END; ";
+    for (int i = 0; i < 50; ++i)
+        fine += "BEGIN IF 1 = 1 THEN ";
+    for (int i = 0; i < 50; ++i)
+        fine += "NULL; END IF; END; ";
     EXPECT_NO_THROW(parseProgram(fine));
 }
 
@@ -112,19 +120,29 @@ TEST(ParseAccepts, TheBlocksTheLibrariesSend) {
     const char* blocks[] = {
         "BEGIN MORVA.SET_NLS_PARAMETERS; END;",
         "BEGIN MORVA.PKG_MORVA.SET_EMPRESA(:empresa); END;",
-        "BEGIN\nMORVA_VEN.PKG_PEDIDO.ADIANTA_ORDEM_CARREGAMENTO(:SEQUENCIAL_ROMANEIO, :SEQUENCIAL_PEDIDO);\nCOMMIT;\nEND;",
-        "begin   \n  UPDATE MORVA_VEN.PARAMETROS                          \n  SET DADOS_ADICIONAIS_DANFE = :DADOS_ADICIONAIS_DANFE \n"
-        "  WHERE  CODIGO_EMPRESA = :CODIGO_EMPRESA        ;     \ncommit;                                                \n"
+        "BEGIN\nMORVA_VEN.PKG_PEDIDO.ADIANTA_ORDEM_CARREGAMENTO(:SEQUENCIAL_ROMANEIO, "
+        ":SEQUENCIAL_PEDIDO);\nCOMMIT;\nEND;",
+        "begin   \n  UPDATE MORVA_VEN.PARAMETROS                          \n  SET DADOS_ADICIONAIS_DANFE = "
+        ":DADOS_ADICIONAIS_DANFE \n"
+        "  WHERE  CODIGO_EMPRESA = :CODIGO_EMPRESA        ;     \ncommit;                                    "
+        "            \n"
         "end ;                                                  ",
-        "  BEGIN                                          \n     MORVA.PKG_NOTIFICACAO.CRIAR_JOB_NOTIFICACAO(200001 , :p_nextDate, "
+        "  BEGIN                                          \n     "
+        "MORVA.PKG_NOTIFICACAO.CRIAR_JOB_NOTIFICACAO(200001 , :p_nextDate, "
         ":p_interval , :p_what); \n  END;    ",
-        "BEGIN\nFOR REG IN (SELECT /*PRG# 6111*/ LE.ID_LOTE_ENTRADA\n FROM MORVA_PCP.LOTE_ENTRADA LE\n WHERE LE.X = :X)\n LOOP\n"
-        "   UPDATE MORVA_PCP.LOTE_ENTRADA\n      SET TIPO_DOCUMENTO = :TIPO_DOCUMENTO\n    WHERE ID_LOTE_ENTRADA = REG.ID_LOTE_ENTRADA;\n"
+        "BEGIN\nFOR REG IN (SELECT /*PRG# 6111*/ LE.ID_LOTE_ENTRADA\n FROM MORVA_PCP.LOTE_ENTRADA LE\n WHERE "
+        "LE.X = :X)\n LOOP\n"
+        "   UPDATE MORVA_PCP.LOTE_ENTRADA\n      SET TIPO_DOCUMENTO = :TIPO_DOCUMENTO\n    WHERE "
+        "ID_LOTE_ENTRADA = REG.ID_LOTE_ENTRADA;\n"
         " END LOOP;\nEND;",
-        " begin      morva.pkg_morva.Set_Empresa(3 ) ;      morva_fin.pkg_cliente.bloqueio_inatividade;     COMMIT;        end;   ",
-        "DECLARE\n  n NUMBER(10,2) := 0;\n  s VARCHAR2(20 CHAR) DEFAULT 'x';\n  d DATE;\n  b BOOLEAN := TRUE;\n  e EXCEPTION;\n"
-        "  PRAGMA EXCEPTION_INIT(e, -20001);\n  c t.col%TYPE;\nBEGIN\n  FOR i IN REVERSE 1..3 LOOP n := n + i; EXIT WHEN n > 4; END LOOP;\n"
-        "  WHILE n < 10 LOOP n := n + 1; END LOOP;\n  IF b THEN NULL; ELSIF n = 1 THEN NULL; ELSE NULL; END IF;\n"
+        " begin      morva.pkg_morva.Set_Empresa(3 ) ;      morva_fin.pkg_cliente.bloqueio_inatividade;     "
+        "COMMIT;        end;   ",
+        "DECLARE\n  n NUMBER(10,2) := 0;\n  s VARCHAR2(20 CHAR) DEFAULT 'x';\n  d DATE;\n  b BOOLEAN := "
+        "TRUE;\n  e EXCEPTION;\n"
+        "  PRAGMA EXCEPTION_INIT(e, -20001);\n  c t.col%TYPE;\nBEGIN\n  FOR i IN REVERSE 1..3 LOOP n := n + "
+        "i; EXIT WHEN n > 4; END LOOP;\n"
+        "  WHILE n < 10 LOOP n := n + 1; END LOOP;\n  IF b THEN NULL; ELSIF n = 1 THEN NULL; ELSE NULL; END "
+        "IF;\n"
         "EXCEPTION\n  WHEN e OR NO_DATA_FOUND THEN NULL;\n  WHEN OTHERS THEN RAISE;\nEND;",
         "begin :x := q'[it's]' || N'y'; end;",
     };

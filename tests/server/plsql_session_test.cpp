@@ -1,9 +1,9 @@
 // Blocks and packages end to end through a session: the statements the libraries send, run by the
 // Oracle dialect and the block interpreter together.
-#include <gtest/gtest.h>
-
 #include "server/Jobs.h"
 #include "tests/server/session_fixture.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -44,7 +44,8 @@ constexpr const char* kUpsert =
 TEST_F(BlockSessionTest, PreferenceUpsertInsertsThenUpdates) {
     Blob first{'[', 'c', 'b', ']', '\r', '\n'}, second{'[', 'c', 'b', '2', ']'};
     run(kUpsert, {Bind{"FORM", "TF_DigitacaoPedido"}, Bind{"PREFERENCIA", first}});
-    auto rows = run("SELECT ID_PREFERENCIA_USUARIO, USERNAME, PREFERENCIA FROM MORVA.PREFERENCIA_USUARIO").result.rows;
+    auto rows = run("SELECT ID_PREFERENCIA_USUARIO, USERNAME, PREFERENCIA FROM MORVA.PREFERENCIA_USUARIO")
+                    .result.rows;
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][1], Value("MORVA"));
     EXPECT_EQ(rows[0][2], Value(first));
@@ -65,7 +66,8 @@ TEST_F(BlockSessionTest, SetEmpresaThenGetEmpresaInSql) {
     ASSERT_EQ(r.result.rows.size(), 1u);
     EXPECT_EQ(r.result.rows[0][0].asReal(), 7.0);
     auto other = second();
-    EXPECT_TRUE(other->execute("select MORVA.PKG_MORVA.Get_Empresa EMPRESA from dual").result.rows[0][0].isNull());
+    EXPECT_TRUE(
+        other->execute("select MORVA.PKG_MORVA.Get_Empresa EMPRESA from dual").result.rows[0][0].isNull());
 }
 
 TEST_F(BlockSessionTest, CommitThenFailureKeepsTheCommittedWork) {
@@ -85,7 +87,8 @@ TEST_F(BlockSessionTest, FailedBlockUndoesOnlyItsOwnWork) {
     session->setAutoCommit(false);
     run("INSERT INTO MORVA.T VALUES (5, 'antes')");
     std::string text;
-    errorOf("BEGIN INSERT INTO MORVA.T VALUES (6, 'x'); INSERT INTO MORVA.T VALUES (6, 'dup'); END;", {}, &text);
+    errorOf("BEGIN INSERT INTO MORVA.T VALUES (6, 'x'); INSERT INTO MORVA.T VALUES (6, 'dup'); END;", {},
+            &text);
     EXPECT_EQ(text.rfind("ORA-00001", 0), 0u) << text;
     EXPECT_NE(text.find("\nORA-06512: at line 1"), std::string::npos) << text;
     EXPECT_EQ(count(*session), 1);
@@ -93,12 +96,15 @@ TEST_F(BlockSessionTest, FailedBlockUndoesOnlyItsOwnWork) {
 }
 
 TEST_F(BlockSessionTest, RightsComeFromTheRightsTable) {
-    const char* rights = "SELECT NVL(morva.pkg_morva.get_NO_INSERT,0) NO_INSERT, NVL(morva.pkg_morva.get_NO_UPDATE,0) NO_UPDATE, "
+    const char* rights = "SELECT NVL(morva.pkg_morva.get_NO_INSERT,0) NO_INSERT, "
+                         "NVL(morva.pkg_morva.get_NO_UPDATE,0) NO_UPDATE, "
                          "NVL(morva.pkg_morva.get_NO_DELETE,0) NO_DELETE from DUAL";
     auto r = run(rights);
     ASSERT_EQ(r.result.rows.size(), 1u);
-    for (const auto& v : r.result.rows[0]) EXPECT_EQ(v.asReal(), 0.0);
-    run("INSERT INTO MORVA.DIREITO_USUARIO (USERNAME, NO_INSERT, NO_UPDATE, NO_DELETE) VALUES ('MORVA', 0, 1, 1)");
+    for (const auto& v : r.result.rows[0])
+        EXPECT_EQ(v.asReal(), 0.0);
+    run("INSERT INTO MORVA.DIREITO_USUARIO (USERNAME, NO_INSERT, NO_UPDATE, NO_DELETE) VALUES ('MORVA', 0, "
+        "1, 1)");
     r = run(rights);
     EXPECT_EQ(r.result.columns[1].name, "NO_UPDATE");
     EXPECT_EQ(r.result.rows[0][0].asReal(), 0.0);
@@ -136,13 +142,20 @@ TEST_F(BlockSessionTest, LoopsAndLocalsThroughTheDialect) {
 }
 
 TEST_F(BlockSessionTest, AccountingInconsistenciesAreListedThenCleared) {
-    run("BEGIN MORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA(1, SYSDATE, 'NF 10', 'NFS', '10', 'Conta inexistente'); END;");
+    run("BEGIN MORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA(1, SYSDATE, 'NF 10', 'NFS', "
+        "'10', 'Conta inexistente'); END;");
     run("BEGIN MORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia; END;");
-    EXPECT_EQ(run("SELECT COUNT(*) FROM MORVA_FIS.INCONSISTENCIA_CONTABILIZACAO").result.rows[0][0].asReal(), 1.0);
+    EXPECT_EQ(run("SELECT COUNT(*) FROM MORVA_FIS.INCONSISTENCIA_CONTABILIZACAO").result.rows[0][0].asReal(),
+              1.0);
     auto other = second();
-    EXPECT_EQ(other->execute("SELECT COUNT(*) FROM MORVA_FIS.INCONSISTENCIA_CONTABILIZACAO").result.rows[0][0].asReal(), 0.0);
-    run("BEGIN MORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia; DELETE FROM MORVA_FIS.INCONSISTENCIA_CONTABILIZACAO; END;");
-    EXPECT_EQ(run("SELECT COUNT(*) FROM MORVA_FIS.INCONSISTENCIA_CONTABILIZACAO").result.rows[0][0].asReal(), 0.0);
+    EXPECT_EQ(other->execute("SELECT COUNT(*) FROM MORVA_FIS.INCONSISTENCIA_CONTABILIZACAO")
+                  .result.rows[0][0]
+                  .asReal(),
+              0.0);
+    run("BEGIN MORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia; DELETE FROM "
+        "MORVA_FIS.INCONSISTENCIA_CONTABILIZACAO; END;");
+    EXPECT_EQ(run("SELECT COUNT(*) FROM MORVA_FIS.INCONSISTENCIA_CONTABILIZACAO").result.rows[0][0].asReal(),
+              0.0);
 }
 
 constexpr const char* kCreateJob =
@@ -158,20 +171,25 @@ TEST_F(BlockSessionTest, NotificationJobsAreCreatedRunAndDropped) {
         "     MORVA.PKG_NOTIFICACAO.CRIAR_JOB_NOTIFICACAO(200001 , :p_nextDate, :p_interval , :p_what); \n"
         "  END;    ",
         {Bind{"p_nextDate", Date{today + 1 + 0.25}}, Bind{"p_interval", "trunc(SYSDATE) + 1 +  0.25"},
-         Bind{"p_what", " begin      MORVA.PKG_NOTIFICACAO.NOTIFICA_TITULOS_VENCENDO_DIA;     COMMIT;        end;             "}});
+         Bind{"p_what", " begin      MORVA.PKG_NOTIFICACAO.NOTIFICA_TITULOS_VENCENDO_DIA;     COMMIT;        "
+                        "end;             "}});
     EXPECT_EQ(run("  SELECT 1               FROM DBA_JOBS       WHERE JOB = 200001").result.rows.size(), 1u);
-    EXPECT_EQ(run("  SELECT max(JOB) maior_job         FROM DBA_JOBS    ").result.rows[0][0].asReal(), 200001.0);
+    EXPECT_EQ(run("  SELECT max(JOB) maior_job         FROM DBA_JOBS    ").result.rows[0][0].asReal(),
+              200001.0);
 
     std::string text;
-    errorOf(kCreateJob, {Bind{"job", 200001.0}, Bind{"p_nextDate", Date{today + 1}}, Bind{"p_interval", "SYSDATE + 1"},
-                         Bind{"p_what", "NULL;"}},
+    errorOf(kCreateJob,
+            {Bind{"job", 200001.0}, Bind{"p_nextDate", Date{today + 1}}, Bind{"p_interval", "SYSDATE + 1"},
+             Bind{"p_what", "NULL;"}},
             &text);
     EXPECT_EQ(text.substr(0, text.find('\n')), "ORA-20001: Já existe um job com o número 200001.");
 
     // A job of a shared kind sets its company, as the jobs of steps 65 to 68 do.
-    run(kCreateJob, {Bind{"job", 7.0}, Bind{"p_nextDate", Date{today + 1 + 0.25}}, Bind{"p_interval", "trunc(SYSDATE) + 1 +  0.25"},
-                     Bind{"p_what", " begin      morva.pkg_morva.Set_Empresa(3 ) ;      INSERT INTO MORVA.T VALUES "
-                                    "(morva.pkg_morva.get_empresa, 'job');    COMMIT;        end;             "}});
+    run(kCreateJob,
+        {Bind{"job", 7.0}, Bind{"p_nextDate", Date{today + 1 + 0.25}},
+         Bind{"p_interval", "trunc(SYSDATE) + 1 +  0.25"},
+         Bind{"p_what", " begin      morva.pkg_morva.Set_Empresa(3 ) ;      INSERT INTO MORVA.T VALUES "
+                        "(morva.pkg_morva.get_empresa, 'job');    COMMIT;        end;             "}});
     session->commit();
 
     auto jobs = second();
@@ -179,14 +197,19 @@ TEST_F(BlockSessionTest, NotificationJobsAreCreatedRunAndDropped) {
     db->setClock(today + 1 + 0.3);
     auto runs = server::runDueJobs(*jobs);
     ASSERT_EQ(runs.size(), 2u);
-    for (const auto& j : runs) EXPECT_TRUE(j.ok) << j.job << ": " << j.error;
+    for (const auto& j : runs)
+        EXPECT_TRUE(j.ok) << j.job << ": " << j.error;
     EXPECT_EQ(count(*session, "ID = 3 AND NOME = 'job'"), 1);
     auto next = run("SELECT NEXT_DATE FROM DBA_JOBS WHERE JOB = 7").result.rows.at(0).at(0);
     double nextDays = next.kind() == Value::Kind::Date ? next.asDate().days : next.asReal();
     EXPECT_DOUBLE_EQ(nextDays, today + 2 + 0.25);
 
-    run("BEGIN                                         \n  MORVA.PKG_NOTIFICACAO.DROP_JOB_NOTIFICACAO(:JOB); \nEND;     ", {Bind{"JOB", 7.0}});
-    run("BEGIN                                         \n  MORVA.PKG_NOTIFICACAO.DROP_JOB_NOTIFICACAO(:JOB); \nEND;     ", {Bind{"JOB", 7.0}});
+    run("BEGIN                                         \n  MORVA.PKG_NOTIFICACAO.DROP_JOB_NOTIFICACAO(:JOB); "
+        "\nEND;     ",
+        {Bind{"JOB", 7.0}});
+    run("BEGIN                                         \n  MORVA.PKG_NOTIFICACAO.DROP_JOB_NOTIFICACAO(:JOB); "
+        "\nEND;     ",
+        {Bind{"JOB", 7.0}});
     EXPECT_TRUE(run("SELECT JOB FROM DBA_JOBS WHERE JOB = 7").result.rows.empty());
 }
 

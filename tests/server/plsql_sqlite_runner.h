@@ -2,14 +2,13 @@
 // as SQLite SQL (with SYSDATE and a few Oracle functions added) and records every statement.
 #pragma once
 
-#include <sqlite3.h>
+#include "server/internal/Runner.h"
 
 #include <map>
+#include <sqlite3.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "server/internal/Runner.h"
 
 namespace plsql_test {
 
@@ -30,7 +29,8 @@ public:
 
     SqliteRunner() {
         if (sqlite3_open(":memory:", &db_) != SQLITE_OK) throw std::runtime_error("sqlite open");
-        for (const char* schema : {"MORVA", "MORVA_FIS"}) raw(std::string("ATTACH ':memory:' AS ") + schema);
+        for (const char* schema : {"MORVA", "MORVA_FIS"})
+            raw(std::string("ATTACH ':memory:' AS ") + schema);
         raw("CREATE TABLE DUAL (DUMMY TEXT)");
         raw("INSERT INTO DUAL VALUES ('X')");
         sqlite3_create_function(db_, "SYSDATE", 0, SQLITE_UTF8, nullptr, &sysdateFn, nullptr, nullptr);
@@ -91,7 +91,8 @@ private:
     static std::string withSysdateCalls(const std::string& sql) {
         std::string out;
         for (std::size_t p = 0; p < sql.size();) {
-            if (sql.compare(p, 7, "SYSDATE") == 0 && (p == 0 || !std::isalnum(static_cast<unsigned char>(sql[p - 1])))) {
+            if (sql.compare(p, 7, "SYSDATE") == 0 &&
+                (p == 0 || !std::isalnum(static_cast<unsigned char>(sql[p - 1])))) {
                 out += "SYSDATE()";
                 p += 7;
             } else {
@@ -108,7 +109,8 @@ private:
         char* end = nullptr;
         double d = std::strtod(s, &end);
         if (end == s || *end) return sqlite3_result_error(c, "ORA-01722: invalid number", -1);
-        if (d == static_cast<double>(static_cast<sqlite3_int64>(d))) return sqlite3_result_int64(c, static_cast<sqlite3_int64>(d));
+        if (d == static_cast<double>(static_cast<sqlite3_int64>(d)))
+            return sqlite3_result_int64(c, static_cast<sqlite3_int64>(d));
         sqlite3_result_double(c, d);
     }
     static void toCharFn(sqlite3_context* c, int, sqlite3_value** v) {
@@ -120,10 +122,12 @@ private:
     }
 
     static const Value* find(const Binds& binds, std::string name) {
-        for (auto& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        for (auto& ch : name)
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         for (const auto& b : binds) {
             std::string n = b.name;
-            for (auto& ch : n) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            for (auto& ch : n)
+                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
             if (n == name) return &b.value;
         }
         return nullptr;
@@ -146,7 +150,8 @@ private:
         ExecResult out;
         int cols = sqlite3_column_count(st);
         out.hasResultSet = cols > 0;
-        for (int i = 0; i < cols; ++i) out.result.columns.push_back(server::Column{sqlite3_column_name(st, i)});
+        for (int i = 0; i < cols; ++i)
+            out.result.columns.push_back(server::Column{sqlite3_column_name(st, i)});
         for (;;) {
             int rc = sqlite3_step(st);
             if (rc == SQLITE_DONE) break;
@@ -158,7 +163,8 @@ private:
                 throw OracleError(900, "ORA-00900: " + msg);
             }
             std::vector<Value> row;
-            for (int i = 0; i < cols; ++i) row.push_back(column(st, i));
+            for (int i = 0; i < cols; ++i)
+                row.push_back(column(st, i));
             out.result.rows.push_back(std::move(row));
         }
         if (!out.hasResultSet) out.rowsAffected = sqlite3_changes(db_);
@@ -167,27 +173,42 @@ private:
 
     static void bindValue(sqlite3_stmt* st, int i, const Value& v) {
         switch (v.kind()) {
-        case Value::Kind::Null: sqlite3_bind_null(st, i); break;
-        case Value::Kind::Integer: sqlite3_bind_int64(st, i, v.asInteger()); break;
-        case Value::Kind::Real: sqlite3_bind_double(st, i, v.asReal()); break;
-        case Value::Kind::Text: sqlite3_bind_text(st, i, v.asText().c_str(), -1, SQLITE_TRANSIENT); break;
-        case Value::Kind::Blob:
-            sqlite3_bind_blob(st, i, v.asBlob().data(), static_cast<int>(v.asBlob().size()), SQLITE_TRANSIENT);
+        case Value::Kind::Null:
+            sqlite3_bind_null(st, i);
             break;
-        case Value::Kind::Date: sqlite3_bind_double(st, i, v.asDate().days); break;
+        case Value::Kind::Integer:
+            sqlite3_bind_int64(st, i, v.asInteger());
+            break;
+        case Value::Kind::Real:
+            sqlite3_bind_double(st, i, v.asReal());
+            break;
+        case Value::Kind::Text:
+            sqlite3_bind_text(st, i, v.asText().c_str(), -1, SQLITE_TRANSIENT);
+            break;
+        case Value::Kind::Blob:
+            sqlite3_bind_blob(st, i, v.asBlob().data(), static_cast<int>(v.asBlob().size()),
+                              SQLITE_TRANSIENT);
+            break;
+        case Value::Kind::Date:
+            sqlite3_bind_double(st, i, v.asDate().days);
+            break;
         }
     }
 
     static Value column(sqlite3_stmt* st, int i) {
         switch (sqlite3_column_type(st, i)) {
-        case SQLITE_INTEGER: return Value(static_cast<std::int64_t>(sqlite3_column_int64(st, i)));
-        case SQLITE_FLOAT: return Value(sqlite3_column_double(st, i));
-        case SQLITE_TEXT: return Value(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, i))));
+        case SQLITE_INTEGER:
+            return Value(static_cast<std::int64_t>(sqlite3_column_int64(st, i)));
+        case SQLITE_FLOAT:
+            return Value(sqlite3_column_double(st, i));
+        case SQLITE_TEXT:
+            return Value(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, i))));
         case SQLITE_BLOB: {
             auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(st, i));
             return Value(server::Blob(p, p + sqlite3_column_bytes(st, i)));
         }
-        default: return Value();
+        default:
+            return Value();
         }
     }
 

@@ -1,12 +1,11 @@
 // A small in-memory database with one user, shared by the server's SQL and session tests.
 #pragma once
 
-#include <gtest/gtest.h>
+#include "server/Session.h"
 
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
-
-#include "server/Session.h"
 
 namespace server::testing {
 

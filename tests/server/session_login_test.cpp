@@ -1,10 +1,9 @@
 // Log-in, roles, handles and closing: what a host and a library see of a session's life.
-#include <unistd.h>
+#include "tests/server/session_fixture.h"
 
 #include <fstream>
 #include <iterator>
-
-#include "tests/server/session_fixture.h"
+#include <unistd.h>
 
 namespace server::testing {
 namespace {
@@ -109,7 +108,8 @@ TEST_F(SessionLogin, FileDatabaseKeepsUsersAndDataAcrossOpens) {
         ASSERT_EQ(r.result.rows.size(), 1u);
         EXPECT_EQ(r.result.rows[0][0], Value(42));
     }
-    for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
+    for (const char* suffix : {"", "-wal", "-shm"})
+        std::remove((path + suffix).c_str());
 }
 
 } // namespace
@@ -127,7 +127,8 @@ TEST(ServerName, AliasFromTheEnvironmentNamesTheFile) {
         EXPECT_EQ(db->path(), path);
     }
     unsetenv("MORVA_SERVER_ALIAS_MORVATESTE");
-    for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
+    for (const char* suffix : {"", "-wal", "-shm"})
+        std::remove((path + suffix).c_str());
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // Transactions between sessions: visibility, auto-commit, the lock error, session-private tables
 // and blocks that fail after committing.
-#include <thread>
-
 #include "tests/server/session_fixture.h"
+
+#include <thread>
 
 namespace server::testing {
 namespace {
@@ -14,7 +14,9 @@ protected:
         run("create table morva.t (n number(5))");
         other = Session::connect(db, "MORVA", "morva-test");
     }
-    std::int64_t count(Session& s) { return s.execute("select count(*) from morva.t").result.rows.at(0).at(0).asInteger(); }
+    std::int64_t count(Session& s) {
+        return s.execute("select count(*) from morva.t").result.rows.at(0).at(0).asInteger();
+    }
     std::unique_ptr<Session> other;
 };
 
@@ -53,7 +55,8 @@ TEST_F(SessionTransaction, WriteMeetingAnOpenTransactionFailsWithTheLockError) {
         FAIL() << "the second writer went through";
     } catch (const OracleError& e) {
         EXPECT_EQ(e.code(), 54);
-        EXPECT_STREQ(e.what(), "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired");
+        EXPECT_STREQ(e.what(),
+                     "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired");
     }
     session->commit();
     other->execute("insert into morva.t values (2)");

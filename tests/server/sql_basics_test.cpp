@@ -103,7 +103,8 @@ TEST_F(SqlBasics, NvlPicksTheSecondOnlyForNull) {
 
 TEST_F(SqlBasics, DmlReportsRowsAffectedAndStaysInTheTransaction) {
     run("create table morva_ven.pedido (sequencial_pedido number(10) primary key, valor number(12,2))");
-    auto ins = run("insert into morva_ven.pedido (sequencial_pedido, valor) values (:p, :v)", {{"P", 1}, {"V", 10.005}});
+    auto ins = run("insert into morva_ven.pedido (sequencial_pedido, valor) values (:p, :v)",
+                   {{"P", 1}, {"V", 10.005}});
     EXPECT_EQ(ins.rowsAffected, 1);
     EXPECT_TRUE(session->inTransaction());
     EXPECT_EQ(scalar("select valor from morva_ven.pedido"), Value(10.01));
@@ -122,7 +123,8 @@ TEST_F(SqlBasics, SchemaTablesAreDistinctAndKnownByBareName) {
 }
 
 TEST_F(SqlBasics, DeclaredPrecisionReachesTheColumns) {
-    run("create table morva.p (n number(10,2), i number(5), f number, v varchar2(30), c char(1), d date, b blob)");
+    run("create table morva.p (n number(10,2), i number(5), f number, v varchar2(30), c char(1), d date, b "
+        "blob)");
     auto r = run("select * from morva.p");
     ASSERT_EQ(r.result.columns.size(), 7u);
     auto& c = r.result.columns;

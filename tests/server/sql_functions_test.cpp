@@ -25,7 +25,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ResultKinds,
     ::testing::Values(KindCase{"sysdate", "select sysdate from dual", Value::Kind::Date},
                       KindCase{"sysdate_minus_number", "select sysdate - 1 from dual", Value::Kind::Date},
-                      KindCase{"date_minus_date", "select sysdate - trunc(sysdate) from dual", Value::Kind::Real},
+                      KindCase{"date_minus_date", "select sysdate - trunc(sysdate) from dual",
+                               Value::Kind::Real},
                       KindCase{"to_date", "select to_date('01/02/2024') from dual", Value::Kind::Date},
                       KindCase{"trunc_date", "select trunc(sysdate) from dual", Value::Kind::Date},
                       KindCase{"trunc_number", "select trunc(2.7) from dual", Value::Kind::Integer},
@@ -59,7 +60,8 @@ TEST_F(SqlFunctions, TextWrittenIntoNumberColumnsUsesTheSessionDecimalComma) {
     run("create table morva.n (v number(12,4))");
     run("insert into morva.n values (:v)", {{"V", "1234,5"}});
     EXPECT_EQ(scalar("select v from morva.n"), Value(1234.5));
-    EXPECT_EQ(errorOf("insert into morva.n values (:v)", {{"V", "1.234,5"}}), 1722); // no group point without a model
+    EXPECT_EQ(errorOf("insert into morva.n values (:v)", {{"V", "1.234,5"}}),
+              1722); // no group point without a model
     EXPECT_EQ(errorOf("insert into morva.n values (:v)", {{"V", "12.5"}}), 1722);
 }
 

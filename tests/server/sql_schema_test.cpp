@@ -9,16 +9,18 @@ using SqlSchema = SessionTest;
 TEST_F(SqlSchema, InstallsOnceAndGivesTheTablesOfTheFirstCustomers) {
     db->installSchema();
     db->installSchema(); // already installed files are skipped
-    for (const char* sql : {"select name, c_value, n_value from morva.morva_session",
-                            "select chave, numero, data, caracter from morva.clausula_in",
-                            "select id_preferencia_usuario, username, form, preferencia from morva.preferencia_usuario",
-                            "select calculo_faturamento from morva.config_morva",
-                            "select no_insert, no_update, no_delete from morva.direito_usuario",
-                            "select codigo_empresa, razao_social, logotipo from morva_fis.empresa",
-                            "select descricao_erro from morva_fis.inconsistencia_contabilizacao",
-                            "select sq_pedido, filtro_digitacao_pedido, ativar_controle_anali_credito from morva_ven.parametros",
-                            "select solicitar_credito from morva_ven.permissao_analise_credito",
-                            "select job, what, \"INTERVAL\" from dba_jobs"})
+    for (const char* sql :
+         {"select name, c_value, n_value from morva.morva_session",
+          "select chave, numero, data, caracter from morva.clausula_in",
+          "select id_preferencia_usuario, username, form, preferencia from morva.preferencia_usuario",
+          "select calculo_faturamento from morva.config_morva",
+          "select no_insert, no_update, no_delete from morva.direito_usuario",
+          "select codigo_empresa, razao_social, logotipo from morva_fis.empresa",
+          "select descricao_erro from morva_fis.inconsistencia_contabilizacao",
+          "select sq_pedido, filtro_digitacao_pedido, ativar_controle_anali_credito from "
+          "morva_ven.parametros",
+          "select solicitar_credito from morva_ven.permissao_analise_credito",
+          "select job, what, \"INTERVAL\" from dba_jobs"})
         EXPECT_EQ(errorOf(sql), 0) << sql;
     EXPECT_EQ(scalar("select morva.sq_preferencia_usuario.nextval from dual"), Value(1));
 }
@@ -41,7 +43,8 @@ namespace {
 TEST_F(SqlSchema, ScriptSplitsStatementsBlocksAndSlashLines) {
     db->runScript("create table morva.s (n number);\n"
                   "insert into morva.s values (1);\n"
-                  "BEGIN\n  INSERT INTO MORVA.S VALUES (2);\n  IF 1 = 1 THEN\n    INSERT INTO MORVA.S VALUES (3);\n  END IF;\nEND;\n"
+                  "BEGIN\n  INSERT INTO MORVA.S VALUES (2);\n  IF 1 = 1 THEN\n    INSERT INTO MORVA.S VALUES "
+                  "(3);\n  END IF;\nEND;\n"
                   "insert into morva.s values (4)\n/\n"
                   "-- a comment; with a semicolon\n"
                   "insert into morva.s values (5);\n");
@@ -50,7 +53,8 @@ TEST_F(SqlSchema, ScriptSplitsStatementsBlocksAndSlashLines) {
 
 TEST_F(SqlSchema, FailedScriptLeavesNothingPending) {
     db->runScript("create table morva.s (n number);");
-    EXPECT_THROW(db->runScript("insert into morva.s values (1);\ninsert into morva.nada values (2);"), OracleError);
+    EXPECT_THROW(db->runScript("insert into morva.s values (1);\ninsert into morva.nada values (2);"),
+                 OracleError);
     db->runScript("insert into morva.s values (10);");
     EXPECT_EQ(scalar("select sum(n) from morva.s"), Value(10));
 }

@@ -2,10 +2,10 @@
 // path every statement takes to the server.
 #pragma once
 
+#include "server/Session.h"
+
 #include <memory>
 #include <string_view>
-
-#include "server/Session.h"
 
 namespace rtl {
 class TCustomConnection;

@@ -1,9 +1,9 @@
 // Conversions between variants and server cells, and the column-to-field-kind rules.
 #include "platform/data/internal/Convert.h"
 
-#include <cmath>
-
 #include "platform/core/DateUtils.h"
+
+#include <cmath>
 
 namespace rtl::internal {
 namespace {
@@ -23,24 +23,41 @@ bool IsDateType(TFieldType t) {
 
 double CellDouble(const server::Value& v) {
     switch (v.kind()) {
-    case server::Value::Kind::Integer: return static_cast<double>(v.asInteger());
-    case server::Value::Kind::Real: return v.asReal();
-    case server::Value::Kind::Date: return v.asDate().days;
-    case server::Value::Kind::Text: return StrToFloat(v.asText());
-    default: throw EConvertError("Invalid numeric value");
+    case server::Value::Kind::Integer:
+        return static_cast<double>(v.asInteger());
+    case server::Value::Kind::Real:
+        return v.asReal();
+    case server::Value::Kind::Date:
+        return v.asDate().days;
+    case server::Value::Kind::Text:
+        return StrToFloat(v.asText());
+    default:
+        throw EConvertError("Invalid numeric value");
     }
 }
 
-std::string BlobText(const server::Blob& b) { return std::string(b.begin(), b.end()); }
+std::string BlobText(const server::Blob& b) {
+    return std::string(b.begin(), b.end());
+}
 
 server::Value FromVariantKind(const Variant& v) {
     switch (v.VarType()) {
-    case varSmallint: case varInteger: case varByte: case varWord: case varInt64:
+    case varSmallint:
+    case varInteger:
+    case varByte:
+    case varWord:
+    case varInt64:
         return server::Value(v.AsInt64());
-    case varBoolean: return server::Value(std::int64_t{v.AsBoolean() ? 1 : 0});
-    case varSingle: case varDouble: case varCurrency: return server::Value(v.AsFloat());
-    case varDate: return server::Value(server::Date{v.AsDateTime().Value()});
-    default: return server::Value(v.AsString());
+    case varBoolean:
+        return server::Value(std::int64_t{v.AsBoolean() ? 1 : 0});
+    case varSingle:
+    case varDouble:
+    case varCurrency:
+        return server::Value(v.AsFloat());
+    case varDate:
+        return server::Value(server::Date{v.AsDateTime().Value()});
+    default:
+        return server::Value(v.AsString());
     }
 }
 
@@ -48,12 +65,18 @@ server::Value FromVariantKind(const Variant& v) {
 
 std::string CellText(const server::Value& v) {
     switch (v.kind()) {
-    case server::Value::Kind::Null: return {};
-    case server::Value::Kind::Integer: return IntToStr(v.asInteger());
-    case server::Value::Kind::Real: return FloatToStr(v.asReal());
-    case server::Value::Kind::Text: return v.asText();
-    case server::Value::Kind::Blob: return BlobText(v.asBlob());
-    case server::Value::Kind::Date: return DateTimeToStr(TDateTime(v.asDate().days));
+    case server::Value::Kind::Null:
+        return {};
+    case server::Value::Kind::Integer:
+        return IntToStr(v.asInteger());
+    case server::Value::Kind::Real:
+        return FloatToStr(v.asReal());
+    case server::Value::Kind::Text:
+        return v.asText();
+    case server::Value::Kind::Blob:
+        return BlobText(v.asBlob());
+    case server::Value::Kind::Date:
+        return DateTimeToStr(TDateTime(v.asDate().days));
     }
     return {};
 }
@@ -86,21 +109,35 @@ Variant FromCell(TFieldType type, const server::Value& v) {
     if (v.isNull()) return Variant::Null();
     if (IsStringType(type)) return Variant(CellText(v));
     switch (type) {
-    case ftShortint: case ftSmallint: case ftInteger: case ftWord:
-        return Variant(static_cast<int>(v.kind() == server::Value::Kind::Integer ? v.asInteger()
-                                                                                  : std::llround(CellDouble(v))));
+    case ftShortint:
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+        return Variant(static_cast<int>(
+            v.kind() == server::Value::Kind::Integer ? v.asInteger() : std::llround(CellDouble(v))));
     case ftLargeint:
-        return Variant(v.kind() == server::Value::Kind::Integer ? v.asInteger()
-                                                                : static_cast<std::int64_t>(std::llround(CellDouble(v))));
-    case ftBoolean: return Variant(CellDouble(v) != 0.0);
-    case ftCurrency: case ftBCD: return Variant(Currency::FromDouble(CellDouble(v)));
-    case ftFloat: case ftFMTBcd: return Variant(CellDouble(v));
-    case ftDate: case ftTime: case ftDateTime: case ftTimeStamp:
+        return Variant(v.kind() == server::Value::Kind::Integer
+                           ? v.asInteger()
+                           : static_cast<std::int64_t>(std::llround(CellDouble(v))));
+    case ftBoolean:
+        return Variant(CellDouble(v) != 0.0);
+    case ftCurrency:
+    case ftBCD:
+        return Variant(Currency::FromDouble(CellDouble(v)));
+    case ftFloat:
+    case ftFMTBcd:
+        return Variant(CellDouble(v));
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftTimeStamp:
         if (v.kind() == server::Value::Kind::Text) return Variant(StrToDateTime(v.asText()));
         return Variant(TDateTime(CellDouble(v)));
-    case ftBlob: case ftOraBlob:
+    case ftBlob:
+    case ftOraBlob:
         return Variant::AnsiString(CellText(v));
-    default: break;
+    default:
+        break;
     }
     return ValueToVariant(v, ftUnknown);
 }
@@ -116,16 +153,21 @@ server::Value ParamToValue(const TParam& p) {
 Variant ValueToVariant(const server::Value& v, TFieldType type) {
     if (type != ftUnknown) return FromCell(type, v);
     switch (v.kind()) {
-    case server::Value::Kind::Null: return Variant::Null();
+    case server::Value::Kind::Null:
+        return Variant::Null();
     case server::Value::Kind::Integer: {
         const std::int64_t i = v.asInteger();
         if (i >= INT32_MIN && i <= INT32_MAX) return Variant(static_cast<int>(i));
         return Variant(i);
     }
-    case server::Value::Kind::Real: return Variant(v.asReal());
-    case server::Value::Kind::Text: return Variant(v.asText());
-    case server::Value::Kind::Blob: return Variant::AnsiString(BlobText(v.asBlob()));
-    case server::Value::Kind::Date: return Variant(TDateTime(v.asDate().days));
+    case server::Value::Kind::Real:
+        return Variant(v.asReal());
+    case server::Value::Kind::Text:
+        return Variant(v.asText());
+    case server::Value::Kind::Blob:
+        return Variant::AnsiString(BlobText(v.asBlob()));
+    case server::Value::Kind::Date:
+        return Variant(TDateTime(v.asDate().days));
     }
     return Variant::Null();
 }
@@ -140,12 +182,23 @@ TFieldType InferFromValues(const std::vector<std::vector<server::Value>>& rows, 
     for (const auto& row : rows) {
         if (index >= row.size()) continue;
         switch (row[index].kind()) {
-        case server::Value::Kind::Integer: integer = true; break;
-        case server::Value::Kind::Real: real = true; break;
-        case server::Value::Kind::Date: date = true; break;
-        case server::Value::Kind::Blob: blob = true; break;
-        case server::Value::Kind::Text: text = true; break;
-        case server::Value::Kind::Null: break;
+        case server::Value::Kind::Integer:
+            integer = true;
+            break;
+        case server::Value::Kind::Real:
+            real = true;
+            break;
+        case server::Value::Kind::Date:
+            date = true;
+            break;
+        case server::Value::Kind::Blob:
+            blob = true;
+            break;
+        case server::Value::Kind::Text:
+            text = true;
+            break;
+        case server::Value::Kind::Null:
+            break;
         }
     }
     if (text) return ftString;
@@ -172,13 +225,21 @@ TFieldType MapColumn(const server::Column& column, TFieldMapping mapping,
                      const std::vector<std::vector<server::Value>>& rows, std::size_t index) {
     const bool bde = mapping == TFieldMapping::BDE;
     switch (column.type) {
-    case server::ColumnType::Number: return bde ? ftFloat : FireDacNumber(column);
-    case server::ColumnType::Varchar2: case server::ColumnType::Rowid: return ftString;
-    case server::ColumnType::Char: return bde ? ftString : ftFixedChar;
-    case server::ColumnType::Date: return bde ? ftDateTime : ftTimeStamp;
-    case server::ColumnType::Blob: return ftBlob;
-    case server::ColumnType::Clob: return ftMemo;
-    case server::ColumnType::Unknown: break;
+    case server::ColumnType::Number:
+        return bde ? ftFloat : FireDacNumber(column);
+    case server::ColumnType::Varchar2:
+    case server::ColumnType::Rowid:
+        return ftString;
+    case server::ColumnType::Char:
+        return bde ? ftString : ftFixedChar;
+    case server::ColumnType::Date:
+        return bde ? ftDateTime : ftTimeStamp;
+    case server::ColumnType::Blob:
+        return ftBlob;
+    case server::ColumnType::Clob:
+        return ftMemo;
+    case server::ColumnType::Unknown:
+        break;
     }
     return InferFromValues(rows, index, mapping);
 }

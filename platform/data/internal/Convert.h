@@ -2,10 +2,10 @@
 // the rules that give a server column its field kind.
 #pragma once
 
-#include <vector>
-
 #include "platform/data/DB.h"
 #include "server/Session.h"
+
+#include <vector>
 
 namespace rtl::internal {
 

@@ -1,10 +1,10 @@
 // Dataset filter expressions: comparisons of fields with literals joined by AND, OR and NOT.
 #include "platform/data/internal/Filter.h"
 
+#include "platform/data/DB.h"
+
 #include <cctype>
 #include <vector>
-
-#include "platform/data/DB.h"
 
 namespace rtl::internal {
 
@@ -28,15 +28,30 @@ std::vector<Token> Tokenize(std::string_view s) {
     std::size_t i = 0;
     while (i < s.size()) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (std::isspace(c)) { ++i; continue; }
-        if (c == '(') { out.push_back({Token::Kind::LParen, "("}); ++i; continue; }
-        if (c == ')') { out.push_back({Token::Kind::RParen, ")"}); ++i; continue; }
+        if (std::isspace(c)) {
+            ++i;
+            continue;
+        }
+        if (c == '(') {
+            out.push_back({Token::Kind::LParen, "("});
+            ++i;
+            continue;
+        }
+        if (c == ')') {
+            out.push_back({Token::Kind::RParen, ")"});
+            ++i;
+            continue;
+        }
         if (c == '\'') {
             std::string text;
             ++i;
             while (i < s.size()) {
                 if (s[i] == '\'') {
-                    if (i + 1 < s.size() && s[i + 1] == '\'') { text += '\''; i += 2; continue; }
+                    if (i + 1 < s.size() && s[i + 1] == '\'') {
+                        text += '\'';
+                        i += 2;
+                        continue;
+                    }
                     break;
                 }
                 text += s[i++];
@@ -48,7 +63,8 @@ std::vector<Token> Tokenize(std::string_view s) {
         }
         if (c == '[') {
             const std::size_t end = s.find(']', i);
-            if (end == std::string_view::npos) throw EDatabaseError("Missing ']' in filter: " + std::string(s));
+            if (end == std::string_view::npos)
+                throw EDatabaseError("Missing ']' in filter: " + std::string(s));
             out.push_back({Token::Kind::Name, std::string(s.substr(i + 1, end - i - 1))});
             i = end + 1;
             continue;
@@ -60,9 +76,11 @@ std::vector<Token> Tokenize(std::string_view s) {
             out.push_back({Token::Kind::Op, op});
             continue;
         }
-        if (std::isdigit(c) || ((c == '-' || c == '.') && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
+        if (std::isdigit(c) || ((c == '-' || c == '.') && i + 1 < s.size() &&
+                                std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
             std::size_t j = i + 1;
-            while (j < s.size() && (std::isdigit(static_cast<unsigned char>(s[j])) || s[j] == '.')) ++j;
+            while (j < s.size() && (std::isdigit(static_cast<unsigned char>(s[j])) || s[j] == '.'))
+                ++j;
             out.push_back({Token::Kind::Number, std::string(s.substr(i, j - i))});
             i = j;
             continue;
@@ -70,7 +88,8 @@ std::vector<Token> Tokenize(std::string_view s) {
         if (std::isalpha(c) || c == '_' || c >= 0x80) {
             std::size_t j = i + 1;
             while (j < s.size() && (std::isalnum(static_cast<unsigned char>(s[j])) || s[j] == '_' ||
-                                    static_cast<unsigned char>(s[j]) >= 0x80)) ++j;
+                                    static_cast<unsigned char>(s[j]) >= 0x80))
+                ++j;
             out.push_back({Token::Kind::Name, std::string(s.substr(i, j - i))});
             i = j;
             continue;
@@ -95,7 +114,10 @@ private:
     using NodeP = std::unique_ptr<FilterExpr::Node>;
     [[noreturn]] void Fail() { throw EDatabaseError("Invalid filter expression: " + std::string(text_)); }
     bool Word(const char* w) {
-        if (t_[p_].kind == Token::Kind::Name && SameText(t_[p_].text, w)) { ++p_; return true; }
+        if (t_[p_].kind == Token::Kind::Name && SameText(t_[p_].text, w)) {
+            ++p_;
+            return true;
+        }
         return false;
     }
     NodeP Join(FilterExpr::Node::Kind k, NodeP a, NodeP b) {
@@ -107,12 +129,14 @@ private:
     }
     NodeP Or() {
         auto n = And();
-        while (Word("or")) n = Join(FilterExpr::Node::Kind::Or, std::move(n), And());
+        while (Word("or"))
+            n = Join(FilterExpr::Node::Kind::Or, std::move(n), And());
         return n;
     }
     NodeP And() {
         auto n = Unary();
-        while (Word("and")) n = Join(FilterExpr::Node::Kind::And, std::move(n), Unary());
+        while (Word("and"))
+            n = Join(FilterExpr::Node::Kind::And, std::move(n), Unary());
         return n;
     }
     NodeP Unary() {
@@ -140,10 +164,14 @@ private:
         n->kind = FilterExpr::Node::Kind::Compare;
         n->op = t_[p_++].text;
         const Token& lit = t_[p_++];
-        if (lit.kind == Token::Kind::String) n->literal = Variant(lit.text);
-        else if (lit.kind == Token::Kind::Number) n->literal = Variant(std::stod(lit.text));
-        else if (lit.kind == Token::Kind::Name && SameText(lit.text, "null")) n->literal = Variant::Null();
-        else Fail();
+        if (lit.kind == Token::Kind::String)
+            n->literal = Variant(lit.text);
+        else if (lit.kind == Token::Kind::Number)
+            n->literal = Variant(std::stod(lit.text));
+        else if (lit.kind == Token::Kind::Name && SameText(lit.text, "null"))
+            n->literal = Variant::Null();
+        else
+            Fail();
         return n;
     }
 
@@ -164,12 +192,18 @@ bool CompareResult(int cmp, const std::string& op) {
 bool Eval(const FilterExpr::Node& n, const TDataSet& ds, bool ci, bool partial) {
     using K = FilterExpr::Node::Kind;
     switch (n.kind) {
-    case K::And: return Eval(*n.left, ds, ci, partial) && Eval(*n.right, ds, ci, partial);
-    case K::Or: return Eval(*n.left, ds, ci, partial) || Eval(*n.right, ds, ci, partial);
-    case K::Not: return !Eval(*n.left, ds, ci, partial);
-    case K::IsNull: return ds.FieldByName(n.field)->IsNull();
-    case K::IsNotNull: return !ds.FieldByName(n.field)->IsNull();
-    case K::Compare: break;
+    case K::And:
+        return Eval(*n.left, ds, ci, partial) && Eval(*n.right, ds, ci, partial);
+    case K::Or:
+        return Eval(*n.left, ds, ci, partial) || Eval(*n.right, ds, ci, partial);
+    case K::Not:
+        return !Eval(*n.left, ds, ci, partial);
+    case K::IsNull:
+        return ds.FieldByName(n.field)->IsNull();
+    case K::IsNotNull:
+        return !ds.FieldByName(n.field)->IsNull();
+    case K::Compare:
+        break;
     }
     const TField* f = ds.FieldByName(n.field);
     if (n.literal.IsNull()) return n.op == "=" ? f->IsNull() : !f->IsNull();

@@ -2,12 +2,12 @@
 // order in which they are shown.
 #pragma once
 
+#include "platform/data/DB.h"
+#include "server/Session.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-#include "platform/data/DB.h"
-#include "server/Session.h"
 
 namespace rtl::internal {
 
@@ -24,22 +24,22 @@ struct Row {
     Cells values;
     std::unique_ptr<Cells> original; // the image read from the database, kept from the first change
     TUpdateStatus status = usUnmodified;
-    bool dead = false;               // an inserted row whose insert was cancelled or committed away
-    std::uint64_t changeSeq = 0;     // order of the first change, the order updates are applied in
+    bool dead = false;           // an inserted row whose insert was cancelled or committed away
+    std::uint64_t changeSeq = 0; // order of the first change, the order updates are applied in
 };
 
 struct RecordStore {
     std::vector<server::Column> columns;
-    std::vector<Row> rows;      // physical rows; only appended while the dataset is open
-    std::vector<int> order;     // logical order of the physical rows, deleted ones included
-    std::vector<int> visible;   // physical rows shown, in logical order
+    std::vector<Row> rows;    // physical rows; only appended while the dataset is open
+    std::vector<int> order;   // logical order of the physical rows, deleted ones included
+    std::vector<int> visible; // physical rows shown, in logical order
     bool editing = false;
-    int editRow = -1;           // physical row being edited; -1 while inserting
-    int insertAt = 0;           // index into order where an inserted row goes
+    int editRow = -1; // physical row being edited; -1 while inserting
+    int insertAt = 0; // index into order where an inserted row goes
     Cells editBuf;
     std::vector<bool> blobModified;
     Cells calcBuf;
-    int readRow = -1;           // a row read outside the cursor (filters, locate)
+    int readRow = -1; // a row read outside the cursor (filters, locate)
     std::uint64_t nextSeq = 1;
 };
 
