@@ -11,11 +11,11 @@
 //   bind NAME VALUE              (a line of the statement) binds :NAME; VALUE is a number, 'text', NULL,
 //                                date:DAYS, or x'HEX' for a blob
 //
-// Values print as: NULL; '' for an empty text; numbers with '.'; dates "YYYY-MM-DD HH:MM:SS";
+// Values print as the console prints them: NULL; '' for an empty text; numbers with '.'; dates "YYYY-MM-DD HH:MM:SS";
 // blobs as x'HEX'; texts as they are, quoted (quotes doubled) when they would read as one of those.
+#include "server/Console.h"
 #include "server/Session.h"
 
-#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -28,59 +28,6 @@ namespace {
 
 using namespace server;
 
-std::string show(const Value& v) {
-    switch (v.kind()) {
-    case Value::Kind::Null:
-        return "NULL";
-    case Value::Kind::Integer:
-        return std::to_string(v.asInteger());
-    case Value::Kind::Real: {
-        char b[64];
-        std::snprintf(b, sizeof b, "%.12g", v.asReal());
-        return b;
-    }
-    case Value::Kind::Text: {
-        // A text that would read as another kind (NULL, '', a blob) is shown quoted, so an expected
-        // NULL never passes on the text 'NULL'.
-        const std::string& t = v.asText();
-        if (t.empty()) return "''";
-        if (t != "NULL" && t[0] != '\'' && t.rfind("x'", 0) != 0) return t;
-        std::string q = "'";
-        for (char c : t)
-            q += c == '\'' ? std::string("''") : std::string(1, c);
-        return q + "'";
-    }
-    case Value::Kind::Date: {
-        double d = v.asDate().days;
-        long long whole = static_cast<long long>(std::floor(d));
-        long long secs = std::llround((d - static_cast<double>(whole)) * 86400.0);
-        long long z = whole - 25569 + 719468;
-        long long era = (z >= 0 ? z : z - 146096) / 146097;
-        long long doe = z - era * 146097;
-        long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-        long long y = yoe + era * 400;
-        long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-        long long mp = (5 * doy + 2) / 153;
-        long long dd = doy - (153 * mp + 2) / 5 + 1;
-        long long mm = mp < 10 ? mp + 3 : mp - 9;
-        if (mm <= 2) ++y;
-        char b[160];
-        std::snprintf(b, sizeof b, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld", y, mm, dd, secs / 3600,
-                      secs / 60 % 60, secs % 60);
-        return b;
-    }
-    case Value::Kind::Blob: {
-        std::string s = "x'";
-        static const char* hex = "0123456789ABCDEF";
-        for (auto c : v.asBlob()) {
-            s += hex[c >> 4];
-            s += hex[c & 15];
-        }
-        return s + "'";
-    }
-    }
-    return "?";
-}
 
 Value parseValue(const std::string& s) {
     if (s == "NULL") return {};
@@ -211,7 +158,7 @@ int main(int argc, char** argv) {
             for (auto& row : r.result.rows) {
                 std::string s;
                 for (size_t k = 0; k < row.size(); ++k)
-                    s += (k ? " | " : "") + show(row[k]);
+                    s += (k ? " | " : "") + consoleText(row[k]);
                 got.push_back(s);
             }
             if (got != c.expected) {
