@@ -135,24 +135,11 @@ std::string TField::DisplayText() const {
         return text;
     }
     if (IsNull()) return {};
+    if (internal::IsIntegerType(dataType_) || internal::IsFloatType(dataType_))
+        return DisplayFormat.empty() ? RawText() : FormatFloat(DisplayFormat, AsFloat());
+    if (internal::IsDateType(dataType_))
+        return DisplayFormat.empty() ? RawText() : FormatDateTime(DisplayFormat, AsDateTime());
     switch (dataType_) {
-    case ftShortint:
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftLargeint:
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-    case ftFMTBcd:
-        if (!DisplayFormat.empty()) return FormatFloat(DisplayFormat, AsFloat());
-        return RawText();
-    case ftDate:
-    case ftTime:
-    case ftDateTime:
-    case ftTimeStamp:
-        if (!DisplayFormat.empty()) return FormatDateTime(DisplayFormat, AsDateTime());
-        return RawText();
     case ftString:
     case ftFixedChar:
     case ftWideString:
@@ -173,21 +160,9 @@ std::string TField::Text() const {
         return text;
     }
     if (IsNull()) return {};
-    switch (dataType_) {
-    case ftShortint:
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftLargeint:
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-    case ftFMTBcd:
-        if (!EditFormat.empty()) return FormatFloat(EditFormat, AsFloat());
-        return RawText();
-    default:
-        return AsString();
-    }
+    if (internal::IsIntegerType(dataType_) || internal::IsFloatType(dataType_))
+        return EditFormat.empty() ? RawText() : FormatFloat(EditFormat, AsFloat());
+    return AsString();
 }
 
 void TField::SetText(std::string_view text) {

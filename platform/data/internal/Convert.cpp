@@ -6,7 +6,6 @@
 #include <cmath>
 
 namespace rtl::internal {
-namespace {
 
 bool IsStringType(TFieldType t) {
     return t == ftString || t == ftFixedChar || t == ftWideString || t == ftMemo || t == ftOraClob;
@@ -20,6 +19,8 @@ bool IsFloatType(TFieldType t) {
 bool IsDateType(TFieldType t) {
     return t == ftDate || t == ftTime || t == ftDateTime || t == ftTimeStamp;
 }
+
+namespace {
 
 double CellDouble(const server::Value& v) {
     switch (v.kind()) {

@@ -9,6 +9,12 @@
 
 namespace rtl::internal {
 
+// Field kinds by family.
+bool IsStringType(TFieldType t);
+bool IsIntegerType(TFieldType t);
+bool IsFloatType(TFieldType t);
+bool IsDateType(TFieldType t);
+
 server::Value ToCell(TFieldType type, const Variant& v);
 Variant FromCell(TFieldType type, const server::Value& v);
 // A parameter as a bind value: its data type when set, else its value's kind; empty text is Null.
