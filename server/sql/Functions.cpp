@@ -344,6 +344,12 @@ std::vector<std::tuple<const char*, int, Body>> table() {
         return a[0];
     });
     add(f, "MORVA_TEXT_IN", 3, textIn);
+    // a character column compared with a bind: a number bind reads the text as a number
+    add(f, "MORVA_CHAR_CMP", 2, [](FunctionHost& h, Args& a) -> Value {
+        bool numeric = a[1].kind() == Value::Kind::Integer || a[1].kind() == Value::Kind::Real;
+        if (numeric && a[0].kind() == Value::Kind::Text) return number(toNumber(h, a[0]));
+        return a[0];
+    });
     add(f, "NVL", 2, [](FunctionHost&, Args& a) { return a[0].isNull() ? a[1] : a[0]; });
     add(f, "NVL2", 3, [](FunctionHost&, Args& a) { return a[0].isNull() ? a[2] : a[1]; });
     add(f, "DECODE", -1, [](FunctionHost& h, Args& a) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace server::internal {
@@ -147,21 +148,73 @@ private:
     std::map<std::string, size_t> bindIndex_;
     std::string aliasOfTarget_;
     bool aliasFirst_ = false; // the next select list names its first column for a single-row check
-    // Tables of the query blocks being written, by alias, to tell which columns hold dates.
-    std::vector<std::map<std::string, std::string>> scopes_;
+    using Columns = std::vector<CatalogColumn>;
+    // A table reference of a query block: a stored table or view by its mapped name, or a derived
+    // table (inline view, WITH clause) with the columns its select list gives.
+    struct Source {
+        std::string table;
+        std::shared_ptr<const Columns> derived;
+    };
+    struct Scope {
+        std::vector<std::pair<std::string, Source>> sources; // by upper-case alias, in FROM order
+        const Source* find(const std::string& alias) const {
+            for (auto& [a, s] : sources)
+                if (a == alias) return &s;
+            return nullptr;
+        }
+    };
+    // Tables of the query blocks being written, to tell each column's declared type.
+    std::vector<Scope> scopes_;
+    // WITH clauses in force, innermost last, by upper-case name.
+    std::vector<std::map<std::string, std::shared_ptr<const Columns>>> ctes_;
+    // Columns of each derived table, by the position of its first token.
+    std::map<size_t, std::shared_ptr<const Columns>> derivedAt_;
+    mutable std::map<std::string, Columns> catalogCache_;
+
+    const Columns& tableColumns(const std::string& mapped) const {
+        auto it = catalogCache_.find(mapped);
+        if (it == catalogCache_.end()) it = catalogCache_.emplace(mapped, cat_.columns(mapped)).first;
+        return it->second;
+    }
+    const Columns& columnsOf(const Source& s) const { return s.derived ? *s.derived : tableColumns(s.table); }
+    const std::shared_ptr<const Columns>* cte(const std::string& name) const {
+        for (auto f = ctes_.rbegin(); f != ctes_.rend(); ++f) {
+            auto it = f->find(name);
+            if (it != f->end()) return &it->second;
+        }
+        return nullptr;
+    }
     // Operands that convert implicitly, by the position of their first token: an IN list's items
     // are written by a nested call, after the comparison that decides them has been seen.
     std::map<size_t, std::string> wraps_;
     bool inOrderBy_ = false;
 
-    std::map<std::string, std::string> fromTables(size_t b, size_t e) const {
-        std::map<std::string, std::string> tables;
+    Scope fromTables(size_t b, size_t e) {
+        Scope scope;
         bool start = true;
         for (size_t i = b; i < e;) {
             const Token& tok = t_[i];
             if (tok.kind == TokKind::Comma || tok.is("JOIN")) {
                 start = true;
                 ++i;
+                continue;
+            }
+            if (start && tok.kind == TokKind::LParen) {
+                size_t close = match_[i];
+                size_t k = close + 1;
+                if (close > i + 1 && (t_[i + 1].is("SELECT") || t_[i + 1].is("WITH"))) {
+                    std::string alias;
+                    if (k < e && t_[k].is("AS")) ++k;
+                    if (k < e && (t_[k].kind == TokKind::QuotedIdent ||
+                                  (t_[k].kind == TokKind::Word && !isClauseWord(t_[k]))))
+                        alias = t_[k++].text;
+                    scope.sources.emplace_back(upperAscii(alias), Source{{}, derivedColumns(i + 1, close)});
+                } else {
+                    for (auto& src : fromTables(i + 1, close).sources)
+                        scope.sources.push_back(std::move(src));
+                }
+                start = false;
+                i = k;
                 continue;
             }
             if (start && (tok.kind == TokKind::Word || tok.kind == TokKind::QuotedIdent) &&
@@ -174,7 +227,10 @@ private:
                 if (k < e && (t_[k].kind == TokKind::QuotedIdent ||
                               (t_[k].kind == TokKind::Word && !isClauseWord(t_[k]))))
                     alias = t_[k++].text;
-                tables[upperAscii(alias)] = mapped;
+                Source src{mapped, nullptr};
+                if (parts.size() == 1)
+                    if (auto* c = cte(upperAscii(mapped))) src.derived = *c;
+                scope.sources.emplace_back(upperAscii(alias), std::move(src));
                 start = false;
                 i = k;
                 continue;
@@ -182,7 +238,236 @@ private:
             start = false;
             i = skip(i);
         }
-        return tables;
+        return scope;
+    }
+
+    // ---- the columns a query gives, with their declared types ---------------------------------
+
+    std::shared_ptr<const Columns> derivedColumns(size_t b, size_t e) {
+        auto it = derivedAt_.find(b);
+        if (it != derivedAt_.end()) return it->second;
+        auto cols = std::make_shared<const Columns>(queryColumns(b, e));
+        derivedAt_[b] = cols;
+        return cols;
+    }
+
+    struct CteFrame {
+        Translator& tr;
+        explicit CteFrame(Translator& t) : tr(t) { tr.ctes_.emplace_back(); }
+        ~CteFrame() { tr.ctes_.pop_back(); }
+        CteFrame(const CteFrame&) = delete;
+        CteFrame& operator=(const CteFrame&) = delete;
+    };
+
+    // Walks WITH name [(columns)] AS (query), ... from b (the WITH); registers each name in the
+    // innermost frame and, when `out` is given, writes the clauses. Gives the main query's start.
+    size_t withClauses(size_t b, size_t e, std::string* out) {
+        size_t i = b + 1;
+        for (;;) {
+            if (i >= e) syntax("WITH");
+            std::string name = ident(t_[i]);
+            std::string key = upperAscii(partName(t_[i]));
+            ++i;
+            std::vector<std::string> renamed;
+            if (i < e && t_[i].kind == TokKind::LParen) {
+                for (auto [cb, ce] : splitCommas(i + 1, match_[i]))
+                    if (cb < ce) renamed.push_back(partName(t_[cb]));
+                if (out) name += group(i);
+                i = match_[i] + 1;
+            }
+            if (i >= e || !t_[i].is("AS")) syntax("WITH");
+            ++i;
+            if (i >= e || t_[i].kind != TokKind::LParen) syntax("WITH");
+            auto cols = derivedColumns(i + 1, match_[i]);
+            if (!renamed.empty()) {
+                auto named = std::make_shared<Columns>(*cols);
+                for (size_t k = 0; k < named->size() && k < renamed.size(); ++k)
+                    (*named)[k].name = renamed[k];
+                cols = named;
+            }
+            if (out) *out += name + " AS (" + query(i + 1, match_[i]) + ")";
+            ctes_.back()[key] = cols;
+            i = match_[i] + 1;
+            if (i < e && t_[i].kind == TokKind::Comma) {
+                if (out) *out += ", ";
+                ++i;
+                continue;
+            }
+            return i;
+        }
+    }
+
+    Columns queryColumns(size_t b, size_t e) {
+        if (b >= e) return {};
+        if (t_[b].is("WITH")) {
+            CteFrame frame(*this);
+            size_t i = withClauses(b, e, nullptr);
+            return compoundColumns(i, e);
+        }
+        return compoundColumns(b, e);
+    }
+
+    std::vector<std::pair<size_t, size_t>> members(size_t b, size_t e) const {
+        std::vector<std::pair<size_t, size_t>> parts;
+        size_t s = b;
+        for (size_t i = b; i < e; i = skip(i)) {
+            if (!(t_[i].is("UNION") || t_[i].is("INTERSECT") || t_[i].is("MINUS") || t_[i].is("EXCEPT")))
+                continue;
+            parts.emplace_back(s, i);
+            s = i + 1;
+            if (t_[i].is("UNION") && s < e && t_[s].is("ALL")) ++s;
+        }
+        parts.emplace_back(s, e);
+        return parts;
+    }
+
+    Columns memberColumns(size_t b, size_t e) {
+        if (b >= e) return {};
+        if (t_[b].kind == TokKind::LParen) return queryColumns(b + 1, match_[b]);
+        if (!t_[b].is("SELECT")) return {};
+        return selectColumns(b, e);
+    }
+
+    // A compound query is named by its first branch and typed by the first branch that says.
+    Columns compoundColumns(size_t b, size_t e) {
+        auto parts = members(b, e);
+        Columns cols = memberColumns(parts[0].first, parts[0].second);
+        for (size_t k = 1; k < parts.size(); ++k) {
+            bool missing = false;
+            for (auto& c : cols)
+                missing = missing || c.declType.empty();
+            if (!missing) break;
+            Columns more = memberColumns(parts[k].first, parts[k].second);
+            for (size_t n = 0; n < cols.size() && n < more.size(); ++n)
+                if (cols[n].declType.empty()) cols[n].declType = more[n].declType;
+        }
+        return cols;
+    }
+
+    size_t selectListEnd(size_t b, size_t e) const { return findWord(b + 1, e, "FROM"); }
+
+    size_t fromEnd(size_t from, size_t e) const {
+        return findTop(from + 1, e, [](const Token& t) {
+            return t.is("WHERE") || t.is("GROUP") || t.is("HAVING") || t.is("ORDER") || t.is("CONNECT") ||
+                   t.is("START") || t.is("FOR") || t.is("UNION") || t.is("INTERSECT") || t.is("MINUS") ||
+                   t.is("EXCEPT");
+        });
+    }
+
+    struct ScopePush {
+        Translator& tr;
+        ScopePush(Translator& t, Scope s) : tr(t) { tr.scopes_.push_back(std::move(s)); }
+        ~ScopePush() { tr.scopes_.pop_back(); }
+        ScopePush(const ScopePush&) = delete;
+        ScopePush& operator=(const ScopePush&) = delete;
+    };
+
+    // The select list's item [ib, ie) split into its expression and its alias token (ie when none).
+    std::pair<size_t, size_t> itemAlias(size_t ib, size_t ie) const {
+        size_t last = ie - 1;
+        bool alias = ie - ib >= 2 &&
+                     (t_[last].kind == TokKind::QuotedIdent ||
+                      (t_[last].kind == TokKind::Word && !isClauseWord(t_[last]))) &&
+                     (t_[last - 1].is("AS") || endsOperand(t_[last - 1]));
+        if (!alias) return {ie, ie};
+        return {t_[last - 1].is("AS") ? last - 1 : last, last};
+    }
+
+    Columns selectColumns(size_t b, size_t e) {
+        size_t listB = b + 1;
+        if (listB < e && (t_[listB].is("DISTINCT") || t_[listB].is("UNIQUE") || t_[listB].is("ALL"))) ++listB;
+        size_t from = selectListEnd(b, e);
+        Scope scope = from < e ? fromTables(from + 1, fromEnd(from, e)) : Scope{};
+        ScopePush push(*this, std::move(scope));
+        Columns cols;
+        for (auto [ib, ie] : splitCommas(listB, from)) {
+            if (ib >= ie) continue;
+            if (ie - ib == 1 && t_[ib].isOp("*")) {
+                for (auto& [alias, src] : scopes_.back().sources)
+                    for (auto& c : columnsOf(src))
+                        cols.push_back(c);
+                continue;
+            }
+            if (ie - ib >= 3 && t_[ie - 1].isOp("*") && t_[ie - 2].kind == TokKind::Dot) {
+                const Source* src = scopes_.back().find(upperAscii(partName(t_[ie - 3])));
+                if (src)
+                    for (auto& c : columnsOf(*src))
+                        cols.push_back(c);
+                continue;
+            }
+            auto [exprEnd, alias] = itemAlias(ib, ie);
+            CatalogColumn c;
+            if (alias < ie)
+                c.name = t_[alias].text;
+            else if (simpleColumn(ib, exprEnd))
+                c.name = partName(t_[exprEnd - 1]);
+            else
+                c.name = heading(ib, exprEnd);
+            c.declType = exprType(ib, exprEnd);
+            cols.push_back(std::move(c));
+        }
+        return cols;
+    }
+
+    // The declared type an expression carries, as far as its words tell; empty when unknown.
+    std::string exprType(size_t b, size_t e) const {
+        if (b >= e) return {};
+        std::string decl = columnDecl(b, e);
+        if (!decl.empty()) return decl;
+        if (dateExpr(b, e)) return "DATE";
+        if (numberExpr(b, e)) return "NUMBER";
+        if (textExpr(b, e)) return "VARCHAR2";
+        if (t_[b].is("CASE")) {
+            for (auto [rb, re] : caseResults(b, e)) {
+                std::string t = exprType(rb, re);
+                if (!t.empty()) return t;
+            }
+        }
+        return {};
+    }
+
+    bool textExpr(size_t b, size_t e) const {
+        if (b >= e) return false;
+        if (e - b == 1) return t_[b].kind == TokKind::String && !t_[b].text.empty();
+        if (t_[b].kind == TokKind::LParen && match_[b] + 1 == e)
+            return !(t_[b + 1].is("SELECT") || t_[b + 1].is("WITH")) && textExpr(b + 1, e - 1);
+        if (findTop(b, e, [](const Token& t) { return t.isOp("||"); }) < e &&
+            findTop(b, e, [&](const Token& t) { return isBoundary(t); }) == e)
+            return true;
+        const Token& tok = t_[b];
+        if (tok.kind == TokKind::Word && b + 1 < e && t_[b + 1].kind == TokKind::LParen &&
+            match_[b + 1] + 1 == e) {
+            static const std::set<std::string> textFns = {
+                "TO_CHAR", "SUBSTR", "UPPER", "LOWER", "LPAD",  "RPAD",      "TRIM",   "LTRIM",
+                "RTRIM",   "REPLACE", "INITCAP", "CHR", "TRANSLATE", "CONCAT", "USER"};
+            if (textFns.count(tok.text)) return true;
+            static const std::set<std::string> firstArg = {"NVL", "COALESCE", "MAX", "MIN"};
+            auto args = splitCommas(b + 2, match_[b + 1]);
+            if (firstArg.count(tok.text)) return !args.empty() && textExpr(args[0].first, args[0].second);
+            if (tok.text == "NVL2") return args.size() > 1 && textExpr(args[1].first, args[1].second);
+            if (tok.text == "DECODE") return args.size() > 2 && textExpr(args[2].first, args[2].second);
+        }
+        return charType(columnDecl(b, e));
+    }
+
+    // The result expressions (THEN and ELSE) of the CASE expression [b, e).
+    std::vector<std::pair<size_t, size_t>> caseResults(size_t b, size_t e) const {
+        std::vector<std::pair<size_t, size_t>> out;
+        int depth = 0;
+        size_t start = e;
+        for (size_t i = b; i < e; i = skip(i)) {
+            const Token& t = t_[i];
+            if (t.is("CASE")) {
+                ++depth;
+                continue;
+            }
+            if (depth == 1 && (t.is("WHEN") || t.is("END") || t.is("ELSE") || t.is("THEN"))) {
+                if (start < i) out.emplace_back(start, i);
+                start = (t.is("THEN") || t.is("ELSE")) ? i + 1 : e;
+            }
+            if (t.is("END") && --depth == 0) break;
+        }
+        return out;
     }
 
     // The declared type (upper case) of the column [b, e) names, looked up in the query blocks
@@ -194,8 +479,8 @@ private:
         auto parts = chain(k, e);
         if (k != e || parts.size() > 2) return {};
         std::string column = upperAscii(partName(t_[parts.back()]));
-        auto find = [&](const std::string& table, std::string& type) {
-            for (auto& c : cat_.columns(table))
+        auto find = [&](const Source& src, std::string& type) {
+            for (auto& c : columnsOf(src))
                 if (upperAscii(c.name) == column) {
                     type = upperAscii(c.declType);
                     return true;
@@ -205,12 +490,12 @@ private:
         std::string type;
         for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope) {
             if (parts.size() == 2) {
-                auto it = scope->find(upperAscii(partName(t_[parts[0]])));
-                if (it != scope->end()) return find(it->second, type) ? type : std::string();
+                const Source* src = scope->find(upperAscii(partName(t_[parts[0]])));
+                if (src) return find(*src, type) ? type : std::string();
                 continue;
             }
-            for (auto& [alias, table] : *scope)
-                if (find(table, type)) return type;
+            for (auto& [alias, src] : scope->sources)
+                if (find(src, type)) return type;
         }
         return {};
     }
@@ -302,9 +587,13 @@ private:
         };
         auto pair = [&](size_t lb, size_t le, size_t rb, size_t re) {
             Kind l = kindOf(lb, le), r = kindOf(rb, re);
-            // a character column against text or a bind stays a comparison of texts
-            if (l == Kind::Char && lone(rb, re)) return;
-            if (r == Kind::Char && lone(lb, le)) return;
+            // a character column against text stays a comparison of texts; against a bind, the
+            // bind's own type decides when the statement runs
+            auto charSide = [&](size_t cb, size_t bb) {
+                if (t_[bb].kind == TokKind::Bind) wrap[cb] = "MORVA_CHAR_CMP|" + std::to_string(bb);
+            };
+            if (l == Kind::Char && lone(rb, re)) return charSide(lb, rb);
+            if (r == Kind::Char && lone(lb, le)) return charSide(rb, lb);
             convert(lb, le, l, r);
             convert(rb, re, r, l);
         };
@@ -348,7 +637,9 @@ private:
         Translator& tr;
         ScopeOf(Translator& t, const std::string& mapped) : tr(t) {
             std::string alias = t.aliasOfTarget_.empty() ? mapped : t.aliasOfTarget_;
-            tr.scopes_.push_back({{upperAscii(alias), mapped}});
+            Scope s;
+            s.sources.emplace_back(upperAscii(alias), Source{mapped, nullptr});
+            tr.scopes_.push_back(std::move(s));
         }
         ~ScopeOf() { tr.scopes_.pop_back(); }
         ScopeOf(const ScopeOf&) = delete;
@@ -544,7 +835,13 @@ private:
         };
         auto converted = [&](size_t j, std::string sql) {
             auto w = wraps_.find(j);
-            if (w != wraps_.end()) return w->second + "(" + sql + ")";
+            if (w != wraps_.end()) {
+                auto bar = w->second.find('|');
+                if (bar == std::string::npos) return w->second + "(" + sql + ")";
+                // a second argument: the bind at the position after the bar
+                size_t at = std::stoul(w->second.substr(bar + 1));
+                return w->second.substr(0, bar) + "(" + sql + ", " + bind(t_[at]) + ")";
+            }
             if ((t_[j].kind == TokKind::String || t_[j].kind == TokKind::Bind) && inArithmetic(j))
                 return "MORVA_AS_NUMBER(" + sql + ")";
             return sql;
@@ -687,7 +984,7 @@ private:
     enum class Match { None, Loose, Exact };
     Match matchColumn(const std::string& table, const std::string& name) const {
         Match m = Match::None;
-        for (auto& c : cat_.columns(table)) {
+        for (auto& c : tableColumns(table)) {
             if (c.name == name) return Match::Exact;
             if (upperAscii(c.name) == upperAscii(name)) m = Match::Loose;
         }
@@ -700,9 +997,9 @@ private:
         std::string alias = upperAscii(partName(t_[qualifier]));
         std::string name = partName(t_[column]);
         for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope) {
-            auto it = scope->find(alias);
-            if (it == scope->end()) continue;
-            if (matchColumn(it->second, name) == Match::Loose)
+            const Source* src = scope->find(alias);
+            if (!src) continue;
+            if (!src->derived && matchColumn(src->table, name) == Match::Loose)
                 invalidIdentifier(quoteIdent(partName(t_[qualifier])) + "." + quoteIdent(name));
             return;
         }
@@ -712,9 +1009,10 @@ private:
         std::string name = partName(t_[column]);
         for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope) {
             bool loose = false;
-            for (auto& [alias, table] : *scope) {
-                if (cat_.columns(table).empty()) return; // a subquery or unknown table may hold it
-                Match m = matchColumn(table, name);
+            for (auto& [alias, src] : scope->sources) {
+                // a derived or unknown table may hold it under its own spelling
+                if (src.derived || tableColumns(src.table).empty()) return;
+                Match m = matchColumn(src.table, name);
                 if (m == Match::Exact) return;
                 if (m == Match::Loose) loose = true;
             }
@@ -806,32 +1104,11 @@ private:
     // ---- queries ------------------------------------------------------------------------------
 
     std::string query(size_t b, size_t e) {
-        std::string out;
-        if (t_[b].is("WITH")) {
-            size_t i = b + 1;
-            out = "WITH ";
-            for (;;) {
-                if (i >= e) syntax("WITH");
-                std::string name = ident(t_[i++]);
-                if (i < e && t_[i].kind == TokKind::LParen) {
-                    name += group(i);
-                    i = match_[i] + 1;
-                }
-                if (i >= e || !t_[i].is("AS")) syntax("WITH");
-                ++i;
-                if (i >= e || t_[i].kind != TokKind::LParen) syntax("WITH");
-                out += name + " AS (" + query(i + 1, match_[i]) + ")";
-                i = match_[i] + 1;
-                if (i < e && t_[i].kind == TokKind::Comma) {
-                    out += ", ";
-                    ++i;
-                    continue;
-                }
-                break;
-            }
-            return out + " " + compound(i, e);
-        }
-        return compound(b, e);
+        if (!t_[b].is("WITH")) return compound(b, e);
+        CteFrame frame(*this);
+        std::string out = "WITH ";
+        size_t i = withClauses(b, e, &out);
+        return out + " " + compound(i, e);
     }
 
     std::string compound(size_t b, size_t e) {
@@ -916,10 +1193,9 @@ private:
         } else if (listB < e && t_[listB].is("ALL")) {
             ++listB;
         }
-        scopes_.push_back(c.from < e ? fromTables(c.from + 1, next(c.from))
-                                     : std::map<std::string, std::string>{});
+        scopes_.push_back(c.from < e ? fromTables(c.from + 1, next(c.from)) : Scope{});
         struct Pop {
-            std::vector<std::map<std::string, std::string>>& s;
+            std::vector<Scope>& s;
             bool& inOrderBy;
             bool was;
             ~Pop() {
