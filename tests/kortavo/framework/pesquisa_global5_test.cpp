@@ -105,6 +105,18 @@ TEST_F(PesquisaGlobal5Test, OneHitConfirmsAtOnceAndReturnsTheResultColumn) {
     EXPECT_DOUBLE_EQ(v.AsFloat(), 4);
 }
 
+TEST_F(PesquisaGlobal5Test, EqualOnANumericColumnReadsTheTypedTextAsANumber) {
+    modals.Expect("F_PesquisaGlobal5", [](rtl::TCustomForm& f) {
+        auto& p = dynamic_cast<TF_PesquisaGlobal5&>(f);
+        p.RadioIdentico->SetChecked(true);
+        Pesquisa(p, "250,5", "LIMITE", 3);
+        EXPECT_EQ(p.ModalResult(), rtl::mrOk);
+    });
+    const rtl::Variant v =
+        janela->Open("SELECT CODIGO, NOME, LIMITE FROM MORVA.CLIENTE_TESTE", 1, 2, 3, pgWordSearch);
+    EXPECT_DOUBLE_EQ(v.AsFloat(), 2);
+}
+
 TEST_F(PesquisaGlobal5Test, SearchTextWithAQuoteIsFoundAsTypedAndBound) {
     modals.Expect("F_PesquisaGlobal5", [this](rtl::TCustomForm& f) {
         auto& p = dynamic_cast<TF_PesquisaGlobal5&>(f);
