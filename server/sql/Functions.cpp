@@ -2,6 +2,8 @@
 // with a subtype, numbers and dates read from text under the session's national-language settings.
 #include "server/sql/Functions.h"
 
+#include "server/sql/Translator.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -344,6 +346,16 @@ std::vector<std::tuple<const char*, int, Body>> table() {
         return a[0];
     });
     add(f, "MORVA_TEXT_IN", 3, textIn);
+    add(f, "MORVA_ROWNUM_LIMIT", 2, [](FunctionHost& h, Args& a) -> Value {
+        if (isNull(a[1])) return Value(std::int64_t{0});
+        return Value(static_cast<std::int64_t>(rownumLimit(a[0].asText(), toNumber(h, a[1]))));
+    });
+    add(f, "MORVA_ROWNUM_MIN", 2, [](FunctionHost&, Args& a) -> Value {
+        std::int64_t x = a[0].asInteger(), y = a[1].asInteger();
+        if (x < 0) return Value(y);
+        if (y < 0) return Value(x);
+        return Value(std::min(x, y));
+    });
     // a character column compared with a bind: a number bind reads the text as a number
     add(f, "MORVA_CHAR_CMP", 2, [](FunctionHost& h, Args& a) -> Value {
         bool numeric = a[1].kind() == Value::Kind::Integer || a[1].kind() == Value::Kind::Real;

@@ -7,6 +7,7 @@
 #include "server/sql/Tokenizer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -29,6 +30,17 @@ std::string quoteString(std::string_view text) {
         out += c;
     }
     return out + "'";
+}
+
+long long rownumLimit(std::string_view op, double n) {
+    if (op == "<=") return n < 0 ? 0 : static_cast<long long>(std::floor(n));
+    if (op == "<") return n <= 0 ? 0 : static_cast<long long>(std::ceil(n)) - 1;
+    if (op == "=") return n == 1 ? 1 : 0;
+    if (op == ">") return n < 1 ? -1 : 0;
+    if (op == ">=") return n <= 1 ? -1 : 0;
+    // <>, != and ^=: the rows before the n-th
+    if (n >= 1 && n == std::floor(n)) return static_cast<long long>(n) - 1;
+    return -1;
 }
 
 namespace {
@@ -188,6 +200,7 @@ private:
     // are written by a nested call, after the comparison that decides them has been seen.
     std::map<size_t, std::string> wraps_;
     bool inOrderBy_ = false;
+    bool levels_ = false; // LEVEL names the row generator's column
 
     Scope fromTables(size_t b, size_t e) {
         Scope scope;
@@ -1030,6 +1043,10 @@ private:
                 return s;
             }
             if (tok.text == "ROWNUM") unsupported("ROWNUM outside a WHERE limit");
+            if (tok.text == "LEVEL" && levels_) {
+                ++i;
+                return "\"LEVEL\"";
+            }
             if (tok.text == "LEVEL" || tok.text == "PRIOR" || tok.text == "CONNECT_BY_ROOT")
                 unsupported("hierarchical query (" + tok.text + ")");
             if (tok.text == "INTERVAL") unsupported("INTERVAL literals");
@@ -1153,11 +1170,50 @@ private:
     }
 
     struct Clauses {
-        size_t from, where, group, having, order, forUpdate, e;
+        size_t from, where, group, having, order, forUpdate, connect, e;
     };
 
+    static bool aggregateName(const Token& t) {
+        static const std::set<std::string> names = {"COUNT",    "SUM",    "AVG",    "MIN",    "MAX",
+                                                    "STDDEV",   "VARIANCE", "LISTAGG", "MEDIAN"};
+        return t.kind == TokKind::Word && names.count(t.text) > 0;
+    }
+
+    // Whether [b, e) calls an aggregate of this query block (not of a subquery, not analytic).
+    bool hasAggregate(size_t b, size_t e) const {
+        for (size_t i = b; i < e; ++i) {
+            const Token& t = t_[i];
+            if (t.kind == TokKind::LParen && i + 1 < e && (t_[i + 1].is("SELECT") || t_[i + 1].is("WITH"))) {
+                i = match_[i];
+                continue;
+            }
+            if (aggregateName(t) && i + 1 < e && t_[i + 1].kind == TokKind::LParen) {
+                size_t close = match_[i + 1];
+                if (close + 1 < e && t_[close + 1].is("OVER")) continue;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // CONNECT BY LEVEL <= n (or < n, or ROWNUM) from DUAL: the row generator, as a recursive
+    // table of the levels 1 .. n named like DUAL. Empty when the clause is another form.
+    std::string levelRows(size_t from, size_t fe, size_t cb, size_t ce) {
+        if (!(fe == from + 2 && t_[from + 1].is("DUAL"))) return {};
+        if (cb + 2 >= ce || !t_[cb + 1].is("BY")) return {};
+        size_t k = cb + 2;
+        if (t_[k].is("NOCYCLE")) ++k;
+        if (k + 2 >= ce + 1 || !(t_[k].is("LEVEL") || t_[k].is("ROWNUM"))) return {};
+        if (!(t_[k + 1].isOp("<=") || t_[k + 1].isOp("<"))) return {};
+        if (k + 2 >= ce) return {};
+        std::string n = expr(k + 2, ce);
+        return "(WITH RECURSIVE \"MORVA$LEVELS\"(L) AS (SELECT 1 UNION ALL SELECT L + 1 FROM "
+               "\"MORVA$LEVELS\" WHERE L + 1 " +
+               t_[k + 1].text + " (" + n + ")) SELECT L AS \"LEVEL\" FROM \"MORVA$LEVELS\") AS \"DUAL\"";
+    }
+
     std::string select(size_t b, size_t e) {
-        Clauses c{e, e, e, e, e, e, e};
+        Clauses c{e, e, e, e, e, e, e, e};
         for (size_t i = b + 1; i < e; i = skip(i)) {
             const Token& tok = t_[i];
             if (tok.kind != TokKind::Word) continue;
@@ -1174,21 +1230,25 @@ private:
             else if (tok.text == "FOR" && i + 1 < e && t_[i + 1].is("UPDATE")) {
                 c.forUpdate = i;
                 out_.locks = true;
-            } else if (tok.text == "CONNECT" || (tok.text == "START" && i + 1 < e && t_[i + 1].is("WITH")))
+            } else if (tok.text == "CONNECT" && c.connect == e)
+                c.connect = i;
+            else if (tok.text == "START" && i + 1 < e && t_[i + 1].is("WITH"))
                 unsupported("CONNECT BY");
             else if (tok.text == "INTO")
                 unsupported("SELECT INTO outside a PL/SQL block");
         }
         auto next = [&](size_t pos) {
             size_t n = e;
-            for (size_t p : {c.from, c.where, c.group, c.having, c.order, c.forUpdate})
+            for (size_t p : {c.from, c.where, c.group, c.having, c.order, c.forUpdate, c.connect})
                 if (p > pos && p < n) n = p;
             return n;
         };
         std::string out = "SELECT ";
         size_t listB = b + 1;
+        bool distinct = false;
         if (listB < e && (t_[listB].is("DISTINCT") || t_[listB].is("UNIQUE"))) {
             out += "DISTINCT ";
+            distinct = true;
             ++listB;
         } else if (listB < e && t_[listB].is("ALL")) {
             ++listB;
@@ -1204,49 +1264,87 @@ private:
             }
         } pop{scopes_, inOrderBy_, inOrderBy_};
         inOrderBy_ = false; // a subquery in ORDER BY names its own tables' columns
+        std::string levels;
+        if (c.connect < e) {
+            if (c.from < e) levels = levelRows(c.from, next(c.from), c.connect, next(c.connect));
+            if (levels.empty()) unsupported("CONNECT BY");
+        }
+        struct KeepLevel {
+            bool& flag;
+            bool was;
+            ~KeepLevel() { flag = was; }
+        } keepLevel{levels_, levels_};
+        levels_ = !levels.empty();
         out += selectList(listB, next(b));
 
         std::string limit;
         std::vector<std::pair<size_t, size_t>> conjuncts;
         if (c.where < e) conjuncts = splitAnd(c.where + 1, next(c.where));
-        // ROWNUM <= n as a limit.
+        // ROWNUM compared with a number or a bind, on either side, is a limit on the rows.
         for (auto it = conjuncts.begin(); it != conjuncts.end();) {
             auto [cb, ce] = *it;
-            if (ce - cb == 3 && t_[cb].is("ROWNUM") &&
-                (t_[cb + 2].kind == TokKind::Number || t_[cb + 2].kind == TokKind::Bind)) {
-                std::string n = t_[cb + 2].kind == TokKind::Number ? t_[cb + 2].text : bind(t_[cb + 2]);
-                const std::string& op = t_[cb + 1].text;
-                if (op == "<=")
-                    limit = " LIMIT " + n;
-                else if (op == "<")
-                    limit = " LIMIT (" + n + ") - 1";
-                else if (op == "=" && n == "1")
-                    limit = " LIMIT 1";
+            auto operand = [&](size_t k) {
+                return t_[k].kind == TokKind::Number || t_[k].kind == TokKind::Bind;
+            };
+            bool left = ce - cb == 3 && t_[cb].is("ROWNUM") && operand(cb + 2);
+            bool right = ce - cb == 3 && t_[cb + 2].is("ROWNUM") && operand(cb);
+            if ((left || right) && comparison(t_[cb + 1])) {
+                const Token& n = t_[left ? cb + 2 : cb];
+                std::string op = t_[cb + 1].text;
+                if (right) op = op == "<" ? ">" : op == ">" ? "<" : op == "<=" ? ">=" : op == ">=" ? "<=" : op;
+                std::string cap;
+                if (n.kind == TokKind::Number)
+                    cap = std::to_string(rownumLimit(op, std::stod(n.text)));
                 else
-                    unsupported("ROWNUM " + op + " " + t_[cb + 2].raw);
+                    cap = "MORVA_ROWNUM_LIMIT(" + quoteString(op) + ", " + bind(n) + ")";
+                // several limits: the smallest holds (a negative one is none)
+                limit = limit.empty() ? cap : "MORVA_ROWNUM_MIN(" + limit + ", " + cap + ")";
                 it = conjuncts.erase(it);
                 continue;
             }
             ++it;
         }
+        if (!limit.empty()) limit = " LIMIT " + limit;
 
-        if (c.from < e) {
+        std::string from, where;
+        bool single = false;
+        std::string singleAlias;
+        if (!levels.empty()) {
+            from = " FROM " + levels;
+        } else if (c.from < e) {
             size_t fe = next(c.from);
             bool outer = false;
             for (auto [cb, ce] : conjuncts)
                 for (size_t i = cb; i + 2 < ce; ++i)
                     if (isOuterMark(i)) outer = true;
             if (outer) {
-                out += " FROM " + outerJoin(c.from + 1, fe, conjuncts);
+                from = " FROM " + outerJoin(c.from + 1, fe, conjuncts);
             } else {
-                out += " FROM " + fromList(c.from + 1, fe);
+                from = " FROM " + fromList(c.from + 1, fe);
+                singleAlias = aliasOfTarget_;
+                single = findTop(c.from + 1, fe, [&](const Token& x) {
+                             return x.kind == TokKind::Comma || joinWord(x);
+                         }) == fe;
             }
         }
         if (!conjuncts.empty()) {
-            out += " WHERE ";
+            where = " WHERE ";
             for (size_t k = 0; k < conjuncts.size(); ++k)
-                out += (k ? " AND " : "") + expr(conjuncts[k].first, conjuncts[k].second);
+                where += (k ? " AND " : "") + expr(conjuncts[k].first, conjuncts[k].second);
         }
+        if (!limit.empty() && single &&
+            (distinct || c.group < e || c.order < e || hasAggregate(listB, next(b)))) {
+            // ROWNUM counts the rows FROM and WHERE give, before grouping, DISTINCT and sorting
+            size_t p = c.from + 1;
+            std::string alias = singleAlias;
+            if (alias.empty() && t_[p].kind != TokKind::LParen) alias = partName(t_[chain(p, e).back()]);
+            // OFFSET 0 keeps SQLite from scanning the rows in the outer ORDER BY's direction
+            from = " FROM (SELECT *" + from + where + limit + " OFFSET 0)" +
+                   (alias.empty() ? "" : " AS " + quoteIdent(alias));
+            where.clear();
+            limit.clear();
+        }
+        out += from + where;
         if (c.group < e) {
             size_t by = c.group + 1;
             if (by >= e || !t_[by].is("BY")) syntax("GROUP");

@@ -60,6 +60,10 @@ public:
 // Raises OracleError for syntax it does not support, naming the construct.
 Translation translate(std::string_view oracleSql, const Catalog& catalog);
 
+// How many rows `ROWNUM op n` lets through: ROWNUM counts only the rows already given, so
+// `ROWNUM > 1` gives none and `ROWNUM <= 3` three. -1 when it lets every row through.
+long long rownumLimit(std::string_view op, double n);
+
 // `"..."` with inner quotes doubled.
 std::string quoteIdent(std::string_view name);
 std::string quoteString(std::string_view text);
