@@ -39,7 +39,7 @@ TEST_P(TranslatorRefuses, NamesWhatItDoesNotSupport) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TranslatorRefuses,
     ::testing::Values(
-        Refused{"connect_by", "select level from dual connect by level < 3", 3001, "CONNECT BY"},
+        Refused{"connect_by", "select id from t connect by prior id = pai", 3001, "CONNECT BY"},
         Refused{"start_with", "select 1 from t start with a = 1", 3001, "CONNECT BY"},
         Refused{"database_link", "select * from t@remoto", 3001, "database links"},
         Refused{"returning", "insert into t (a) values (1) returning a into :x", 3001, "RETURNING INTO"},
