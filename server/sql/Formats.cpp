@@ -244,8 +244,10 @@ double parseDate(std::string_view text, std::string_view format, const Nls& nls)
         c.hour = c.hour % 12 + (pm ? 12 : 0);
     }
     if (c.month < 1 || c.month > 12) throw OracleError(1843, "ORA-01843: not a valid month");
-    if (c.day < 1 || c.day > daysInMonth(c.year, c.month))
+    if (c.day < 1 || c.day > 31)
         throw OracleError(1847, "ORA-01847: day of month must be between 1 and last day of month");
+    if (c.day > daysInMonth(c.year, c.month))
+        throw OracleError(1839, "ORA-01839: date not valid for month specified");
     if (c.hour > 23) throw OracleError(1850, "ORA-01850: hour must be between 0 and 23");
     if (c.minute > 59) throw OracleError(1851, "ORA-01851: minutes must be between 0 and 59");
     if (c.second > 59) throw OracleError(1852, "ORA-01852: seconds must be between 0 and 59");

@@ -754,8 +754,8 @@ private:
             wraps_[at] = fn;
         std::string out;
         size_t run = b;
-        for (size_t i = b; i <= e; i = (i == e ? e + 1 : skip(i))) {
-            if (i < e && !isBoundary(t_[i])) continue;
+        for (size_t i = b; i <= e; i = (i == e ? e + 1 : skipCase(i, e))) {
+            if (i < e && (t_[i].is("CASE") || !isBoundary(t_[i]))) continue;
             if (i > run) out += concatRun(run, i, outerMarks) + " ";
             if (i < e) out += plain(i, i + 1, outerMarks) + " ";
             run = i + 1;
@@ -766,7 +766,7 @@ private:
     std::string concatRun(size_t b, size_t e, bool outerMarks) {
         std::vector<std::pair<size_t, size_t>> segs;
         size_t s = b;
-        for (size_t i = b; i < e; i = skip(i))
+        for (size_t i = b; i < e; i = skipCase(i, e))
             if (t_[i].isOp("||")) {
                 segs.emplace_back(s, i);
                 s = i + 1;
@@ -781,6 +781,60 @@ private:
             out += (k ? ", " : "") + seg;
         }
         return out + ")";
+    }
+
+    // The position after the END of the CASE expression at i; e when it does not end in [i, e).
+    size_t caseEnd(size_t i, size_t e) const {
+        int depth = 0;
+        for (size_t k = i; k < e; k = skip(k)) {
+            if (t_[k].is("CASE")) ++depth;
+            if (t_[k].is("END") && --depth == 0) return k + 1;
+        }
+        return e;
+    }
+    // Steps over a whole CASE expression as over a parenthesised group.
+    size_t skipCase(size_t i, size_t e) const {
+        if (!t_[i].is("CASE")) return skip(i);
+        size_t k = caseEnd(i, e);
+        return k < e || (k == e && t_[e - 1].is("END")) ? k : i + 1;
+    }
+
+    static const char* familyName(char f) { return f == 'N' ? "NUMBER" : f == 'D' ? "DATE" : "CHAR"; }
+    // N, D or C for an expression whose words tell its type family; 0 when they do not.
+    char family(size_t b, size_t e) const {
+        if (b >= e) return 0;
+        if (dateExpr(b, e)) return 'D';
+        if (numberExpr(b, e)) return 'N';
+        if (textExpr(b, e)) return 'C';
+        if (t_[b].is("CASE") && caseEnd(b, e) == e)
+            for (auto [rb, re] : caseResults(b, e))
+                if (char f = family(rb, re)) return f;
+        return 0;
+    }
+
+    // CASE [operand] WHEN .. THEN .. [ELSE ..] END over [b, e), each part written as an expression.
+    // Results of different type families are Oracle's inconsistent datatypes.
+    std::string caseExpr(size_t b, size_t e) {
+        std::vector<size_t> marks; // WHEN, THEN, ELSE and END of this level
+        for (size_t k = b + 1; k < e; k = skipCase(k, e))
+            if (t_[k].is("WHEN") || t_[k].is("THEN") || t_[k].is("ELSE") || t_[k].is("END")) marks.push_back(k);
+        if (marks.empty() || !t_[marks.back()].is("END")) syntax("CASE");
+        char first = 0;
+        for (auto [rb, re] : caseResults(b, e)) {
+            char f = family(rb, re);
+            if (!f) continue;
+            if (!first) first = f;
+            if (f != first)
+                throw OracleError(932, std::string("ORA-00932: inconsistent datatypes: expected ") +
+                                           familyName(first) + " got " + familyName(f));
+        }
+        std::string out = "CASE";
+        if (marks[0] > b + 1) out += " " + expr(b + 1, marks[0]);
+        for (size_t m = 0; m + 1 < marks.size(); ++m) {
+            if (marks[m + 1] <= marks[m] + 1) syntax(t_[marks[m]].raw);
+            out += " " + t_[marks[m]].text + " " + expr(marks[m] + 1, marks[m + 1]);
+        }
+        return out + " END";
     }
 
     bool isOuterMark(size_t i) const {
@@ -912,6 +966,14 @@ private:
             case TokKind::Word:
             case TokKind::QuotedIdent: {
                 size_t at = i;
+                if (tok.is("CASE")) {
+                    size_t k = caseEnd(i, e);
+                    if (k <= e && t_[k - 1].is("END")) {
+                        add(converted(at, caseExpr(i, k)));
+                        i = k;
+                        continue;
+                    }
+                }
                 add(converted(at, term(i, e)));
                 continue;
             }
@@ -1111,11 +1173,55 @@ private:
                     return s + ")";
                 }
             }
+            if (tok.text == "NVL" || tok.text == "NVL2" || tok.text == "DECODE" || tok.text == "COALESCE") {
+                std::string s = firstResultTyped(tok.text, i);
+                i = match_[i] + 1;
+                return s;
+            }
             std::string s = tok.text + group(i);
             i = match_[i] + 1;
             return s;
         }
         return ident(tok);
+    }
+
+    // NVL, NVL2, DECODE and COALESCE give the type of their first result argument: the other
+    // results convert to it (a number to text under the session's formats, text to a number).
+    std::string firstResultTyped(const std::string& fn, size_t open) {
+        auto args = splitCommas(open + 1, match_[open]);
+        std::vector<size_t> results;
+        if (fn == "NVL" || fn == "COALESCE") {
+            for (size_t k = 0; k < args.size(); ++k)
+                results.push_back(k);
+        } else if (fn == "NVL2") {
+            results = {1, 2};
+        } else {
+            for (size_t k = 2; k < args.size(); k += 2)
+                results.push_back(k);
+            if (args.size() >= 4 && args.size() % 2 == 0) results.push_back(args.size() - 1);
+        }
+        char want = 0;
+        if (!results.empty() && results[0] < args.size()) want = family(args[results[0]].first, args[results[0]].second);
+        std::string out = fn + "(";
+        for (size_t k = 0; k < args.size(); ++k) {
+            auto [ab, ae] = args[k];
+            if (ab >= ae) syntax(",");
+            std::string a = expr(ab, ae);
+            bool result = k > 0 && std::find(results.begin(), results.end(), k) != results.end() &&
+                          k != results[0];
+            if (result && want) {
+                char got = family(ab, ae);
+                bool lone = ae == ab + 1 && (t_[ab].kind == TokKind::String || t_[ab].kind == TokKind::Bind);
+                if (want == 'C' && (got == 'N' || got == 'D'))
+                    a = "TO_CHAR(" + std::string(got == 'D' ? "MORVA_AS_DATE(" + a + ")" : a) + ")";
+                else if (want == 'N' && (got == 'C' || lone))
+                    a = "MORVA_AS_NUMBER(" + a + ")";
+                else if (want == 'D' && (got == 'C' || lone))
+                    a = "MORVA_DATE_IN(" + a + ")";
+            }
+            out += (k ? ", " : "") + a;
+        }
+        return out + ")";
     }
 
     // ---- queries ------------------------------------------------------------------------------
@@ -1363,7 +1469,7 @@ private:
         std::vector<std::pair<size_t, size_t>> parts;
         size_t s = b;
         bool between = false;
-        for (size_t i = b; i < e; i = skip(i)) {
+        for (size_t i = b; i < e; i = skipCase(i, e)) {
             if (t_[i].is("BETWEEN")) between = true;
             if (t_[i].is("AND")) {
                 if (between) {
