@@ -109,6 +109,13 @@ void raiseSqlite(sqlite3* db, int rc, StatementKind kind, std::string_view verb)
         throw OracleError(918, "ORA-00918: column ambiguously defined");
     if (msg.find("wrong number of arguments to function") != std::string::npos)
         throw OracleError(909, "ORA-00909: invalid number of arguments");
+    // names the server keeps for itself are unknown names to a statement, as on Oracle
+    if (!(rest = after(msg, "misuse of aliased window function ")).empty() ||
+        !(rest = after(msg, "misuse of aliased aggregate ")).empty())
+        throw OracleError(904, "ORA-00904: " + dotted(rest) + ": invalid identifier");
+    if (msg.find("misuse of window function") != std::string::npos)
+        throw OracleError(30483, "ORA-30483: window  functions are not allowed here");
+    if (msg == "not authorized") throw OracleError(1031, "ORA-01031: insufficient privileges");
     if (msg.find("misuse of aggregate") != std::string::npos)
         throw OracleError(934, "ORA-00934: group function is not allowed here");
     if (msg.find("do not have the same number of result columns") != std::string::npos)

@@ -862,10 +862,11 @@ private:
         if (listB < close && (t_[listB].is("DISTINCT") || t_[listB].is("UNIQUE") || t_[listB].is("ALL")))
             ++listB;
         size_t from = findWord(listB, close, "FROM");
+        // a compound query gives as many rows as its branches together
         if (findTop(listB, close, [](const Token& t) {
                 return t.is("UNION") || t.is("INTERSECT") || t.is("MINUS") || t.is("EXCEPT");
             }) < close)
-            return false;
+            return true;
         auto items = splitCommas(listB, from);
         if (items.size() != 1) return false;
         auto [ib, ie] = items[0];
@@ -1162,6 +1163,7 @@ private:
         if (!call) checkCaseBare(parts.size(), parts[0]);
         if (call && tok.kind == TokKind::Word) {
             if (tok.text == "EXTRACT" || tok.text == "LISTAGG" || tok.text == "XMLAGG") unsupported(tok.text);
+            if (reservedFunction(tok.text)) invalidIdentifier(quoteIdent(tok.text));
             if (tok.text == "TO_CHAR" && match_[i] > i + 1) {
                 // a date column prints as a date, which its stored day number alone does not say
                 auto args = splitCommas(i + 1, match_[i]);
@@ -1224,6 +1226,167 @@ private:
         return out + ")";
     }
 
+    // Functions of SQLite and of this server that Oracle does not have: to a statement they are
+    // unknown names, as on Oracle.
+    static bool reservedFunction(const std::string& name) {
+        if (name.rfind("MORVA_", 0) == 0 || name.rfind("SQLITE_", 0) == 0 || name.rfind("JSON", 0) == 0 ||
+            name.rfind("FTS", 0) == 0)
+            return true;
+        static const std::set<std::string> names = {
+            "LOAD_EXTENSION", "TYPEOF",     "PRINTF",    "FORMAT",     "QUOTE",        "RANDOMBLOB",
+            "ZEROBLOB",       "UNICODE",    "CHAR",      "IIF",        "IFNULL",       "LIKELIHOOD",
+            "LIKELY",         "UNLIKELY",   "TOTAL",     "GROUP_CONCAT", "STRING_AGG", "CHANGES",
+            "TOTAL_CHANGES",  "LAST_INSERT_ROWID", "HEX", "UNHEX",     "GLOB",         "DATETIME",
+            "TIME",           "JULIANDAY",  "STRFTIME",  "UNIXEPOCH",  "RANDOM",       "OCTET_LENGTH",
+            "TIMEDIFF",       "MATCH",      "HIGHLIGHT", "SNIPPET",    "BM25",         "RTREENODE",
+            "FTS3_TOKENIZER", "SUBSTRING",  "DATE",      "LIKE",       "CONCAT_WS",    "PERCENT_RANK_",
+            "SOUNDEX_",       "LOG2",       "LOG10",     "PI",         "DEGREES",      "RADIANS"};
+        return names.count(name) > 0;
+    }
+
+    static bool sameTokens(const Token& a, const Token& b) {
+        if (a.kind != b.kind) return false;
+        if (a.kind == TokKind::Op || a.kind == TokKind::Word || a.kind == TokKind::QuotedIdent ||
+            a.kind == TokKind::String || a.kind == TokKind::Number || a.kind == TokKind::Bind)
+            return a.text == b.text;
+        return true;
+    }
+    bool rangeAt(size_t i, size_t e, std::pair<size_t, size_t> r) const {
+        size_t n = r.second - r.first;
+        if (n == 0 || i + n > e) return false;
+        for (size_t k = 0; k < n; ++k)
+            if (!sameTokens(t_[i + k], t_[r.first + k])) return false;
+        return true;
+    }
+
+    // Whether the identifier chain [b, k) is a column of a table of the innermost query block.
+    bool blockColumn(size_t b, size_t k) const {
+        if (scopes_.empty()) return false;
+        size_t n = (k - b + 1) / 2;
+        std::string column = upperAscii(partName(t_[k - 1]));
+        auto holds = [&](const Source& src) {
+            for (auto& c : columnsOf(src))
+                if (upperAscii(c.name) == column) return true;
+            return false;
+        };
+        if (n >= 2) {
+            const Source* src = scopes_.back().find(upperAscii(partName(t_[k - 3])));
+            return src && holds(*src);
+        }
+        for (auto& [alias, src] : scopes_.back().sources)
+            if (holds(src)) return true;
+        return false;
+    }
+
+    // Oracle refuses a selected column that is neither grouped nor inside an aggregate.
+    void checkGrouping(size_t listB, size_t listE, size_t groupB, size_t groupE) const {
+        std::vector<std::pair<size_t, size_t>> keys;
+        if (groupB < groupE) keys = splitCommas(groupB, groupE);
+        for (auto [ib, ie] : splitCommas(listB, listE)) {
+            if (ib >= ie || t_[ie - 1].isOp("*")) continue;
+            auto [exprEnd, alias] = itemAlias(ib, ie);
+            (void)alias;
+            for (size_t i = ib; i < exprEnd;) {
+                const Token& t = t_[i];
+                bool keyed = false;
+                for (auto& key : keys)
+                    if (rangeAt(i, exprEnd, key)) {
+                        i += key.second - key.first;
+                        keyed = true;
+                        break;
+                    }
+                if (keyed) continue;
+                if (t.kind == TokKind::LParen && i + 1 < exprEnd &&
+                    (t_[i + 1].is("SELECT") || t_[i + 1].is("WITH"))) {
+                    i = match_[i] + 1;
+                    continue;
+                }
+                if (t.kind == TokKind::Word && i + 1 < exprEnd && t_[i + 1].kind == TokKind::LParen) {
+                    size_t close = match_[i + 1];
+                    bool analytic = close + 1 < exprEnd && t_[close + 1].is("OVER");
+                    if (aggregateName(t) || analytic) {
+                        i = close + 1;
+                        if (analytic && i + 1 < exprEnd && t_[i + 1].kind == TokKind::LParen)
+                            i = match_[i + 1] + 1;
+                        continue;
+                    }
+                    i += 2; // a function's name; its arguments are looked at one by one
+                    continue;
+                }
+                if (t.kind == TokKind::Word || t.kind == TokKind::QuotedIdent) {
+                    size_t k = i;
+                    chain(k, exprEnd);
+                    if (!(k < exprEnd && t_[k].kind == TokKind::LParen) && blockColumn(i, k)) {
+                        if (groupB < groupE) throw OracleError(979, "ORA-00979: not a GROUP BY expression");
+                        throw OracleError(937, "ORA-00937: not a single-group group function");
+                    }
+                    i = k;
+                    continue;
+                }
+                ++i;
+            }
+        }
+    }
+
+    // A select-list alias is no name in the WHERE clause of its own query block.
+    void checkWhereNames(size_t listB, size_t listE, size_t whereB, size_t whereE) const {
+        std::set<std::string> aliases;
+        for (auto [ib, ie] : splitCommas(listB, listE))
+            if (ib < ie) {
+                auto [exprEnd, alias] = itemAlias(ib, ie);
+                if (alias < ie) aliases.insert(upperAscii(t_[alias].text));
+            }
+        if (aliases.empty()) return;
+        for (auto& scope : scopes_)
+            for (auto& [a, src] : scope.sources)
+                if (!src.derived && tableColumns(src.table).empty()) return; // an unknown table may hold it
+        for (size_t i = whereB; i < whereE; ++i) {
+            const Token& t = t_[i];
+            if (t.kind == TokKind::LParen && i + 1 < whereE && (t_[i + 1].is("SELECT") || t_[i + 1].is("WITH"))) {
+                i = match_[i];
+                continue;
+            }
+            if (t.kind != TokKind::Word && t.kind != TokKind::QuotedIdent) continue;
+            if ((i > whereB && t_[i - 1].kind == TokKind::Dot) ||
+                (i + 1 < whereE && (t_[i + 1].kind == TokKind::Dot || t_[i + 1].kind == TokKind::LParen)))
+                continue;
+            std::string name = upperAscii(t.text);
+            if (!aliases.count(name)) continue;
+            bool column = false;
+            for (auto& scope : scopes_)
+                for (auto& [a, src] : scope.sources)
+                    for (auto& c : columnsOf(src))
+                        column = column || upperAscii(c.name) == name;
+            if (!column) invalidIdentifier(quoteIdent(t.text));
+        }
+    }
+
+    static char declFamily(const std::string& t) {
+        if (t.empty()) return 0;
+        if (numericType(t)) return 'N';
+        if (t.rfind("DATE", 0) == 0 || t.rfind("TIMESTAMP", 0) == 0) return 'D';
+        if (charType(t) || t.rfind("CLOB", 0) == 0) return 'C';
+        return 0;
+    }
+
+    // The branches of a compound query give each column in one type family.
+    void checkBranchTypes(size_t b, size_t e) {
+        auto parts = members(b, e);
+        if (parts.size() < 2) return;
+        std::vector<char> first;
+        for (auto [mb, me] : parts) {
+            Columns cols = memberColumns(mb, me);
+            if (first.size() < cols.size()) first.resize(cols.size(), 0);
+            for (size_t k = 0; k < cols.size(); ++k) {
+                char f = declFamily(upperAscii(cols[k].declType));
+                if (!f) continue;
+                if (!first[k]) first[k] = f;
+                if (f != first[k])
+                    throw OracleError(1790, "ORA-01790: expression must have same datatype as corresponding expression");
+            }
+        }
+    }
+
     // ---- queries ------------------------------------------------------------------------------
 
     std::string query(size_t b, size_t e) {
@@ -1235,6 +1398,7 @@ private:
     }
 
     std::string compound(size_t b, size_t e) {
+        checkBranchTypes(b, e);
         std::string out;
         size_t s = b;
         for (size_t i = b; i <= e; i = (i == e ? e + 1 : skip(i))) {
@@ -1382,6 +1546,9 @@ private:
         } keepLevel{levels_, levels_};
         levels_ = !levels.empty();
         out += selectList(listB, next(b));
+        if (c.group < e || hasAggregate(listB, next(b)))
+            checkGrouping(listB, next(b), c.group < e ? c.group + 2 : e, c.group < e ? next(c.group) : e);
+        if (c.where < e) checkWhereNames(listB, next(b), c.where + 1, next(c.where));
 
         std::string limit;
         std::vector<std::pair<size_t, size_t>> conjuncts;
