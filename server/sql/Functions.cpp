@@ -346,6 +346,32 @@ std::vector<std::tuple<const char*, int, Body>> table() {
         return a[0];
     });
     add(f, "MORVA_TEXT_IN", 3, textIn);
+    // CHAR(n): padded with blanks to its length when written
+    add(f, "MORVA_CHAR_IN", 3, [](FunctionHost& h, Args& a) -> Value {
+        Value v = textIn(h, a);
+        if (v.kind() != Value::Kind::Text) return v;
+        std::string s = v.asText();
+        auto n = static_cast<size_t>(a[1].asInteger());
+        if (s.size() < n) s.append(n - s.size(), ' ');
+        return text(std::move(s));
+    });
+    // a literal met by a CHAR(n) column: its trailing blanks do not count, it is padded to n
+    add(f, "MORVA_CHAR_PAD", 2, [](FunctionHost& h, Args& a) -> Value {
+        if (isNull(a[0]) || a[0].kind() != Value::Kind::Text) return a[0];
+        std::string s = toText(h, a[0]);
+        auto n = static_cast<size_t>(a[1].asInteger());
+        while (s.size() > n && s.back() == ' ')
+            s.pop_back();
+        if (s.size() < n) s.append(n - s.size(), ' ');
+        return text(std::move(s));
+    });
+    add(f, "MORVA_BLANK_TRIM", 1, [](FunctionHost&, Args& a) -> Value {
+        if (a[0].kind() != Value::Kind::Text) return a[0];
+        std::string s = a[0].asText();
+        while (!s.empty() && s.back() == ' ')
+            s.pop_back();
+        return Value(std::move(s)); // blanks alone compare equal to blanks, never as NULL
+    });
     add(f, "MORVA_ROWNUM_LIMIT", 2, [](FunctionHost& h, Args& a) -> Value {
         if (isNull(a[1])) return Value(std::int64_t{0});
         return Value(static_cast<std::int64_t>(rownumLimit(a[0].asText(), toNumber(h, a[1]))));

@@ -520,6 +520,15 @@ private:
                t.rfind("DECIMAL", 0) == 0 || t.rfind("NUMERIC", 0) == 0 || t.rfind("BINARY_", 0) == 0;
     }
     static bool charType(const std::string& t) { return t.find("CHAR") != std::string::npos; }
+    // The length of a CHAR(n) or NCHAR(n) type, blank-padded in Oracle's sense; 0 for any other.
+    static long long fixedCharLength(const std::string& t) {
+        size_t at = t.rfind("NCHAR", 0) == 0 ? 5 : t.rfind("CHAR", 0) == 0 ? 4 : 0;
+        if (at == 0 || (t.size() > at && t[at] != '(' && t[at] != ' ')) return 0;
+        long long n = 0;
+        for (size_t i = at; i < t.size() && t[i] != ')' && t[i] != ','; ++i)
+            if (t[i] >= '0' && t[i] <= '9') n = n * 10 + (t[i] - '0');
+        return n > 0 ? n : 1;
+    }
 
     static bool arithmetic(const Token& t) {
         return t.kind == TokKind::Op && (t.text == "+" || t.text == "-" || t.text == "*" || t.text == "/");
@@ -602,11 +611,28 @@ private:
             Kind l = kindOf(lb, le), r = kindOf(rb, re);
             // a character column against text stays a comparison of texts; against a bind, the
             // bind's own type decides when the statement runs
-            auto charSide = [&](size_t cb, size_t bb) {
+            auto charSide = [&](size_t cb, size_t ce, size_t bb) {
                 if (t_[bb].kind == TokKind::Bind) wrap[cb] = "MORVA_CHAR_CMP|" + std::to_string(bb);
+                // CHAR(n) against a text literal compares blank-padded: the literal is padded
+                // to the column's length, which keeps the column's index usable
+                if (t_[bb].kind == TokKind::String) {
+                    long long n = fixedCharLength(columnDecl(cb, ce));
+                    if (n > 0) wrap[bb] = "MORVA_CHAR_PAD#" + std::to_string(n);
+                }
             };
-            if (l == Kind::Char && lone(rb, re)) return charSide(lb, rb);
-            if (r == Kind::Char && lone(lb, le)) return charSide(rb, lb);
+            // two literals (of Oracle's CHAR type) compare blank-padded too
+            if (lone(lb, le) && lone(rb, re) && t_[lb].kind == TokKind::String &&
+                t_[rb].kind == TokKind::String) {
+                wrap[lb] = wrap[rb] = "MORVA_BLANK_TRIM";
+                return;
+            }
+            if (l == Kind::Char && r == Kind::Char && fixedCharLength(columnDecl(lb, le)) > 0 &&
+                fixedCharLength(columnDecl(rb, re)) > 0) {
+                wrap[lb] = wrap[rb] = "MORVA_BLANK_TRIM";
+                return;
+            }
+            if (l == Kind::Char && lone(rb, re)) return charSide(lb, le, rb);
+            if (r == Kind::Char && lone(lb, le)) return charSide(rb, re, lb);
             convert(lb, le, l, r);
             convert(rb, re, r, l);
         };
@@ -904,6 +930,9 @@ private:
         auto converted = [&](size_t j, std::string sql) {
             auto w = wraps_.find(j);
             if (w != wraps_.end()) {
+                auto hash = w->second.find('#');
+                if (hash != std::string::npos) // a second argument written as it stands
+                    return w->second.substr(0, hash) + "(" + sql + ", " + w->second.substr(hash + 1) + ")";
                 auto bar = w->second.find('|');
                 if (bar == std::string::npos) return w->second + "(" + sql + ")";
                 // a second argument: the bind at the position after the bar
@@ -1950,6 +1979,8 @@ private:
         }
         if (declType.rfind("DATE", 0) == 0 || declType.rfind("TIMESTAMP", 0) == 0)
             return "MORVA_DATE_IN(" + sql + ")";
+        if (long long n = fixedCharLength(declType))
+            return "MORVA_CHAR_IN(" + sql + ", " + std::to_string(n) + ", " + quoteString(column) + ")";
         if (declType.find("CHAR") != std::string::npos || declType.rfind("CLOB", 0) == 0) {
             auto n = args(declType);
             return "MORVA_TEXT_IN(" + sql + ", " + std::to_string(n.empty() ? 0 : n[0]) + ", " +
