@@ -346,6 +346,11 @@ std::vector<std::tuple<const char*, int, Body>> table() {
         return a[0];
     });
     add(f, "MORVA_TEXT_IN", 3, textIn);
+    add(f, "MORVA_MERGE_ONCE", 1, [](FunctionHost&, Args& a) -> Value {
+        if (a[0].asInteger() > 1)
+            throw OracleError(30926, "ORA-30926: unable to get a stable set of rows in the source tables");
+        return Value(std::int64_t{1});
+    });
     // CHAR(n): padded with blanks to its length when written
     add(f, "MORVA_CHAR_IN", 3, [](FunctionHost& h, Args& a) -> Value {
         Value v = textIn(h, a);

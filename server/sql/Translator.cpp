@@ -2141,8 +2141,10 @@ private:
                     unsupported("MERGE ... DELETE");
                 size_t where = findWord(k + 2, next, "WHERE");
                 std::string extra = where < next ? " AND (" + expr(where + 1, next) + ")" : "";
+                // a target row the source matches twice has no stable new value: ORA-30926
+                std::string once = " AND MORVA_MERGE_ONCE((SELECT COUNT(*) FROM " + source + " WHERE " + cond + "))";
                 updateSql = "UPDATE " + target + " SET " + assignments(k + 2, where, mapped) + " FROM " +
-                            source + " WHERE " + cond + extra;
+                            source + " WHERE " + cond + extra + once;
             } else {
                 if (!t_[k].is("INSERT")) syntax(t_[k].raw);
                 size_t p = k + 1;
