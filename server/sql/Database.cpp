@@ -407,6 +407,15 @@ std::vector<internal::CatalogColumn> DatabaseImpl::columns(const std::string& ma
         cols.push_back(
             {reinterpret_cast<const char*>(sqlite3_column_text(q.s, 0)),
              sqlite3_column_text(q.s, 1) ? reinterpret_cast<const char*>(sqlite3_column_text(q.s, 1)) : ""});
+    // columns of a primary key or unique constraint
+    Stmt k(aux_.db, "SELECT ii.name FROM pragma_index_list(?1) il, pragma_index_info(il.name) ii WHERE il.\"unique\" "
+                    "UNION SELECT name FROM pragma_table_info(?1) WHERE pk > 0");
+    k.text(1, mappedName);
+    while (k.step(aux_.db)) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(k.s, 0));
+        for (auto& c : cols)
+            if (name && c.name == name) c.key = true;
+    }
     columnCache_[mappedName] = cols;
     return cols;
 }

@@ -351,6 +351,55 @@ std::vector<std::tuple<const char*, int, Body>> table() {
             throw OracleError(30926, "ORA-30926: unable to get a stable set of rows in the source tables");
         return Value(std::int64_t{1});
     });
+    // a key value held aside while a statement renumbers keys: a blob no stored key can equal
+    add(f, "MORVA_PARK", 1, [](FunctionHost&, Args& a) -> Value {
+        Blob b{'M', '$'};
+        auto raw = [&b](const void* p, size_t n) {
+            const auto* c = static_cast<const std::uint8_t*>(p);
+            b.insert(b.end(), c, c + n);
+        };
+        switch (a[0].kind()) {
+        case Value::Kind::Integer: {
+            b.push_back('I');
+            std::int64_t v = a[0].asInteger();
+            raw(&v, sizeof v);
+            break;
+        }
+        case Value::Kind::Real:
+        case Value::Kind::Date: {
+            b.push_back(a[0].kind() == Value::Kind::Date ? 'D' : 'R');
+            double v = a[0].kind() == Value::Kind::Date ? a[0].asDate().days : a[0].asReal();
+            raw(&v, sizeof v);
+            break;
+        }
+        case Value::Kind::Text:
+            b.push_back('T');
+            raw(a[0].asText().data(), a[0].asText().size());
+            break;
+        default:
+            return a[0];
+        }
+        return Value(std::move(b));
+    });
+    add(f, "MORVA_UNPARK", 1, [](FunctionHost&, Args& a) -> Value {
+        if (a[0].kind() != Value::Kind::Blob) return a[0];
+        const Blob& b = a[0].asBlob();
+        if (b.size() < 3 || b[0] != 'M' || b[1] != '$') return a[0];
+        const std::uint8_t* p = b.data() + 3;
+        size_t n = b.size() - 3;
+        if (b[2] == 'T') return Value(std::string(reinterpret_cast<const char*>(p), n));
+        if (b[2] == 'I' && n == sizeof(std::int64_t)) {
+            std::int64_t v = 0;
+            std::memcpy(&v, p, n);
+            return Value(v);
+        }
+        if ((b[2] == 'R' || b[2] == 'D') && n == sizeof(double)) {
+            double v = 0;
+            std::memcpy(&v, p, n);
+            return b[2] == 'D' ? Value(Date{v}) : Value(v);
+        }
+        return a[0];
+    });
     // CHAR(n): padded with blanks to its length when written
     add(f, "MORVA_CHAR_IN", 3, [](FunctionHost& h, Args& a) -> Value {
         Value v = textIn(h, a);

@@ -366,6 +366,19 @@ void SessionImpl::runTranslation(const Translation& tr, const Binds& binds, Exec
         values.push_back(*v);
     }
     bool query = tr.kind == StatementKind::Query;
+    // a DML statement translated into several runs whole or not at all
+    struct Whole {
+        sqlite3* db = nullptr;
+        ~Whole() {
+            if (!db) return;
+            if (std::uncaught_exceptions() > 0) sqlite3_exec(db, "ROLLBACK TO MORVA_STATEMENT", nullptr, nullptr, nullptr);
+            sqlite3_exec(db, "RELEASE MORVA_STATEMENT", nullptr, nullptr, nullptr);
+        }
+    } whole;
+    if (!query && tr.statements.size() > 1 && sqlite3_get_autocommit(conn_->db) == 0) {
+        conn_->exec("SAVEPOINT MORVA_STATEMENT");
+        whole.db = conn_->db;
+    }
     for (auto& sql : tr.statements) {
         bool cached = false;
         sqlite3_stmt* s = prepare(sql, cached);
@@ -417,7 +430,8 @@ void SessionImpl::runTranslation(const Translation& tr, const Binds& binds, Exec
             result.result.rows.push_back(std::move(row));
         }
         if (pending_) fail(SQLITE_ERROR, tr.kind);
-        if (!query) result.rowsAffected += sqlite3_changes64(conn_->db);
+        if (!query && !(tr.countFirstOnly && &sql != &tr.statements.front()))
+            result.rowsAffected += sqlite3_changes64(conn_->db);
     }
 }
 

@@ -201,6 +201,7 @@ private:
     std::map<size_t, std::string> wraps_;
     bool inOrderBy_ = false;
     bool levels_ = false; // LEVEL names the row generator's column
+    std::string after_;   // DML: a statement that runs after the main one
 
     Scope fromTables(size_t b, size_t e) {
         Scope scope;
@@ -688,6 +689,7 @@ private:
     void dml(std::string sql) {
         out_.kind = StatementKind::Dml;
         out_.statements.push_back(std::move(sql));
+        if (!after_.empty()) out_.statements.push_back(std::move(after_));
     }
 
     size_t skip(size_t i) const { return t_[i].kind == TokKind::LParen ? match_[i] + 1 : i + 1; }
@@ -2061,8 +2063,19 @@ private:
         syntax(i < e ? t_[i].raw : "INSERT");
     }
 
-    std::string assignments(size_t b, size_t e, const std::string& mapped) {
+    // `parked`, when given, receives the key columns whose new value reads a key column: they are
+    // written parked (MORVA_PARK) and unparked by a second statement, so that a renumbering like
+    // SEQ = SEQ + 1 is checked for uniqueness at the end of the statement, as Oracle does.
+    std::string assignments(size_t b, size_t e, const std::string& mapped,
+                            std::vector<std::string>* parked = nullptr) {
         auto catalog = cat_.columns(mapped);
+        auto readsKey = [&](size_t xb, size_t xe) {
+            for (size_t k = xb; k < xe; ++k)
+                if (t_[k].kind == TokKind::Word || t_[k].kind == TokKind::QuotedIdent)
+                    for (auto& c : catalog)
+                        if (c.key && upperAscii(c.name) == upperAscii(t_[k].text)) return true;
+            return false;
+        };
         std::string out;
         for (auto [ab, ae] : splitCommas(b, e)) {
             size_t eq = findTop(ab, ae, [](const Token& x) { return x.isOp("="); });
@@ -2077,8 +2090,15 @@ private:
             if (p != eq) syntax(t_[ab].raw);
             std::string col = partName(t_[parts.back()]);
             if (matchColumn(mapped, col) == Match::Loose) invalidIdentifier(quoteIdent(col));
-            out += quoteIdent(col) + " = " +
-                   stored(expr(eq + 1, ae), columnType(catalog, col), columnLabel(mapped, col));
+            std::string value = stored(expr(eq + 1, ae), columnType(catalog, col), columnLabel(mapped, col));
+            bool key = false;
+            for (auto& c : catalog)
+                key = key || (c.key && upperAscii(c.name) == upperAscii(col));
+            if (parked && key && readsKey(eq + 1, ae)) {
+                parked->push_back(quoteIdent(col));
+                value = "MORVA_PARK(" + value + ")";
+            }
+            out += quoteIdent(col) + " = " + value;
         }
         return out;
     }
@@ -2091,8 +2111,17 @@ private:
         ScopeOf scope(*this, mapped);
         if (i >= e || !t_[i].is("SET")) syntax("UPDATE");
         size_t where = findWord(i + 1, e, "WHERE");
-        out += " SET " + assignments(i + 1, where, mapped);
+        std::vector<std::string> parked;
+        out += " SET " + assignments(i + 1, where, mapped, &parked);
         if (where < e) out += " WHERE " + expr(where + 1, e);
+        if (!parked.empty()) {
+            // parked values are blobs, which sort after every number and text
+            std::string unpark = "UPDATE " + quoteIdent(mapped) + " SET ";
+            for (size_t k = 0; k < parked.size(); ++k)
+                unpark += (k ? ", " : "") + parked[k] + " = MORVA_UNPARK(" + parked[k] + ")";
+            after_ = unpark + " WHERE " + parked[0] + " >= X''";
+            out_.countFirstOnly = true;
+        }
         return out;
     }
 

@@ -41,11 +41,13 @@ struct Translation {
     std::vector<std::pair<std::string, std::string>> settings; // ALTER SESSION SET name = 'value'
     bool deleteOnCommit = false; // CREATE GLOBAL TEMPORARY TABLE ... ON COMMIT DELETE ROWS
     bool locks = false;          // SELECT ... FOR UPDATE, LOCK TABLE: takes the write lock
+    bool countFirstOnly = false; // DML: the rows affected are those of the first statement alone
 };
 
 struct CatalogColumn {
     std::string name;
     std::string declType;
+    bool key = false; // part of a primary key or unique constraint
 };
 
 // What the translator needs to know about the schema.

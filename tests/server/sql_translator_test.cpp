@@ -106,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
             "merge_update_then_insert",
             "merge into t a using s b on (a.k = b.k) when matched then update set a.v = b.v "
             "when not matched then insert (k, v) values (b.k, b.v)",
-            "UPDATE \"T\" AS \"A\" SET \"V\" = B.V FROM \"S\" AS \"B\" WHERE A.K = B.K\nINSERT INTO \"T\""},
+            "UPDATE \"T\" AS \"A\" SET \"V\" = B.V FROM \"S\" AS \"B\" WHERE A.K = B.K AND "
+            "MORVA_MERGE_ONCE((SELECT COUNT(*) FROM \"S\" AS \"B\" WHERE A.K = B.K))\nINSERT INTO \"T\""},
         Rewritten{"comments_anywhere", "select /*PRG# 0231*/ a -- fim\n from t", "SELECT A FROM \"T\""},
         Rewritten{"text_in_arithmetic", "select '2,5' * 2, 1 - :b from dual",
                   "MORVA_AS_NUMBER('2,5') * 2 AS \"'2,5'*2\", 1 - MORVA_AS_NUMBER(?1)"},
