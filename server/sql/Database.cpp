@@ -1,6 +1,7 @@
 // The database: its file, the administration connection (catalog, accounts, sequences), the
 // translation cache shared by its sessions, and the mapping of SQLite failures to Oracle's errors.
 #include "server/sql/Engine.h"
+#include "server/sql/Constraints.h"
 #include "server/sql/Password.h"
 #include "server/sql/Tokenizer.h"
 
@@ -73,9 +74,28 @@ std::string dotted(const std::string& name) {
     return out;
 }
 
+// The constraint SQLite names by its columns ("S.T.A, S.T.B"), by its own name when it has one.
+std::string uniqueName(sqlite3* db, const std::string& columns) {
+    std::string table;
+    std::vector<std::string> cols;
+    for (size_t p = 0; p < columns.size();) {
+        size_t c = columns.find(", ", p);
+        if (c == std::string::npos) c = columns.size();
+        std::string item = columns.substr(p, c - p);
+        auto dot = item.rfind('.');
+        if (dot == std::string::npos) return columns;
+        table = item.substr(0, dot);
+        cols.push_back(item.substr(dot + 1));
+        p = c + 2;
+    }
+    std::string name = db ? internal::uniqueConstraintName(db, table, cols) : std::string();
+    return name.empty() ? columns : name;
+}
+
 } // namespace
 
-void raiseSqlite(sqlite3* db, int rc, StatementKind kind, std::string_view verb) {
+void raiseSqlite(sqlite3* db, int rc, StatementKind kind, std::string_view statement) {
+    std::string_view verb = statement.substr(0, statement.find(' '));
     int base = rc & 0xff;
     std::string msg = db ? sqlite3_errmsg(db) : "";
     if (base == SQLITE_BUSY || base == SQLITE_LOCKED)
@@ -90,18 +110,24 @@ void raiseSqlite(sqlite3* db, int rc, StatementKind kind, std::string_view verb)
         throw OracleError(904, "ORA-00904: " + dotted(rest) + ": invalid identifier");
     if (!(rest = after(msg, "UNIQUE constraint failed: ")).empty() ||
         !(rest = after(msg, "PRIMARY KEY constraint failed: ")).empty())
-        throw OracleError(1, "ORA-00001: unique constraint (" + rest + ") violated");
+        throw OracleError(1, "ORA-00001: unique constraint (" + uniqueName(db, rest) + ") violated");
     if (!(rest = after(msg, "NOT NULL constraint failed: ")).empty()) {
         if (verb == "UPDATE")
             throw OracleError(1407, "ORA-01407: cannot update (" + dotted(rest) + ") to NULL");
         throw OracleError(1400, "ORA-01400: cannot insert NULL into (" + dotted(rest) + ")");
     }
-    if (!(rest = after(msg, "CHECK constraint failed: ")).empty())
-        throw OracleError(2290, "ORA-02290: check constraint (" + rest + ") violated");
+    if (!(rest = after(msg, "CHECK constraint failed: ")).empty()) {
+        std::string table = internal::tableWritten(statement);
+        throw OracleError(2290, "ORA-02290: check constraint (" + internal::qualifiedConstraint(table, rest) +
+                                    ") violated");
+    }
     if (msg.find("FOREIGN KEY constraint failed") != std::string::npos) {
-        if (kind == StatementKind::Dml && verb == "DELETE")
-            throw OracleError(2292, "ORA-02292: integrity constraint violated - child record found");
-        throw OracleError(2291, "ORA-02291: integrity constraint violated - parent key not found");
+        bool parent = kind == StatementKind::Dml && verb == "DELETE";
+        std::string name = internal::foreignKeyName(db, internal::tableWritten(statement), parent);
+        std::string shown = name.empty() ? " " : " (" + name + ") ";
+        if (parent)
+            throw OracleError(2292, "ORA-02292: integrity constraint" + shown + "violated - child record found");
+        throw OracleError(2291, "ORA-02291: integrity constraint" + shown + "violated - parent key not found");
     }
     if (msg.find("already exists") != std::string::npos)
         throw OracleError(955, "ORA-00955: name is already used by an existing object");

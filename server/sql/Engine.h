@@ -38,7 +38,7 @@ struct Connection {
 };
 
 // Maps an SQLite failure to Oracle's error for it.
-// `verb` is the SQLite statement's first word (DELETE, UPDATE...) when known.
+// `verb` is the SQLite statement (or its first word: DELETE, UPDATE...) when known.
 [[noreturn]] void raiseSqlite(sqlite3* db, int rc, StatementKind kind = StatementKind::Query,
                               std::string_view verb = {});
 

@@ -420,7 +420,7 @@ void SessionImpl::runTranslation(const Translation& tr, const Binds& binds, Exec
         for (;;) {
             int rc = sqlite3_step(s);
             if (rc == SQLITE_DONE) break;
-            if (rc != SQLITE_ROW) fail(rc, tr.kind, std::string_view(sql).substr(0, sql.find(' ')));
+            if (rc != SQLITE_ROW) fail(rc, tr.kind, sql);
             if (!query) continue;
             std::vector<Value> row;
             row.reserve(static_cast<size_t>(ncol));

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -202,6 +203,7 @@ private:
     bool inOrderBy_ = false;
     bool levels_ = false; // LEVEL names the row generator's column
     std::string after_;   // DML: a statement that runs after the main one
+    std::uint32_t generated_ = 0; // constraint names made up so far
 
     Scope fromTables(size_t b, size_t e) {
         Scope scope;
@@ -2268,6 +2270,7 @@ private:
     std::string columnDef(size_t b, size_t e, bool primaryKeyColumn = false) {
         size_t i = b;
         std::string out = quoteIdent(partName(t_[i++]));
+        bool named = false; // the constraint that follows was named by CONSTRAINT
         bool notNull = false;
         for (size_t k = i; k + 1 < e; ++k) {
             if (t_[k].is("NOT") && t_[k + 1].is("NULL")) notNull = true;
@@ -2309,19 +2312,30 @@ private:
                 i = n;
             } else if (tok.is("REFERENCES")) {
                 ++i;
+                if (!named) out += " CONSTRAINT " + quoteIdent(generatedName());
+                named = false;
                 out += " REFERENCES " + tableRef(i, e, false);
                 if (i < e && t_[i].kind == TokKind::LParen) {
                     out += group(i);
                     i = match_[i] + 1;
                 }
             } else if (tok.is("CHECK") && i + 1 < e && t_[i + 1].kind == TokKind::LParen) {
+                if (!named) out += " CONSTRAINT " + quoteIdent(generatedName());
+                named = false;
                 out += " CHECK " + group(i + 1);
                 i = match_[i + 1] + 1;
             } else if (tok.is("ENABLE") || tok.is("DISABLE") || tok.is("VALIDATE") || tok.is("NOVALIDATE")) {
                 ++i;
             } else if (tok.is("CONSTRAINT")) {
                 out += " CONSTRAINT " + quoteIdent(name1(i + 1));
+                named = true;
                 i += 2;
+            } else if ((tok.is("PRIMARY") && i + 1 < e && t_[i + 1].is("KEY")) || tok.is("UNIQUE")) {
+                // keys without a name get one of Oracle's form, which their errors show
+                if (!named) out += " CONSTRAINT " + quoteIdent(generatedName());
+                named = false;
+                out += tok.is("UNIQUE") ? " UNIQUE" : " PRIMARY KEY";
+                i += tok.is("UNIQUE") ? 1 : 2;
             } else if (tok.kind == TokKind::Word) {
                 out += " " + tok.text;
                 ++i;
@@ -2344,8 +2358,21 @@ private:
         return tok.kind == TokKind::Word && words.count(tok.text) > 0;
     }
 
+    // A name of Oracle's SYS_Cnnnnnnn form for a constraint created without one: the same for the
+    // same statement text, so a cached translation names it alike.
+    std::string generatedName() {
+        std::uint32_t h = 2166136261u;
+        for (size_t i = 0; i < end_; ++i)
+            for (char ch : t_[i].text)
+                h = (h ^ static_cast<unsigned char>(ch)) * 16777619u;
+        h = (h ^ ++generated_) * 16777619u;
+        std::string digits = std::to_string(h % 100000);
+        return "SYS_C00" + std::string(5 - digits.size(), '0') + digits;
+    }
+
     std::string tableConstraint(size_t b, size_t e) {
         std::string out;
+        if (!t_[b].is("CONSTRAINT")) out = " CONSTRAINT " + quoteIdent(generatedName());
         for (size_t i = b; i < e;) {
             const Token& tok = t_[i];
             if (tok.is("REFERENCES")) {
