@@ -177,11 +177,13 @@ private:
         }
     };
     // Tables of the query blocks being written, to tell each column's declared type.
-    std::vector<Scope> scopes_;
+    // The scopes, WITH frames and derived-table columns below change while the words of a
+    // statement are read, also by the const readers that ask what an expression is.
+    mutable std::vector<Scope> scopes_;
     // WITH clauses in force, innermost last, by upper-case name.
-    std::vector<std::map<std::string, std::shared_ptr<const Columns>>> ctes_;
+    mutable std::vector<std::map<std::string, std::shared_ptr<const Columns>>> ctes_;
     // Columns of each derived table, by the position of its first token.
-    std::map<size_t, std::shared_ptr<const Columns>> derivedAt_;
+    mutable std::map<size_t, std::shared_ptr<const Columns>> derivedAt_;
     mutable std::map<std::string, Columns> catalogCache_;
 
     const Columns& tableColumns(const std::string& mapped) const {
@@ -205,7 +207,7 @@ private:
     std::string after_;   // DML: a statement that runs after the main one
     std::uint32_t generated_ = 0; // constraint names made up so far
 
-    Scope fromTables(size_t b, size_t e) {
+    Scope fromTables(size_t b, size_t e) const {
         Scope scope;
         bool start = true;
         for (size_t i = b; i < e;) {
@@ -259,7 +261,16 @@ private:
 
     // ---- the columns a query gives, with their declared types ---------------------------------
 
-    std::shared_ptr<const Columns> derivedColumns(size_t b, size_t e) {
+    bool isSubquery(size_t open) const {
+        return match_[open] > open + 1 && (t_[open + 1].is("SELECT") || t_[open + 1].is("WITH"));
+    }
+    // The declared type of the first column of the subquery in the parenthesis at `open`.
+    std::string subqueryType(size_t open) const {
+        auto cols = derivedColumns(open + 1, match_[open]);
+        return cols->empty() ? std::string() : upperAscii(cols->front().declType);
+    }
+
+    std::shared_ptr<const Columns> derivedColumns(size_t b, size_t e) const {
         auto it = derivedAt_.find(b);
         if (it != derivedAt_.end()) return it->second;
         auto cols = std::make_shared<const Columns>(queryColumns(b, e));
@@ -268,57 +279,72 @@ private:
     }
 
     struct CteFrame {
-        Translator& tr;
-        explicit CteFrame(Translator& t) : tr(t) { tr.ctes_.emplace_back(); }
+        const Translator& tr;
+        explicit CteFrame(const Translator& t) : tr(t) { tr.ctes_.emplace_back(); }
         ~CteFrame() { tr.ctes_.pop_back(); }
         CteFrame(const CteFrame&) = delete;
         CteFrame& operator=(const CteFrame&) = delete;
     };
 
-    // Walks WITH name [(columns)] AS (query), ... from b (the WITH); registers each name in the
-    // innermost frame and, when `out` is given, writes the clauses. Gives the main query's start.
-    size_t withClauses(size_t b, size_t e, std::string* out) {
+    // One clause of WITH name [(columns)] AS (query).
+    struct CteDef {
+        size_t nameAt = 0, listAt = 0, queryB = 0, queryE = 0; // listAt: 0 when no column list
+        std::string key;
+        std::vector<std::string> renamed;
+    };
+
+    // The clauses of the WITH at b; `main` receives where the main query starts.
+    std::vector<CteDef> cteDefs(size_t b, size_t e, size_t& main) const {
+        std::vector<CteDef> defs;
         size_t i = b + 1;
         for (;;) {
             if (i >= e) syntax("WITH");
-            std::string name = ident(t_[i]);
-            std::string key = upperAscii(partName(t_[i]));
+            CteDef d;
+            d.nameAt = i;
+            d.key = upperAscii(partName(t_[i]));
             ++i;
-            std::vector<std::string> renamed;
             if (i < e && t_[i].kind == TokKind::LParen) {
+                d.listAt = i;
                 for (auto [cb, ce] : splitCommas(i + 1, match_[i]))
-                    if (cb < ce) renamed.push_back(partName(t_[cb]));
-                if (out) name += group(i);
+                    if (cb < ce) d.renamed.push_back(partName(t_[cb]));
                 i = match_[i] + 1;
             }
             if (i >= e || !t_[i].is("AS")) syntax("WITH");
             ++i;
             if (i >= e || t_[i].kind != TokKind::LParen) syntax("WITH");
-            auto cols = derivedColumns(i + 1, match_[i]);
-            if (!renamed.empty()) {
-                auto named = std::make_shared<Columns>(*cols);
-                for (size_t k = 0; k < named->size() && k < renamed.size(); ++k)
-                    (*named)[k].name = renamed[k];
-                cols = named;
-            }
-            if (out) *out += name + " AS (" + query(i + 1, match_[i]) + ")";
-            ctes_.back()[key] = cols;
+            d.queryB = i + 1;
+            d.queryE = match_[i];
+            defs.push_back(std::move(d));
             i = match_[i] + 1;
             if (i < e && t_[i].kind == TokKind::Comma) {
-                if (out) *out += ", ";
                 ++i;
                 continue;
             }
-            return i;
+            main = i;
+            return defs;
         }
     }
 
-    Columns queryColumns(size_t b, size_t e) {
+    // Makes the clause's name a table of the innermost WITH frame, with its columns.
+    void registerCte(const CteDef& d) const {
+        auto cols = derivedColumns(d.queryB, d.queryE);
+        if (!d.renamed.empty()) {
+            auto named = std::make_shared<Columns>(*cols);
+            for (size_t k = 0; k < named->size() && k < d.renamed.size(); ++k)
+                (*named)[k].name = d.renamed[k];
+            cols = named;
+        }
+        ctes_.back()[d.key] = cols;
+    }
+
+    Columns queryColumns(size_t b, size_t e) const {
         if (b >= e) return {};
         if (t_[b].is("WITH")) {
             CteFrame frame(*this);
-            size_t i = withClauses(b, e, nullptr);
-            return compoundColumns(i, e);
+            size_t main = e;
+            for (auto& d : cteDefs(b, e, main))
+                registerCte(d);
+            return compoundColumns(main, e);
         }
         return compoundColumns(b, e);
     }
@@ -337,7 +363,7 @@ private:
         return parts;
     }
 
-    Columns memberColumns(size_t b, size_t e) {
+    Columns memberColumns(size_t b, size_t e) const {
         if (b >= e) return {};
         if (t_[b].kind == TokKind::LParen) return queryColumns(b + 1, match_[b]);
         if (!t_[b].is("SELECT")) return {};
@@ -345,7 +371,7 @@ private:
     }
 
     // A compound query is named by its first branch and typed by the first branch that says.
-    Columns compoundColumns(size_t b, size_t e) {
+    Columns compoundColumns(size_t b, size_t e) const {
         auto parts = members(b, e);
         Columns cols = memberColumns(parts[0].first, parts[0].second);
         for (size_t k = 1; k < parts.size(); ++k) {
@@ -371,8 +397,8 @@ private:
     }
 
     struct ScopePush {
-        Translator& tr;
-        ScopePush(Translator& t, Scope s) : tr(t) { tr.scopes_.push_back(std::move(s)); }
+        const Translator& tr;
+        ScopePush(const Translator& t, Scope s) : tr(t) { tr.scopes_.push_back(std::move(s)); }
         ~ScopePush() { tr.scopes_.pop_back(); }
         ScopePush(const ScopePush&) = delete;
         ScopePush& operator=(const ScopePush&) = delete;
@@ -389,7 +415,7 @@ private:
         return {t_[last - 1].is("AS") ? last - 1 : last, last};
     }
 
-    Columns selectColumns(size_t b, size_t e) {
+    Columns selectColumns(size_t b, size_t e) const {
         size_t listB = b + 1;
         if (listB < e && (t_[listB].is("DISTINCT") || t_[listB].is("UNIQUE") || t_[listB].is("ALL"))) ++listB;
         size_t from = selectListEnd(b, e);
@@ -446,7 +472,7 @@ private:
         if (b >= e) return false;
         if (e - b == 1) return t_[b].kind == TokKind::String && !t_[b].text.empty();
         if (t_[b].kind == TokKind::LParen && match_[b] + 1 == e)
-            return !(t_[b + 1].is("SELECT") || t_[b + 1].is("WITH")) && textExpr(b + 1, e - 1);
+            return isSubquery(b) ? charType(subqueryType(b)) : textExpr(b + 1, e - 1);
         if (findTop(b, e, [](const Token& t) { return t.isOp("||"); }) < e &&
             findTop(b, e, [&](const Token& t) { return isBoundary(t); }) == e)
             return true;
@@ -550,7 +576,7 @@ private:
         if (b >= e) return false;
         const Token& tok = t_[b];
         if (tok.kind == TokKind::LParen && match_[b] + 1 == e)
-            return !(t_[b + 1].is("SELECT") || t_[b + 1].is("WITH")) && numberExpr(b + 1, e - 1);
+            return isSubquery(b) ? numericType(subqueryType(b)) : numberExpr(b + 1, e - 1);
         bool binary = false;
         for (size_t i = b; i < e; i = skip(i)) {
             if (isBoundary(t_[i]) || t_[i].isOp("||")) return false;
@@ -1068,7 +1094,8 @@ private:
     bool dateTerm(size_t b, size_t e) const {
         if (b >= e) return false;
         const Token& tok = t_[b];
-        if (tok.kind == TokKind::LParen && match_[b] + 1 == e) return dateExpr(b + 1, e - 1);
+        if (tok.kind == TokKind::LParen && match_[b] + 1 == e)
+            return isSubquery(b) ? subqueryType(b).rfind("DATE", 0) == 0 : dateExpr(b + 1, e - 1);
         if (tok.kind != TokKind::Word && tok.kind != TokKind::QuotedIdent) return false;
         if (dateColumn(b, e)) return true;
         if (tok.kind != TokKind::Word) return false;
@@ -1426,8 +1453,16 @@ private:
         if (!t_[b].is("WITH")) return compound(b, e);
         CteFrame frame(*this);
         std::string out = "WITH ";
-        size_t i = withClauses(b, e, &out);
-        return out + " " + compound(i, e);
+        size_t main = e;
+        auto defs = cteDefs(b, e, main);
+        for (size_t k = 0; k < defs.size(); ++k) {
+            const CteDef& d = defs[k];
+            std::string name = ident(t_[d.nameAt]);
+            if (d.listAt) name += group(d.listAt);
+            registerCte(d);
+            out += (k ? ", " : "") + name + " AS (" + query(d.queryB, d.queryE) + ")";
+        }
+        return out + " " + compound(main, e);
     }
 
     std::string compound(size_t b, size_t e) {
