@@ -62,6 +62,35 @@ std::size_t charCount(const std::string& s) {
     return n;
 }
 
+// x rounded half away from zero at `scale` decimals of its shortest decimal form, as a decimal
+// NUMBER(p,s) rounds it: 2.675 is 2.68 though its binary value lies below.
+double roundDecimal(double x, int scale) {
+    if (std::fabs(x) >= 1e17) return std::round(x);
+    char buf[400];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
+    if (ec != std::errc()) return x;
+    std::string digits(buf, end);
+    bool negative = !digits.empty() && digits[0] == '-';
+    if (negative) digits.erase(0, 1);
+    auto dot = digits.find('.');
+    if (dot == std::string::npos || digits.size() - dot - 1 <= static_cast<std::size_t>(scale)) return x;
+    bool up = digits[dot + 1 + static_cast<std::size_t>(scale)] >= '5';
+    std::string kept = digits.substr(0, dot) + digits.substr(dot + 1, static_cast<std::size_t>(scale));
+    if (up) {
+        std::size_t k = kept.size();
+        while (k > 0 && kept[k - 1] == '9')
+            kept[--k] = '0';
+        if (k == 0)
+            kept.insert(0, "1");
+        else
+            ++kept[k - 1];
+    }
+    if (scale > 0) kept.insert(kept.size() - static_cast<std::size_t>(scale), ".");
+    double out = 0;
+    std::from_chars(kept.data(), kept.data() + kept.size(), out);
+    return negative ? -out : out;
+}
+
 // An exception travelling through the block: the error as Oracle words it, where it was raised.
 struct PlError {
     int code = 0;        // Oracle error number; 0 for a user-defined exception without a number
@@ -646,7 +675,7 @@ private:
                         if (v->type == VarKind::Boolean)
                             out.text += "(:" + name + " = 1)";
                         else if (mode == Mode::Expr && (v->type == VarKind::Number || v->type == VarKind::Integer))
-                            out.text += "CAST(:" + name + " AS NUMBER)"; // compares with text as a number
+                            out.text += "TO_NUMBER(:" + name + ")"; // compares with text as a number
                         else
                             out.text += ":" + name;
                         continue;
@@ -812,8 +841,7 @@ private:
         double x = v.asReal();
         if (!std::isfinite(x)) valueError("");
         if (scale >= 0 && v.kind() == Value::Kind::Real) {
-            double f = std::pow(10.0, scale);
-            x = std::round(x * f) / f;
+            x = roundDecimal(x, scale);
             v = scale == 0 ? Value(static_cast<std::int64_t>(x)) : Value(x);
             if (scale == 0 && std::fabs(x) >= 9.2e18) valueError("number precision too large");
         }
@@ -1116,9 +1144,9 @@ private:
                 Builder b;
                 std::string name = prefix_ + "SELECTOR";
                 b.out.binds.push_back(Bind{name, selector});
-                b.out.text = "SELECT CASE WHEN " + typedBind(name, selector) + " = (";
+                b.out.text = "SELECT CASE WHEN " + typedBind(name, selector) + " = ";
                 append(b, br.cond, nullptr, Mode::Expr, SqlNames{});
-                b.out.text += ") THEN 1 ELSE 0 END FROM DUAL";
+                b.out.text += " THEN 1 ELSE 0 END FROM DUAL";
                 if (procedural([&] { return firstValue(runSql(b.out)); }).asInteger() != 0)
                     return execList(br.body);
             }
@@ -1129,7 +1157,7 @@ private:
 
     static std::string typedBind(const std::string& name, const Value& v) {
         if (v.kind() == Value::Kind::Integer || v.kind() == Value::Kind::Real)
-            return "CAST(:" + name + " AS NUMBER)";
+            return "TO_NUMBER(:" + name + ")";
         return ":" + name;
     }
 
