@@ -260,12 +260,11 @@ private:
         } reset{checkNames_};
         checkNames_ = &names;
         Sql sql = build(r, omit, mode);
-        if (mode == Mode::Expr)
-            sql.text = condition ? "SELECT CASE WHEN (" + sql.text + ") THEN 1 END FROM DUAL"
-                                 : "SELECT " + sql.text + " FROM DUAL";
+        if (mode == Mode::Expr) sql.text = condition ? condSql(sql.text) : "SELECT " + sql.text + " FROM DUAL";
         try {
             runner_.checkSql(sql.text);
         } catch (const OracleError& e) {
+            if (e.code() == 54) throw; // a lock, not the text
             std::string what = e.what();
             std::string first = what.substr(0, what.find('\n'));
             std::string detail = "PL/SQL: " + first;
@@ -286,6 +285,11 @@ private:
     void checkExpr(const Range& r, bool condition, const Names& names) {
         if (r.empty()) return;
         const Token& tok = t_[r.first];
+        if (r.last - r.first == 1) { // a literal or a name: nothing for the SQL engine to read
+            if (tok.kind == Tok::Number || tok.kind == Tok::String || tok.kind == Tok::Bind) return;
+            if (isWord(tok) && (lookup(names, tok.text) || tok.is("NULL") || tok.is("TRUE") || tok.is("FALSE")))
+                return;
+        }
         checkText(r, nullptr, Mode::Expr, condition, names, tok.line, tok.col);
     }
 
@@ -801,11 +805,14 @@ private:
             return t_[r.first + 2].is("FOUND") == (*rowcount_ > 0);
         }
         Sql sql = build(r, nullptr, Mode::Expr);
-        sql.text =
-            "SELECT CASE WHEN (" + sql.text + ") THEN 1 WHEN NOT (" + sql.text + ") THEN 0 END FROM DUAL";
+        sql.text = condSql(sql.text);
         Value v = procedural([&] { return firstValue(runSql(sql)); });
         if (v.isNull()) return std::nullopt;
         return v.asInteger() != 0;
+    }
+
+    static std::string condSql(const std::string& c) {
+        return "SELECT CASE WHEN (" + c + ") THEN 1 WHEN NOT (" + c + ") THEN 0 END FROM DUAL";
     }
 
     bool isTrue(const Range& r) { return cond(r).value_or(false); }
