@@ -211,8 +211,7 @@ private:
                              "' cannot be used as an assignment target");
     }
 
-    void checkException(const std::string& name, int line, int col,
-                        const Names& names) const {
+    void checkException(const std::string& name, int line, int col, const Names& names) const {
         if (kPredefined.count(stripStandard(name))) return;
         const Name* k = lookup(names, name);
         if (!k || k->kind != NameKind::Exception)
@@ -260,7 +259,8 @@ private:
         } reset{checkNames_};
         checkNames_ = &names;
         Sql sql = build(r, omit, mode);
-        if (mode == Mode::Expr) sql.text = condition ? condSql(sql.text) : "SELECT " + sql.text + " FROM DUAL";
+        if (mode == Mode::Expr)
+            sql.text = condition ? condSql(sql.text) : "SELECT " + sql.text + " FROM DUAL";
         try {
             runner_.checkSql(sql.text);
         } catch (const OracleError& e) {
@@ -275,10 +275,10 @@ private:
                 if (name.find("\".\"") == std::string::npos)
                     detail = "PLS-00201: identifier '" + name + "' must be declared";
             }
-            compileError(line, col,
-                         detail + "\nORA-06550: line " + std::to_string(line) + ", column " +
-                             std::to_string(col) + ":\nPL/SQL: " +
-                             (mode == Mode::Expr ? "Statement ignored" : "SQL Statement ignored"));
+            compileError(
+                line, col,
+                detail + "\nORA-06550: line " + std::to_string(line) + ", column " + std::to_string(col) +
+                    ":\nPL/SQL: " + (mode == Mode::Expr ? "Statement ignored" : "SQL Statement ignored"));
         }
     }
 
@@ -287,7 +287,8 @@ private:
         const Token& tok = t_[r.first];
         if (r.last - r.first == 1) { // a literal or a name: nothing for the SQL engine to read
             if (tok.kind == Tok::Number || tok.kind == Tok::String || tok.kind == Tok::Bind) return;
-            if (isWord(tok) && (lookup(names, tok.text) || tok.is("NULL") || tok.is("TRUE") || tok.is("FALSE")))
+            if (isWord(tok) &&
+                (lookup(names, tok.text) || tok.is("NULL") || tok.is("TRUE") || tok.is("FALSE")))
                 return;
         }
         checkText(r, nullptr, Mode::Expr, condition, names, tok.line, tok.col);
@@ -344,12 +345,14 @@ private:
             break;
         case Stmt::Kind::ForQuery:
         case Stmt::Kind::ForRange:
-            if (s.kind == Stmt::Kind::ForQuery) checkText(s.query, nullptr, Mode::Query, false, names, s.line, s.col);
+            if (s.kind == Stmt::Kind::ForQuery)
+                checkText(s.query, nullptr, Mode::Query, false, names, s.line, s.col);
             checkExpr(s.low, false, names);
             checkExpr(s.high, false, names);
             names.emplace_back();
-            names.back()[s.loopVar] = s.kind == Stmt::Kind::ForQuery ? Name{NameKind::Record, VarKind::Any}
-                                                                     : Name{NameKind::Constant, VarKind::Integer};
+            names.back()[s.loopVar] = s.kind == Stmt::Kind::ForQuery
+                                          ? Name{NameKind::Record, VarKind::Any}
+                                          : Name{NameKind::Constant, VarKind::Integer};
             checkList(s.body, names, inHandler);
             names.pop_back();
             break;
@@ -508,13 +511,13 @@ private:
     // Words after which a name is an operand, not an alias.
     static bool leadsOperand(const Token& tok) {
         static const std::set<std::string, std::less<>> words = {
-            "SELECT", "DISTINCT", "UNIQUE", "ALL",    "ANY",       "SOME",   "WHERE",  "AND",    "OR",
-            "NOT",    "THEN",     "ELSE",   "WHEN",   "CASE",      "BY",     "IN",     "IS",     "ON",
-            "SET",    "VALUES",   "LIKE",   "BETWEEN", "EXISTS",   "PRIOR",  "ESCAPE", "INTO",   "FROM",
-            "HAVING", "USING",    "WITH",   "JOIN",   "UPDATE",    "DELETE", "INSERT", "MERGE",  "UNION",
-            "INTERSECT", "MINUS", "EXCEPT", "FIRST",  "NEXT",      "OFFSET", "FETCH",  "RETURNING",
-            "RETURN", "DEFAULT",  "MOD",    "START",  "CONNECT",   "ORDER",  "GROUP",  "TABLE",  "ROWS",
-            "LEFT",   "RIGHT",    "INNER",  "OUTER",  "FULL",      "CROSS",  "NATURAL"};
+            "SELECT",    "DISTINCT", "UNIQUE", "ALL",     "ANY",    "SOME",   "WHERE",  "AND",       "OR",
+            "NOT",       "THEN",     "ELSE",   "WHEN",    "CASE",   "BY",     "IN",     "IS",        "ON",
+            "SET",       "VALUES",   "LIKE",   "BETWEEN", "EXISTS", "PRIOR",  "ESCAPE", "INTO",      "FROM",
+            "HAVING",    "USING",    "WITH",   "JOIN",    "UPDATE", "DELETE", "INSERT", "MERGE",     "UNION",
+            "INTERSECT", "MINUS",    "EXCEPT", "FIRST",   "NEXT",   "OFFSET", "FETCH",  "RETURNING", "RETURN",
+            "DEFAULT",   "MOD",      "START",  "CONNECT", "ORDER",  "GROUP",  "TABLE",  "ROWS",      "LEFT",
+            "RIGHT",     "INNER",    "OUTER",  "FULL",    "CROSS",  "NATURAL"};
         return tok.kind == Tok::Ident && words.count(tok.text);
     }
 
@@ -543,8 +546,9 @@ private:
                 continue;
             }
             if (tok.is("FROM") || tok.is("JOIN") || tok.is("USING")) fromList.back() = true;
-            for (const char* w : {"WHERE", "GROUP", "ORDER", "HAVING", "CONNECT", "START", "UNION", "INTERSECT",
-                                  "MINUS", "EXCEPT", "ON", "FETCH", "FOR", "SET", "VALUES", "SELECT", "WHEN"})
+            for (const char* w :
+                 {"WHERE", "GROUP", "ORDER", "HAVING", "CONNECT", "START", "UNION", "INTERSECT", "MINUS",
+                  "EXCEPT", "ON", "FETCH", "FOR", "SET", "VALUES", "SELECT", "WHEN"})
                 if (tok.is(w)) fromList.back() = false;
             bool tableAhead = tok.is("FROM") || tok.is("JOIN") || tok.is("USING") || tok.is("UPDATE") ||
                               tok.is("INTO") || tok.is("DELETE") || (tok.isOp(",") && fromList.back());
@@ -572,7 +576,8 @@ private:
         }
         for (const auto& t : tables) {
             std::vector<std::string> cols = runner_.tableColumns(t);
-            if (cols.empty() && t.find('.') == std::string::npos) cols = runner_.tableColumns(runner_.user() + "." + t);
+            if (cols.empty() && t.find('.') == std::string::npos)
+                cols = runner_.tableColumns(runner_.user() + "." + t);
             out.columns.insert(cols.begin(), cols.end());
         }
         for (std::size_t i = r.first + 1; i < r.last; ++i) {
@@ -678,7 +683,8 @@ private:
                         std::string name = bindValue(tok.text, v->value);
                         if (v->type == VarKind::Boolean)
                             out.text += "(:" + name + " = 1)";
-                        else if (mode == Mode::Expr && (v->type == VarKind::Number || v->type == VarKind::Integer))
+                        else if (mode == Mode::Expr &&
+                                 (v->type == VarKind::Number || v->type == VarKind::Integer))
                             out.text += "TO_NUMBER(:" + name + ")"; // compares with text as a number
                         else
                             out.text += ":" + name;
@@ -1196,7 +1202,8 @@ private:
         auto store = [&](const ExecResult& res) {
             const auto& rows = res.result.rows;
             for (std::size_t i = 0; i < s.intoTargets.size(); ++i) {
-                if (!rows.empty() && i >= rows[0].size()) throw OracleError(947, "ORA-00947: not enough values");
+                if (!rows.empty() && i >= rows[0].size())
+                    throw OracleError(947, "ORA-00947: not enough values");
                 assign(s.intoTargets[i], rows.empty() ? Value() : rows[0][i]);
             }
             if (!rows.empty() && rows[0].size() > s.intoTargets.size())

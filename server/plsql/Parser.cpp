@@ -633,7 +633,8 @@ private:
         std::size_t i = s.sql.first + 1;
         if (t_[i].is("INTO") || t_[i].is("FROM")) ++i;
         std::size_t first = i;
-        while (i + 2 < ret && t_[i + 1].isOp(".")) i += 2;
+        while (i + 2 < ret && t_[i + 1].isOp("."))
+            i += 2;
         ++i;
         if (i < ret && (t_[i].kind == Tok::QuotedIdent ||
                         (t_[i].kind == Tok::Ident && !t_[i].is("SET") && !t_[i].is("WHERE") &&

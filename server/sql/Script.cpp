@@ -49,7 +49,8 @@ public:
                 take(e == std::string_view::npos ? n : e + 2);
                 continue;
             }
-            if ((c == 'q' || c == 'Q') && i_ + 2 < n && s_[i_ + 1] == '\'' && (i_ == 0 || !wordChar(s_[i_ - 1]))) {
+            if ((c == 'q' || c == 'Q') && i_ + 2 < n && s_[i_ + 1] == '\'' &&
+                (i_ == 0 || !wordChar(s_[i_ - 1]))) {
                 alternativeQuote();
                 continue;
             }

@@ -112,7 +112,8 @@ protected:
     void SetUp() override {
         program_ = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "morva-sql";
         if (!std::filesystem::exists(program_)) GTEST_SKIP() << "morva-sql is not built";
-        dir_ = std::filesystem::temp_directory_path() / ("morva-console-blocks-" + std::to_string(::getpid()));
+        dir_ =
+            std::filesystem::temp_directory_path() / ("morva-console-blocks-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }

@@ -23,7 +23,8 @@ TEST_P(ScriptSplitTest, EndsEachStatementWhereItCloses) {
 INSTANTIATE_TEST_SUITE_P(
     Scripts, ScriptSplitTest,
     testing::Values(
-        SplitCase{"PlainStatements", "select 1 from dual; select 2 from dual;\n",
+        SplitCase{"PlainStatements",
+                  "select 1 from dual; select 2 from dual;\n",
                   {"select 1 from dual", "select 2 from dual"}},
         SplitCase{"CaseExpressionInsideABlock",
                   "BEGIN\n  UPDATE T SET A = CASE WHEN B = 1 THEN 2 ELSE 3 END;\n  DELETE FROM T;\nEND;\n"
@@ -41,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"NestedBlockAndLabel",
                   "begin begin null; end; end fim; select 1 from dual;",
                   {"begin begin null; end; end fim;", "select 1 from dual"}},
-        SplitCase{"LabelledBlock", "<<fim>> begin null; end; select 1 from dual;",
+        SplitCase{"LabelledBlock",
+                  "<<fim>> begin null; end; select 1 from dual;",
                   {"<<fim>> begin null; end;", "select 1 from dual"}},
         SplitCase{"SubprogramInADeclareSection",
                   "declare procedure p is begin null; end; begin p; end; select 1 from dual;",
@@ -49,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"EndInStringsAndComments",
                   "begin x := 'end;'; -- end;\n /* end; */ y := q'[end;]'; end; select 1 from dual;",
                   {"begin x := 'end;'; -- end;\n /* end; */ y := q'[end;]'; end;", "select 1 from dual"}},
-        SplitCase{"SlashLine", "begin null; end;\n/\nselect 1 from dual\n/\n",
+        SplitCase{"SlashLine",
+                  "begin null; end;\n/\nselect 1 from dual\n/\n",
                   {"begin null; end;", "select 1 from dual"}},
         SplitCase{"PackageSpecAndBody",
                   "create or replace package p as procedure x; function y return number; end p;\n"
@@ -63,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "select 1 from dual;",
                   {"create procedure p (a number) is b number; begin b := case a when 1 then 2 end; end;",
                    "select 1 from dual"}},
-        SplitCase{"ObjectTypeIsAPlainStatement", "create type t as object (a number); select 1 from dual;",
+        SplitCase{"ObjectTypeIsAPlainStatement",
+                  "create type t as object (a number); select 1 from dual;",
                   {"create type t as object (a number)", "select 1 from dual"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
