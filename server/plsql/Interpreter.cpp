@@ -528,9 +528,18 @@ private:
         std::set<std::string> columns; // upper case unless quoted
     };
 
-    SqlNames sqlNames(const Range& r, Mode mode) {
+    // Once per statement of the block: no DDL runs inside a block to change the tables' columns.
+    const SqlNames& sqlNames(const Range& r, Mode mode) {
+        static const SqlNames none;
+        if (mode == Mode::Expr) return none;
+        auto key = std::make_pair(r.first, mode == Mode::Dml);
+        auto found = sqlNames_.find(key);
+        if (found != sqlNames_.end()) return found->second;
+        return sqlNames_[key] = readSqlNames(r, mode);
+    }
+
+    SqlNames readSqlNames(const Range& r, Mode mode) {
         SqlNames out;
-        if (mode == Mode::Expr) return out;
         out.positions = mode == Mode::Dml ? columnPositions(r) : std::set<std::size_t>{};
         std::vector<bool> fromList{false}; // per parenthesis depth: inside a FROM list
         std::set<std::string> tables;
@@ -622,7 +631,7 @@ private:
 
     Sql build(const Range& r, const Range* omit, Mode mode) {
         Builder b;
-        SqlNames names = sqlNames(r, mode);
+        const SqlNames& names = sqlNames(r, mode);
         append(b, r, omit, mode, names);
         return std::move(b.out);
     }
@@ -1178,7 +1187,7 @@ private:
     // for INSERT and UPDATE, before it for DELETE. One row at most, as without BULK COLLECT.
     void dmlReturning(const Stmt& s) {
         const Token& verb = t_[s.sql.first];
-        SqlNames names = sqlNames(s.sql, Mode::Dml);
+        const SqlNames& names = sqlNames(s.sql, Mode::Dml);
         std::string table = text(s.table);
         auto selectReturned = [&](const std::string& condition, const Value* rowid) {
             Builder b;
@@ -1299,6 +1308,7 @@ private:
     StatementRunner& runner_;
     const Program& prog_;
     const Names* checkNames_ = nullptr; // while the block is read through before it runs
+    std::map<std::pair<std::size_t, bool>, SqlNames> sqlNames_;
     const std::vector<Token>& t_;
     std::vector<BindSlot> binds_;
     std::vector<Scope> scopes_;
