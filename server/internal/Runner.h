@@ -23,6 +23,13 @@ public:
     virtual double sysdate() const = 0;
     // Package state of this session, keyed by upper-case qualified name ("MORVA.PKG_MORVA.EMPRESA").
     virtual std::map<std::string, Value>& packageState() = 0;
+    // Column names of a table as the SQL engine maps it ("T", "MORVA.T"); empty when unknown.
+    virtual std::vector<std::string> tableColumns(const std::string& mappedName) {
+        (void)mappedName;
+        return {};
+    }
+    // Reads a statement as running it would, without running it: raises what its text would raise.
+    virtual void checkSql(std::string_view oracleSql) { (void)oracleSql; }
 };
 
 // PL/SQL anonymous blocks ("BEGIN ... END;", "DECLARE ... BEGIN ... END;").

@@ -87,6 +87,9 @@ struct Stmt {
         Continue,
         Commit,
         Rollback,
+        Savepoint,
+        RollbackTo,
+        Case,
         Raise,
         Return,
         Block
@@ -102,8 +105,21 @@ struct Stmt {
     std::vector<Range> args; // Call
 
     Range sql;  // Sql, SelectInto: the statement without its ';'
-    Range into; // SelectInto: "INTO a, b" to leave out of what is sent
+    Range into; // SelectInto: "INTO a, b"; Sql: "RETURNING ... INTO ..." to leave out of what is sent
     std::vector<Target> intoTargets;
+
+    // Sql with RETURNING ... INTO: what is returned, the table written (name and alias) and the
+    // rows' condition, to read the rows before or after the statement.
+    bool returning = false;
+    Range returned;
+    Range table;
+    Range where;
+
+    std::string savepoint; // Savepoint, RollbackTo
+
+    // Case: the selector of a simple CASE (empty for a searched one); WHEN values or conditions in
+    // branches.
+    Range selector;
 
     std::vector<Branch> branches; // If: IF and ELSIF parts
     bool hasElse = false;

@@ -62,6 +62,35 @@ std::size_t charCount(const std::string& s) {
     return n;
 }
 
+// x rounded half away from zero at `scale` decimals of its shortest decimal form, as a decimal
+// NUMBER(p,s) rounds it: 2.675 is 2.68 though its binary value lies below.
+double roundDecimal(double x, int scale) {
+    if (std::fabs(x) >= 1e17) return std::round(x);
+    char buf[400];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
+    if (ec != std::errc()) return x;
+    std::string digits(buf, end);
+    bool negative = !digits.empty() && digits[0] == '-';
+    if (negative) digits.erase(0, 1);
+    auto dot = digits.find('.');
+    if (dot == std::string::npos || digits.size() - dot - 1 <= static_cast<std::size_t>(scale)) return x;
+    bool up = digits[dot + 1 + static_cast<std::size_t>(scale)] >= '5';
+    std::string kept = digits.substr(0, dot) + digits.substr(dot + 1, static_cast<std::size_t>(scale));
+    if (up) {
+        std::size_t k = kept.size();
+        while (k > 0 && kept[k - 1] == '9')
+            kept[--k] = '0';
+        if (k == 0)
+            kept.insert(0, "1");
+        else
+            ++kept[k - 1];
+    }
+    if (scale > 0) kept.insert(kept.size() - static_cast<std::size_t>(scale), ".");
+    double out = 0;
+    std::from_chars(kept.data(), kept.data() + kept.size(), out);
+    return negative ? -out : out;
+}
+
 // An exception travelling through the block: the error as Oracle words it, where it was raised.
 struct PlError {
     int code = 0;        // Oracle error number; 0 for a user-defined exception without a number
@@ -114,6 +143,15 @@ struct Sql {
 
 // Names the compile pass knows in one scope.
 enum class NameKind { Var, Constant, Exception, Record };
+struct Name {
+    NameKind kind = NameKind::Var;
+    VarKind type = VarKind::Any;
+};
+using Names = std::vector<std::map<std::string, Name>>;
+
+// How a piece of text is read: a PL/SQL expression (every name a local) or an SQL statement
+// (names are columns of its tables first, then locals).
+enum class Mode { Expr, Query, Dml };
 
 class Interpreter {
 public:
@@ -125,7 +163,7 @@ public:
 
     ExecResult run() {
         checkBinds();
-        std::vector<std::map<std::string, NameKind>> names;
+        Names names;
         checkBlock(prog_.block, names, false);
         choosePrefix();
 
@@ -153,8 +191,7 @@ private:
                 throw OracleError(1008, "ORA-01008: not all variables bound");
     }
 
-    static const NameKind* lookup(const std::vector<std::map<std::string, NameKind>>& names,
-                                  const std::string& n) {
+    static const Name* lookup(const Names& names, const std::string& n) {
         for (auto it = names.rbegin(); it != names.rend(); ++it) {
             auto f = it->find(n);
             if (f != it->end()) return &f->second;
@@ -162,38 +199,38 @@ private:
         return nullptr;
     }
 
-    void checkTarget(const Target& target, const std::vector<std::map<std::string, NameKind>>& names) const {
+    void checkTarget(const Target& target, const Names& names) const {
         if (target.bind) return;
-        const NameKind* k = lookup(names, target.name);
+        const Name* k = lookup(names, target.name);
         if (!k)
             compileError(target.line, target.col,
                          "PLS-00201: identifier '" + target.name + "' must be declared");
-        if (*k != NameKind::Var)
+        if (k->kind != NameKind::Var)
             compileError(target.line, target.col,
                          "PLS-00363: expression '" + target.name +
                              "' cannot be used as an assignment target");
     }
 
-    void checkException(const std::string& name, int line, int col,
-                        const std::vector<std::map<std::string, NameKind>>& names) const {
+    void checkException(const std::string& name, int line, int col, const Names& names) const {
         if (kPredefined.count(stripStandard(name))) return;
-        const NameKind* k = lookup(names, name);
-        if (!k || *k != NameKind::Exception)
+        const Name* k = lookup(names, name);
+        if (!k || k->kind != NameKind::Exception)
             compileError(line, col, "PLS-00201: identifier '" + name + "' must be declared");
     }
 
-    void checkBlock(const Block& b, std::vector<std::map<std::string, NameKind>>& names,
-                    bool inHandler) const {
+    void checkBlock(const Block& b, Names& names, bool inHandler) {
         names.emplace_back();
         for (const auto& d : b.decls) {
             NameKind k = d.type.kind == VarKind::Exception ? NameKind::Exception
                          : d.constant                      ? NameKind::Constant
                                                            : NameKind::Var;
-            names.back()[d.name] = k;
+            names.back()[d.name] = Name{k, d.type.kind};
         }
+        for (const auto& d : b.decls)
+            if (d.hasInit) checkExpr(d.init, d.type.kind == VarKind::Boolean, names);
         for (const auto& p : b.pragmas) {
             auto f = names.back().find(p.name);
-            if (f == names.back().end() || f->second != NameKind::Exception)
+            if (f == names.back().end() || f->second.kind != NameKind::Exception)
                 compileError(p.line, p.col,
                              "PLS-00109: unknown exception name '" + p.name + "' in PRAGMA EXCEPTION_INIT");
         }
@@ -206,41 +243,122 @@ private:
         names.pop_back();
     }
 
-    void checkList(const StmtList& list, std::vector<std::map<std::string, NameKind>>& names,
-                   bool inHandler) const {
+    void checkList(const StmtList& list, Names& names, bool inHandler) {
         for (const auto& s : list)
             checkStmt(s, names, inHandler);
     }
 
-    void checkStmt(const Stmt& s, std::vector<std::map<std::string, NameKind>>& names, bool inHandler) const {
+    // The SQL engine reads the text through with every local bound to NULL: what it refuses refuses
+    // the whole block before anything ran.
+    void checkText(const Range& r, const Range* omit, Mode mode, bool condition, const Names& names, int line,
+                   int col) {
+        if (r.empty()) return;
+        struct Reset {
+            const Names*& p;
+            ~Reset() { p = nullptr; }
+        } reset{checkNames_};
+        checkNames_ = &names;
+        Sql sql = build(r, omit, mode);
+        if (mode == Mode::Expr)
+            sql.text = condition ? condSql(sql.text) : "SELECT " + sql.text + " FROM DUAL";
+        try {
+            runner_.checkSql(sql.text);
+        } catch (const OracleError& e) {
+            if (e.code() == 54) throw; // a lock, not the text
+            std::string what = e.what();
+            std::string first = what.substr(0, what.find('\n'));
+            std::string detail = "PL/SQL: " + first;
+            const std::string invalid = "\": invalid identifier";
+            if (mode == Mode::Expr && e.code() == 904 && first.size() > invalid.size() + 12 &&
+                first.compare(first.size() - invalid.size(), invalid.size(), invalid) == 0) {
+                std::string name = first.substr(12, first.size() - invalid.size() - 12);
+                if (name.find("\".\"") == std::string::npos)
+                    detail = "PLS-00201: identifier '" + name + "' must be declared";
+            }
+            compileError(
+                line, col,
+                detail + "\nORA-06550: line " + std::to_string(line) + ", column " + std::to_string(col) +
+                    ":\nPL/SQL: " + (mode == Mode::Expr ? "Statement ignored" : "SQL Statement ignored"));
+        }
+    }
+
+    void checkExpr(const Range& r, bool condition, const Names& names) {
+        if (r.empty()) return;
+        const Token& tok = t_[r.first];
+        if (r.last - r.first == 1) { // a literal or a name: nothing for the SQL engine to read
+            if (tok.kind == Tok::Number || tok.kind == Tok::String || tok.kind == Tok::Bind) return;
+            if (isWord(tok) &&
+                (lookup(names, tok.text) || tok.is("NULL") || tok.is("TRUE") || tok.is("FALSE")))
+                return;
+        }
+        checkText(r, nullptr, Mode::Expr, condition, names, tok.line, tok.col);
+    }
+
+    bool isBooleanTarget(const Target& target, const Names& names) const {
+        if (target.bind) return false;
+        const Name* n = lookup(names, target.name);
+        return n && n->type == VarKind::Boolean;
+    }
+
+    void checkStmt(const Stmt& s, Names& names, bool inHandler) {
         switch (s.kind) {
         case Stmt::Kind::Assign:
             checkTarget(s.target, names);
+            checkExpr(s.expr, isBooleanTarget(s.target, names), names);
             break;
         case Stmt::Kind::SelectInto:
             for (const auto& t : s.intoTargets)
                 checkTarget(t, names);
+            checkText(s.sql, &s.into, Mode::Query, false, names, s.line, s.col);
+            break;
+        case Stmt::Kind::Sql:
+            for (const auto& t : s.intoTargets)
+                checkTarget(t, names);
+            checkText(s.sql, s.returning ? &s.into : nullptr, Mode::Dml, false, names, s.line, s.col);
             break;
         case Stmt::Kind::Call:
             checkCall(s, names);
+            for (const auto& a : s.args)
+                checkExpr(a, false, names);
             break;
         case Stmt::Kind::Raise:
             if (!s.raiseName.empty()) checkException(s.raiseName, s.line, s.col, names);
             break;
         case Stmt::Kind::If:
-            for (const auto& br : s.branches)
+            for (const auto& br : s.branches) {
+                checkExpr(br.cond, true, names);
                 checkList(br.body, names, inHandler);
+            }
             checkList(s.elseBody, names, inHandler);
+            break;
+        case Stmt::Kind::Case:
+            checkExpr(s.selector, false, names);
+            for (const auto& br : s.branches) {
+                checkExpr(br.cond, s.selector.empty(), names);
+                checkList(br.body, names, inHandler);
+            }
+            checkList(s.elseBody, names, inHandler);
+            break;
+        case Stmt::Kind::Exit:
+        case Stmt::Kind::Continue:
+            if (s.hasCond) checkExpr(s.cond, true, names);
             break;
         case Stmt::Kind::ForQuery:
         case Stmt::Kind::ForRange:
+            if (s.kind == Stmt::Kind::ForQuery)
+                checkText(s.query, nullptr, Mode::Query, false, names, s.line, s.col);
+            checkExpr(s.low, false, names);
+            checkExpr(s.high, false, names);
             names.emplace_back();
-            names.back()[s.loopVar] = s.kind == Stmt::Kind::ForQuery ? NameKind::Record : NameKind::Constant;
+            names.back()[s.loopVar] = s.kind == Stmt::Kind::ForQuery
+                                          ? Name{NameKind::Record, VarKind::Any}
+                                          : Name{NameKind::Constant, VarKind::Integer};
             checkList(s.body, names, inHandler);
             names.pop_back();
             break;
         case Stmt::Kind::While:
         case Stmt::Kind::Loop:
+            if (s.hasCond) checkExpr(s.cond, true, names);
             checkList(s.body, names, inHandler);
             break;
         case Stmt::Kind::Block:
@@ -255,7 +373,7 @@ private:
         return name == "RAISE_APPLICATION_ERROR" || name == "DBMS_STANDARD.RAISE_APPLICATION_ERROR";
     }
 
-    void checkCall(const Stmt& s, const std::vector<std::map<std::string, NameKind>>& names) const {
+    void checkCall(const Stmt& s, const Names& names) const {
         if (isRaiseApplicationError(s.routine)) {
             if (s.args.size() < 2 || s.args.size() > 3)
                 compileError(
@@ -388,20 +506,147 @@ private:
         return cols;
     }
 
-    Sql build(const Range& r, const Range* omit, bool dml) {
+    static bool isWord(const Token& tok) { return tok.kind == Tok::Ident || tok.kind == Tok::QuotedIdent; }
+
+    // Words after which a name is an operand, not an alias.
+    static bool leadsOperand(const Token& tok) {
+        static const std::set<std::string, std::less<>> words = {
+            "SELECT",    "DISTINCT", "UNIQUE", "ALL",     "ANY",    "SOME",   "WHERE",  "AND",       "OR",
+            "NOT",       "THEN",     "ELSE",   "WHEN",    "CASE",   "BY",     "IN",     "IS",        "ON",
+            "SET",       "VALUES",   "LIKE",   "BETWEEN", "EXISTS", "PRIOR",  "ESCAPE", "INTO",      "FROM",
+            "HAVING",    "USING",    "WITH",   "JOIN",    "UPDATE", "DELETE", "INSERT", "MERGE",     "UNION",
+            "INTERSECT", "MINUS",    "EXCEPT", "FIRST",   "NEXT",   "OFFSET", "FETCH",  "RETURNING", "RETURN",
+            "DEFAULT",   "MOD",      "START",  "CONNECT", "ORDER",  "GROUP",  "TABLE",  "ROWS",      "LEFT",
+            "RIGHT",     "INNER",    "OUTER",  "FULL",    "CROSS",  "NATURAL"};
+        return tok.kind == Tok::Ident && words.count(tok.text);
+    }
+
+    // Names inside an SQL statement that are no locals: its tables, their aliases, select-list
+    // aliases, and the columns of the tables it reads (Oracle takes a column before a local).
+    struct SqlNames {
+        std::set<std::size_t> positions;
+        std::set<std::string> columns; // upper case unless quoted
+    };
+
+    // Once per statement of the block: no DDL runs inside a block to change the tables' columns.
+    const SqlNames& sqlNames(const Range& r, Mode mode) {
+        static const SqlNames none;
+        if (mode == Mode::Expr) return none;
+        auto key = std::make_pair(r.first, mode == Mode::Dml);
+        auto found = sqlNames_.find(key);
+        if (found != sqlNames_.end()) return found->second;
+        return sqlNames_[key] = readSqlNames(r, mode);
+    }
+
+    SqlNames readSqlNames(const Range& r, Mode mode) {
+        SqlNames out;
+        out.positions = mode == Mode::Dml ? columnPositions(r) : std::set<std::size_t>{};
+        std::vector<bool> fromList{false}; // per parenthesis depth: inside a FROM list
+        std::set<std::string> tables;
+        std::string insertTarget;
+        for (std::size_t i = r.first; i < r.last; ++i) {
+            const Token& tok = t_[i];
+            if (tok.isOp("(")) {
+                fromList.push_back(false);
+                continue;
+            }
+            if (tok.isOp(")")) {
+                if (fromList.size() > 1) fromList.pop_back();
+                continue;
+            }
+            if (tok.is("FROM") || tok.is("JOIN") || tok.is("USING")) fromList.back() = true;
+            for (const char* w :
+                 {"WHERE", "GROUP", "ORDER", "HAVING", "CONNECT", "START", "UNION", "INTERSECT", "MINUS",
+                  "EXCEPT", "ON", "FETCH", "FOR", "SET", "VALUES", "SELECT", "WHEN"})
+                if (tok.is(w)) fromList.back() = false;
+            bool tableAhead = tok.is("FROM") || tok.is("JOIN") || tok.is("USING") || tok.is("UPDATE") ||
+                              tok.is("INTO") || tok.is("DELETE") || (tok.isOp(",") && fromList.back());
+            // EXTRACT(YEAR FROM d), TRIM(LEADING 'x' FROM s): no table follows
+            if (tok.is("FROM") && i > r.first &&
+                (t_[i - 1].kind == Tok::String || t_[i - 1].kind == Tok::Bind || t_[i - 1].isOp(")") ||
+                 (isWord(t_[i - 1]) && !leadsOperand(t_[i - 1]) && i - 1 > r.first && t_[i - 2].isOp("("))))
+                tableAhead = false;
+            if (tok.is("FROM") && !tableAhead) fromList.back() = false;
+            if (tok.is("INTO") && i > r.first && !t_[i - 1].is("INSERT") && !t_[i - 1].is("MERGE"))
+                tableAhead = false;
+            if (!tableAhead || i + 1 >= r.last || !isWord(t_[i + 1])) continue;
+            std::size_t j = i + 1;
+            std::string mapped = t_[j].text;
+            out.positions.insert(j);
+            while (j + 2 < r.last && t_[j + 1].isOp(".") && isWord(t_[j + 2])) {
+                j += 2;
+                mapped += "." + t_[j].text;
+            }
+            if (j + 1 < r.last && t_[j + 1].isOp("(")) continue; // a function, as TABLE(...)
+            if (tok.is("INTO") && t_[i - 1].is("INSERT"))
+                insertTarget = mapped; // VALUES read locals, not the target's columns
+            else
+                tables.insert(mapped);
+        }
+        for (const auto& t : tables) {
+            std::vector<std::string> cols = runner_.tableColumns(t);
+            if (cols.empty() && t.find('.') == std::string::npos)
+                cols = runner_.tableColumns(runner_.user() + "." + t);
+            out.columns.insert(cols.begin(), cols.end());
+        }
+        for (std::size_t i = r.first + 1; i < r.last; ++i) {
+            const Token& prev = t_[i - 1];
+            if (!isWord(t_[i])) continue;
+            bool afterOperand = prev.is("AS") || prev.kind == Tok::QuotedIdent || prev.kind == Tok::Number ||
+                                prev.kind == Tok::String || prev.kind == Tok::Bind || prev.isOp(")") ||
+                                (prev.kind == Tok::Ident && !leadsOperand(prev) && !prev.is("AS"));
+            if (afterOperand) out.positions.insert(i);
+        }
+        return out;
+    }
+
+    // A local as the text reads it: from the running scopes, or from the names a check knows.
+    struct Local {
+        VarKind type = VarKind::Any;
+        Value value;
+    };
+    std::optional<Local> local(const std::string& name) {
+        if (checkNames_) {
+            const Name* n = lookup(*checkNames_, name);
+            if (!n || n->kind == NameKind::Record) return std::nullopt;
+            return Local{n->kind == NameKind::Exception ? VarKind::Exception : n->type, Value()};
+        }
+        if (Var* v = findVar(name)) return Local{v->type.kind, v->value};
+        return std::nullopt;
+    }
+    bool isRecordName(const std::string& name) {
+        if (checkNames_) {
+            const Name* n = lookup(*checkNames_, name);
+            return n && n->kind == NameKind::Record;
+        }
+        return findRecord(name) != nullptr;
+    }
+
+    struct Builder {
         Sql out;
         std::map<std::string, std::string> given; // local or field -> bind name
+        std::set<std::string> callerBinds;
         int counter = 0;
+    };
+
+    Sql build(const Range& r, const Range* omit, Mode mode) {
+        Builder b;
+        const SqlNames& names = sqlNames(r, mode);
+        append(b, r, omit, mode, names);
+        return std::move(b.out);
+    }
+
+    // The text of r with locals bound, added to b.
+    void append(Builder& b, const Range& r, const Range* omit, Mode mode, const SqlNames& names) {
+        Sql& out = b.out;
         auto bindValue = [&](const std::string& key, const Value& v) {
-            auto f = given.find(key);
-            if (f != given.end()) return f->second;
-            std::string name = prefix_ + std::to_string(++counter);
+            auto f = b.given.find(key);
+            if (f != b.given.end()) return f->second;
+            std::string name = prefix_ + std::to_string(++b.counter);
             out.binds.push_back(Bind{name, v});
-            given[key] = name;
+            b.given[key] = name;
             return name;
         };
-        std::set<std::string> callerBinds;
-        std::set<std::size_t> cols = dml ? columnPositions(r) : std::set<std::size_t>{};
         std::size_t prevEnd = r.empty() ? 0 : t_[r.first].begin;
         for (std::size_t i = r.first; i < r.last; ++i) {
             const Token& tok = t_[i];
@@ -416,11 +661,11 @@ private:
             const Token* next2 = i + 2 < r.last ? &t_[i + 2] : nullptr;
             if (tok.kind == Tok::Bind) {
                 BindSlot& slot = bindSlot(tok.text, tok.quoted);
-                if (callerBinds.insert(slot.name).second) out.binds.push_back(Bind{slot.name, slot.value});
+                if (b.callerBinds.insert(slot.name).second) out.binds.push_back(Bind{slot.name, slot.value});
                 out.text += prog_.source.substr(tok.begin, tok.end - tok.begin);
                 continue;
             }
-            bool word = tok.kind == Tok::Ident || tok.kind == Tok::QuotedIdent;
+            bool word = isWord(tok);
             if (word && !afterDot) {
                 if (tok.is("SQL") && next && next->isOp("%") && next2 && next2->kind == Tok::Ident) {
                     out.text += sqlAttribute(*next2, bindValue);
@@ -428,26 +673,30 @@ private:
                     prevEnd = t_[i].end;
                     continue;
                 }
-                if (next && next->isOp(".") && next2 &&
-                    (next2->kind == Tok::Ident || next2->kind == Tok::QuotedIdent)) {
-                    if (Record* rec = findRecord(tok.text)) {
-                        const Value& v = field(*rec, *next2);
-                        out.text += ":" + bindValue(tok.text + "." + next2->text, v);
-                        i += 2;
-                        prevEnd = t_[i].end;
-                        continue;
-                    }
+                if (next && next->isOp(".") && next2 && isWord(*next2) && isRecordName(tok.text)) {
+                    Value v = checkNames_ ? Value() : field(*findRecord(tok.text), *next2);
+                    out.text += ":" + bindValue(tok.text + "." + next2->text, v);
+                    i += 2;
+                    prevEnd = t_[i].end;
+                    continue;
                 }
                 bool callOrQualifier = next && (next->isOp(".") || next->isOp("("));
-                if (!callOrQualifier && !cols.count(i)) {
-                    if (Var* v = findVar(tok.text)) {
-                        if (v->type.kind == VarKind::Exception)
+                bool sqlName = names.positions.count(i) || names.columns.count(tok.text);
+                if (!callOrQualifier && !sqlName) {
+                    if (auto v = local(tok.text)) {
+                        if (v->type == VarKind::Exception)
                             compileError(
                                 tok.line, tok.col,
                                 "PLS-00321: expression '" + tok.text +
                                     "' is inappropriate as the left hand side of an assignment statement");
                         std::string name = bindValue(tok.text, v->value);
-                        out.text += v->type.kind == VarKind::Boolean ? "(:" + name + " = 1)" : ":" + name;
+                        if (v->type == VarKind::Boolean)
+                            out.text += "(:" + name + " = 1)";
+                        else if (mode == Mode::Expr &&
+                                 (v->type == VarKind::Number || v->type == VarKind::Integer))
+                            out.text += "TO_NUMBER(:" + name + ")"; // compares with text as a number
+                        else
+                            out.text += ":" + name;
                         continue;
                     }
                     if (tok.kind == Tok::Ident) {
@@ -465,7 +714,6 @@ private:
             }
             out.text += prog_.source.substr(tok.begin, tok.end - tok.begin);
         }
-        return out;
     }
 
     template <class F> std::string sqlAttribute(const Token& attr, F& bindValue) {
@@ -537,11 +785,21 @@ private:
         return res.result.rows[0][0];
     }
 
+    // A procedural statement's conversion failure is VALUE_ERROR; INVALID_NUMBER belongs to SQL.
+    template <class F> Value procedural(F&& f) {
+        try {
+            return f();
+        } catch (const OracleError& e) {
+            if (e.code() == 1722) valueError("character to number conversion error");
+            throw;
+        }
+    }
+
     Value eval(const Range& r) {
         if (auto v = simple(r)) return *v;
-        Sql sql = build(r, nullptr, false);
+        Sql sql = build(r, nullptr, Mode::Expr);
         sql.text = "SELECT " + sql.text + " FROM DUAL";
-        return firstValue(runSql(sql));
+        return procedural([&] { return firstValue(runSql(sql)); });
     }
 
     // TRUE, FALSE or NULL (unknown), as Oracle's three-valued conditions.
@@ -561,12 +819,15 @@ private:
             if (!rowcount_) return std::nullopt;
             return t_[r.first + 2].is("FOUND") == (*rowcount_ > 0);
         }
-        Sql sql = build(r, nullptr, false);
-        sql.text =
-            "SELECT CASE WHEN (" + sql.text + ") THEN 1 WHEN NOT (" + sql.text + ") THEN 0 END FROM DUAL";
-        Value v = firstValue(runSql(sql));
+        Sql sql = build(r, nullptr, Mode::Expr);
+        sql.text = condSql(sql.text);
+        Value v = procedural([&] { return firstValue(runSql(sql)); });
         if (v.isNull()) return std::nullopt;
         return v.asInteger() != 0;
+    }
+
+    static std::string condSql(const std::string& c) {
+        return "SELECT CASE WHEN (" + c + ") THEN 1 WHEN NOT (" + c + ") THEN 0 END FROM DUAL";
     }
 
     bool isTrue(const Range& r) { return cond(r).value_or(false); }
@@ -597,16 +858,16 @@ private:
         default:
             valueError("");
         }
-        int scale = ts.kind == VarKind::Integer ? 0 : ts.scale;
+        // NUMBER(p) is NUMBER(p,0): whole numbers.
+        int scale = ts.kind == VarKind::Integer || (ts.precision > 0 && ts.scale < 0) ? 0 : ts.scale;
         double x = v.asReal();
         if (!std::isfinite(x)) valueError("");
         if (scale >= 0 && v.kind() == Value::Kind::Real) {
-            double f = std::pow(10.0, scale);
-            x = std::round(x * f) / f;
+            x = roundDecimal(x, scale);
             v = scale == 0 ? Value(static_cast<std::int64_t>(x)) : Value(x);
             if (scale == 0 && std::fabs(x) >= 9.2e18) valueError("number precision too large");
         }
-        if (ts.precision > 0 && std::fabs(x) >= std::pow(10.0, ts.precision - std::max(ts.scale, 0)))
+        if (ts.precision > 0 && std::fabs(x) >= std::pow(10.0, ts.precision - std::max(scale, 0)))
             valueError("number precision too large");
         return v;
     }
@@ -785,10 +1046,22 @@ private:
             call(s);
             return Flow::Normal;
         case Stmt::Kind::Sql: {
-            ExecResult res = runSql(build(s.sql, nullptr, true));
+            if (s.returning) {
+                dmlReturning(s);
+                return Flow::Normal;
+            }
+            ExecResult res = runSql(build(s.sql, nullptr, Mode::Dml));
             rowcount_ = res.rowsAffected;
             return Flow::Normal;
         }
+        case Stmt::Kind::Savepoint:
+            runner_.runSql("SAVEPOINT " + s.savepoint, {});
+            return Flow::Normal;
+        case Stmt::Kind::RollbackTo:
+            runner_.runSql("ROLLBACK TO SAVEPOINT " + s.savepoint, {});
+            return Flow::Normal;
+        case Stmt::Kind::Case:
+            return execCase(s);
         case Stmt::Kind::SelectInto:
             selectInto(s);
             return Flow::Normal;
@@ -883,8 +1156,101 @@ private:
         }
     }
 
+    Flow execCase(const Stmt& s) {
+        if (s.selector.empty()) {
+            for (const auto& br : s.branches)
+                if (isTrue(br.cond)) return execList(br.body);
+        } else {
+            Value selector = eval(s.selector);
+            for (const auto& br : s.branches) {
+                Builder b;
+                std::string name = prefix_ + "SELECTOR";
+                b.out.binds.push_back(Bind{name, selector});
+                b.out.text = "SELECT CASE WHEN " + typedBind(name, selector) + " = ";
+                append(b, br.cond, nullptr, Mode::Expr, SqlNames{});
+                b.out.text += " THEN 1 ELSE 0 END FROM DUAL";
+                if (procedural([&] { return firstValue(runSql(b.out)); }).asInteger() != 0)
+                    return execList(br.body);
+            }
+        }
+        if (s.hasElse) return execList(s.elseBody);
+        throw OracleError(6592, "ORA-06592: CASE not found while executing CASE statement");
+    }
+
+    static std::string typedBind(const std::string& name, const Value& v) {
+        if (v.kind() == Value::Kind::Integer || v.kind() == Value::Kind::Real)
+            return "TO_NUMBER(:" + name + ")";
+        return ":" + name;
+    }
+
+    // INSERT/UPDATE/DELETE ... RETURNING ... INTO: the row is read by its ROWID, after the statement
+    // for INSERT and UPDATE, before it for DELETE. One row at most, as without BULK COLLECT.
+    void dmlReturning(const Stmt& s) {
+        const Token& verb = t_[s.sql.first];
+        const SqlNames& names = sqlNames(s.sql, Mode::Dml);
+        std::string table = text(s.table);
+        auto selectReturned = [&](const std::string& condition, const Value* rowid) {
+            Builder b;
+            b.out.text = "SELECT ";
+            append(b, s.returned, nullptr, Mode::Query, names);
+            b.out.text += " FROM " + table;
+            if (rowid) {
+                b.out.text += " WHERE ROWID = :" + prefix_ + "ROWID";
+                b.out.binds.push_back(Bind{prefix_ + "ROWID", *rowid});
+            } else if (!condition.empty()) {
+                b.out.text += " WHERE " + condition;
+            } else if (!s.where.empty()) {
+                b.out.text += " WHERE ";
+                append(b, s.where, nullptr, Mode::Query, names);
+            }
+            return runSql(b.out);
+        };
+        auto one = [&](const ExecResult& res) {
+            if (res.result.rows.size() > 1) throw OracleError(1422, standardText(1422));
+        };
+        auto store = [&](const ExecResult& res) {
+            const auto& rows = res.result.rows;
+            for (std::size_t i = 0; i < s.intoTargets.size(); ++i) {
+                if (!rows.empty() && i >= rows[0].size())
+                    throw OracleError(947, "ORA-00947: not enough values");
+                assign(s.intoTargets[i], rows.empty() ? Value() : rows[0][i]);
+            }
+            if (!rows.empty() && rows[0].size() > s.intoTargets.size())
+                throw OracleError(913, "ORA-00913: too many values");
+        };
+        if (verb.is("DELETE")) {
+            ExecResult before = selectReturned({}, nullptr);
+            one(before);
+            ExecResult res = runSql(build(s.sql, &s.into, Mode::Dml));
+            rowcount_ = res.rowsAffected;
+            store(before);
+            return;
+        }
+        if (verb.is("UPDATE")) {
+            Builder b;
+            b.out.text = "SELECT ROWID FROM " + table;
+            if (!s.where.empty()) {
+                b.out.text += " WHERE ";
+                append(b, s.where, nullptr, Mode::Query, names);
+            }
+            ExecResult ids = runSql(b.out);
+            one(ids);
+            ExecResult res = runSql(build(s.sql, &s.into, Mode::Dml));
+            rowcount_ = res.rowsAffected;
+            if (ids.result.rows.empty()) {
+                store(ExecResult{});
+                return;
+            }
+            store(selectReturned({}, &ids.result.rows[0][0]));
+            return;
+        }
+        ExecResult res = runSql(build(s.sql, &s.into, Mode::Dml));
+        rowcount_ = res.rowsAffected;
+        store(selectReturned("ROWID = (SELECT MAX(ROWID) FROM " + table + ")", nullptr));
+    }
+
     void selectInto(const Stmt& s) {
-        ExecResult res = runSql(build(s.sql, &s.into, false));
+        ExecResult res = runSql(build(s.sql, &s.into, Mode::Query));
         const auto& rows = res.result.rows;
         if (rows.empty()) {
             rowcount_ = 0;
@@ -899,7 +1265,7 @@ private:
     }
 
     Flow forQuery(const Stmt& s) {
-        ExecResult res = runSql(build(s.query, nullptr, false));
+        ExecResult res = runSql(build(s.query, nullptr, Mode::Query));
         ScopeGuard guard(scopes_);
         Record& rec = scopes_.back().records[s.loopVar];
         rec.columns = res.result.columns;
@@ -941,6 +1307,8 @@ private:
 
     StatementRunner& runner_;
     const Program& prog_;
+    const Names* checkNames_ = nullptr; // while the block is read through before it runs
+    std::map<std::pair<std::size_t, bool>, SqlNames> sqlNames_;
     const std::vector<Token>& t_;
     std::vector<BindSlot> binds_;
     std::vector<Scope> scopes_;

@@ -433,11 +433,23 @@ private:
             next();
             s.kind = w == "COMMIT" ? Stmt::Kind::Commit : Stmt::Kind::Rollback;
             accept("WORK");
-            if (cur().is("TO")) unsupported(cur(), "ROLLBACK TO SAVEPOINT is");
+            if (w == "ROLLBACK" && accept("TO")) {
+                s.kind = Stmt::Kind::RollbackTo;
+                accept("SAVEPOINT");
+                s.savepoint = name("a savepoint name");
+            }
             if (!cur().isOp(";")) unsupported(cur(), w + " " + symbol(cur()) + " is");
             expectOp(";");
             return s;
         }
+        if (w == "SAVEPOINT") {
+            next();
+            s.kind = Stmt::Kind::Savepoint;
+            s.savepoint = name("a savepoint name");
+            expectOp(";");
+            return s;
+        }
+        if (w == "CASE") return parseCase(s);
         if (w == "RAISE") {
             next();
             s.kind = Stmt::Kind::Raise;
@@ -467,9 +479,7 @@ private:
             return parseSql(s);
         if (w == "EXECUTE") unsupported(tok, "EXECUTE IMMEDIATE is");
         if (w == "OPEN" || w == "FETCH" || w == "CLOSE") unsupported(tok, "explicit cursors (" + w + ") are");
-        if (w == "CASE") unsupported(tok, "CASE statements are");
         if (w == "GOTO") unsupported(tok, "GOTO is");
-        if (w == "SAVEPOINT") unsupported(tok, "SAVEPOINT is");
         if (w == "SET") unsupported(tok, "SET TRANSACTION is");
         if (w == "FORALL") unsupported(tok, "FORALL is");
         if (w == "PIPE") unsupported(tok, "PIPE ROW is");
@@ -577,7 +587,6 @@ private:
             const Token& tok = t_[i];
             if (tok.isOp("(")) ++depth;
             if (tok.isOp(")")) --depth;
-            if (depth == 0 && tok.is("RETURNING")) unsupported(tok, "RETURNING ... INTO is");
             if (tok.is("BULK")) unsupported(tok, "BULK COLLECT is");
             if (tok.is("CURRENT") && at(i + 1).is("OF")) unsupported(tok, "WHERE CURRENT OF is");
         }
@@ -587,6 +596,111 @@ private:
     Stmt& parseSql(Stmt& s) {
         s.kind = Stmt::Kind::Sql;
         s.sql = sqlText();
+        parseReturning(s);
+        expectOp(";");
+        return s;
+    }
+
+    // INSERT/UPDATE/DELETE ... RETURNING exprs INTO targets: the parts the interpreter reads the
+    // returned row with.
+    void parseReturning(Stmt& s) {
+        int depth = 0;
+        std::size_t ret = 0, into = 0, where = 0;
+        for (std::size_t i = s.sql.first; i < s.sql.last; ++i) {
+            const Token& tok = t_[i];
+            if (tok.isOp("(")) ++depth;
+            if (tok.isOp(")")) --depth;
+            if (depth != 0) continue;
+            if (!ret && !where && tok.is("WHERE")) where = i;
+            if (!ret && (tok.is("RETURNING") || tok.is("RETURN"))) ret = i;
+            if (ret && !into && tok.is("INTO")) into = i;
+        }
+        if (!ret) return;
+        const Token& verb = t_[s.sql.first];
+        if (verb.is("MERGE") || verb.is("LOCK")) unsupported(t_[ret], "RETURNING in " + verb.text + " is");
+        if (!into) {
+            p_ = s.sql.last;
+            expected("into");
+        }
+        if (into == ret + 1) {
+            p_ = into;
+            expected("an expression");
+        }
+        s.returning = true;
+        s.returned = Range{ret + 1, into};
+        s.into = Range{ret, s.sql.last};
+        // The table: after INSERT INTO, UPDATE, DELETE [FROM]; its alias when one follows.
+        std::size_t i = s.sql.first + 1;
+        if (t_[i].is("INTO") || t_[i].is("FROM")) ++i;
+        std::size_t first = i;
+        while (i + 2 < ret && t_[i + 1].isOp("."))
+            i += 2;
+        ++i;
+        if (i < ret && (t_[i].kind == Tok::QuotedIdent ||
+                        (t_[i].kind == Tok::Ident && !t_[i].is("SET") && !t_[i].is("WHERE") &&
+                         !t_[i].is("VALUES") && !t_[i].is("SELECT"))))
+            ++i;
+        s.table = Range{first, i};
+        if (verb.is("INSERT")) {
+            for (std::size_t k = s.table.last; k < ret; ++k)
+                if (t_[k].is("SELECT"))
+                    compileError(t_[ret].line, t_[ret].col,
+                                 "PL/SQL: ORA-00933: SQL command not properly ended");
+        } else if (where) {
+            s.where = Range{where + 1, ret};
+        }
+        targets(s, into + 1, s.sql.last);
+    }
+
+    // "a, :b, c" in [i, end) as the statement's INTO targets.
+    void targets(Stmt& s, std::size_t i, std::size_t end) {
+        for (;;) {
+            const Token& tok = t_[i];
+            if (i >= end) {
+                p_ = i;
+                expected("an identifier");
+            }
+            if (tok.kind == Tok::Bind) {
+                s.intoTargets.push_back(Target{true, tok.text, tok.quoted, tok.line, tok.col});
+            } else if ((tok.kind == Tok::Ident && !kReserved.count(tok.text)) ||
+                       tok.kind == Tok::QuotedIdent) {
+                if (t_[i + 1].isOp(".")) unsupported(tok, "INTO a record field is");
+                s.intoTargets.push_back(
+                    Target{false, tok.text, tok.kind == Tok::QuotedIdent, tok.line, tok.col});
+            } else {
+                p_ = i;
+                expected("an identifier");
+            }
+            ++i;
+            if (i == end) break;
+            if (!t_[i].isOp(",")) {
+                p_ = i;
+                expected(", from");
+            }
+            ++i;
+        }
+    }
+
+    // CASE [selector] WHEN ... THEN stmts ... [ELSE stmts] END CASE;
+    Stmt& parseCase(Stmt& s) {
+        s.kind = Stmt::Kind::Case;
+        next();
+        if (!cur().is("WHEN")) s.selector = expr({"WHEN", "ELSE"}, {}, "when");
+        if (!cur().is("WHEN")) expected("when");
+        while (accept("WHEN")) {
+            Branch b;
+            b.cond = expr({"THEN"}, {}, "then");
+            expect("THEN");
+            b.body = stmts({"WHEN", "ELSE", "END"});
+            s.branches.push_back(std::move(b));
+        }
+        if (accept("ELSE")) {
+            s.hasElse = true;
+            s.elseBody = stmts({"END"});
+        }
+        expect("END");
+        expect("CASE");
+        if ((cur().kind == Tok::Ident || cur().kind == Tok::QuotedIdent) && at(p_ + 1).isOp(";")) next();
         expectOp(";");
         return s;
     }
@@ -611,32 +725,7 @@ private:
             expected("from");
         }
         s.into = Range{into, from};
-        std::size_t i = into + 1;
-        for (;;) {
-            const Token& tok = t_[i];
-            if (i >= from) {
-                p_ = i;
-                expected("an identifier");
-            }
-            if (tok.kind == Tok::Bind) {
-                s.intoTargets.push_back(Target{true, tok.text, tok.quoted, tok.line, tok.col});
-            } else if ((tok.kind == Tok::Ident && !kReserved.count(tok.text)) ||
-                       tok.kind == Tok::QuotedIdent) {
-                if (t_[i + 1].isOp(".")) unsupported(tok, "SELECT INTO a record field is");
-                s.intoTargets.push_back(
-                    Target{false, tok.text, tok.kind == Tok::QuotedIdent, tok.line, tok.col});
-            } else {
-                p_ = i;
-                expected("an identifier");
-            }
-            ++i;
-            if (i == from) break;
-            if (!t_[i].isOp(",")) {
-                p_ = i;
-                expected(", from");
-            }
-            ++i;
-        }
+        targets(s, into + 1, from);
         expectOp(";");
         return s;
     }

@@ -145,6 +145,8 @@ public:
     const std::string& user() const override { return user_; }
     double sysdate() const override;
     std::map<std::string, Value>& packageState() override { return packageState_; }
+    std::vector<std::string> tableColumns(const std::string& mappedName) override;
+    void checkSql(std::string_view oracleSql) override;
 
     // FunctionHost
     const internal::Nls& nls() const override { return nls_; }

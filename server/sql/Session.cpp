@@ -666,7 +666,9 @@ ExecResult SessionImpl::runBlockGuarded(std::string_view sql, const Binds& binds
     try {
         ExecResult r = internal::runBlock(*this, sql, binds);
         --depth_;
-        if (saved && commits_ == commitsBefore && inTransaction()) conn_->exec("RELEASE " + sp);
+        // gone when the block rolled back to a savepoint of its caller's
+        if (saved && commits_ == commitsBefore && inTransaction())
+            sqlite3_exec(conn_->db, ("RELEASE " + sp).c_str(), nullptr, nullptr, nullptr);
         return r;
     } catch (...) {
         --depth_;
