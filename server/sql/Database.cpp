@@ -281,6 +281,12 @@ const char* const kMetaSchema[] = {
     "CREATE TABLE IF NOT EXISTS _MORVA_SCHEMA_FILES (NAME TEXT PRIMARY KEY)",
     "CREATE TABLE IF NOT EXISTS DUAL (DUMMY VARCHAR2(1))",
     "INSERT INTO DUAL (DUMMY) SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM DUAL)",
+    // The dictionary view a user lists the tables with: each schema's tables, temporary ones included.
+    "CREATE VIEW IF NOT EXISTS ALL_TABLES AS "
+    "SELECT substr(name, 1, instr(name, '.') - 1) AS OWNER, substr(name, instr(name, '.') + 1) AS TABLE_NAME, "
+    "'N' AS TEMPORARY FROM sqlite_schema WHERE type = 'table' AND instr(name, '.') > 0 "
+    "UNION ALL SELECT substr(NAME, 1, instr(NAME, '.') - 1), substr(NAME, instr(NAME, '.') + 1), 'Y' "
+    "FROM _MORVA_GTT WHERE instr(NAME, '.') > 0",
 };
 
 struct Stmt {
