@@ -227,4 +227,24 @@ TEST_F(HostFailures, RunsAtTheSameTimeIntoOneFolderEachGetAndListTheirOwnFiles) 
     EXPECT_EQ(std::distance(fs::directory_iterator(saida), {}), 2 * kExecucoes);
 }
 
+TEST_F(HostFailures, HelpGivesEachOptionItsDefaultAndTheScriptsWords) {
+    const Execucao e = Host({"--help"});
+    EXPECT_EQ(e.saida, 0);
+    for (const char* trecho : {"--database ARQUIVO", "morva-demo.db", "--output PASTA", "print.output_dir",
+                               "--user USUARIO", "padrão: VENDAS", "demo.password", "--script ROTEIRO",
+                               "--interactive", "dialogo ok|cancelar|sim|nao", "dialogo texto <texto>",
+                               "janela <nome> <ação>", "clica <controle>", "menu <item>", "resultado ok|cancelar",
+                               "digita <controle> <texto>", "tecla <controle> <tecla>", "linha <grade> <n>",
+                               "marca <caixa> sim|nao", "escolhe <lista> <item>"})
+        EXPECT_NE(e.texto.find(trecho), std::string::npos) << trecho << "\n" << e.texto;
+}
+
+TEST_F(HostFailures, AMissingSettingsFileIsRefused) {
+    setenv("MORVA_CONFIG", (pasta / "nao-existe.ini").c_str(), 1);
+    const Execucao e = Host({"--database", Banco(), "--output", (pasta / "impressos").string()});
+    unsetenv("MORVA_CONFIG");
+    EXPECT_EQ(e.saida, 1);
+    EXPECT_NE(e.texto.find((pasta / "nao-existe.ini").string()), std::string::npos) << e.texto;
+}
+
 } // namespace

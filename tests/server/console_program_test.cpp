@@ -33,6 +33,7 @@ protected:
     }
     void TearDown() override {
         unsetenv("MORVA_SQL_PASSWORD");
+        unsetenv("MORVA_CONFIG");
         if (dir_.empty()) return;
         std::error_code ec;
         for (const auto& e : fs::recursive_directory_iterator(dir_, ec))
@@ -182,17 +183,44 @@ TEST_F(Console, UnsupportedStatementsSaySoAndTheNextOneStillRuns) {
 
 TEST_F(Console, AnExpressionTooDeepIsALimitNotAnInternalError) {
     const std::string db = Created();
-    std::string deep = "select ";
+    std::string nested = "select ", chain = "select 1";
+    for (int i = 0; i < 3000; ++i) {
+        nested += "(";
+        chain += "+1";
+    }
+    nested += "1";
     for (int i = 0; i < 3000; ++i)
-        deep += "(";
-    deep += "1";
-    for (int i = 0; i < 3000; ++i)
-        deep += "+1)";
-    const Saida r = Exec(db, deep + " from dual;\n");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.find("ORA-00600"), std::string::npos) << r.err.substr(0, 400);
-    EXPECT_TRUE(r.err.find("ORA-01795") != std::string::npos || r.err.find("ORA-03001") != std::string::npos)
-        << r.err.substr(0, 400);
+        nested += "+1)";
+    struct Caso {
+        std::string sql;
+        const char* limite;
+    };
+    for (const Caso& c : {Caso{nested + " from dual;\n", "ORA-03001"}, Caso{chain + " from dual;\n", "ORA-01795"}}) {
+        const Saida r = Exec(db, c.sql);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err.find("ORA-00600"), std::string::npos) << r.err.substr(0, 400);
+        EXPECT_NE(r.err.find(c.limite), std::string::npos) << r.err.substr(0, 400);
+    }
+}
+
+TEST_F(Console, TheSettingsFileIsReadAsEveryProgramReadsIt) {
+    const std::string db = Created();
+    setenv("MORVA_CONFIG", (dir_ / "nao-existe.ini").c_str(), 1);
+    const Saida faltando = Exec(db, "select 1 from dual;\n");
+    EXPECT_EQ(faltando.status, 1);
+    EXPECT_NE(faltando.err.find((dir_ / "nao-existe.ini").string()), std::string::npos) << faltando.err;
+    EXPECT_EQ(faltando.out, "") << "nothing ran with the settings missing";
+
+    const fs::path ini = dir_ / "morva.ini";
+    std::ofstream(ini) << "server.alias.BASE=" << db << "\nsenha sem igual\nprint.queu=x\n";
+    setenv("MORVA_CONFIG", ini.c_str(), 1);
+    const Saida r = Exec("BASE", "select count(*) n from morva.t;\n");
+    unsetenv("MORVA_CONFIG");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "N\n1\n(1 row)\n") << "the alias comes from the file";
+    EXPECT_NE(r.err.find(ini.string() + ", line 2: not a \"key=value\" line"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(ini.string() + ", line 3: unknown key \"print.queu\""), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("senha"), std::string::npos) << "a malformed line is named, never shown";
 }
 
 // The checks on files this user cannot write need a user without root's override.
