@@ -56,7 +56,8 @@ std::string SenhaDemo() {
     return rtl::Settings::Instance().Get("demo.password", "morva-demo");
 }
 
-std::shared_ptr<server::Database> AbreBancoDemo(const std::filesystem::path& arquivo, Transcricao& t, bool& criado) {
+std::shared_ptr<server::Database> AbreBancoDemo(const std::filesystem::path& arquivo, Transcricao& t,
+                                                bool& criado) {
     criado = false;
     std::error_code ec;
     if (std::filesystem::exists(arquivo, ec)) {
@@ -80,7 +81,8 @@ std::shared_ptr<server::Database> AbreBancoDemo(const std::filesystem::path& arq
 void CompletaBancoDemo(server::Database& db, server::Session& sessao, Transcricao& t) {
     const bool marcado =
         sessao
-            .execute("SELECT COUNT(*) FROM ALL_TABLES WHERE OWNER = 'MORVA' AND TABLE_NAME = :NOME", {{"NOME", kMarca}})
+            .execute("SELECT COUNT(*) FROM ALL_TABLES WHERE OWNER = 'MORVA' AND TABLE_NAME = :NOME",
+                     {{"NOME", kMarca}})
             .result.rows.at(0)
             .at(0)
             .asInteger() > 0;

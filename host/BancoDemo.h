@@ -16,7 +16,8 @@ namespace host {
 std::filesystem::path PastaDemo();
 
 // `criado` tells whether the file was made now (and so is complete).
-std::shared_ptr<server::Database> AbreBancoDemo(const std::filesystem::path& arquivo, Transcricao& t, bool& criado);
+std::shared_ptr<server::Database> AbreBancoDemo(const std::filesystem::path& arquivo, Transcricao& t,
+                                                bool& criado);
 // After the log-in: a database with the demo mark gets the schema files it has not run; any other
 // is left as it is.
 void CompletaBancoDemo(server::Database& db, server::Session& sessao, Transcricao& t);

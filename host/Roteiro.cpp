@@ -112,8 +112,8 @@ std::deque<PassoRoteiro> LeRoteiro(const std::string& texto) {
             for (std::size_t i = 2; i < p.size();) {
                 const VerboRoteiro* v = Verbo(p[i]);
                 if (v == nullptr)
-                    throw rtl::Exception("Roteiro, linha " + std::to_string(numero) + ": ação desconhecida \"" +
-                                         p[i] + "\".");
+                    throw rtl::Exception("Roteiro, linha " + std::to_string(numero) +
+                                         ": ação desconhecida \"" + p[i] + "\".");
                 if (i + static_cast<std::size_t>(v->argumentos) >= p.size())
                     throw rtl::Exception("Roteiro, linha " + std::to_string(numero) + ": \"" + p[i] +
                                          "\" pede " + v->ajuda + ".");
@@ -240,14 +240,16 @@ void Respondedor::Interativo(rtl::TCustomForm& form) {
         else if (dynamic_cast<rtl::TMenuItem*>(c))
             opcoes += " menu " + c->Name() + ";";
     }
-    t_.Linha("ações:" + opcoes + " resultado ok; resultado cancelar (e digita, tecla, linha, marca, escolhe)");
+    t_.Linha("ações:" + opcoes +
+             " resultado ok; resultado cancelar (e digita, tecla, linha, marca, escolhe)");
     while (!form.ModalCheck()) {
         t_.Saida() << "    ação? ";
         t_.Saida().flush();
         std::string linha;
         if (!std::getline(in_, linha)) return; // the terminal closed: the window is cancelled
         std::string motivo;
-        if (!ExecutaAcao(form, rtl::Trim(linha), motivo)) t_.Linha("ação não reconhecida: " + linha + " (" + motivo + ")");
+        if (!ExecutaAcao(form, rtl::Trim(linha), motivo))
+            t_.Linha("ação não reconhecida: " + linha + " (" + motivo + ")");
         t_.Impressos();
     }
 }
@@ -260,11 +262,12 @@ void Respondedor::Run(rtl::TCustomForm& form) {
     }
     if (roteiro_.empty() || !roteiro_.front().janela || roteiro_.front().nome != form.Name()) {
         t_.Linha("(sem passo no roteiro para esta janela: fechada sem resposta)");
-        std::string proximo = roteiro_.empty() ? std::string("o roteiro acabou")
-                                               : "o próximo passo, linha " + std::to_string(roteiro_.front().linha) +
-                                                     ", é para " +
-                                                     (roteiro_.front().janela ? "a janela " + roteiro_.front().nome
-                                                                              : std::string("um diálogo"));
+        std::string proximo = roteiro_.empty()
+                                  ? std::string("o roteiro acabou")
+                                  : "o próximo passo, linha " + std::to_string(roteiro_.front().linha) +
+                                        ", é para " +
+                                        (roteiro_.front().janela ? "a janela " + roteiro_.front().nome
+                                                                 : std::string("um diálogo"));
         t_.Falha("a janela " + form.Name() + " apareceu sem passo no roteiro (" + proximo + ")");
         return;
     }
@@ -287,7 +290,8 @@ void Respondedor::Run(rtl::TCustomForm& form) {
     }
     if (!form.ModalCheck()) {
         t_.Linha("(o roteiro deixou a janela aberta: fechada sem resposta)");
-        t_.Falha("roteiro, linha " + std::to_string(passo.linha) + ": a janela " + form.Name() + " ficou aberta");
+        t_.Falha("roteiro, linha " + std::to_string(passo.linha) + ": a janela " + form.Name() +
+                 " ficou aberta");
     } else {
         t_.Linha("fechada: resultado " + std::to_string(form.ModalResult()));
     }
@@ -296,7 +300,8 @@ void Respondedor::Run(rtl::TCustomForm& form) {
 void Respondedor::FalhasDosRestantes() {
     for (const PassoRoteiro& p : roteiro_)
         t_.Falha("roteiro, linha " + std::to_string(p.linha) + ": o passo não rodou (" +
-                 (p.janela ? "a janela " + p.nome + " não apareceu" : std::string("nenhum diálogo o pediu")) + ")");
+                 (p.janela ? "a janela " + p.nome + " não apareceu" : std::string("nenhum diálogo o pediu")) +
+                 ")");
     roteiro_.clear();
 }
 
@@ -309,10 +314,10 @@ namespace {
 std::optional<rtl::Word> Tecla(std::string nome) {
     nome = rtl::LowerCase(nome);
     static const std::map<std::string, rtl::Word> teclas = {
-        {"enter", rtl::VK_RETURN}, {"esc", rtl::VK_ESCAPE},   {"tab", rtl::VK_TAB},
-        {"espaco", rtl::VK_SPACE}, {"cima", rtl::VK_UP},      {"baixo", rtl::VK_DOWN},
+        {"enter", rtl::VK_RETURN},  {"esc", rtl::VK_ESCAPE},    {"tab", rtl::VK_TAB},
+        {"espaco", rtl::VK_SPACE},  {"cima", rtl::VK_UP},       {"baixo", rtl::VK_DOWN},
         {"esquerda", rtl::VK_LEFT}, {"direita", rtl::VK_RIGHT}, {"home", rtl::VK_HOME},
-        {"end", rtl::VK_END},      {"pgup", rtl::VK_PRIOR},   {"pgdn", rtl::VK_NEXT},
+        {"end", rtl::VK_END},       {"pgup", rtl::VK_PRIOR},    {"pgdn", rtl::VK_NEXT},
         {"insert", rtl::VK_INSERT}, {"delete", rtl::VK_DELETE}, {"backspace", rtl::VK_BACK},
     };
     if (auto it = teclas.find(nome); it != teclas.end()) return it->second;
@@ -390,7 +395,8 @@ bool ExecutaAcao(rtl::TCustomForm& form, const std::string& acao, std::string& m
     const std::vector<std::string> p = PalavrasRoteiro(acao);
     const VerboRoteiro* v = p.empty() ? nullptr : Verbo(p[0]);
     if (v == nullptr) return Falha(motivo, "ação desconhecida");
-    if (p.size() != static_cast<std::size_t>(v->argumentos) + 1) return Falha(motivo, std::string("uso: ") + v->nome + " " + v->ajuda);
+    if (p.size() != static_cast<std::size_t>(v->argumentos) + 1)
+        return Falha(motivo, std::string("uso: ") + v->nome + " " + v->ajuda);
     const std::string& verbo = p[0];
     if (verbo == "resultado") {
         const int r = Resultado(p[1]);
@@ -403,7 +409,8 @@ bool ExecutaAcao(rtl::TCustomForm& form, const std::string& acao, std::string& m
     if (verbo == "clica") {
         auto* controle = dynamic_cast<rtl::TControl*>(alvo);
         if (controle == nullptr) return Falha(motivo, p[1] + " não é um controle");
-        return rtl::Input::Click(*controle) || Falha(motivo, p[1] + " não pode ser clicado (oculto ou desabilitado)");
+        return rtl::Input::Click(*controle) ||
+               Falha(motivo, p[1] + " não pode ser clicado (oculto ou desabilitado)");
     }
     if (verbo == "menu") {
         auto* item = dynamic_cast<rtl::TMenuItem*>(alvo);
@@ -414,14 +421,16 @@ bool ExecutaAcao(rtl::TCustomForm& form, const std::string& acao, std::string& m
         auto* controle = dynamic_cast<rtl::TWinControl*>(alvo);
         if (controle == nullptr) return Falha(motivo, p[1] + " não recebe texto");
         if (!rtl::Input::Focus(*controle)) return Falha(motivo, p[1] + " não pode receber o foco");
-        if (auto* edit = dynamic_cast<rtl::TCustomEdit*>(controle)) rtl::Dispatch(edit, [&] { edit->SetText(""); });
+        if (auto* edit = dynamic_cast<rtl::TCustomEdit*>(controle))
+            rtl::Dispatch(edit, [&] { edit->SetText(""); });
         return rtl::Input::Type(*controle, p[2]) || Falha(motivo, p[1] + " não aceitou o texto");
     }
     if (verbo == "tecla") {
         auto* controle = dynamic_cast<rtl::TWinControl*>(alvo);
         const std::optional<rtl::Word> tecla = Tecla(p[2]);
         if (!tecla) return Falha(motivo, "tecla desconhecida " + p[2]);
-        if (controle == nullptr || !rtl::Input::Focus(*controle)) return Falha(motivo, p[1] + " não pode receber o foco");
+        if (controle == nullptr || !rtl::Input::Focus(*controle))
+            return Falha(motivo, p[1] + " não pode receber o foco");
         rtl::Input::PressKey(form, *tecla);
         return true;
     }
@@ -429,7 +438,8 @@ bool ExecutaAcao(rtl::TCustomForm& form, const std::string& acao, std::string& m
         const int n = std::atoi(p[2].c_str());
         if (auto* view = dynamic_cast<rtl::TcxCustomGridTableView*>(alvo)) {
             if (n < 1 || n > view->RecordCountShown())
-                return Falha(motivo, p[1] + " mostra " + std::to_string(view->RecordCountShown()) + " linhas");
+                return Falha(motivo,
+                             p[1] + " mostra " + std::to_string(view->RecordCountShown()) + " linhas");
             rtl::Dispatch(view, [&] { view->SetFocusedRowIndex(n - 1); });
             return true;
         }
@@ -459,7 +469,8 @@ bool ExecutaAcao(rtl::TCustomForm& form, const std::string& acao, std::string& m
         }
         if (auto* opcao = dynamic_cast<rtl::TRadioButton*>(alvo)) {
             if (!quer) return Falha(motivo, "um botão de opção se desmarca escolhendo outro");
-            return opcao->Checked() || rtl::Input::Click(*opcao) || Falha(motivo, p[1] + " não pode ser clicado");
+            return opcao->Checked() || rtl::Input::Click(*opcao) ||
+                   Falha(motivo, p[1] + " não pode ser clicado");
         }
         return Falha(motivo, p[1] + " não é uma caixa de marcar");
     }

@@ -134,7 +134,8 @@ bool LeOpcoes(int argc, char** argv, Opcoes& o, Opcoes& padrao) {
             throw std::runtime_error("opção desconhecida: " + a + " (veja --help)");
     }
     if (o.interativo && !o.roteiro.empty())
-        throw std::runtime_error("--script e --interactive não vão juntos: as respostas vêm de um ou de outro");
+        throw std::runtime_error(
+            "--script e --interactive não vão juntos: as respostas vêm de um ou de outro");
     if (o.impressos.empty()) {
         // The setting holds unless --output is given.
         const std::string configurada = rtl::Settings::Instance().Get("print.output_dir", "");
@@ -149,9 +150,9 @@ std::deque<PassoRoteiro> CarregaRoteiro(const Opcoes& o) {
     if (o.roteiro.empty()) return LeRoteiro(kRoteiroDemonstracao);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(o.roteiro, ec))
-        throw std::runtime_error("o roteiro " + o.roteiro +
-                                 (std::filesystem::is_directory(o.roteiro, ec) ? " é uma pasta, não um arquivo"
-                                                                               : " não existe"));
+        throw std::runtime_error(
+            "o roteiro " + o.roteiro +
+            (std::filesystem::is_directory(o.roteiro, ec) ? " é uma pasta, não um arquivo" : " não existe"));
     std::ifstream in(o.roteiro, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
@@ -169,8 +170,8 @@ void EscreveSessao(Demonstracao& d, int idioma) {
     };
     const std::vector<Linha> linhas = {
         {"SERVER NAME", d.banco->path(), false}, {"USER NAME", d.opcoes.usuario, false},
-        {"PASSWORD", SenhaDemo(), true},          {"SQLPASSTHRU MODE", "SHARED AUTOCOMMIT", false},
-        {"DEFAULT COMPANY", "1", false},          {"LANGUAGE", std::to_string(idioma), false},
+        {"PASSWORD", SenhaDemo(), true},         {"SQLPASSTHRU MODE", "SHARED AUTOCOMMIT", false},
+        {"DEFAULT COMPANY", "1", false},         {"LANGUAGE", std::to_string(idioma), false},
     };
     d.sessao->execute("DELETE FROM MORVA.MORVA_SESSION WHERE NAME LIKE '*BDE*%'");
     int ordem = 0;
@@ -224,14 +225,16 @@ void CargaEDBSync(Demonstracao& d) {
     d.t.Passo("DBSync com a sessão do programa");
     dbSync(nullptr, d.sessao->handle(), nullptr);
     d.t.Linha("linhas *BDE* que restaram: " +
-              std::to_string(Contagem(*d.sessao, "SELECT COUNT(*) FROM MORVA.MORVA_SESSION WHERE NAME LIKE '*BDE*%'")));
+              std::to_string(
+                  Contagem(*d.sessao, "SELECT COUNT(*) FROM MORVA.MORVA_SESSION WHERE NAME LIKE '*BDE*%'")));
     d.t.Linha("idioma da biblioteca: " + IdiomaDaBiblioteca(*d.kortavo));
 
     d.t.Passo("Troca de idioma: novas linhas com LANGUAGE=3 e um segundo DBSync");
     EscreveSessao(d, 3);
     dbSync(nullptr, d.sessao->handle(), nullptr);
     d.t.Linha("linhas *BDE* que restaram: " +
-              std::to_string(Contagem(*d.sessao, "SELECT COUNT(*) FROM MORVA.MORVA_SESSION WHERE NAME LIKE '*BDE*%'")));
+              std::to_string(
+                  Contagem(*d.sessao, "SELECT COUNT(*) FROM MORVA.MORVA_SESSION WHERE NAME LIKE '*BDE*%'")));
     d.t.Linha("idioma da biblioteca: " + IdiomaDaBiblioteca(*d.kortavo));
 }
 
@@ -301,8 +304,9 @@ void InconsistenciasContabeis(Demonstracao& d) {
         d.sessao->execute(
             "BEGIN RAISE_APPLICATION_ERROR(-20001, 'CTB_ONLINE: lançamento contábil recusado.'); END;");
     });
-    d.t.Linha("inconsistências que restaram no servidor: " +
-              std::to_string(Contagem(*d.sessao, "SELECT COUNT(*) FROM MORVA_FIS.INCONSISTENCIA_CONTABILIZACAO")));
+    d.t.Linha(
+        "inconsistências que restaram no servidor: " +
+        std::to_string(Contagem(*d.sessao, "SELECT COUNT(*) FROM MORVA_FIS.INCONSISTENCIA_CONTABILIZACAO")));
 }
 
 void SaidaEDescarga(Demonstracao& d) {

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <map>
-#include <vector>
 #include <cstdio>
+#include <map>
 #include <regex>
+#include <vector>
 
 namespace server {
 
@@ -97,8 +97,8 @@ std::string capitalised(std::string word) {
 
 // "CREATE [OR REPLACE] [GLOBAL TEMPORARY|UNIQUE|PUBLIC] TABLE" -> "TABLE"; empty when not DDL.
 std::string ddlObject(const std::vector<std::string>& w, std::size_t from) {
-    static const std::vector<std::string> skip = {"OR", "REPLACE", "GLOBAL", "TEMPORARY", "UNIQUE", "PUBLIC",
-                                                  "BITMAP", "FORCE", "NOFORCE", "EDITIONABLE"};
+    static const std::vector<std::string> skip = {"OR",     "REPLACE", "GLOBAL", "TEMPORARY", "UNIQUE",
+                                                  "PUBLIC", "BITMAP",  "FORCE",  "NOFORCE",   "EDITIONABLE"};
     for (std::size_t i = from; i < w.size(); ++i) {
         if (std::find(skip.begin(), skip.end(), w[i]) == skip.end()) {
             if (w[i] == "PACKAGE" && i + 1 < w.size() && w[i + 1] == "BODY") return "Package body";
@@ -128,7 +128,8 @@ std::string unsupportedFeature(std::string_view stmt, const OracleError& e) {
         }
         static const std::regex qQuote(R"((^|[^A-Za-z0-9_'])[qQ]'[^\s])");
         if (std::regex_search(std::string(stmt), qQuote))
-            return "ORA-03001: unimplemented feature: q-quoted text (q'[...]') is not supported by this server; "
+            return "ORA-03001: unimplemented feature: q-quoted text (q'[...]') is not supported by this "
+                   "server; "
                    "write the text in single quotes, each quote doubled";
     }
     return {};
@@ -167,7 +168,8 @@ int lineOf(std::string_view script, std::string_view stmt, std::size_t& cursor) 
     const std::size_t at = script.find(first, cursor);
     if (at == std::string_view::npos) return 0;
     cursor = at + first.size();
-    return 1 + static_cast<int>(std::count(script.begin(), script.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    return 1 + static_cast<int>(
+                   std::count(script.begin(), script.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
 }
 
 std::string firstLine(const std::string& stmt) {
@@ -208,8 +210,8 @@ std::string consoleFeedback(std::string_view statement, std::int64_t rowsAffecte
 bool consoleCommits(std::string_view statement) {
     const std::vector<std::string> w = leadingWords(statement, 2);
     if (w.empty()) return false;
-    static const std::vector<std::string> verbs = {"COMMIT", "CREATE", "DROP",   "ALTER",
-                                                   "TRUNCATE", "GRANT", "REVOKE", "RENAME", "COMMENT"};
+    static const std::vector<std::string> verbs = {"COMMIT", "CREATE", "DROP",   "ALTER",  "TRUNCATE",
+                                                   "GRANT",  "REVOKE", "RENAME", "COMMENT"};
     if (w[0] == "ALTER" && w.size() > 1 && w[1] == "SESSION") return false;
     return std::find(verbs.begin(), verbs.end(), w[0]) != verbs.end();
 }

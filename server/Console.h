@@ -18,11 +18,11 @@ std::string consoleText(const Value& v);
 
 struct ConsoleOptions {
     bool stopOnError = false;
-    bool echo = false;            // print each statement before its result
+    bool echo = false;              // print each statement before its result
     std::ostream* errors = nullptr; // where failures go; the output when not set
-    int firstLine = 1;            // line of the script's start in its file (statements read one by one)
-    int firstStatement = 1;       // number of the script's first statement
-    int* lastCommit = nullptr;    // set to the number of each statement that commits by itself
+    int firstLine = 1;              // line of the script's start in its file (statements read one by one)
+    int firstStatement = 1;         // number of the script's first statement
+    int* lastCommit = nullptr;      // set to the number of each statement that commits by itself
 };
 
 // A statement that ends the transaction by itself: COMMIT, and DDL, which commits the work before

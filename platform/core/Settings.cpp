@@ -29,7 +29,8 @@ void ParseInto(std::string_view text, std::map<std::string, std::string>& into, 
         const std::string line = Trim(raw);
         if (line.empty() || line[0] == ';' || line[0] == '#' || line[0] == '[') continue;
         const std::size_t eq = line.find('=');
-        const std::string key = eq == std::string::npos ? std::string() : Normalize(std::string_view(line).substr(0, eq));
+        const std::string key =
+            eq == std::string::npos ? std::string() : Normalize(std::string_view(line).substr(0, eq));
         const std::string where = origin + ", line " + std::to_string(number);
         if (key.empty()) {
             if (warnings) warnings->push_back(where + ": not a \"key=value\" line, ignored");

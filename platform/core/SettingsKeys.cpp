@@ -8,6 +8,8 @@ namespace rtl {
 
 namespace {
 
+// One key a line, so that adding one is a line of its own.
+// clang-format off
 constexpr std::string_view kKnownKeys[] = {
     "role.name",
     "role.password",
@@ -21,12 +23,14 @@ constexpr std::string_view kKnownKeys[] = {
     "print.lp_command",
     "sheet.program",
 };
+// clang-format on
 
 } // namespace
 
 bool Settings::IsKnownKey(std::string_view key) {
     for (std::string_view known : kKnownKeys) {
-        if (known.back() == '.' ? key.size() > known.size() && key.substr(0, known.size()) == known : key == known)
+        if (known.back() == '.' ? key.size() > known.size() && key.substr(0, known.size()) == known
+                                : key == known)
             return true;
     }
     return false;

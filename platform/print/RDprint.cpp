@@ -202,7 +202,8 @@ void WriteToFolder(const std::filesystem::path& folder, const std::string& title
         const int pdfFd = CreateExclusive(pdfPath);
         if (pdfFd < 0) {
             if (errno == EEXIST) continue;
-            throw EPrinterError("Não foi possível criar o arquivo " + pdfPath.string() + ": " + std::strerror(errno));
+            throw EPrinterError("Não foi possível criar o arquivo " + pdfPath.string() + ": " +
+                                std::strerror(errno));
         }
         pdfFile.path = pdfPath;
         pdfFile.fd = pdfFd;
@@ -215,7 +216,8 @@ void WriteToFolder(const std::filesystem::path& folder, const std::string& title
             ::unlink(pdfPath.c_str());
             pdfFile.path.clear();
             if (err == EEXIST) continue;
-            throw EPrinterError("Não foi possível criar o arquivo " + txtPath.string() + ": " + std::strerror(err));
+            throw EPrinterError("Não foi possível criar o arquivo " + txtPath.string() + ": " +
+                                std::strerror(err));
         }
         txtFile.path = txtPath;
         txtFile.fd = txtFd;

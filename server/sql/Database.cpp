@@ -1,8 +1,7 @@
 // The database: its file, the administration connection (catalog, accounts, sequences), the
 // translation cache shared by its sessions, and the mapping of SQLite failures to Oracle's errors.
-#include "server/sql/Engine.h"
-
 #include "platform/core/Settings.h"
+#include "server/sql/Engine.h"
 #include "server/sql/Password.h"
 #include "server/sql/Tokenizer.h"
 
@@ -36,7 +35,8 @@ void Connection::open(const std::string& path, int lockTimeoutMs, bool ownerLock
         if (db) sqlite3_close_v2(db);
         db = nullptr;
         if ((rc & 0xff) == SQLITE_NOMEM) throw OracleError(4030, "ORA-04030: out of process memory");
-        throw OracleError(27040, "ORA-27040: file create error, unable to create file " + path + " (" + msg + ")");
+        throw OracleError(27040,
+                          "ORA-27040: file create error, unable to create file " + path + " (" + msg + ")");
     }
     sqlite3_extended_result_codes(db, 0);
     // an unknown "name" is Oracle's invalid identifier, never SQLite's fallback to a string
@@ -138,15 +138,17 @@ void raiseSqlite(sqlite3* db, int rc, StatementKind kind, std::string_view verb)
         throw OracleError(900, "ORA-00900: invalid SQL statement (" + msg + ")");
     if (base == SQLITE_READONLY) {
         const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
-        throw OracleError(16000, "ORA-16000: database open for read-only access" +
-                                     (file && *file ? std::string(": ") + file + " cannot be written" : std::string()));
+        throw OracleError(
+            16000, "ORA-16000: database open for read-only access" +
+                       (file && *file ? std::string(": ") + file + " cannot be written" : std::string()));
     }
     if (base == SQLITE_NOTADB) {
         const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
         throw OracleError(1122, "ORA-01122: database file " + std::string(file ? file : "") +
                                     " failed verification check: the file is not a database");
     }
-    if (msg.find("too large (maximum depth") != std::string::npos || msg.find("too many terms") != std::string::npos)
+    if (msg.find("too large (maximum depth") != std::string::npos ||
+        msg.find("too many terms") != std::string::npos)
         throw OracleError(1795, "ORA-01795: expression too deep or too long for the server (" + msg + ")");
     if (base == SQLITE_TOOBIG)
         throw OracleError(1489, "ORA-01489: result of string concatenation is too long");
@@ -283,7 +285,8 @@ const char* const kMetaSchema[] = {
     "INSERT INTO DUAL (DUMMY) SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM DUAL)",
     // The dictionary view a user lists the tables with: each schema's tables, temporary ones included.
     "CREATE VIEW IF NOT EXISTS ALL_TABLES AS "
-    "SELECT substr(name, 1, instr(name, '.') - 1) AS OWNER, substr(name, instr(name, '.') + 1) AS TABLE_NAME, "
+    "SELECT substr(name, 1, instr(name, '.') - 1) AS OWNER, substr(name, instr(name, '.') + 1) AS "
+    "TABLE_NAME, "
     "'N' AS TEMPORARY FROM sqlite_schema WHERE type = 'table' AND instr(name, '.') > 0 "
     "UNION ALL SELECT substr(NAME, 1, instr(NAME, '.') - 1), substr(NAME, instr(NAME, '.') + 1), 'Y' "
     "FROM _MORVA_GTT WHERE instr(NAME, '.') > 0",
@@ -588,8 +591,9 @@ std::optional<std::string> serverAlias(const std::string& serverName) {
     try {
         return rtl::Settings::Instance().Find("server.alias." + serverName);
     } catch (const std::exception& e) {
-        throw OracleError(12154, std::string("ORA-12154: TNS:could not resolve the connect identifier specified (") +
-                                     e.what() + ")");
+        throw OracleError(12154,
+                          std::string("ORA-12154: TNS:could not resolve the connect identifier specified (") +
+                              e.what() + ")");
     }
 }
 

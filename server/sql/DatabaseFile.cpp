@@ -25,7 +25,7 @@ bool writable(const std::string& path) {
 } // namespace
 
 FileAccess existingFileAccess(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         refuse(path, errno == ENOENT ? "no such database file" : std::strerror(errno));
     if (S_ISDIR(st.st_mode)) refuse(path, "a folder, not a database file");
@@ -49,7 +49,8 @@ void verifyDatabaseFile(sqlite3* db, const std::string& path) {
     if ((rc & 0xff) == SQLITE_ERROR)
         throw OracleError(1122, "ORA-01122: database file " + path +
                                     " failed verification check: not a database of this server");
-    throw OracleError(1157, "ORA-01157: cannot identify/lock data file " + path + " (" + sqlite3_errmsg(db) + ")");
+    throw OracleError(1157,
+                      "ORA-01157: cannot identify/lock data file " + path + " (" + sqlite3_errmsg(db) + ")");
 }
 
 int openFlags(FileAccess access) {

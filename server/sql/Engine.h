@@ -63,7 +63,8 @@ std::vector<std::string> splitScript(std::string_view script);
 
 class DatabaseImpl : public internal::Catalog {
 public:
-    DatabaseImpl(std::string path, bool temporary, internal::FileAccess access = internal::FileAccess::Create);
+    DatabaseImpl(std::string path, bool temporary,
+                 internal::FileAccess access = internal::FileAccess::Create);
     ~DatabaseImpl() override;
 
     const std::string& path() const { return path_; }

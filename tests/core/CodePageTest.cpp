@@ -74,7 +74,9 @@ TEST(CodePage, MalformedUtf8Raises) {
 
 TEST(CodePage, TextForPrintersKeepsUtf8AndReadsStrayBytesAsWindows1252) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"Frigor\xED" "fico", "Frigorífico"},
+        {"Frigor\xED"
+         "fico",
+         "Frigorífico"},
         {"já UTF-8", "já UTF-8"},
         {"mixed: ção \xE7\xE3o", "mixed: ção ção"},
         {"\x80 and \x93q\x94", "€ and “q”"},

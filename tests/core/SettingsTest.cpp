@@ -97,8 +97,9 @@ TEST_F(SettingsTest, ErrorsNeverCarryAValue) {
 }
 
 TEST_F(SettingsTest, WarningsNameTheLineThatIsNotKeyValueAndTheUnknownKey) {
-    const std::string file = WriteConfig("print.queue=fila\nrole.password segredo\n[x]\nprint.outputdir=/tmp\n"
-                                         "server.alias.PROD=/srv/prod.db\n=sem chave\n");
+    const std::string file =
+        WriteConfig("print.queue=fila\nrole.password segredo\n[x]\nprint.outputdir=/tmp\n"
+                    "server.alias.PROD=/srv/prod.db\n=sem chave\n");
     setenv("MORVA_CONFIG", file.c_str(), 1);
     Settings::Instance().Reset();
     const std::vector<std::string> expected = {

@@ -64,8 +64,8 @@ class HostFailures : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        pasta = fs::path(::testing::TempDir()) / ("morva-host-f-" + std::string(info->name()) + "-" +
-                                                  std::to_string(::getpid()));
+        pasta = fs::path(::testing::TempDir()) /
+                ("morva-host-f-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
         fs::remove_all(pasta);
         fs::create_directories(pasta);
         // A demo database made once, copied for each run that needs one.
@@ -108,8 +108,10 @@ TEST_F(HostFailures, ScriptStepsThatNeverRanNameTheirLineAndFailTheRun) {
     for (const Caso& c : {
              Caso{"a window that never appears", erro + resto + "janela F_Nunca clica X\n",
                   "FALHA: roteiro, linha 4: o passo não rodou (a janela F_Nunca não apareceu)"},
-             Caso{"a control that does not exist", "janela F_Erro clica NaoExiste clica SpeedButton1\n" + resto,
-                  "FALHA: roteiro, linha 1: \"clica NaoExiste\" impossível em F_Erro: a janela não tem NaoExiste"},
+             Caso{"a control that does not exist",
+                  "janela F_Erro clica NaoExiste clica SpeedButton1\n" + resto,
+                  "FALHA: roteiro, linha 1: \"clica NaoExiste\" impossível em F_Erro: a janela não tem "
+                  "NaoExiste"},
          }) {
         const Execucao e = ComRoteiro(Arquivo("roteiro.txt", c.roteiro));
         EXPECT_EQ(e.saida, 1) << c.nome << "\n" << e.texto;
@@ -145,9 +147,10 @@ TEST_F(HostFailures, APrintQueueThatFailsFailsTheRunAndNothingIsReportedPrinted)
     setenv("MORVA_PRINT_LP_COMMAND", "false", 1);
     const Execucao e = Host({"--database", Banco(), "--output", (pasta / "impressos").string()});
     EXPECT_EQ(e.saida, 1) << e.texto;
-    EXPECT_NE(e.texto.find("FALHA: a impressão de \"Relação Inconsistências Contabilização\" falhou: A fila de "
-                           "impressão fila recusou o trabalho."),
-              std::string::npos)
+    EXPECT_NE(
+        e.texto.find("FALHA: a impressão de \"Relação Inconsistências Contabilização\" falhou: A fila de "
+                     "impressão fila recusou o trabalho."),
+        std::string::npos)
         << e.texto;
     EXPECT_NE(e.texto.find("a janela F_Erro apareceu sem passo no roteiro"), std::string::npos) << e.texto;
 }
@@ -167,12 +170,14 @@ TEST_F(HostFailures, ThePrintFolderSettingHoldsUnlessOutputIsGiven) {
 TEST_F(HostFailures, ADatabaseTheHostDidNotCreateIsUsedAsItIs) {
     setenv("MORVA_SQL_PASSWORD", "morva-demo", 1);
     const std::string outro = (pasta / "outro.db").string();
-    const Execucao criado = Sql({"--create-database", "--create", "--user", "VENDAS", outro, Arquivo("s.sql", "select 1 from dual;\n")});
+    const Execucao criado = Sql({"--create-database", "--create", "--user", "VENDAS", outro,
+                                 Arquivo("s.sql", "select 1 from dual;\n")});
     ASSERT_EQ(criado.saida, 0) << criado.texto;
     const Execucao e = Host({"--database", outro, "--output", (pasta / "impressos").string()});
     EXPECT_EQ(e.saida, 1) << e.texto;
     EXPECT_NE(e.texto.find("usado como está"), std::string::npos) << e.texto;
-    const Execucao tabelas = Sql({"--user", "VENDAS", outro, Arquivo("t.sql", "select count(*) n from all_tables;\n")});
+    const Execucao tabelas =
+        Sql({"--user", "VENDAS", outro, Arquivo("t.sql", "select count(*) n from all_tables;\n")});
     EXPECT_EQ(tabelas.texto, "N\n0\n(1 row)\n") << "no demo schema was installed into it";
 
     // A file that is not a database at all is refused by its path and left unchanged.
@@ -194,8 +199,8 @@ TEST_F(HostFailures, AWindows1252ByteInTheCompanyNameKeepsTheWholeReportPage) {
     const fs::path pdf = pasta / "impressos" / "Relação Inconsistências Contabilização-1.pdf";
     const Execucao texto = Roda("/usr/bin/pdftotext", {"-layout", pdf.string(), "-"});
     ASSERT_EQ(texto.saida, 0) << texto.texto;
-    for (const char* trecho : {"Empresa:", "FRIGOR", "QUENLIVARO", "Período:", "Conta contábil do cliente 1042",
-                               "Histórico padrão 77 inexistente."})
+    for (const char* trecho : {"Empresa:", "FRIGOR", "QUENLIVARO", "Período:",
+                               "Conta contábil do cliente 1042", "Histórico padrão 77 inexistente."})
         EXPECT_NE(texto.texto.find(trecho), std::string::npos) << trecho << "\n" << texto.texto;
 }
 
@@ -206,7 +211,9 @@ TEST_F(HostFailures, RunsAtTheSameTimeIntoOneFolderEachGetAndListTheirOwnFiles) 
     for (int i = 0; i < kExecucoes; ++i) {
         const fs::path banco = pasta / ("banco-" + std::to_string(i) + ".db");
         fs::copy_file(Banco(), banco);
-        abertos.push_back(::popen(Comando(MORVA_HOST_PROGRAM, {"--database", banco.string(), "--output", saida.string()}).c_str(), "r"));
+        abertos.push_back(::popen(
+            Comando(MORVA_HOST_PROGRAM, {"--database", banco.string(), "--output", saida.string()}).c_str(),
+            "r"));
     }
     std::set<std::string> todos;
     const std::regex impresso(R"(impresso: (.*))");
@@ -230,12 +237,26 @@ TEST_F(HostFailures, RunsAtTheSameTimeIntoOneFolderEachGetAndListTheirOwnFiles) 
 TEST_F(HostFailures, HelpGivesEachOptionItsDefaultAndTheScriptsWords) {
     const Execucao e = Host({"--help"});
     EXPECT_EQ(e.saida, 0);
-    for (const char* trecho : {"--database ARQUIVO", "morva-demo.db", "--output PASTA", "print.output_dir",
-                               "--user USUARIO", "padrão: VENDAS", "demo.password", "--script ROTEIRO",
-                               "--interactive", "dialogo ok|cancelar|sim|nao", "dialogo texto <texto>",
-                               "janela <nome> <ação>", "clica <controle>", "menu <item>", "resultado ok|cancelar",
-                               "digita <controle> <texto>", "tecla <controle> <tecla>", "linha <grade> <n>",
-                               "marca <caixa> sim|nao", "escolhe <lista> <item>"})
+    for (const char* trecho : {"--database ARQUIVO",
+                               "morva-demo.db",
+                               "--output PASTA",
+                               "print.output_dir",
+                               "--user USUARIO",
+                               "padrão: VENDAS",
+                               "demo.password",
+                               "--script ROTEIRO",
+                               "--interactive",
+                               "dialogo ok|cancelar|sim|nao",
+                               "dialogo texto <texto>",
+                               "janela <nome> <ação>",
+                               "clica <controle>",
+                               "menu <item>",
+                               "resultado ok|cancelar",
+                               "digita <controle> <texto>",
+                               "tecla <controle> <tecla>",
+                               "linha <grade> <n>",
+                               "marca <caixa> sim|nao",
+                               "escolhe <lista> <item>"})
         EXPECT_NE(e.texto.find(trecho), std::string::npos) << trecho << "\n" << e.texto;
 }
 

@@ -126,13 +126,12 @@ TEST(HostScript, GenericVerbsActOnTheWindowsControls) {
         bool aceita;
         const char* motivo;
     };
-    for (const Caso& c : {Caso{"digita E_Pedido \"Pedido 15\"", true, ""}, Caso{"marca CB_Urgente sim", true, ""},
-                          Caso{"escolhe CB_Tipo Troca", true, ""}, Caso{"escolhe RG_Frete 2", true, ""},
-                          Caso{"tecla E_Pedido f3", true, ""},
-                          Caso{"escolhe CB_Tipo Doação", false, "não tem o item"},
-                          Caso{"marca E_Pedido sim", false, "não é uma caixa"},
-                          Caso{"clica Nada", false, "não tem Nada"}, Caso{"tecla E_Pedido f99", false, "tecla"},
-                          Caso{"linha E_Pedido 1", false, "não é uma grade"}}) {
+    for (const Caso& c :
+         {Caso{"digita E_Pedido \"Pedido 15\"", true, ""}, Caso{"marca CB_Urgente sim", true, ""},
+          Caso{"escolhe CB_Tipo Troca", true, ""}, Caso{"escolhe RG_Frete 2", true, ""},
+          Caso{"tecla E_Pedido f3", true, ""}, Caso{"escolhe CB_Tipo Doação", false, "não tem o item"},
+          Caso{"marca E_Pedido sim", false, "não é uma caixa"}, Caso{"clica Nada", false, "não tem Nada"},
+          Caso{"tecla E_Pedido f99", false, "tecla"}, Caso{"linha E_Pedido 1", false, "não é uma grade"}}) {
         std::string motivo;
         EXPECT_EQ(host::ExecutaAcao(*janela, c.acao, motivo), c.aceita) << c.acao << ": " << motivo;
         EXPECT_NE(motivo.find(c.motivo), std::string::npos) << c.acao << ": " << motivo;
@@ -145,8 +144,9 @@ TEST(HostScript, GenericVerbsActOnTheWindowsControls) {
 }
 
 TEST(HostScript, WindowStepsReadVerbsWithTheirArgumentsAndQuotedTexts) {
-    const auto passos = host::LeRoteiro("janela F_Pedido digita E_Cliente \"Frigorífico Sul\" marca CB_Urgente sim "
-                                        "clica B_OK\n");
+    const auto passos =
+        host::LeRoteiro("janela F_Pedido digita E_Cliente \"Frigorífico Sul\" marca CB_Urgente sim "
+                        "clica B_OK\n");
     ASSERT_EQ(passos.size(), 1u);
     EXPECT_EQ(passos[0].acoes, (std::vector<std::string>{"digita E_Cliente \"Frigorífico Sul\"",
                                                          "marca CB_Urgente sim", "clica B_OK"}));

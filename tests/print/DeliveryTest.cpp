@@ -49,8 +49,9 @@ struct RelatorioEmpresa {
     MemoryDataSource rows;
     TReport report;
     explicit RelatorioEmpresa(const std::string& empresa)
-        : rows({"RAZAO_SOCIAL", "MENSAGEM"}, {{Variant(empresa), Variant("Conta do cliente 1042 não informada.")},
-                                             {Variant(empresa), Variant("Histórico padrão 77 inexistente.")}}) {
+        : rows({"RAZAO_SOCIAL", "MENSAGEM"},
+               {{Variant(empresa), Variant("Conta do cliente 1042 não informada.")},
+                {Variant(empresa), Variant("Histórico padrão 77 inexistente.")}}) {
         report.Name = "Inconsistencias";
         report.Title = "Inconsistencias";
         report.DataSource = &rows;
@@ -74,7 +75,8 @@ struct RelatorioEmpresa {
 
 TEST_F(DocumentDelivery, Windows1252BytesInDataKeepTheWholePdfPage) {
     Registro registro;
-    RelatorioEmpresa r("Frigor\xed" "fico Quenlivaro Ltda");
+    RelatorioEmpresa r("Frigor\xed"
+                       "fico Quenlivaro Ltda");
     r.report.Print();
     ASSERT_EQ(registro.files.size(), 2u);
     const std::filesystem::path pdf = registro.files[1];
@@ -91,7 +93,9 @@ TEST_F(DocumentDelivery, TextModeJobsReadStrayBytesAsWindows1252) {
     TRDprint rd;
     rd.Titulo = "Guia";
     rd.Abrir();
-    rd.Imp(1, 1, "A\x80 Frigor\xed" "fico \xe7\xe3o");
+    rd.Imp(1, 1,
+           "A\x80 Frigor\xed"
+           "fico \xe7\xe3o");
     rd.Imp(2, 1, "já em UTF-8");
     rd.Fechar();
     ASSERT_EQ(registro.files.size(), 2u);
@@ -145,7 +149,7 @@ TEST_F(DocumentDelivery, FilesTakeTheModeTheUmaskLeaves) {
     ::umask(old);
     ASSERT_EQ(registro.files.size(), 2u);
     for (const auto& f : registro.files) {
-        struct stat st{};
+        struct stat st {};
         ASSERT_EQ(::stat(f.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u) << f;
     }

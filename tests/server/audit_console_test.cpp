@@ -110,11 +110,11 @@ TEST_F(ConsoleProgram, WithoutAPasswordItDoesNotStart) {
 
 TEST_F(ConsoleProgram, LogsInWithThePasswordFromTheEnvironment) {
     setenv("MORVA_SQL_PASSWORD", "senha-console", 1);
-    auto [out, status] =
-        runProgram("--create-database --create " + db(), "create table morva.c (n number, t varchar2(10));\n"
-                                                         "insert into morva.c values (1, '');\n"
-                                                         "insert into morva.c values (2, 'NULL');\n"
-                                                         "select n, t, nvl(t, 'vazio') \"Nvl\" from morva.c order by n;\n");
+    auto [out, status] = runProgram("--create-database --create " + db(),
+                                    "create table morva.c (n number, t varchar2(10));\n"
+                                    "insert into morva.c values (1, '');\n"
+                                    "insert into morva.c values (2, 'NULL');\n"
+                                    "select n, t, nvl(t, 'vazio') \"Nvl\" from morva.c order by n;\n");
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(out, "Table created.\n"
                    "1 row affected.\n"
@@ -177,8 +177,8 @@ TEST_F(ConsoleProgram, CreateLeavesAnExistingUsersPasswordAlone) {
 
 TEST_F(ConsoleProgram, StopsAtTheFirstErrorWhenAsked) {
     setenv("MORVA_SQL_PASSWORD", "s", 1);
-    auto [out, status] =
-        runProgram("--create-database --create --stop-on-error " + db(), "select * from morva.nada;\nselect 1 from dual;\n");
+    auto [out, status] = runProgram("--create-database --create --stop-on-error " + db(),
+                                    "select * from morva.nada;\nselect 1 from dual;\n");
     EXPECT_EQ(status, 1);
     EXPECT_EQ(out, "ERROR at statement 1, line 1: select * from morva.nada\n"
                    "ORA-00942: table or view does not exist\n"

@@ -26,7 +26,8 @@ protected:
         program_ = fs::read_symlink("/proc/self/exe").parent_path() / "morva-sql";
         if (!fs::exists(program_)) GTEST_SKIP() << "morva-sql is not built";
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / ("morva-sql-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
+        dir_ = fs::temp_directory_path() /
+               ("morva-sql-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "io");
         setenv("MORVA_SQL_PASSWORD", "s", 1);
@@ -61,7 +62,7 @@ protected:
     std::string Created() {
         const std::string db = (dir_ / "base.db").string();
         const Saida r = Exec("--create-database --create " + db,
-                           "create table morva.t (n number);\ninsert into morva.t values (1);\n");
+                             "create table morva.t (n number);\ninsert into morva.t values (1);\n");
         EXPECT_EQ(r.status, 0) << r.err;
         return db;
     }
@@ -101,7 +102,8 @@ TEST_F(Console, AnEmptyFileAFolderAndAFileThatIsNotADatabaseAreNamed) {
             EXPECT_EQ(r.err.find(bad), std::string::npos) << r.err;
     }
     EXPECT_EQ(fs::file_size(dir_ / "vazio.db"), 0u) << "an empty file does not become a database";
-    const Saida r = Exec("--create-database " + (dir_ / "sem-pasta" / "x.db").string(), "select 1 from dual;\n");
+    const Saida r =
+        Exec("--create-database " + (dir_ / "sem-pasta" / "x.db").string(), "select 1 from dual;\n");
     EXPECT_NE(r.err.find("sem-pasta/x.db"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("ORA-12154"), std::string::npos) << r.err;
 }
@@ -138,7 +140,7 @@ TEST_F(Console, AFailedScriptNamesTheStatementThatCommittedWhatStays) {
 TEST_F(Console, AutoCommitKeepsWhatWorked) {
     const std::string db = Created();
     const Saida r = Exec("--auto-commit " + db, "insert into morva.t values (2);\nselect * from morva.nada;\n"
-                                              "insert into morva.t values (3);\n");
+                                                "insert into morva.t values (3);\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(Count(db), "N\n3\n(1 row)\n");
 }
@@ -155,16 +157,16 @@ TEST_F(Console, ErrorsGoToStandardErrorAndNameTheStatement) {
 TEST_F(Console, StatementsSayWhatHappened) {
     const std::string db = Created();
     const Saida r = Exec(db, "create table morva.v (n number);\n"
-                           "create index morva.v_n on morva.v (n);\n"
-                           "create sequence morva.s_v;\n"
-                           "create or replace view morva.vv as select n from morva.v;\n"
-                           "insert into morva.v values (1);\n"
-                           "update morva.v set n = 2;\n"
-                           "commit;\n"
-                           "delete from morva.v;\n"
-                           "rollback;\n"
-                           "drop view morva.vv;\n"
-                           "alter table morva.v add (m number);\n");
+                             "create index morva.v_n on morva.v (n);\n"
+                             "create sequence morva.s_v;\n"
+                             "create or replace view morva.vv as select n from morva.v;\n"
+                             "insert into morva.v values (1);\n"
+                             "update morva.v set n = 2;\n"
+                             "commit;\n"
+                             "delete from morva.v;\n"
+                             "rollback;\n"
+                             "drop view morva.vv;\n"
+                             "alter table morva.v add (m number);\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "Table created.\nIndex created.\nSequence created.\nView created.\n1 row affected.\n"
                      "1 row affected.\nCommit complete.\n1 row affected.\nRollback complete.\nView dropped.\n"
@@ -177,7 +179,8 @@ TEST_F(Console, UnsupportedStatementsSaySoAndTheNextOneStillRuns) {
     EXPECT_NE(r.err.find("not supported"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("invalid character"), std::string::npos) << r.err;
     EXPECT_NE(r.out.find("N\n1\n(1 row)\n"), std::string::npos) << r.out << r.err;
-    const Saida p = Exec(db, "create procedure morva.p is begin null; end;\n/\nselect count(*) n from morva.t;\n");
+    const Saida p =
+        Exec(db, "create procedure morva.p is begin null; end;\n/\nselect count(*) n from morva.t;\n");
     EXPECT_NE(p.err.find("not supported"), std::string::npos) << p.err;
 }
 
@@ -195,7 +198,8 @@ TEST_F(Console, AnExpressionTooDeepIsALimitNotAnInternalError) {
         std::string sql;
         const char* limite;
     };
-    for (const Caso& c : {Caso{nested + " from dual;\n", "ORA-03001"}, Caso{chain + " from dual;\n", "ORA-01795"}}) {
+    for (const Caso& c :
+         {Caso{nested + " from dual;\n", "ORA-03001"}, Caso{chain + " from dual;\n", "ORA-01795"}}) {
         const Saida r = Exec(db, c.sql);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err.find("ORA-00600"), std::string::npos) << r.err.substr(0, 400);
