@@ -25,9 +25,13 @@ std::string LeArquivo(const std::filesystem::path& p) {
     return s.str();
 }
 
+// The mark of a database this host created as its demo database.
+constexpr const char* kMarca = "MORVA_BANCO_DEMO";
+
 void CriaBanco(server::Database& db, Transcricao& t) {
     db.installSchema();
     t.Linha("esquema instalado");
+    db.runScript(std::string("CREATE TABLE MORVA.") + kMarca + " (CRIADO_EM DATE DEFAULT SYSDATE)");
     db.runScript(LeArquivo(PastaDemo() / "demo.sql"));
     t.Linha("dados de demonstração: empresas, configuração e direitos");
     std::istringstream usuarios(LeArquivo(PastaDemo() / "usuarios.txt"));
@@ -52,24 +56,42 @@ std::string SenhaDemo() {
     return rtl::Settings::Instance().Get("demo.password", "morva-demo");
 }
 
-std::shared_ptr<server::Database> AbreBancoDemo(const std::filesystem::path& arquivo, Transcricao& t) {
-    if (std::filesystem::exists(arquivo)) {
+std::shared_ptr<server::Database> AbreBancoDemo(const std::filesystem::path& arquivo, Transcricao& t,
+                                                bool& criado) {
+    criado = false;
+    std::error_code ec;
+    if (std::filesystem::exists(arquivo, ec)) {
         t.Linha("banco de demonstração: " + arquivo.string());
-        auto db = server::Database::open(arquivo.string());
-        db->installSchema();
-        return db;
+        return server::Database::open(arquivo.string(), server::Database::OpenMode::ExistingOnly);
     }
     t.Linha("criando o banco de demonstração: " + arquivo.string());
     if (arquivo.has_parent_path()) std::filesystem::create_directories(arquivo.parent_path());
     try {
         auto db = server::Database::open(arquivo.string());
         CriaBanco(*db, t);
+        criado = true;
         return db;
     } catch (...) {
-        std::error_code ec;
-        std::filesystem::remove(arquivo, ec);
+        for (const char* sufixo : {"", "-wal", "-shm", "-journal"})
+            std::filesystem::remove(arquivo.string() + sufixo, ec);
         throw;
     }
+}
+
+void CompletaBancoDemo(server::Database& db, server::Session& sessao, Transcricao& t) {
+    const bool marcado =
+        sessao
+            .execute("SELECT COUNT(*) FROM ALL_TABLES WHERE OWNER = 'MORVA' AND TABLE_NAME = :NOME",
+                     {{"NOME", kMarca}})
+            .result.rows.at(0)
+            .at(0)
+            .asInteger() > 0;
+    if (!marcado) {
+        t.Linha("não é um banco criado como demonstração: usado como está, sem esquema novo");
+        return;
+    }
+    db.installSchema();
+    t.Linha("arquivos de esquema novos instalados (se havia)");
 }
 
 } // namespace host

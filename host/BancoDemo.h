@@ -1,5 +1,6 @@
 // The demo database of the main job: created from the schema files and the demo data when its file
-// is missing, opened (with any schema files added since) when it is there.
+// is missing, and marked as the host's demo database; opened as it is when it is there, and
+// completed with the schema files added since only when it bears that mark.
 #pragma once
 
 #include "host/Roteiro.h"
@@ -14,7 +15,12 @@ namespace host {
 // Folder of the demo data (server/demo), or $MORVA_DEMO_DIR.
 std::filesystem::path PastaDemo();
 
-std::shared_ptr<server::Database> AbreBancoDemo(const std::filesystem::path& arquivo, Transcricao& t);
+// `criado` tells whether the file was made now (and so is complete).
+std::shared_ptr<server::Database> AbreBancoDemo(const std::filesystem::path& arquivo, Transcricao& t,
+                                                bool& criado);
+// After the log-in: a database with the demo mark gets the schema files it has not run; any other
+// is left as it is.
+void CompletaBancoDemo(server::Database& db, server::Session& sessao, Transcricao& t);
 
 // The demo users' password: the setting "demo.password", "morva-demo" by default.
 std::string SenhaDemo();

@@ -1,16 +1,23 @@
 // Script answers and the transcript: each dialog and modal window of the library is printed as
 // it comes, answered by the next step of the script (or by the person at the terminal), and every
-// document that reaches the print folder is named.
+// document this run's jobs wrote is named. What did not go as scripted is a failure of the run.
 #include "host/Roteiro.h"
 
 #include "platform/core/SysUtils.h"
+#include "platform/data/DB.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
+#include "platform/vcl/DBGrids.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Input.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/cxGrid.h"
 
+#include <algorithm>
 #include <iostream>
+#include <map>
+#include <optional>
 #include <sstream>
 
 namespace host {
@@ -27,10 +34,22 @@ dialogo ok
 namespace {
 
 std::vector<std::string> Palavras(const std::string& linha) {
-    std::istringstream in(linha);
-    std::vector<std::string> out;
-    for (std::string p; in >> p;)
-        out.push_back(p);
+    return PalavrasRoteiro(linha);
+}
+
+const VerboRoteiro* Verbo(const std::string& nome) {
+    for (const VerboRoteiro& v : VerbosRoteiro())
+        if (nome == v.nome) return &v;
+    return nullptr;
+}
+
+// An action as the transcript shows it and Executa reads it back: words with blanks quoted.
+std::string Acao(const std::vector<std::string>& p, std::size_t de, std::size_t n) {
+    std::string out;
+    for (std::size_t i = de; i < de + n; ++i) {
+        const bool aspas = p[i].empty() || p[i].find_first_of(" \t\"") != std::string::npos;
+        out += (out.empty() ? "" : " ") + (aspas ? "\"" + p[i] + "\"" : p[i]);
+    }
     return out;
 }
 
@@ -87,14 +106,19 @@ std::deque<PassoRoteiro> LeRoteiro(const std::string& texto) {
                 const std::size_t at = limpa.find("texto");
                 passo.texto = rtl::Trim(limpa.substr(at + 5));
             }
-        } else if (p[0] == "janela" && p.size() >= 2 && p.size() % 2 == 0) {
+        } else if (p[0] == "janela" && p.size() >= 3) {
             passo.janela = true;
             passo.nome = p[1];
-            for (std::size_t i = 2; i + 1 < p.size(); i += 2) {
-                if (p[i] != "clica" && p[i] != "menu" && p[i] != "resultado")
+            for (std::size_t i = 2; i < p.size();) {
+                const VerboRoteiro* v = Verbo(p[i]);
+                if (v == nullptr)
                     throw rtl::Exception("Roteiro, linha " + std::to_string(numero) +
                                          ": ação desconhecida \"" + p[i] + "\".");
-                passo.acoes.push_back(p[i] + " " + p[i + 1]);
+                if (i + static_cast<std::size_t>(v->argumentos) >= p.size())
+                    throw rtl::Exception("Roteiro, linha " + std::to_string(numero) + ": \"" + p[i] +
+                                         "\" pede " + v->ajuda + ".");
+                passo.acoes.push_back(Acao(p, i, static_cast<std::size_t>(v->argumentos) + 1));
+                i += static_cast<std::size_t>(v->argumentos) + 1;
             }
         } else {
             throw rtl::Exception("Roteiro, linha " + std::to_string(numero) +
@@ -109,10 +133,10 @@ std::deque<PassoRoteiro> LeRoteiro(const std::string& texto) {
 // ---------------------------------------------------------------------------------------------
 
 Transcricao::Transcricao(std::ostream& out, std::filesystem::path pastaImpressos)
-    : out_(out), pasta_(std::move(pastaImpressos)) {
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(pasta_, ec))
-        vistos_.insert(e.path().string());
+    : out_(out), pasta_(std::move(pastaImpressos)), observadorAnterior_(rtl::InstallDeliveryObserver(this)) {}
+
+Transcricao::~Transcricao() {
+    rtl::InstallDeliveryObserver(observadorAnterior_);
 }
 
 void Transcricao::Passo(const std::string& texto) {
@@ -126,14 +150,23 @@ void Transcricao::Linha(const std::string& texto) {
     out_.flush();
 }
 
+void Transcricao::Falha(const std::string& texto) {
+    falhas_.push_back(texto);
+    Linha("FALHA: " + texto);
+}
+
 void Transcricao::Impressos() {
-    std::error_code ec;
-    std::vector<std::string> novos;
-    for (const auto& e : std::filesystem::directory_iterator(pasta_, ec))
-        if (vistos_.insert(e.path().string()).second) novos.push_back(e.path().string());
-    std::sort(novos.begin(), novos.end());
-    for (const std::string& n : novos)
-        Linha("impresso: " + n);
+    for (; mostrados_ < documentos_.size(); ++mostrados_)
+        Linha("impresso: " + documentos_[mostrados_].string());
+}
+
+void Transcricao::DocumentWritten(const std::filesystem::path& file) {
+    documentos_.push_back(file);
+}
+
+void Transcricao::DeliveryFailed(const std::string& title, const std::string& message) {
+    ++falhasImpressao_;
+    Falha("a impressão de \"" + title + "\" falhou: " + message);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -199,24 +232,6 @@ void Respondedor::DescreveJanela(rtl::TCustomForm& form) {
     }
 }
 
-bool Respondedor::Executa(rtl::TCustomForm& form, const std::string& acao) {
-    const std::vector<std::string> p = Palavras(acao);
-    if (p.size() != 2) return false;
-    if (p[0] == "resultado") {
-        const int r = Resultado(p[1]);
-        if (r < 0) return false;
-        form.SetModalResult(r);
-        return true;
-    }
-    rtl::TComponent* alvo = form.FindComponent(p[1]);
-    if (p[0] == "clica") {
-        auto* controle = dynamic_cast<rtl::TControl*>(alvo);
-        return controle != nullptr && rtl::Input::Click(*controle);
-    }
-    auto* item = dynamic_cast<rtl::TMenuItem*>(alvo);
-    return item != nullptr && rtl::Input::SelectMenuItem(*item);
-}
-
 void Respondedor::Interativo(rtl::TCustomForm& form) {
     std::string opcoes;
     for (rtl::TComponent* c : form.ComponentList()) {
@@ -225,13 +240,17 @@ void Respondedor::Interativo(rtl::TCustomForm& form) {
         else if (dynamic_cast<rtl::TMenuItem*>(c))
             opcoes += " menu " + c->Name() + ";";
     }
-    t_.Linha("ações:" + opcoes + " resultado ok; resultado cancelar");
+    t_.Linha("ações:" + opcoes +
+             " resultado ok; resultado cancelar (e digita, tecla, linha, marca, escolhe)");
     while (!form.ModalCheck()) {
         t_.Saida() << "    ação? ";
         t_.Saida().flush();
         std::string linha;
         if (!std::getline(in_, linha)) return; // the terminal closed: the window is cancelled
-        if (!Executa(form, rtl::Trim(linha))) t_.Linha("ação não reconhecida: " + linha);
+        std::string motivo;
+        if (!ExecutaAcao(form, rtl::Trim(linha), motivo))
+            t_.Linha("ação não reconhecida: " + linha + " (" + motivo + ")");
+        t_.Impressos();
     }
 }
 
@@ -243,20 +262,241 @@ void Respondedor::Run(rtl::TCustomForm& form) {
     }
     if (roteiro_.empty() || !roteiro_.front().janela || roteiro_.front().nome != form.Name()) {
         t_.Linha("(sem passo no roteiro para esta janela: fechada sem resposta)");
+        std::string proximo = roteiro_.empty()
+                                  ? std::string("o roteiro acabou")
+                                  : "o próximo passo, linha " + std::to_string(roteiro_.front().linha) +
+                                        ", é para " +
+                                        (roteiro_.front().janela ? "a janela " + roteiro_.front().nome
+                                                                 : std::string("um diálogo"));
+        t_.Falha("a janela " + form.Name() + " apareceu sem passo no roteiro (" + proximo + ")");
         return;
     }
     const PassoRoteiro passo = roteiro_.front();
     roteiro_.pop_front();
     for (const std::string& acao : passo.acoes) {
-        if (form.ModalCheck()) break;
+        if (form.ModalCheck()) {
+            t_.Falha("roteiro, linha " + std::to_string(passo.linha) + ": a janela " + form.Name() +
+                     " fechou antes de \"" + acao + "\"");
+            break;
+        }
         t_.Linha("ação: " + acao);
-        if (!Executa(form, acao)) t_.Linha("(ação impossível nesta janela)");
+        std::string motivo;
+        if (!ExecutaAcao(form, acao, motivo)) {
+            t_.Linha("(ação impossível nesta janela)");
+            t_.Falha("roteiro, linha " + std::to_string(passo.linha) + ": \"" + acao + "\" impossível em " +
+                     form.Name() + ": " + motivo);
+        }
         t_.Impressos();
     }
-    if (!form.ModalCheck())
+    if (!form.ModalCheck()) {
         t_.Linha("(o roteiro deixou a janela aberta: fechada sem resposta)");
-    else
+        t_.Falha("roteiro, linha " + std::to_string(passo.linha) + ": a janela " + form.Name() +
+                 " ficou aberta");
+    } else {
         t_.Linha("fechada: resultado " + std::to_string(form.ModalResult()));
+    }
+}
+
+void Respondedor::FalhasDosRestantes() {
+    for (const PassoRoteiro& p : roteiro_)
+        t_.Falha("roteiro, linha " + std::to_string(p.linha) + ": o passo não rodou (" +
+                 (p.janela ? "a janela " + p.nome + " não apareceu" : std::string("nenhum diálogo o pediu")) +
+                 ")");
+    roteiro_.clear();
+}
+
+// ---- Generic verbs -------------------------------------------------------------------------------
+// Each verb finds its control by name on the window and acts as a user would, through the window
+// layer's input rules; other engineers' demonstration steps use the same words.
+
+namespace {
+
+std::optional<rtl::Word> Tecla(std::string nome) {
+    nome = rtl::LowerCase(nome);
+    static const std::map<std::string, rtl::Word> teclas = {
+        {"enter", rtl::VK_RETURN},  {"esc", rtl::VK_ESCAPE},    {"tab", rtl::VK_TAB},
+        {"espaco", rtl::VK_SPACE},  {"cima", rtl::VK_UP},       {"baixo", rtl::VK_DOWN},
+        {"esquerda", rtl::VK_LEFT}, {"direita", rtl::VK_RIGHT}, {"home", rtl::VK_HOME},
+        {"end", rtl::VK_END},       {"pgup", rtl::VK_PRIOR},    {"pgdn", rtl::VK_NEXT},
+        {"insert", rtl::VK_INSERT}, {"delete", rtl::VK_DELETE}, {"backspace", rtl::VK_BACK},
+    };
+    if (auto it = teclas.find(nome); it != teclas.end()) return it->second;
+    if (nome.size() >= 2 && nome[0] == 'f') {
+        const int n = std::atoi(nome.c_str() + 1);
+        if (n >= 1 && n <= 12) return static_cast<rtl::Word>(rtl::VK_F1 + n - 1);
+    }
+    if (nome.size() == 1 && std::isalnum(static_cast<unsigned char>(nome[0])))
+        return static_cast<rtl::Word>(std::toupper(static_cast<unsigned char>(nome[0])));
+    return std::nullopt;
+}
+
+// The item named by its text, or by its number from 1 when no item has that text.
+int Item(const std::vector<std::string>& itens, const std::string& alvo) {
+    const auto it = std::find(itens.begin(), itens.end(), alvo);
+    if (it != itens.end()) return static_cast<int>(it - itens.begin());
+    if (!alvo.empty() && std::all_of(alvo.begin(), alvo.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        const int n = std::atoi(alvo.c_str());
+        if (n >= 1 && n <= static_cast<int>(itens.size())) return n - 1;
+    }
+    return -1;
+}
+
+bool Falha(std::string& motivo, const std::string& texto) {
+    motivo = texto;
+    return false;
+}
+
+} // namespace
+
+const char* const kAjudaRoteiro =
+    "Roteiro (--script): uma resposta por linha, na ordem em que a biblioteca pergunta; # comenta.\n"
+    "  dialogo ok|cancelar|sim|nao          responde a próxima pergunta\n"
+    "  dialogo texto <texto>                responde a próxima pergunta de texto\n"
+    "  janela <nome> <ação> [<ação>...]     age na próxima janela modal, que deve ter esse nome\n"
+    "Ações de uma janela (um texto com espaços vai entre aspas):\n";
+
+const std::vector<VerboRoteiro>& VerbosRoteiro() {
+    static const std::vector<VerboRoteiro> verbos = {
+        {"clica", 1, "<controle>: clica no botão ou controle"},
+        {"menu", 1, "<item>: escolhe o item de menu"},
+        {"resultado", 1, "ok|cancelar|sim|nao: fecha a janela com esse resultado"},
+        {"digita", 2, "<controle> <texto>: troca o texto do campo pelo texto digitado"},
+        {"tecla", 2, "<controle> <tecla>: tecla no controle (enter, esc, tab, f1..f12, cima, baixo...)"},
+        {"linha", 2, "<grade> <n>: põe o foco na n-ésima linha mostrada da grade (ou lista)"},
+        {"marca", 2, "<caixa> sim|nao: marca ou desmarca a caixa (ou o botão de opção)"},
+        {"escolhe", 2, "<lista> <item>: escolhe o item (texto ou número) da lista ou grupo de opções"},
+    };
+    return verbos;
+}
+
+std::vector<std::string> PalavrasRoteiro(const std::string& linha) {
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (i < linha.size()) {
+        if (std::isspace(static_cast<unsigned char>(linha[i]))) {
+            ++i;
+            continue;
+        }
+        std::string palavra;
+        if (linha[i] == '"') {
+            const std::size_t fim = linha.find('"', i + 1);
+            palavra = linha.substr(i + 1, fim == std::string::npos ? std::string::npos : fim - i - 1);
+            i = fim == std::string::npos ? linha.size() : fim + 1;
+        } else {
+            while (i < linha.size() && !std::isspace(static_cast<unsigned char>(linha[i])))
+                palavra += linha[i++];
+        }
+        out.push_back(std::move(palavra));
+    }
+    return out;
+}
+
+bool ExecutaAcao(rtl::TCustomForm& form, const std::string& acao, std::string& motivo) {
+    const std::vector<std::string> p = PalavrasRoteiro(acao);
+    const VerboRoteiro* v = p.empty() ? nullptr : Verbo(p[0]);
+    if (v == nullptr) return Falha(motivo, "ação desconhecida");
+    if (p.size() != static_cast<std::size_t>(v->argumentos) + 1)
+        return Falha(motivo, std::string("uso: ") + v->nome + " " + v->ajuda);
+    const std::string& verbo = p[0];
+    if (verbo == "resultado") {
+        const int r = Resultado(p[1]);
+        if (r < 0) return Falha(motivo, "resultado desconhecido " + p[1]);
+        form.SetModalResult(r);
+        return true;
+    }
+    rtl::TComponent* alvo = form.FindComponent(p[1]);
+    if (alvo == nullptr) return Falha(motivo, "a janela não tem " + p[1]);
+    if (verbo == "clica") {
+        auto* controle = dynamic_cast<rtl::TControl*>(alvo);
+        if (controle == nullptr) return Falha(motivo, p[1] + " não é um controle");
+        return rtl::Input::Click(*controle) ||
+               Falha(motivo, p[1] + " não pode ser clicado (oculto ou desabilitado)");
+    }
+    if (verbo == "menu") {
+        auto* item = dynamic_cast<rtl::TMenuItem*>(alvo);
+        if (item == nullptr) return Falha(motivo, p[1] + " não é um item de menu");
+        return rtl::Input::SelectMenuItem(*item) || Falha(motivo, p[1] + " está desabilitado");
+    }
+    if (verbo == "digita") {
+        auto* controle = dynamic_cast<rtl::TWinControl*>(alvo);
+        if (controle == nullptr) return Falha(motivo, p[1] + " não recebe texto");
+        if (!rtl::Input::Focus(*controle)) return Falha(motivo, p[1] + " não pode receber o foco");
+        if (auto* edit = dynamic_cast<rtl::TCustomEdit*>(controle))
+            rtl::Dispatch(edit, [&] { edit->SetText(""); });
+        return rtl::Input::Type(*controle, p[2]) || Falha(motivo, p[1] + " não aceitou o texto");
+    }
+    if (verbo == "tecla") {
+        auto* controle = dynamic_cast<rtl::TWinControl*>(alvo);
+        const std::optional<rtl::Word> tecla = Tecla(p[2]);
+        if (!tecla) return Falha(motivo, "tecla desconhecida " + p[2]);
+        if (controle == nullptr || !rtl::Input::Focus(*controle))
+            return Falha(motivo, p[1] + " não pode receber o foco");
+        rtl::Input::PressKey(form, *tecla);
+        return true;
+    }
+    if (verbo == "linha") {
+        const int n = std::atoi(p[2].c_str());
+        if (auto* view = dynamic_cast<rtl::TcxCustomGridTableView*>(alvo)) {
+            if (n < 1 || n > view->RecordCountShown())
+                return Falha(motivo,
+                             p[1] + " mostra " + std::to_string(view->RecordCountShown()) + " linhas");
+            rtl::Dispatch(view, [&] { view->SetFocusedRowIndex(n - 1); });
+            return true;
+        }
+        if (auto* grade = dynamic_cast<rtl::TCustomDBGrid*>(alvo)) {
+            rtl::TDataSet* dados = grade->DataSource() ? grade->DataSource()->DataSet() : nullptr;
+            if (dados == nullptr || n < 1) return Falha(motivo, p[1] + " não tem dados");
+            bool chegou = false;
+            rtl::Dispatch(grade, [&] {
+                dados->First();
+                chegou = dados->MoveBy(n - 1) == n - 1;
+            });
+            return chegou || Falha(motivo, p[1] + " tem menos de " + std::to_string(n) + " linhas");
+        }
+        if (auto* lista = dynamic_cast<rtl::TListBox*>(alvo)) {
+            if (n < 1 || n > lista->Items().Count()) return Falha(motivo, p[1] + " não tem a linha " + p[2]);
+            rtl::Dispatch(lista, [&] { lista->Pick(n - 1); });
+            return true;
+        }
+        return Falha(motivo, p[1] + " não é uma grade");
+    }
+    if (verbo == "marca") {
+        if (p[2] != "sim" && p[2] != "nao") return Falha(motivo, "marca pede sim ou nao");
+        const bool quer = p[2] == "sim";
+        if (auto* caixa = dynamic_cast<rtl::TCheckBox*>(alvo)) {
+            if (caixa->Checked() == quer) return true;
+            return rtl::Input::Click(*caixa) || Falha(motivo, p[1] + " não pode ser clicado");
+        }
+        if (auto* opcao = dynamic_cast<rtl::TRadioButton*>(alvo)) {
+            if (!quer) return Falha(motivo, "um botão de opção se desmarca escolhendo outro");
+            return opcao->Checked() || rtl::Input::Click(*opcao) ||
+                   Falha(motivo, p[1] + " não pode ser clicado");
+        }
+        return Falha(motivo, p[1] + " não é uma caixa de marcar");
+    }
+    if (verbo == "escolhe") {
+        if (auto* combo = dynamic_cast<rtl::TCustomComboBox*>(alvo)) {
+            const int i = Item(combo->Items().Lines(), p[2]);
+            if (i < 0) return Falha(motivo, p[1] + " não tem o item " + p[2]);
+            if (!rtl::Input::Focus(*combo)) return Falha(motivo, p[1] + " não pode receber o foco");
+            rtl::Dispatch(combo, [&] { combo->Pick(i); });
+            return true;
+        }
+        if (auto* grupo = dynamic_cast<rtl::TCustomRadioGroup*>(alvo)) {
+            const int i = Item(grupo->Items().Lines(), p[2]);
+            if (i < 0) return Falha(motivo, p[1] + " não tem o item " + p[2]);
+            rtl::Dispatch(grupo, [&] { grupo->Pick(i); });
+            return true;
+        }
+        if (auto* lista = dynamic_cast<rtl::TListBox*>(alvo)) {
+            const int i = Item(lista->Items().Lines(), p[2]);
+            if (i < 0) return Falha(motivo, p[1] + " não tem o item " + p[2]);
+            rtl::Dispatch(lista, [&] { lista->Pick(i); });
+            return true;
+        }
+        return Falha(motivo, p[1] + " não é uma lista");
+    }
+    return Falha(motivo, "ação desconhecida");
 }
 
 } // namespace host

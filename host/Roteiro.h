@@ -1,7 +1,9 @@
 // The host's side of the library's dialogs and modal windows: answers read from a script (or typed
-// on the terminal), and the transcript of every window shown, question asked and document printed.
+// on the terminal), and the transcript of every window shown, question asked and document printed,
+// with every failure of the run on record so the run can end with a status that says so.
 #pragma once
 
+#include "platform/print/DeliveryObserver.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ModalDriver.h"
@@ -9,19 +11,18 @@
 #include <deque>
 #include <filesystem>
 #include <iosfwd>
-#include <set>
 #include <string>
 #include <vector>
 
 namespace host {
 
-// One step of a script: "dialogo <resposta> [texto]" or "janela <nome> <ação> <alvo> ...".
+// One step of a script: "dialogo <resposta> [texto]" or "janela <nome> <ação> <alvo>...".
 struct PassoRoteiro {
     bool janela = false;
     std::string nome;               // the window's name
     std::string resposta;           // dialogs: ok, cancelar, sim, nao, texto
     std::string texto;              // dialogs: the typed text
-    std::vector<std::string> acoes; // windows: "clica X", "menu X", "resultado ok"
+    std::vector<std::string> acoes; // windows: "clica X", "menu X", "digita Edit1 \"15\""...
     int linha = 0;                  // in the script file
 };
 
@@ -31,20 +32,57 @@ std::deque<PassoRoteiro> LeRoteiro(const std::string& texto);
 // The script the main job runs with when none is given.
 extern const char* const kRoteiroDemonstracao;
 
-class Transcricao {
+// The words of the script, for the program's help.
+extern const char* const kAjudaRoteiro;
+
+// ---- Generic verbs -------------------------------------------------------------------------------
+// What a window step does to its window's controls, by verb: "clica <controle>", "menu <item>",
+// "resultado ok|cancelar|sim|nao", "digita <controle> <texto>", "tecla <tecla>", "linha <grade> <n>",
+// "marca <caixa> sim|nao", "escolhe <lista> <item>". A text with blanks goes in double quotes.
+struct VerboRoteiro {
+    const char* nome;
+    int argumentos;
+    const char* ajuda;
+};
+const std::vector<VerboRoteiro>& VerbosRoteiro();
+// Runs one action ("verbo arg..."); false with the reason when the window cannot take it.
+bool ExecutaAcao(rtl::TCustomForm& form, const std::string& acao, std::string& motivo);
+// Words of a script line; "a b" in double quotes is one word.
+std::vector<std::string> PalavrasRoteiro(const std::string& linha);
+// ---------------------------------------------------------------------------------------------------
+
+// The record of a run: steps, lines, the documents this run's own jobs wrote and every failure.
+class Transcricao : public rtl::DeliveryObserver {
 public:
     Transcricao(std::ostream& out, std::filesystem::path pastaImpressos);
+    ~Transcricao() override;
+    Transcricao(const Transcricao&) = delete;
+    Transcricao& operator=(const Transcricao&) = delete;
+
     void Passo(const std::string& texto);
     void Linha(const std::string& texto);
-    // Documents that appeared in the print folder since the last look.
+    // A failure of the run: shown at once and listed again at the end.
+    void Falha(const std::string& texto);
+    // Documents this run's jobs wrote since the last look.
     void Impressos();
     std::ostream& Saida() { return out_; }
+
+    const std::vector<std::string>& Falhas() const { return falhas_; }
+    int FalhasDeImpressao() const { return falhasImpressao_; }
+    const std::vector<std::filesystem::path>& Documentos() const { return documentos_; }
+
+    void DocumentWritten(const std::filesystem::path& file) override;
+    void DeliveryFailed(const std::string& title, const std::string& message) override;
 
 private:
     std::ostream& out_;
     std::filesystem::path pasta_;
-    std::set<std::string> vistos_;
+    std::vector<std::filesystem::path> documentos_;
+    std::size_t mostrados_ = 0;
+    std::vector<std::string> falhas_;
+    int falhasImpressao_ = 0;
     int passo_ = 0;
+    rtl::DeliveryObserver* observadorAnterior_;
 };
 
 // Answers dialogs and runs modal windows, from the script or from the terminal.
@@ -59,10 +97,11 @@ public:
     rtl::DialogAnswer Answer(const rtl::DialogRequest& request) override;
     void Run(rtl::TCustomForm& form) override;
     int Restantes() const { return static_cast<int>(roteiro_.size()); }
+    // Each step left over is a failure naming its line.
+    void FalhasDosRestantes();
 
 private:
     void DescreveJanela(rtl::TCustomForm& form);
-    bool Executa(rtl::TCustomForm& form, const std::string& acao);
     void Interativo(rtl::TCustomForm& form);
 
     Transcricao& t_;

@@ -1,15 +1,15 @@
 // morva-host, the stand-in for the host application: opens (or creates) the demo database, logs
 // in, hands its session to the order-entry library and calls its exports in the host's order,
-// printing a transcript of each step. Dialogs are answered from a script or on the terminal.
+// printing a transcript of each step. Dialogs are answered from a script or on the terminal. The
+// run ends with a non-zero status when anything failed: a script step that did not run, a window
+// nobody scripted, a print that did not come out.
 #include "host/BancoDemo.h"
-#include "host/Biblioteca.h"
-#include "host/Roteiro.h"
+#include "host/Demonstracao.h"
 #include "host/U_CertificadoInspecao.h"
 #include "platform/core/Settings.h"
 #include "platform/i18n/siLang.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Clipbrd.h"
-#include "server/Session.h"
 
 #include <cstring>
 #include <fstream>
@@ -20,15 +20,6 @@
 
 namespace host {
 namespace {
-
-struct Opcoes {
-    std::filesystem::path banco;
-    std::filesystem::path biblioteca;
-    std::filesystem::path impressos;
-    std::string roteiro;
-    std::string usuario = "VENDAS";
-    bool interativo = false;
-};
 
 // Every print export and the host window it takes.
 struct ExportacaoImpressao {
@@ -83,19 +74,42 @@ std::filesystem::path PastaDoPrograma(const char* argv0) {
     return exe.parent_path();
 }
 
-void Uso() {
-    std::cout << "uso: morva-host [--database ARQUIVO] [--library libkortavo.so] [--output PASTA]\n"
-                 "                 [--user USUARIO] [--script ROTEIRO | --interactive]\n"
-                 "  --script       respostas às perguntas e janelas da biblioteca, uma por linha\n"
-                 "                 (sem ele, o roteiro da demonstração)\n"
-                 "  --interactive  as respostas são digitadas no terminal\n";
+void Uso(const Opcoes& padrao) {
+    std::cout << "uso: morva-host [opções]\n"
+                 "  --database ARQUIVO   o banco de dados (padrão: "
+              << padrao.banco.string()
+              << ").\n"
+                 "                       Criado com o esquema e os dados de demonstração quando não existe;\n"
+                 "                       só um banco criado assim recebe os arquivos de esquema novos.\n"
+                 "  --library ARQUIVO    a biblioteca carregada (padrão: "
+              << padrao.biblioteca.string()
+              << ")\n"
+                 "  --output PASTA       pasta dos documentos impressos (.txt e .pdf de cada trabalho).\n"
+                 "                       Padrão: a configuração print.output_dir (MORVA_PRINT_OUTPUT_DIR),\n"
+                 "                       e sem ela "
+              << padrao.impressos.string()
+              << "\n"
+                 "  --user USUARIO       o usuário que entra (padrão: VENDAS; também GERENTE e CONSULTA).\n"
+                 "                       A senha é a configuração demo.password (padrão morva-demo).\n"
+                 "  --script ROTEIRO     as respostas às perguntas e janelas da biblioteca, uma por linha\n"
+                 "                       (padrão: o roteiro da demonstração)\n"
+                 "  --interactive        as respostas são digitadas no terminal (não com --script)\n"
+                 "  --help               este texto\n"
+                 "A transcrição na saída é o registro da execução. O programa termina com 0 quando tudo\n"
+                 "correu, e com 1 depois da transcrição quando algo falhou (um passo do roteiro que não\n"
+                 "rodou, uma janela sem passo, uma impressão que não saiu, um erro).\n\n"
+              << kAjudaRoteiro;
+    for (const VerboRoteiro& v : VerbosRoteiro())
+        std::cout << "  " << v.nome << " " << v.ajuda << "\n";
 }
 
-bool LeOpcoes(int argc, char** argv, Opcoes& o) {
+// False when the options ask for the help.
+bool LeOpcoes(int argc, char** argv, Opcoes& o, Opcoes& padrao) {
     const std::filesystem::path pasta = PastaDoPrograma(argv[0]);
     o.banco = pasta.parent_path() / "demo" / "morva-demo.db";
     o.biblioteca = pasta.parent_path() / "lib" / "libkortavo.so";
-    o.impressos = pasta.parent_path() / "demo" / "impressos";
+    padrao = o;
+    padrao.impressos = pasta.parent_path() / "demo" / "impressos";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto valor = [&]() -> std::string {
@@ -117,38 +131,60 @@ bool LeOpcoes(int argc, char** argv, Opcoes& o) {
         else if (a == "--help" || a == "-h")
             return false;
         else
-            throw std::runtime_error("opção desconhecida: " + a);
+            throw std::runtime_error("opção desconhecida: " + a + " (veja --help)");
+    }
+    if (o.interativo && !o.roteiro.empty())
+        throw std::runtime_error(
+            "--script e --interactive não vão juntos: as respostas vêm de um ou de outro");
+    if (o.impressos.empty()) {
+        // The setting holds unless --output is given.
+        const std::string configurada = rtl::Settings::Instance().Get("print.output_dir", "");
+        o.impressos = configurada.empty() ? padrao.impressos : std::filesystem::path(configurada);
     }
     return true;
 }
 
+// The script's text: a readable file with at least one step.
+std::deque<PassoRoteiro> CarregaRoteiro(const Opcoes& o) {
+    if (o.interativo) return {};
+    if (o.roteiro.empty()) return LeRoteiro(kRoteiroDemonstracao);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(o.roteiro, ec))
+        throw std::runtime_error(
+            "o roteiro " + o.roteiro +
+            (std::filesystem::is_directory(o.roteiro, ec) ? " é uma pasta, não um arquivo" : " não existe"));
+    std::ifstream in(o.roteiro, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    if (!in && !in.eof()) throw std::runtime_error("não foi possível ler o roteiro " + o.roteiro);
+    std::deque<PassoRoteiro> passos = LeRoteiro(s.str());
+    if (passos.empty()) throw std::runtime_error("o roteiro " + o.roteiro + " não tem nenhum passo");
+    return passos;
+}
+
 // The host's hand-over rows: one "*BDE*" row per connection parameter, in their order.
-void EscreveSessao(server::Session& s, const Opcoes& o, const server::Database& db, int idioma,
-                   Transcricao& t) {
+void EscreveSessao(Demonstracao& d, int idioma) {
     struct Linha {
         std::string chave, valor;
         bool segredo;
     };
     const std::vector<Linha> linhas = {
-        {"SERVER NAME", db.path(), false}, {"USER NAME", o.usuario, false},
-        {"PASSWORD", SenhaDemo(), true},   {"SQLPASSTHRU MODE", "SHARED AUTOCOMMIT", false},
-        {"DEFAULT COMPANY", "1", false},   {"LANGUAGE", std::to_string(idioma), false},
+        {"SERVER NAME", d.banco->path(), false}, {"USER NAME", d.opcoes.usuario, false},
+        {"PASSWORD", SenhaDemo(), true},         {"SQLPASSTHRU MODE", "SHARED AUTOCOMMIT", false},
+        {"DEFAULT COMPANY", "1", false},         {"LANGUAGE", std::to_string(idioma), false},
     };
-    s.execute("DELETE FROM MORVA.MORVA_SESSION WHERE NAME LIKE '*BDE*%'");
+    d.sessao->execute("DELETE FROM MORVA.MORVA_SESSION WHERE NAME LIKE '*BDE*%'");
     int ordem = 0;
     for (const Linha& l : linhas) {
-        s.execute(
+        d.sessao->execute(
             "INSERT INTO MORVA.MORVA_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:NAME, :C_VALUE, :N_VALUE)",
             {{"NAME", "*BDE*" + l.chave}, {"C_VALUE", l.valor}, {"N_VALUE", ++ordem}});
-        t.Linha("*BDE*" + l.chave + " = " + (l.segredo ? std::string("********") : l.valor));
+        d.t.Linha("*BDE*" + l.chave + " = " + (l.segredo ? std::string("********") : l.valor));
     }
 }
 
-std::int64_t LinhasBDE(server::Session& s) {
-    return s.execute("SELECT COUNT(*) FROM MORVA.MORVA_SESSION WHERE NAME LIKE '*BDE*%'")
-        .result.rows.at(0)
-        .at(0)
-        .asInteger();
+std::int64_t Contagem(server::Session& s, const std::string& sql) {
+    return s.execute(sql).result.rows.at(0).at(0).asInteger();
 }
 
 // The language the library's windows are in: its dispatcher, found on its data module.
@@ -163,13 +199,170 @@ std::string IdiomaDaBiblioteca(const Biblioteca& b) {
     return std::to_string(n) + (n >= 1 && n <= 3 ? std::string(" (") + nomes[n - 1] + ")" : "");
 }
 
-// An event of the library that fails, as its windows' events do: the error goes to the library's
-// application object, whose handler is the error window once DBSync has run.
-void EventoDaBiblioteca(rtl::TApplication* aplicacao, const std::function<void()>& evento) {
-    rtl::Dispatch(aplicacao, evento);
+// ---- The host's own groups of steps --------------------------------------------------------------
+
+void BancoELogin(Demonstracao& d) {
+    d.t.Passo("Banco de dados");
+    bool criado = false;
+    d.banco = AbreBancoDemo(d.opcoes.banco, d.t, criado);
+
+    d.t.Passo("Login");
+    d.sessao = server::Session::connect(d.banco, d.opcoes.usuario, SenhaDemo());
+    d.t.Linha("usuário " + d.sessao->user() + " conectado");
+    if (!criado) CompletaBancoDemo(*d.banco, *d.sessao, d.t);
+
+    d.t.Passo("Linhas de entrega da sessão em morva.morva_session");
+    EscreveSessao(d, 1);
 }
 
-template <class F> void Tenta(Transcricao& t, F&& chamada) {
+void CargaEDBSync(Demonstracao& d) {
+    d.t.Passo("Carga da biblioteca");
+    d.kortavo = std::make_unique<Biblioteca>(d.opcoes.biblioteca.string());
+    d.t.Linha("carregada: " + d.opcoes.biblioteca.string());
+    d.aplicacaoBiblioteca = *d.kortavo->Simbolo<rtl::TApplication*>("_ZN7kortavo11ApplicationE");
+    auto* dbSync = d.kortavo->Simbolo<DBSyncFn>("DBSync");
+
+    d.t.Passo("DBSync com a sessão do programa");
+    dbSync(nullptr, d.sessao->handle(), nullptr);
+    d.t.Linha("linhas *BDE* que restaram: " +
+              std::to_string(
+                  Contagem(*d.sessao, "SELECT COUNT(*) FROM MORVA.MORVA_SESSION WHERE NAME LIKE '*BDE*%'")));
+    d.t.Linha("idioma da biblioteca: " + IdiomaDaBiblioteca(*d.kortavo));
+
+    d.t.Passo("Troca de idioma: novas linhas com LANGUAGE=3 e um segundo DBSync");
+    EscreveSessao(d, 3);
+    dbSync(nullptr, d.sessao->handle(), nullptr);
+    d.t.Linha("linhas *BDE* que restaram: " +
+              std::to_string(
+                  Contagem(*d.sessao, "SELECT COUNT(*) FROM MORVA.MORVA_SESSION WHERE NAME LIKE '*BDE*%'")));
+    d.t.Linha("idioma da biblioteca: " + IdiomaDaBiblioteca(*d.kortavo));
+}
+
+void DigitacaoDePedido(Demonstracao& d) {
+    auto* exDigitacao = d.kortavo->Simbolo<ExDigitacaoPedidoFn>("Ex_F_DigitacaoPedido");
+    d.t.Passo("Ex_F_DigitacaoPedido, modal e não modal");
+    for (unsigned char modal : {1, 0}) {
+        d.t.Linha(std::string(modal ? "modal:" : "não modal:"));
+        Tenta(d.t, [&] { exDigitacao(nullptr, modal); });
+    }
+}
+
+void ExportacoesDeImpressao(Demonstracao& d, rtl::TApplication& aplicacao) {
+    d.t.Passo("Exportações de impressão com a janela de certificado do programa");
+    aplicacao.CreateForm(d.certificado);
+    aplicacao.CreateForm(d.avulsa);
+    int indisponiveis = 0;
+    for (const ExportacaoImpressao& e : kImpressoes) {
+        const int falhasAntes = d.t.FalhasDeImpressao();
+        try {
+            if (e.avulsa)
+                d.kortavo->Simbolo<void(TF_CertificadoInspecaoAvulsa*&)>(e.nome)(d.avulsa);
+            else
+                d.kortavo->Simbolo<void(TF_CertificadoInspecao*&)>(e.nome)(d.certificado);
+            // Printed only when no delivery of the call failed, whatever the export did with the error.
+            if (d.t.FalhasDeImpressao() == falhasAntes)
+                d.t.Linha(std::string(e.nome) + ": impresso");
+            else
+                d.t.Linha(std::string(e.nome) + ": a impressão falhou");
+        } catch (const std::exception& err) {
+            ++indisponiveis;
+            d.t.Linha(std::string(e.nome) + ": " + err.what());
+        }
+        d.t.Impressos();
+    }
+    d.t.Linha(std::to_string(indisponiveis) + " de " + std::to_string(std::size(kImpressoes)) +
+              " documentos ainda não podem ser impressos");
+}
+
+void ErroNaJanelaDeErro(Demonstracao& d) {
+    d.t.Passo("Um erro do banco num evento da biblioteca chega à janela de erro");
+    rtl::Clipboard()->Clear();
+    EventoDaBiblioteca(d.aplicacaoBiblioteca, [&] {
+        d.sessao->execute("BEGIN RAISE_APPLICATION_ERROR(-20001, 'Cliente 1042 bloqueado: limite de crédito "
+                          "excedido.'); END;");
+    });
+    if (rtl::Clipboard()->HasText()) {
+        d.t.Linha("informações técnicas copiadas:");
+        std::istringstream copia(rtl::Clipboard()->AsText());
+        for (std::string linha; std::getline(copia, linha);) {
+            if (!linha.empty() && linha.back() == '\r') linha.pop_back();
+            d.t.Linha("  " + linha);
+        }
+    }
+}
+
+void InconsistenciasContabeis(Demonstracao& d) {
+    d.t.Passo("Um erro da contabilização on-line (CTB_ONLINE) lista as inconsistências");
+    d.sessao->execute("BEGIN MORVA.PKG_MORVA.SET_EMPRESA(1); END;");
+    d.sessao->execute(
+        "BEGIN MORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA(1, TRUNC(SYSDATE), 'NFS 1001', "
+        "'NFS', '1001', 'Conta contábil do cliente 1042 não informada.'); END;");
+    d.sessao->execute(
+        "BEGIN MORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA(1, TRUNC(SYSDATE), 'NFS 1002', "
+        "'NFS', '1002', 'Histórico padrão 77 inexistente.'); END;");
+    EventoDaBiblioteca(d.aplicacaoBiblioteca, [&] {
+        d.sessao->execute(
+            "BEGIN RAISE_APPLICATION_ERROR(-20001, 'CTB_ONLINE: lançamento contábil recusado.'); END;");
+    });
+    d.t.Linha(
+        "inconsistências que restaram no servidor: " +
+        std::to_string(Contagem(*d.sessao, "SELECT COUNT(*) FROM MORVA_FIS.INCONSISTENCIA_CONTABILIZACAO")));
+}
+
+void SaidaEDescarga(Demonstracao& d) {
+    d.t.Passo("LibExit");
+    d.kortavo->Simbolo<LibExitFn>("LibExit")();
+    d.t.Linha("instâncias liberadas e tratador de exceções desligado");
+    d.t.Linha("um erro depois do LibExit vai à caixa da plataforma, não à janela de erro:");
+    EventoDaBiblioteca(d.aplicacaoBiblioteca, [] { throw rtl::Exception("Erro depois do LibExit"); });
+
+    d.t.Passo("Descarga da biblioteca");
+    d.kortavo->Descarrega();
+    d.t.Linha("descarregada");
+}
+
+int Executa(const Opcoes& o) {
+    std::deque<PassoRoteiro> roteiro = CarregaRoteiro(o);
+    rtl::Settings::Instance().Set("print.output_dir", o.impressos.string());
+    std::filesystem::create_directories(o.impressos);
+    Transcricao t(std::cout, o.impressos);
+    std::cout << "morva-host: o programa hospedeiro da biblioteca de pedidos\n";
+    Respondedor respondedor(t, std::move(roteiro), o.interativo, std::cin);
+    rtl::TApplication aplicacao;
+    aplicacao.Title = "morva-host";
+    Demonstracao d{o, t, nullptr, nullptr, nullptr};
+
+    int status = 0;
+    try {
+        // The main sequence: one line per group of steps.
+        BancoELogin(d);
+        CargaEDBSync(d);
+        DigitacaoDePedido(d);
+        ExportacoesDeImpressao(d, aplicacao);
+        ErroNaJanelaDeErro(d);
+        InconsistenciasContabeis(d);
+        SaidaEDescarga(d);
+    } catch (const std::exception& e) {
+        t.Falha(std::string("a demonstração parou: ") + e.what());
+    }
+    if (d.kortavo) d.kortavo->Descarrega();
+    rtl::FreeAndNil(d.certificado);
+    rtl::FreeAndNil(d.avulsa);
+    t.Impressos();
+    respondedor.FalhasDosRestantes();
+    if (!t.Falhas().empty()) {
+        std::cout << "\nfalhas (" << t.Falhas().size() << "):\n";
+        for (const std::string& f : t.Falhas())
+            std::cout << "  " << f << "\n";
+        status = 1;
+    }
+    std::cout << "\nfim da demonstração" << (status == 0 ? "" : ", com falhas") << "\n";
+    return status;
+}
+
+} // namespace
+
+void Tenta(Transcricao& t, const std::function<void()>& chamada) {
     try {
         chamada();
         t.Linha("retornou sem erro");
@@ -178,146 +371,22 @@ template <class F> void Tenta(Transcricao& t, F&& chamada) {
     }
 }
 
-int Executa(const Opcoes& o) {
-    rtl::Settings::Instance().Set("print.output_dir", o.impressos.string());
-    std::filesystem::create_directories(o.impressos);
-    Transcricao t(std::cout, o.impressos);
-    std::cout << "morva-host: o programa hospedeiro da biblioteca de pedidos\n";
-
-    std::string textoRoteiro = kRoteiroDemonstracao;
-    if (!o.roteiro.empty()) {
-        std::ifstream in(o.roteiro);
-        if (!in) throw std::runtime_error("não foi possível ler o roteiro " + o.roteiro);
-        std::stringstream s;
-        s << in.rdbuf();
-        textoRoteiro = s.str();
-    }
-    Respondedor respondedor(t, o.interativo ? std::deque<PassoRoteiro>{} : LeRoteiro(textoRoteiro),
-                            o.interativo, std::cin);
-    rtl::TApplication aplicacao;
-    aplicacao.Title = "morva-host";
-
-    t.Passo("Banco de dados");
-    auto db = AbreBancoDemo(o.banco, t);
-
-    t.Passo("Login");
-    auto sessao = server::Session::connect(db, o.usuario, SenhaDemo());
-    t.Linha("usuário " + sessao->user() + " conectado");
-
-    t.Passo("Linhas de entrega da sessão em morva.morva_session");
-    EscreveSessao(*sessao, o, *db, 1, t);
-
-    t.Passo("Carga da biblioteca");
-    Biblioteca kortavo(o.biblioteca.string());
-    t.Linha("carregada: " + o.biblioteca.string());
-    auto* dbSync = kortavo.Simbolo<DBSyncFn>("DBSync");
-    auto* exDigitacao = kortavo.Simbolo<ExDigitacaoPedidoFn>("Ex_F_DigitacaoPedido");
-    auto* libExit = kortavo.Simbolo<LibExitFn>("LibExit");
-    // The library's application object, which owns its windows and receives their events' errors.
-    rtl::TApplication* aplicacaoBiblioteca =
-        *kortavo.Simbolo<rtl::TApplication*>("_ZN7kortavo11ApplicationE");
-
-    t.Passo("DBSync com a sessão do programa");
-    dbSync(nullptr, sessao->handle(), nullptr);
-    t.Linha("linhas *BDE* que restaram: " + std::to_string(LinhasBDE(*sessao)));
-    t.Linha("idioma da biblioteca: " + IdiomaDaBiblioteca(kortavo));
-
-    t.Passo("Troca de idioma: novas linhas com LANGUAGE=3 e um segundo DBSync");
-    EscreveSessao(*sessao, o, *db, 3, t);
-    dbSync(nullptr, sessao->handle(), nullptr);
-    t.Linha("linhas *BDE* que restaram: " + std::to_string(LinhasBDE(*sessao)));
-    t.Linha("idioma da biblioteca: " + IdiomaDaBiblioteca(kortavo));
-
-    t.Passo("Ex_F_DigitacaoPedido, modal e não modal");
-    for (unsigned char modal : {1, 0}) {
-        t.Linha(std::string(modal ? "modal:" : "não modal:"));
-        Tenta(t, [&] { exDigitacao(nullptr, modal); });
-    }
-
-    t.Passo("Exportações de impressão com a janela de certificado do programa");
-    TF_CertificadoInspecao* certificado = nullptr;
-    TF_CertificadoInspecaoAvulsa* avulsa = nullptr;
-    aplicacao.CreateForm(certificado);
-    aplicacao.CreateForm(avulsa);
-    int indisponiveis = 0;
-    for (const ExportacaoImpressao& e : kImpressoes) {
-        try {
-            if (e.avulsa)
-                kortavo.Simbolo<void(TF_CertificadoInspecaoAvulsa*&)>(e.nome)(avulsa);
-            else
-                kortavo.Simbolo<void(TF_CertificadoInspecao*&)>(e.nome)(certificado);
-            t.Linha(std::string(e.nome) + ": impresso");
-        } catch (const std::exception& err) {
-            ++indisponiveis;
-            t.Linha(std::string(e.nome) + ": " + err.what());
-        }
-    }
-    t.Linha(std::to_string(indisponiveis) + " de " + std::to_string(std::size(kImpressoes)) +
-            " documentos ainda não podem ser impressos");
-
-    t.Passo("Um erro do banco num evento da biblioteca chega à janela de erro");
-    rtl::Clipboard()->Clear();
-    EventoDaBiblioteca(aplicacaoBiblioteca, [&] {
-        sessao->execute("BEGIN RAISE_APPLICATION_ERROR(-20001, 'Cliente 1042 bloqueado: limite de crédito "
-                        "excedido.'); END;");
-    });
-    if (rtl::Clipboard()->HasText()) {
-        t.Linha("informações técnicas copiadas:");
-        std::istringstream copia(rtl::Clipboard()->AsText());
-        for (std::string linha; std::getline(copia, linha);) {
-            if (!linha.empty() && linha.back() == '\r') linha.pop_back();
-            t.Linha("  " + linha);
-        }
-    }
-
-    t.Passo("Um erro da contabilização on-line (CTB_ONLINE) lista as inconsistências");
-    sessao->execute("BEGIN MORVA.PKG_MORVA.SET_EMPRESA(1); END;");
-    sessao->execute(
-        "BEGIN MORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA(1, TRUNC(SYSDATE), 'NFS 1001', "
-        "'NFS', '1001', 'Conta contábil do cliente 1042 não informada.'); END;");
-    sessao->execute(
-        "BEGIN MORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA(1, TRUNC(SYSDATE), 'NFS 1002', "
-        "'NFS', '1002', 'Histórico padrão 77 inexistente.'); END;");
-    EventoDaBiblioteca(aplicacaoBiblioteca, [&] {
-        sessao->execute(
-            "BEGIN RAISE_APPLICATION_ERROR(-20001, 'CTB_ONLINE: lançamento contábil recusado.'); END;");
-    });
-    t.Linha("inconsistências que restaram no servidor: " +
-            std::to_string(sessao->execute("SELECT COUNT(*) FROM MORVA_FIS.INCONSISTENCIA_CONTABILIZACAO")
-                               .result.rows.at(0)
-                               .at(0)
-                               .asInteger()));
-
-    t.Passo("LibExit");
-    libExit();
-    t.Linha("instâncias liberadas e tratador de exceções desligado");
-    t.Linha("um erro depois do LibExit vai à caixa da plataforma, não à janela de erro:");
-    EventoDaBiblioteca(aplicacaoBiblioteca, [] { throw rtl::Exception("Erro depois do LibExit"); });
-
-    t.Passo("Descarga da biblioteca");
-    kortavo.Descarrega();
-    t.Linha("descarregada");
-    rtl::FreeAndNil(certificado);
-    rtl::FreeAndNil(avulsa);
-    t.Impressos();
-    if (respondedor.Restantes() > 0)
-        t.Linha("passos do roteiro não usados: " + std::to_string(respondedor.Restantes()));
-    std::cout << "\nfim da demonstração\n";
-    return 0;
+void EventoDaBiblioteca(rtl::TApplication* aplicacao, const std::function<void()>& evento) {
+    rtl::Dispatch(aplicacao, evento);
 }
 
-} // namespace
 } // namespace host
 
 int main(int argc, char** argv) {
     try {
-        host::Opcoes opcoes;
-        if (!host::LeOpcoes(argc, argv, opcoes)) {
-            host::Uso();
+        host::Opcoes opcoes, padrao;
+        if (!host::LeOpcoes(argc, argv, opcoes, padrao)) {
+            host::Uso(padrao);
             return 0;
         }
         return host::Executa(opcoes);
     } catch (const std::exception& e) {
+        std::cout.flush();
         std::cerr << "morva-host: " << e.what() << "\n";
         return 1;
     }

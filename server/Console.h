@@ -4,6 +4,7 @@
 
 #include "server/Session.h"
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -17,11 +18,24 @@ std::string consoleText(const Value& v);
 
 struct ConsoleOptions {
     bool stopOnError = false;
-    bool echo = false; // print each statement before its result
+    bool echo = false;              // print each statement before its result
+    std::ostream* errors = nullptr; // where failures go; the output when not set
+    int firstLine = 1;              // line of the script's start in its file (statements read one by one)
+    int firstStatement = 1;         // number of the script's first statement
+    int* lastCommit = nullptr;      // set to the number of each statement that commits by itself
 };
 
-// Runs every statement of the script; returns the number of statements that failed.
+// A statement that ends the transaction by itself: COMMIT, and DDL, which commits the work before
+// it as in Oracle.
+bool consoleCommits(std::string_view statement);
+
+// Runs every statement of the script; returns the number of statements that failed. A failure is
+// told with the statement's number and first line (passwords hidden), then the server's error.
 int runConsoleScript(Session& session, std::string_view script, std::ostream& out,
                      const ConsoleOptions& options = {});
+
+// What the console says for a statement that returns no rows: "Table created.", "Commit
+// complete.", "2 rows affected."...
+std::string consoleFeedback(std::string_view statement, std::int64_t rowsAffected);
 
 } // namespace server

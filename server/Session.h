@@ -96,6 +96,11 @@ class SessionImpl;
 class Database {
 public:
     static std::shared_ptr<Database> open(const std::string& path); // created when missing
+    // ExistingOnly: the file must be a database of this server; it opens read-only when this
+    // process cannot write it (or its folder), and a refused open leaves nothing beside it.
+    enum class OpenMode { CreateWhenMissing, ExistingOnly };
+    static std::shared_ptr<Database> open(const std::string& path, OpenMode mode);
+    bool readOnly() const;
     static std::shared_ptr<Database> memory();                      // empty, private to this process
     // "SERVER NAME" resolution: an alias from the settings ("server.alias.<NAME>") or the path itself.
     static std::shared_ptr<Database> openByServerName(const std::string& serverName);

@@ -51,4 +51,22 @@ std::string Utf8ToWin1252(std::string_view utf8) {
     return out;
 }
 
+std::string Utf8OrWin1252(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t at = pos;
+        char32_t cp = 0;
+        if (internal::DecodeUtf8(text, pos, cp)) {
+            out.append(text.substr(at, pos - at));
+        } else {
+            const auto b = static_cast<unsigned char>(text[at]);
+            internal::AppendUtf8(out, (b >= 0x80 && b <= 0x9F) ? kHigh[b - 0x80] : static_cast<char32_t>(b));
+            pos = at + 1;
+        }
+    }
+    return out;
+}
+
 } // namespace rtl

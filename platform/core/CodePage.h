@@ -11,5 +11,8 @@ namespace rtl {
 std::string Win1252ToUtf8(std::string_view bytes);
 // Characters with no Windows-1252 byte become '?'; malformed UTF-8 raises EConvertError.
 std::string Utf8ToWin1252(std::string_view utf8);
+// Text as it reaches printers and documents: valid UTF-8 passes as it is, and each byte that is not
+// part of a valid sequence is read as Windows-1252, the code page data from older installations is in.
+std::string Utf8OrWin1252(std::string_view text);
 
 } // namespace rtl

@@ -5,7 +5,9 @@
 #include "platform/core/SysUtils.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 namespace rtl {
@@ -16,15 +18,27 @@ std::string Normalize(std::string_view key) {
     return LowerCase(Trim(key));
 }
 
-void ParseInto(std::string_view text, std::map<std::string, std::string>& into) {
+// Reads "key=value" lines; what cannot be read is told in `warnings` by its line number only, as
+// a malformed line may well hold a secret.
+void ParseInto(std::string_view text, std::map<std::string, std::string>& into, const std::string& origin,
+               std::vector<std::string>* warnings) {
     const TStringList lines(text);
+    int number = 0;
     for (const std::string& raw : lines.Lines()) {
+        ++number;
         const std::string line = Trim(raw);
         if (line.empty() || line[0] == ';' || line[0] == '#' || line[0] == '[') continue;
         const std::size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        const std::string key = Normalize(std::string_view(line).substr(0, eq));
-        if (!key.empty()) into[key] = Trim(std::string_view(line).substr(eq + 1));
+        const std::string key =
+            eq == std::string::npos ? std::string() : Normalize(std::string_view(line).substr(0, eq));
+        const std::string where = origin + ", line " + std::to_string(number);
+        if (key.empty()) {
+            if (warnings) warnings->push_back(where + ": not a \"key=value\" line, ignored");
+            continue;
+        }
+        if (warnings && !Settings::IsKnownKey(key))
+            warnings->push_back(where + ": unknown key \"" + key + "\" (no program reads it)");
+        into[key] = Trim(std::string_view(line).substr(eq + 1));
     }
 }
 
@@ -41,13 +55,24 @@ Settings& Settings::Instance() {
 
 void Settings::LoadFile() {
     values_.clear();
+    warnings_.clear();
     const char* path = std::getenv("MORVA_CONFIG");
     if (!path || !*path) return;
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        throw Exception(std::string("Configuration file cannot be read: ") + path + " is a folder");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw Exception(std::string("Configuration file cannot be read: ") + path);
     std::ostringstream text;
     text << in.rdbuf();
-    ParseInto(text.str(), values_);
+    ParseInto(text.str(), values_, path, &warnings_);
+    for (const std::string& w : warnings_)
+        std::cerr << "warning: " << w << "\n";
+}
+
+std::vector<std::string> Settings::Warnings() const {
+    std::lock_guard lock(mutex_);
+    return warnings_;
 }
 
 std::string Settings::EnvironmentName(std::string_view key) {
@@ -85,7 +110,7 @@ void Settings::Reset() {
 
 void Settings::LoadText(std::string_view iniText) {
     std::lock_guard lock(mutex_);
-    ParseInto(iniText, values_);
+    ParseInto(iniText, values_, {}, nullptr);
 }
 
 } // namespace rtl

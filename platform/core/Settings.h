@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rtl {
 
@@ -26,6 +27,11 @@ public:
 
     // The environment variable that overrides a key: "soap.password" -> "MORVA_SOAP_PASSWORD".
     static std::string EnvironmentName(std::string_view key);
+    // A key some program of the system reads (SettingsKeys.cpp lists them).
+    static bool IsKnownKey(std::string_view key);
+    // What the last reading of the file found wrong: a line that is not "key=value", a key no
+    // program knows. Each names the file and the line, never a value. Also written to standard error.
+    std::vector<std::string> Warnings() const;
 
 private:
     Settings();
@@ -34,6 +40,7 @@ private:
     mutable std::mutex mutex_;
     std::map<std::string, std::string> values_;    // file level; keys lower-cased
     std::map<std::string, std::string> overrides_; // Set
+    std::vector<std::string> warnings_;
 };
 
 } // namespace rtl

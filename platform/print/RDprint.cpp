@@ -1,15 +1,22 @@
 // TRDprint: the open job, placement of texts, page breaks and the delivery of closed jobs.
 #include "platform/print/RDprint.h"
 
+#include "platform/core/CodePage.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Unicode.h"
+#include "platform/print/DeliveryObserver.h"
 #include "platform/print/PagePdf.h"
 #include "platform/print/PageText.h"
 #include "platform/print/PrintQueue.h"
 #include "platform/print/internal/CairoPdf.h"
 #include "platform/print/internal/Delivery.h"
 
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 
 namespace rtl {
 
@@ -87,25 +94,32 @@ void TRDprint::Place(int line, int column, std::u32string_view text, TFonte font
     page.Write(line, column, text, fonts);
 }
 
+namespace {
+// Data from older installations may hold Windows-1252 bytes; the page always gets characters.
+std::u32string PrinterChars(std::string_view text) {
+    return Utf8ToChars(Utf8OrWin1252(text));
+}
+} // namespace
+
 void TRDprint::Imp(int line, int column, std::string_view text, TColor) {
     RequireOpen("Imp");
-    Place(line, column, Utf8ToChars(text), {});
+    Place(line, column, PrinterChars(text), {});
 }
 
 void TRDprint::ImpF(int line, int column, std::string_view text, TFonte fonts, TColor) {
     RequireOpen("ImpF");
-    Place(line, column, Utf8ToChars(text), fonts);
+    Place(line, column, PrinterChars(text), fonts);
 }
 
 void TRDprint::ImpD(int line, int column, std::string_view text, TFonte fonts, TColor) {
     RequireOpen("ImpD");
-    const std::u32string s = Utf8ToChars(text);
+    const std::u32string s = PrinterChars(text);
     Place(line, column - static_cast<int>(s.size()) + 1, s, fonts);
 }
 
 void TRDprint::ImpC(int line, int column, std::string_view text, TFonte fonts, TColor) {
     RequireOpen("ImpC");
-    const std::u32string s = Utf8ToChars(text);
+    const std::u32string s = PrinterChars(text);
     Place(line, column - static_cast<int>(s.size()) / 2, s, fonts);
 }
 
@@ -144,6 +158,87 @@ void DeliverPrintJob(const PrintJob& job) {
 
 namespace print_internal {
 
+namespace {
+
+std::atomic<DeliveryObserver*> deliveryObserver{nullptr};
+
+// A document's file, created only when the name is free and never through a link; the mode is what
+// the process umask leaves of rw for everyone.
+int CreateExclusive(const std::filesystem::path& file) {
+    return ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
+void WriteAll(int fd, const std::string& bytes, const std::filesystem::path& file) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw EPrinterError("Não foi possível gravar o arquivo " + file.string());
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+// Each of the job's files open until written; a job that fails leaves neither behind.
+struct NewFile {
+    std::filesystem::path path;
+    int fd = -1;
+    bool keep = false;
+    ~NewFile() {
+        if (fd >= 0) ::close(fd);
+        if (!keep && !path.empty()) ::unlink(path.c_str());
+    }
+};
+
+void WriteToFolder(const std::filesystem::path& folder, const std::string& title, const std::string& text,
+                   const std::string& pdf) {
+    std::filesystem::create_directories(folder);
+    const std::string stem = FileStem(title);
+    NewFile pdfFile, txtFile;
+    // A name another job took moves on to the next number; both files share it.
+    for (int n = 1;; ++n) {
+        if (n > 100000) throw EPrinterError("Nenhum nome livre para " + stem + " em " + folder.string());
+        const std::string base = stem + "-" + std::to_string(n);
+        const std::filesystem::path pdfPath = folder / (base + ".pdf");
+        const int pdfFd = CreateExclusive(pdfPath);
+        if (pdfFd < 0) {
+            if (errno == EEXIST) continue;
+            throw EPrinterError("Não foi possível criar o arquivo " + pdfPath.string() + ": " +
+                                std::strerror(errno));
+        }
+        pdfFile.path = pdfPath;
+        pdfFile.fd = pdfFd;
+        const std::filesystem::path txtPath = folder / (base + ".txt");
+        const int txtFd = CreateExclusive(txtPath);
+        if (txtFd < 0) {
+            const int err = errno;
+            ::close(pdfFile.fd);
+            pdfFile.fd = -1;
+            ::unlink(pdfPath.c_str());
+            pdfFile.path.clear();
+            if (err == EEXIST) continue;
+            throw EPrinterError("Não foi possível criar o arquivo " + txtPath.string() + ": " +
+                                std::strerror(err));
+        }
+        txtFile.path = txtPath;
+        txtFile.fd = txtFd;
+        break;
+    }
+    WriteAll(txtFile.fd, text, txtFile.path);
+    WriteAll(pdfFile.fd, pdf, pdfFile.path);
+    for (NewFile* f : {&txtFile, &pdfFile}) {
+        const int rc = ::close(f->fd);
+        f->fd = -1;
+        if (rc != 0) throw EPrinterError("Não foi possível gravar o arquivo " + f->path.string());
+    }
+    txtFile.keep = pdfFile.keep = true;
+    if (DeliveryObserver* o = deliveryObserver.load()) {
+        o->DocumentWritten(txtFile.path);
+        o->DocumentWritten(pdfFile.path);
+    }
+}
+
+} // namespace
+
 void DeliverDocument(const std::string& title, int copies, const std::function<std::string()>& text,
                      const std::function<std::string()>& pdf) {
     const Settings& settings = Settings::Instance();
@@ -152,24 +247,27 @@ void DeliverDocument(const std::string& title, int copies, const std::function<s
     const bool toFolder = dir && !dir->empty();
     const bool toQueue = queue && !queue->empty();
     if (!toFolder && !toQueue) return;
-    const std::string pdfBytes = pdf();
-    if (toFolder) {
-        const std::filesystem::path folder(*dir);
-        std::filesystem::create_directories(folder);
-        const std::string stem = FileStem(title);
-        int n = 1;
-        while (std::filesystem::exists(folder / (stem + "-" + std::to_string(n) + ".pdf")))
-            ++n;
-        const std::string base = stem + "-" + std::to_string(n);
-        WriteFile((folder / (base + ".txt")).string(), text());
-        WriteFile((folder / (base + ".pdf")).string(), pdfBytes);
-    }
-    if (toQueue) {
-        const TempPdf temp(pdfBytes);
-        SendToQueue(temp.Path(), *queue, copies, title);
+    try {
+        const std::string pdfBytes = pdf();
+        if (toFolder) WriteToFolder(*dir, title, text(), pdfBytes);
+        if (toQueue) {
+            const TempPdf temp(pdfBytes);
+            SendToQueue(temp.Path(), *queue, copies, title);
+        }
+    } catch (const std::exception& e) {
+        if (DeliveryObserver* o = deliveryObserver.load()) o->DeliveryFailed(title, e.what());
+        throw;
     }
 }
 
 } // namespace print_internal
+
+DeliveryObserver* CurrentDeliveryObserver() {
+    return print_internal::deliveryObserver.load();
+}
+
+DeliveryObserver* InstallDeliveryObserver(DeliveryObserver* observer) {
+    return print_internal::deliveryObserver.exchange(observer);
+}
 
 } // namespace rtl

@@ -2,6 +2,7 @@
 // footer; the components' drawing items; the devices; the viewer's page navigation.
 #include "platform/print/Report.h"
 
+#include "platform/core/CodePage.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/Unicode.h"
 #include "platform/print/PageText.h"
@@ -105,7 +106,7 @@ struct ReportContext {
         d.y = top + c.Top;
         d.w = c.Width;
         d.h = c.Height;
-        d.text = std::move(text);
+        d.text = Utf8OrWin1252(text);
         d.font = font;
         d.alignment = alignment;
         d.pageTotalSlot = slot;
@@ -304,8 +305,10 @@ std::vector<std::string> Wrap(const std::string& line, double width, const TRepo
 } // namespace
 
 std::vector<std::string> TReportMemo::Content(const ReportContext& ctx) const {
-    const std::vector<std::string> lines =
+    std::vector<std::string> lines =
         DataField.empty() ? Lines.Lines() : TStringList(VarToStr(ctx.Field(DataSource, DataField))).Lines();
+    for (std::string& line : lines)
+        line = Utf8OrWin1252(line);
     if (!WordWrap || Width <= 0) return lines;
     std::vector<std::string> out;
     for (const std::string& line : lines)

@@ -1,5 +1,6 @@
 // The database: its file, the administration connection (catalog, accounts, sequences), the
 // translation cache shared by its sessions, and the mapping of SQLite failures to Oracle's errors.
+#include "platform/core/Settings.h"
 #include "server/sql/Engine.h"
 #include "server/sql/Constraints.h"
 #include "server/sql/Password.h"
@@ -26,15 +27,17 @@ Connection::~Connection() {
     if (db) sqlite3_close_v2(db);
 }
 
-void Connection::open(const std::string& path, int lockTimeoutMs, bool ownerLocked) {
+void Connection::open(const std::string& path, int lockTimeoutMs, bool ownerLocked, FileAccess access) {
     const int mutex = ownerLocked ? SQLITE_OPEN_NOMUTEX : SQLITE_OPEN_FULLMUTEX;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | mutex, nullptr);
+    int rc = sqlite3_open_v2(access == FileAccess::Immutable ? immutableUri(path).c_str() : path.c_str(), &db,
+                             openFlags(access) | mutex, nullptr);
     if (rc != SQLITE_OK) {
         std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
         if (db) sqlite3_close_v2(db);
         db = nullptr;
-        throw OracleError(12154,
-                          "ORA-12154: TNS:could not resolve the connect identifier specified (" + msg + ")");
+        if ((rc & 0xff) == SQLITE_NOMEM) throw OracleError(4030, "ORA-04030: out of process memory");
+        throw OracleError(27040,
+                          "ORA-27040: file create error, unable to create file " + path + " (" + msg + ")");
     }
     sqlite3_extended_result_codes(db, 0);
     // an unknown "name" is Oracle's invalid identifier, never SQLite's fallback to a string
@@ -166,7 +169,20 @@ void raiseSqlite(sqlite3* db, int rc, StatementKind kind, std::string_view state
         throw OracleError(1732, "ORA-01732: data manipulation operation not legal on this view");
     if (msg.find("syntax error") != std::string::npos || msg.find("incomplete input") != std::string::npos)
         throw OracleError(900, "ORA-00900: invalid SQL statement (" + msg + ")");
-    if (base == SQLITE_READONLY) throw OracleError(16000, "ORA-16000: database open for read-only access");
+    if (base == SQLITE_READONLY) {
+        const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+        throw OracleError(
+            16000, "ORA-16000: database open for read-only access" +
+                       (file && *file ? std::string(": ") + file + " cannot be written" : std::string()));
+    }
+    if (base == SQLITE_NOTADB) {
+        const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+        throw OracleError(1122, "ORA-01122: database file " + std::string(file ? file : "") +
+                                    " failed verification check: the file is not a database");
+    }
+    if (msg.find("too large (maximum depth") != std::string::npos ||
+        msg.find("too many terms") != std::string::npos)
+        throw OracleError(1795, "ORA-01795: expression too deep or too long for the server (" + msg + ")");
     if (base == SQLITE_TOOBIG)
         throw OracleError(1489, "ORA-01489: result of string concatenation is too long");
     throw OracleError(600, "ORA-00600: internal error code, arguments: [" + msg + "]");
@@ -190,6 +206,13 @@ const char* const kMetaSchema[] = {
     "CREATE TABLE IF NOT EXISTS _MORVA_SCHEMA_FILES (NAME TEXT PRIMARY KEY)",
     "CREATE TABLE IF NOT EXISTS DUAL (DUMMY VARCHAR2(1))",
     "INSERT INTO DUAL (DUMMY) SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM DUAL)",
+    // The dictionary view a user lists the tables with: each schema's tables, temporary ones included.
+    "CREATE VIEW IF NOT EXISTS ALL_TABLES AS "
+    "SELECT substr(name, 1, instr(name, '.') - 1) AS OWNER, substr(name, instr(name, '.') + 1) AS "
+    "TABLE_NAME, "
+    "'N' AS TEMPORARY FROM sqlite_schema WHERE type = 'table' AND instr(name, '.') > 0 "
+    "UNION ALL SELECT substr(NAME, 1, instr(NAME, '.') - 1), substr(NAME, instr(NAME, '.') + 1), 'Y' "
+    "FROM _MORVA_GTT WHERE instr(NAME, '.') > 0",
 };
 
 struct Stmt {
@@ -221,8 +244,11 @@ struct Stmt {
 
 } // namespace
 
-DatabaseImpl::DatabaseImpl(std::string path, bool temporary) : path_(std::move(path)), temporary_(temporary) {
-    aux_.open(path_, lockTimeoutMs_.load());
+DatabaseImpl::DatabaseImpl(std::string path, bool temporary, internal::FileAccess access)
+    : path_(std::move(path)), temporary_(temporary), access_(access) {
+    aux_.open(path_, lockTimeoutMs_.load(), false, access_);
+    if (access_ != internal::FileAccess::Create) internal::verifyDatabaseFile(aux_.db, path_);
+    if (readOnly()) return; // nothing to set up, and nothing may be written
     aux_.exec("PRAGMA journal_mode = WAL");
     if (temporary_) aux_.exec("PRAGMA synchronous = OFF");
     aux_.exec("BEGIN IMMEDIATE");
@@ -460,6 +486,20 @@ std::shared_ptr<Database> Database::open(const std::string& path) {
     return db;
 }
 
+std::shared_ptr<Database> Database::open(const std::string& path, OpenMode mode) {
+    if (mode == OpenMode::CreateWhenMissing) return open(path);
+    const internal::FileAccess access = internal::existingFileAccess(path);
+    std::shared_ptr<Database> db(new Database());
+    db->impl_ = std::make_unique<DatabaseImpl>(path, false, access);
+    db->impl_->self = db;
+    std::call_once(packagesOnce, [] { internal::registerAllPackages(); });
+    return db;
+}
+
+bool Database::readOnly() const {
+    return impl_->readOnly();
+}
+
 std::shared_ptr<Database> Database::memory() {
     auto dir = std::filesystem::temp_directory_path();
     std::string tmpl = (dir / "morva-memory-XXXXXX").string();
@@ -477,30 +517,16 @@ std::shared_ptr<Database> Database::memory() {
 
 namespace {
 
-// "server.alias.<NAME>" as the process settings give it: MORVA_SERVER_ALIAS_<NAME> in the
-// environment over a "key=value" line of the file named by MORVA_CONFIG.
+// "server.alias.<NAME>" from the process settings, read by the one reader every program shares; a
+// configuration file that cannot be read is refused here as everywhere.
 std::optional<std::string> serverAlias(const std::string& serverName) {
-    std::string env = "MORVA_SERVER_ALIAS_";
-    for (char c : serverName)
-        env += c == '.' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (const char* v = std::getenv(env.c_str()); v && *v) return std::string(v);
-    const char* config = std::getenv("MORVA_CONFIG");
-    if (!config || !*config) return std::nullopt;
-    std::ifstream in(config);
-    std::string want = "server.alias." + serverName;
-    std::transform(want.begin(), want.end(), want.begin(), [](unsigned char c) { return std::tolower(c); });
-    for (std::string line; std::getline(in, line);) {
-        auto eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        auto trim = [](std::string t) {
-            size_t b = t.find_first_not_of(" \t\r"), e = t.find_last_not_of(" \t\r");
-            return b == std::string::npos ? std::string() : t.substr(b, e - b + 1);
-        };
-        std::string key = trim(line.substr(0, eq));
-        std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (key == want) return trim(line.substr(eq + 1));
+    try {
+        return rtl::Settings::Instance().Find("server.alias." + serverName);
+    } catch (const std::exception& e) {
+        throw OracleError(12154,
+                          std::string("ORA-12154: TNS:could not resolve the connect identifier specified (") +
+                              e.what() + ")");
     }
-    return std::nullopt;
 }
 
 } // namespace

@@ -25,6 +25,20 @@ namespace server {
 
 namespace internal {
 
+// How a database file is opened: created when missing; only when it exists; read-only when this
+// process cannot write the file or its folder; read-only and immutable when there is no log of
+// changes beside it either, so that nothing (no -shm file) is made next to it.
+enum class FileAccess { Create, Existing, ReadOnly, Immutable };
+
+// The access an existing database file allows; raises OracleError naming the path when there is
+// no such file, it is a folder or it is empty.
+FileAccess existingFileAccess(const std::string& path);
+// Refuses a file that is not a database, or not one of this server's.
+void verifyDatabaseFile(sqlite3* db, const std::string& path);
+// SQLite's open flags for an access, and the file URI an immutable open takes.
+int openFlags(FileAccess access);
+std::string immutableUri(const std::string& path);
+
 // One SQLite connection with the pragmas and functions every connection of ours has.
 struct Connection {
     sqlite3* db = nullptr;
@@ -33,7 +47,8 @@ struct Connection {
     Connection& operator=(const Connection&) = delete;
     ~Connection();
     // `ownerLocked`: only one thread at a time uses it (a session), so SQLite's own mutex is skipped.
-    void open(const std::string& path, int lockTimeoutMs, bool ownerLocked = false);
+    void open(const std::string& path, int lockTimeoutMs, bool ownerLocked = false,
+              FileAccess access = FileAccess::Create);
     void exec(const std::string& sql) const; // raises OracleError
 };
 
@@ -48,11 +63,16 @@ std::vector<std::string> splitScript(std::string_view script);
 
 class DatabaseImpl : public internal::Catalog {
 public:
-    DatabaseImpl(std::string path, bool temporary);
+    DatabaseImpl(std::string path, bool temporary,
+                 internal::FileAccess access = internal::FileAccess::Create);
     ~DatabaseImpl() override;
 
     const std::string& path() const { return path_; }
     bool temporary() const { return temporary_; }
+    internal::FileAccess fileAccess() const { return access_; }
+    bool readOnly() const {
+        return access_ == internal::FileAccess::ReadOnly || access_ == internal::FileAccess::Immutable;
+    }
     int lockTimeoutMs() const { return lockTimeoutMs_.load(); }
     void setLockTimeoutMs(int ms) { lockTimeoutMs_.store(ms); }
     std::optional<double> clock() const;
@@ -96,6 +116,7 @@ public:
 private:
     std::string path_;
     bool temporary_;
+    internal::FileAccess access_ = internal::FileAccess::Create;
     std::atomic<int> lockTimeoutMs_{5000};
     mutable std::mutex clockMu_;
     std::optional<double> clock_;

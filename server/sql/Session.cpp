@@ -191,7 +191,7 @@ std::string secretText(const internal::Token& t) {
 SessionImpl::SessionImpl(DatabaseImpl& db, std::shared_ptr<Database> keep, std::string user, std::int64_t uid)
     : db_(db), keep_(std::move(keep)), conn_(std::make_unique<internal::Connection>()),
       user_(std::move(user)), uid_(uid) {
-    conn_->open(db_.path(), db_.lockTimeoutMs(), true);
+    conn_->open(db_.path(), db_.lockTimeoutMs(), true, db_.fileAccess());
     if (db_.temporary()) conn_->exec("PRAGMA synchronous = OFF"); // dies with the process anyway
     internal::registerFunctions(conn_->db, *this);
     syncTemporaryTables();

@@ -72,4 +72,20 @@ TEST(CodePage, MalformedUtf8Raises) {
         EXPECT_THROW(rtl::Utf8ToWin1252(text), rtl::EConvertError) << name;
 }
 
+TEST(CodePage, TextForPrintersKeepsUtf8AndReadsStrayBytesAsWindows1252) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Frigor\xED"
+         "fico",
+         "Frigorífico"},
+        {"já UTF-8", "já UTF-8"},
+        {"mixed: ção \xE7\xE3o", "mixed: ção ção"},
+        {"\x80 and \x93q\x94", "€ and “q”"},
+        {"cut \xC3", "cut Ã"},
+        {"\xED\xA0\x80", "í\u00A0€"},
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(rtl::Utf8OrWin1252(in), out) << in;
+}
+
 } // namespace

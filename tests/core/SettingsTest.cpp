@@ -96,4 +96,33 @@ TEST_F(SettingsTest, ErrorsNeverCarryAValue) {
     }
 }
 
+TEST_F(SettingsTest, WarningsNameTheLineThatIsNotKeyValueAndTheUnknownKey) {
+    const std::string file =
+        WriteConfig("print.queue=fila\nrole.password segredo\n[x]\nprint.outputdir=/tmp\n"
+                    "server.alias.PROD=/srv/prod.db\n=sem chave\n");
+    setenv("MORVA_CONFIG", file.c_str(), 1);
+    Settings::Instance().Reset();
+    const std::vector<std::string> expected = {
+        file + ", line 2: not a \"key=value\" line, ignored",
+        file + ", line 4: unknown key \"print.outputdir\" (no program reads it)",
+        file + ", line 6: not a \"key=value\" line, ignored",
+    };
+    EXPECT_EQ(Settings::Instance().Warnings(), expected);
+    for (const std::string& w : Settings::Instance().Warnings())
+        EXPECT_EQ(w.find("segredo"), std::string::npos) << "a malformed line is named, never shown";
+    EXPECT_EQ(Settings::Instance().Get("server.alias.prod", ""), "/srv/prod.db");
+}
+
+TEST_F(SettingsTest, KnownKeysAndFamilies) {
+    EXPECT_TRUE(Settings::IsKnownKey("print.output_dir"));
+    EXPECT_TRUE(Settings::IsKnownKey("server.alias.prod"));
+    EXPECT_FALSE(Settings::IsKnownKey("server.alias."));
+    EXPECT_FALSE(Settings::IsKnownKey("print.outputdir"));
+}
+
+TEST_F(SettingsTest, AFolderAsTheConfigurationFileIsRefused) {
+    setenv("MORVA_CONFIG", ::testing::TempDir().c_str(), 1);
+    EXPECT_THROW(Settings::Instance().Reset(), rtl::Exception);
+}
+
 } // namespace

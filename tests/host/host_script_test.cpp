@@ -3,6 +3,8 @@
 #include "host/Roteiro.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -82,6 +84,73 @@ TEST(HostScript, InteractiveAnswersComeFromTheTerminal) {
     EXPECT_EQ(janela->ShowModal(), rtl::mrOk);
     // The terminal closed: the window is cancelled rather than waited for.
     EXPECT_EQ(janela->ShowModal(), rtl::mrCancel);
+}
+
+// A window with one control of each kind the generic verbs reach.
+class JanelaControles : public rtl::TForm {
+public:
+    explicit JanelaControles(rtl::TComponent* owner) : rtl::TForm(owner) {
+        SetName("F_Controles");
+        Pedido = Filho<rtl::TEdit>("E_Pedido");
+        Urgente = Filho<rtl::TCheckBox>("CB_Urgente");
+        Tipo = Filho<rtl::TComboBox>("CB_Tipo");
+        Tipo->Style = rtl::csDropDownList;
+        Tipo->Items().Add("Venda");
+        Tipo->Items().Add("Troca");
+        Frete = Filho<rtl::TRadioGroup>("RG_Frete");
+        Frete->Items().Add("CIF");
+        Frete->Items().Add("FOB");
+        Pedido->OnKeyDown = [this](rtl::TObject*, rtl::Word& key, rtl::TShiftState) {
+            if (key == rtl::VK_F3) Teclou = true;
+        };
+    }
+    template <class T> T* Filho(const char* nome) {
+        auto* c = new T(this);
+        c->SetName(nome);
+        c->SetParent(this);
+        return c;
+    }
+    rtl::TEdit* Pedido;
+    rtl::TCheckBox* Urgente;
+    rtl::TComboBox* Tipo;
+    rtl::TRadioGroup* Frete;
+    bool Teclou = false;
+};
+
+TEST(HostScript, GenericVerbsActOnTheWindowsControls) {
+    auto janela = rtl::MakeOwned<JanelaControles>();
+    janela->Show(); // as a modal window is while the script acts on it
+    janela->Pedido->SetText("antigo");
+    struct Caso {
+        const char* acao;
+        bool aceita;
+        const char* motivo;
+    };
+    for (const Caso& c :
+         {Caso{"digita E_Pedido \"Pedido 15\"", true, ""}, Caso{"marca CB_Urgente sim", true, ""},
+          Caso{"escolhe CB_Tipo Troca", true, ""}, Caso{"escolhe RG_Frete 2", true, ""},
+          Caso{"tecla E_Pedido f3", true, ""}, Caso{"escolhe CB_Tipo Doação", false, "não tem o item"},
+          Caso{"marca E_Pedido sim", false, "não é uma caixa"}, Caso{"clica Nada", false, "não tem Nada"},
+          Caso{"tecla E_Pedido f99", false, "tecla"}, Caso{"linha E_Pedido 1", false, "não é uma grade"}}) {
+        std::string motivo;
+        EXPECT_EQ(host::ExecutaAcao(*janela, c.acao, motivo), c.aceita) << c.acao << ": " << motivo;
+        EXPECT_NE(motivo.find(c.motivo), std::string::npos) << c.acao << ": " << motivo;
+    }
+    EXPECT_EQ(janela->Pedido->Text(), "Pedido 15");
+    EXPECT_TRUE(janela->Urgente->Checked());
+    EXPECT_EQ(janela->Tipo->ItemIndex(), 1);
+    EXPECT_EQ(janela->Frete->ItemIndex(), 1);
+    EXPECT_TRUE(janela->Teclou);
+}
+
+TEST(HostScript, WindowStepsReadVerbsWithTheirArgumentsAndQuotedTexts) {
+    const auto passos =
+        host::LeRoteiro("janela F_Pedido digita E_Cliente \"Frigorífico Sul\" marca CB_Urgente sim "
+                        "clica B_OK\n");
+    ASSERT_EQ(passos.size(), 1u);
+    EXPECT_EQ(passos[0].acoes, (std::vector<std::string>{"digita E_Cliente \"Frigorífico Sul\"",
+                                                         "marca CB_Urgente sim", "clica B_OK"}));
+    EXPECT_THROW(host::LeRoteiro("janela F_Pedido digita E_Cliente\n"), rtl::Exception);
 }
 
 } // namespace

@@ -110,29 +110,34 @@ TEST_F(ConsoleProgram, WithoutAPasswordItDoesNotStart) {
 
 TEST_F(ConsoleProgram, LogsInWithThePasswordFromTheEnvironment) {
     setenv("MORVA_SQL_PASSWORD", "senha-console", 1);
-    auto [out, status] =
-        runProgram("--create " + db(), "create table morva.c (n number, t varchar2(10));\n"
-                                       "insert into morva.c values (1, '');\n"
-                                       "insert into morva.c values (2, 'NULL');\n"
-                                       "select n, t, nvl(t, 'vazio') \"Nvl\" from morva.c order by n;\n"
-                                       "select * from morva.nada;\n"
-                                       "BEGIN RAISE_APPLICATION_ERROR(-20001, 'Falhou'); END;\n/\n");
-    EXPECT_EQ(status, 1) << "two statements failed";
-    EXPECT_EQ(out, "0 rows affected.\n"
+    auto [out, status] = runProgram("--create-database --create " + db(),
+                                    "create table morva.c (n number, t varchar2(10));\n"
+                                    "insert into morva.c values (1, '');\n"
+                                    "insert into morva.c values (2, 'NULL');\n"
+                                    "select n, t, nvl(t, 'vazio') \"Nvl\" from morva.c order by n;\n");
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out, "Table created.\n"
                    "1 row affected.\n"
                    "1 row affected.\n"
                    "N | T | Nvl\n"
                    "1 | NULL | vazio\n"
                    "2 | 'NULL' | 'NULL'\n"
-                   "(2 rows)\n"
-                   "ORA-00942: table or view does not exist\n"
-                   "ORA-20001: Falhou\n"
-                   "ORA-06512: at line 1\n");
+                   "(2 rows)\n");
 
     // the work was committed at the end and the same password opens it again
     std::tie(out, status) = runProgram(db(), "select count(*) from morva.c;\n");
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(out, "COUNT(*)\n2\n(1 row)\n");
+
+    std::tie(out, status) = runProgram(db(), "select * from morva.nada;\n"
+                                             "BEGIN RAISE_APPLICATION_ERROR(-20001, 'Falhou'); END;\n/\n");
+    EXPECT_EQ(status, 1) << "two statements failed";
+    EXPECT_EQ(out, "ERROR at statement 1, line 1: select * from morva.nada\n"
+                   "ORA-00942: table or view does not exist\n"
+                   "ERROR at statement 2, line 2: BEGIN RAISE_APPLICATION_ERROR(-20001, 'Falhou'); END;\n"
+                   "ORA-20001: Falhou\n"
+                   "ORA-06512: at line 1\n"
+                   "morva-sql: 2 statements failed: the script's work was rolled back\n");
 
     setenv("MORVA_SQL_PASSWORD", "senha-errada", 1);
     std::tie(out, status) = runProgram(db(), "select 1 from dual;\n");
@@ -146,7 +151,7 @@ TEST_F(ConsoleProgram, LogsInWithThePasswordFromTheEnvironment) {
 TEST_F(ConsoleProgram, ReadsThePasswordFromTheFirstLineWhenAScriptFileIsGiven) {
     unsetenv("MORVA_SQL_PASSWORD");
     std::string script = file("script.sql", "select user from dual;\n");
-    auto [out, status] = runProgram("--create " + db() + " " + script, "senha-da-linha\n");
+    auto [out, status] = runProgram("--create-database --create " + db() + " " + script, "senha-da-linha\n");
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(out, "USER\nMORVA\n(1 row)\n");
     std::tie(out, status) = runProgram(db() + " " + script, "outra-senha\n");
@@ -157,7 +162,7 @@ TEST_F(ConsoleProgram, ReadsThePasswordFromTheFirstLineWhenAScriptFileIsGiven) {
 
 TEST_F(ConsoleProgram, CreateLeavesAnExistingUsersPasswordAlone) {
     setenv("MORVA_SQL_PASSWORD", "certa", 1);
-    auto [out, status] = runProgram("--create " + db(), "select user from dual;\n");
+    auto [out, status] = runProgram("--create-database --create " + db(), "select user from dual;\n");
     EXPECT_EQ(status, 0) << out;
     setenv("MORVA_SQL_PASSWORD", "errada", 1);
     std::tie(out, status) = runProgram("--create " + db(), "select user from dual;\n");
@@ -172,10 +177,12 @@ TEST_F(ConsoleProgram, CreateLeavesAnExistingUsersPasswordAlone) {
 
 TEST_F(ConsoleProgram, StopsAtTheFirstErrorWhenAsked) {
     setenv("MORVA_SQL_PASSWORD", "s", 1);
-    auto [out, status] =
-        runProgram("--create --stop-on-error " + db(), "select * from morva.nada;\nselect 1 from dual;\n");
+    auto [out, status] = runProgram("--create-database --create --stop-on-error " + db(),
+                                    "select * from morva.nada;\nselect 1 from dual;\n");
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(out, "ORA-00942: table or view does not exist\n");
+    EXPECT_EQ(out, "ERROR at statement 1, line 1: select * from morva.nada\n"
+                   "ORA-00942: table or view does not exist\n"
+                   "morva-sql: 1 statement failed: the script's work was rolled back\n");
     unsetenv("MORVA_SQL_PASSWORD");
 }
 

@@ -21,11 +21,12 @@ TEST_F(ConsoleTest, PrintsRowsErrorsAndBlocks) {
                                     "select count(*) total from morva.c\n/\n",
                                     out);
     EXPECT_EQ(failures, 1);
-    EXPECT_EQ(out.str(), "0 rows affected.\n"
+    EXPECT_EQ(out.str(), "Table created.\n"
                          "1 row affected.\n"
                          "N | T | Texto\n"
                          "1 | NULL | x\n"
                          "(1 row)\n"
+                         "ERROR at statement 4, line 4: select * from morva.nada\n"
                          "ORA-00942: table or view does not exist\n"
                          "PL/SQL procedure successfully completed.\n"
                          "TOTAL\n"
@@ -38,7 +39,8 @@ TEST_F(ConsoleTest, StopsAtTheFirstErrorWhenAsked) {
     ConsoleOptions options;
     options.stopOnError = true;
     EXPECT_EQ(runConsoleScript(*session, "select * from morva.nada; select 1 from dual;", out, options), 1);
-    EXPECT_EQ(out.str(), "ORA-00942: table or view does not exist\n");
+    EXPECT_EQ(out.str(), "ERROR at statement 1, line 1: select * from morva.nada\n"
+                         "ORA-00942: table or view does not exist\n");
 }
 
 struct TextCase {

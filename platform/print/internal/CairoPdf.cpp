@@ -27,12 +27,21 @@ PdfDocument::~PdfDocument() {
     if (surface_) cairo_surface_destroy(surface_);
 }
 
+void PdfDocument::CheckDrawing() const {
+    // A cairo context that failed ignores every later call: the rest of the document would be blank.
+    const cairo_status_t status = cairo_status(cr_);
+    if (status != CAIRO_STATUS_SUCCESS)
+        throw EPrinterError(std::string("Falha ao desenhar o documento: ") + cairo_status_to_string(status));
+}
+
 void PdfDocument::NextPage(double widthPt, double heightPt) {
+    CheckDrawing();
     cairo_show_page(cr_);
     cairo_pdf_surface_set_size(surface_, widthPt, heightPt);
 }
 
 std::string PdfDocument::Finish() {
+    CheckDrawing();
     cairo_show_page(cr_);
     cairo_destroy(cr_);
     cr_ = nullptr;

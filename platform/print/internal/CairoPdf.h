@@ -27,8 +27,9 @@ public:
     cairo_t* Cr() const { return cr_; }
     // Ends the page drawn so far; the next one has this size.
     void NextPage(double widthPt, double heightPt);
-    // Finishes the document and returns its bytes.
+    // Finishes the document and returns its bytes; a drawing that failed raises EPrinterError.
     std::string Finish();
+    void CheckDrawing() const;
 
 private:
     static cairo_status_t Append(void* closure, const unsigned char* data, unsigned int length);

@@ -1,0 +1,54 @@
+// What every group of the main job's steps works with: the options, the transcript, the database
+// and session, the loaded library and the host's windows. A group of steps is one function
+// "void DemoXxx(Demonstracao&)" in host/DemoXxx.cpp, declared below and called by one line of the
+// main sequence in host/main.cpp.
+#pragma once
+
+#include "host/Biblioteca.h"
+#include "host/Roteiro.h"
+#include "server/Session.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace rtl {
+class TApplication;
+}
+
+namespace host {
+
+class TF_CertificadoInspecao;
+class TF_CertificadoInspecaoAvulsa;
+
+struct Opcoes {
+    std::filesystem::path banco;
+    std::filesystem::path biblioteca;
+    std::filesystem::path impressos; // empty: the setting print.output_dir, else the demo folder
+    std::string roteiro;
+    std::string usuario = "VENDAS";
+    bool interativo = false;
+};
+
+struct Demonstracao {
+    const Opcoes& opcoes;
+    Transcricao& t;
+    std::shared_ptr<server::Database> banco;
+    std::unique_ptr<server::Session> sessao;
+    std::unique_ptr<Biblioteca> kortavo;
+    rtl::TApplication* aplicacaoBiblioteca = nullptr; // owns the library's windows
+    TF_CertificadoInspecao* certificado = nullptr;
+    TF_CertificadoInspecaoAvulsa* avulsa = nullptr;
+};
+
+// Calls an export that may fail: the transcript says whether it returned or what it raised.
+void Tenta(Transcricao& t, const std::function<void()>& chamada);
+
+// An event of the library that fails, as its windows' events do: the error goes to the library's
+// application object, whose handler is the error window once DBSync has run.
+void EventoDaBiblioteca(rtl::TApplication* aplicacao, const std::function<void()>& evento);
+
+// Groups of steps written beside the host's own (one declaration each).
+
+} // namespace host

@@ -1,0 +1,39 @@
+// Every key a program of the system reads from the settings file; a key missing here is reported
+// as unknown when the file is read. One line a key, or a family ending in '.'.
+#include "platform/core/Settings.h"
+
+#include <string_view>
+
+namespace rtl {
+
+namespace {
+
+// One key a line, so that adding one is a line of its own.
+// clang-format off
+constexpr std::string_view kKnownKeys[] = {
+    "role.name",
+    "role.password",
+    "database.server_name",
+    "database.user_name",
+    "database.password",
+    "server.alias.", // server.alias.<NAME>
+    "demo.password",
+    "print.output_dir",
+    "print.queue",
+    "print.lp_command",
+    "sheet.program",
+};
+// clang-format on
+
+} // namespace
+
+bool Settings::IsKnownKey(std::string_view key) {
+    for (std::string_view known : kKnownKeys) {
+        if (known.back() == '.' ? key.size() > known.size() && key.substr(0, known.size()) == known
+                                : key == known)
+            return true;
+    }
+    return false;
+}
+
+} // namespace rtl

@@ -1,0 +1,271 @@
+// The host program's status tells the truth: every failure of a run (a script step that never ran,
+// a control that is not there, a script that is empty or a folder, a print that did not come out)
+// ends with a non-zero status after the transcript, naming the script line. Also: the print folder
+// setting, databases that are not the host's demo database, data bytes from older installations on
+// the printed page, and runs at the same time into one folder.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Execucao {
+    int saida = -1;
+    std::string texto;
+};
+
+std::string Aspas(const std::string& s) {
+    std::string r = "'";
+    for (char c : s)
+        r += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return r + "'";
+}
+
+std::string Comando(const fs::path& programa, const std::vector<std::string>& argumentos) {
+    std::string comando = Aspas(programa.string());
+    for (const std::string& a : argumentos)
+        comando += " " + Aspas(a);
+    return comando + " 2>&1";
+}
+
+Execucao Fecha(FILE* p) {
+    Execucao e;
+    if (p == nullptr) return e;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;)
+        e.texto.append(buffer, n);
+    const int estado = ::pclose(p);
+    e.saida = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+    return e;
+}
+
+Execucao Roda(const fs::path& programa, const std::vector<std::string>& argumentos) {
+    return Fecha(::popen(Comando(programa, argumentos).c_str(), "r"));
+}
+
+std::string Le(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class HostFailures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        pasta = fs::path(::testing::TempDir()) /
+                ("morva-host-f-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
+        fs::remove_all(pasta);
+        fs::create_directories(pasta);
+        // A demo database made once, copied for each run that needs one.
+        ASSERT_EQ(Host({"--database", Banco(), "--output", (pasta / "primeira").string()}).saida, 0);
+    }
+    void TearDown() override {
+        unsetenv("MORVA_PRINT_OUTPUT_DIR");
+        unsetenv("MORVA_PRINT_QUEUE");
+        unsetenv("MORVA_PRINT_LP_COMMAND");
+        unsetenv("MORVA_SQL_PASSWORD");
+        fs::remove_all(pasta);
+    }
+
+    Execucao Host(const std::vector<std::string>& argumentos) { return Roda(MORVA_HOST_PROGRAM, argumentos); }
+    Execucao Sql(const std::vector<std::string>& argumentos) {
+        return Roda(fs::path(MORVA_HOST_PROGRAM).parent_path() / "morva-sql", argumentos);
+    }
+    std::string Banco() const { return (pasta / "demo.db").string(); }
+    std::string Arquivo(const std::string& nome, const std::string& texto) {
+        std::ofstream(pasta / nome, std::ios::binary) << texto;
+        return (pasta / nome).string();
+    }
+    // A run of the main job with a script and the print folder of the test.
+    Execucao ComRoteiro(const std::string& roteiro) {
+        return Host({"--database", Banco(), "--output", (pasta / "impressos").string(), "--script", roteiro});
+    }
+
+    fs::path pasta;
+};
+
+TEST_F(HostFailures, ScriptStepsThatNeverRanNameTheirLineAndFailTheRun) {
+    const std::string erro = "janela F_Erro menu Copiarinformaestcnicas1 clica SpeedButton1\n";
+    const std::string resto = "janela F_ProcessarContabilizacaoInconsistencia clica B_Imprime clica B_Sair\n"
+                              "dialogo ok\n";
+    struct Caso {
+        const char* nome;
+        std::string roteiro;
+        const char* falha;
+    };
+    for (const Caso& c : {
+             Caso{"a window that never appears", erro + resto + "janela F_Nunca clica X\n",
+                  "FALHA: roteiro, linha 4: o passo não rodou (a janela F_Nunca não apareceu)"},
+             Caso{"a control that does not exist",
+                  "janela F_Erro clica NaoExiste clica SpeedButton1\n" + resto,
+                  "FALHA: roteiro, linha 1: \"clica NaoExiste\" impossível em F_Erro: a janela não tem "
+                  "NaoExiste"},
+         }) {
+        const Execucao e = ComRoteiro(Arquivo("roteiro.txt", c.roteiro));
+        EXPECT_EQ(e.saida, 1) << c.nome << "\n" << e.texto;
+        EXPECT_NE(e.texto.find(c.falha), std::string::npos) << c.nome << "\n" << e.texto;
+        // The status comes after the whole transcript.
+        EXPECT_NE(e.texto.find("[12] Descarga da biblioteca"), std::string::npos) << c.nome;
+        EXPECT_NE(e.texto.find("fim da demonstração, com falhas"), std::string::npos) << c.nome;
+    }
+    const Execucao bom = ComRoteiro(Arquivo("roteiro.txt", erro + resto));
+    EXPECT_EQ(bom.saida, 0) << bom.texto;
+}
+
+TEST_F(HostFailures, AScriptThatIsEmptyOrAFolderOrGivenWithInteractiveIsRefused) {
+    struct Caso {
+        std::vector<std::string> argumentos;
+        const char* diz;
+    };
+    const std::string vazio = Arquivo("vazio.txt", "# só comentário\n\n");
+    for (const Caso& c : {Caso{{"--script", vazio}, "não tem nenhum passo"},
+                          Caso{{"--script", pasta.string()}, "é uma pasta"},
+                          Caso{{"--script", (pasta / "nada.txt").string()}, "não existe"},
+                          Caso{{"--script", vazio, "--interactive"}, "não vão juntos"}}) {
+        std::vector<std::string> a = {"--database", Banco(), "--output", (pasta / "impressos").string()};
+        a.insert(a.end(), c.argumentos.begin(), c.argumentos.end());
+        const Execucao e = Host(a);
+        EXPECT_EQ(e.saida, 1) << c.diz;
+        EXPECT_NE(e.texto.find(c.diz), std::string::npos) << e.texto;
+    }
+}
+
+TEST_F(HostFailures, APrintQueueThatFailsFailsTheRunAndNothingIsReportedPrinted) {
+    setenv("MORVA_PRINT_QUEUE", "fila", 1);
+    setenv("MORVA_PRINT_LP_COMMAND", "false", 1);
+    const Execucao e = Host({"--database", Banco(), "--output", (pasta / "impressos").string()});
+    EXPECT_EQ(e.saida, 1) << e.texto;
+    EXPECT_NE(
+        e.texto.find("FALHA: a impressão de \"Relação Inconsistências Contabilização\" falhou: A fila de "
+                     "impressão fila recusou o trabalho."),
+        std::string::npos)
+        << e.texto;
+    EXPECT_NE(e.texto.find("a janela F_Erro apareceu sem passo no roteiro"), std::string::npos) << e.texto;
+}
+
+TEST_F(HostFailures, ThePrintFolderSettingHoldsUnlessOutputIsGiven) {
+    const fs::path configurada = pasta / "configurada";
+    setenv("MORVA_PRINT_OUTPUT_DIR", configurada.string().c_str(), 1);
+    const Execucao e = Host({"--database", Banco()});
+    EXPECT_EQ(e.saida, 0) << e.texto;
+    EXPECT_TRUE(fs::exists(configurada / "Relação Inconsistências Contabilização-1.pdf")) << e.texto;
+    const Execucao o = Host({"--database", Banco(), "--output", (pasta / "opcao").string()});
+    EXPECT_EQ(o.saida, 0) << o.texto;
+    EXPECT_TRUE(fs::exists(pasta / "opcao" / "Relação Inconsistências Contabilização-1.pdf"));
+    EXPECT_FALSE(fs::exists(configurada / "Relação Inconsistências Contabilização-2.pdf"));
+}
+
+TEST_F(HostFailures, ADatabaseTheHostDidNotCreateIsUsedAsItIs) {
+    setenv("MORVA_SQL_PASSWORD", "morva-demo", 1);
+    const std::string outro = (pasta / "outro.db").string();
+    const Execucao criado = Sql({"--create-database", "--create", "--user", "VENDAS", outro,
+                                 Arquivo("s.sql", "select 1 from dual;\n")});
+    ASSERT_EQ(criado.saida, 0) << criado.texto;
+    const Execucao e = Host({"--database", outro, "--output", (pasta / "impressos").string()});
+    EXPECT_EQ(e.saida, 1) << e.texto;
+    EXPECT_NE(e.texto.find("usado como está"), std::string::npos) << e.texto;
+    const Execucao tabelas =
+        Sql({"--user", "VENDAS", outro, Arquivo("t.sql", "select count(*) n from all_tables;\n")});
+    EXPECT_EQ(tabelas.texto, "N\n0\n(1 row)\n") << "no demo schema was installed into it";
+
+    // A file that is not a database at all is refused by its path and left unchanged.
+    const std::string texto = Arquivo("texto.db", "não é banco de dados nenhum, só texto\n");
+    const Execucao t = Host({"--database", texto, "--output", (pasta / "impressos").string()});
+    EXPECT_EQ(t.saida, 1);
+    EXPECT_NE(t.texto.find(texto), std::string::npos) << t.texto;
+    EXPECT_EQ(Le(texto), "não é banco de dados nenhum, só texto\n");
+}
+
+TEST_F(HostFailures, AWindows1252ByteInTheCompanyNameKeepsTheWholeReportPage) {
+    setenv("MORVA_SQL_PASSWORD", "morva-demo", 1);
+    const Execucao u = Sql({"--user", "GERENTE", Banco(),
+                            Arquivo("w.sql", "update morva_fis.empresa set razao_social = 'Frigor\xed"
+                                             "fico Quenlivaro' where codigo_empresa = 1;\n")});
+    ASSERT_EQ(u.saida, 0) << u.texto;
+    const Execucao e = Host({"--database", Banco(), "--output", (pasta / "impressos").string()});
+    ASSERT_EQ(e.saida, 0) << e.texto;
+    const fs::path pdf = pasta / "impressos" / "Relação Inconsistências Contabilização-1.pdf";
+    const Execucao texto = Roda("/usr/bin/pdftotext", {"-layout", pdf.string(), "-"});
+    ASSERT_EQ(texto.saida, 0) << texto.texto;
+    for (const char* trecho : {"Empresa:", "FRIGOR", "QUENLIVARO", "Período:",
+                               "Conta contábil do cliente 1042", "Histórico padrão 77 inexistente."})
+        EXPECT_NE(texto.texto.find(trecho), std::string::npos) << trecho << "\n" << texto.texto;
+}
+
+TEST_F(HostFailures, RunsAtTheSameTimeIntoOneFolderEachGetAndListTheirOwnFiles) {
+    constexpr int kExecucoes = 8;
+    const fs::path saida = pasta / "comum";
+    std::vector<FILE*> abertos;
+    for (int i = 0; i < kExecucoes; ++i) {
+        const fs::path banco = pasta / ("banco-" + std::to_string(i) + ".db");
+        fs::copy_file(Banco(), banco);
+        abertos.push_back(::popen(
+            Comando(MORVA_HOST_PROGRAM, {"--database", banco.string(), "--output", saida.string()}).c_str(),
+            "r"));
+    }
+    std::set<std::string> todos;
+    const std::regex impresso(R"(impresso: (.*))");
+    for (FILE* p : abertos) {
+        const Execucao e = Fecha(p);
+        EXPECT_EQ(e.saida, 0) << e.texto;
+        std::vector<std::string> meus;
+        std::istringstream linhas(e.texto);
+        for (std::string l; std::getline(linhas, l);) {
+            std::smatch m;
+            if (std::regex_search(l, m, impresso)) meus.push_back(m[1]);
+        }
+        EXPECT_EQ(meus.size(), 2u) << e.texto;
+        for (const std::string& f : meus)
+            EXPECT_TRUE(todos.insert(f).second) << f << " listed by two runs";
+    }
+    EXPECT_EQ(todos.size(), 2u * kExecucoes);
+    EXPECT_EQ(std::distance(fs::directory_iterator(saida), {}), 2 * kExecucoes);
+}
+
+TEST_F(HostFailures, HelpGivesEachOptionItsDefaultAndTheScriptsWords) {
+    const Execucao e = Host({"--help"});
+    EXPECT_EQ(e.saida, 0);
+    for (const char* trecho : {"--database ARQUIVO",
+                               "morva-demo.db",
+                               "--output PASTA",
+                               "print.output_dir",
+                               "--user USUARIO",
+                               "padrão: VENDAS",
+                               "demo.password",
+                               "--script ROTEIRO",
+                               "--interactive",
+                               "dialogo ok|cancelar|sim|nao",
+                               "dialogo texto <texto>",
+                               "janela <nome> <ação>",
+                               "clica <controle>",
+                               "menu <item>",
+                               "resultado ok|cancelar",
+                               "digita <controle> <texto>",
+                               "tecla <controle> <tecla>",
+                               "linha <grade> <n>",
+                               "marca <caixa> sim|nao",
+                               "escolhe <lista> <item>"})
+        EXPECT_NE(e.texto.find(trecho), std::string::npos) << trecho << "\n" << e.texto;
+}
+
+TEST_F(HostFailures, AMissingSettingsFileIsRefused) {
+    setenv("MORVA_CONFIG", (pasta / "nao-existe.ini").c_str(), 1);
+    const Execucao e = Host({"--database", Banco(), "--output", (pasta / "impressos").string()});
+    unsetenv("MORVA_CONFIG");
+    EXPECT_EQ(e.saida, 1);
+    EXPECT_NE(e.texto.find((pasta / "nao-existe.ini").string()), std::string::npos) << e.texto;
+}
+
+} // namespace
