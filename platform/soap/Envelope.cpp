@@ -307,14 +307,14 @@ private:
             const std::string mpath = path + "." + m.Name;
             const TSoapValue v = m.Get(obj);
             const bool objectType =
-                m.Type->Kind == TTypeKind::Record ||
-                (m.Type->Kind == TTypeKind::Word &&
-                 (static_cast<const TWordInfo*>(m.Type)->Word == TTypeWord::DateTime ||
-                  static_cast<const TWordInfo*>(m.Type)->Word == TTypeWord::Decimal));
+                m.Type()->Kind == TTypeKind::Record ||
+                (m.Type()->Kind == TTypeKind::Word &&
+                 (static_cast<const TWordInfo*>(m.Type())->Word == TTypeWord::DateTime ||
+                  static_cast<const TWordInfo*>(m.Type())->Word == TTypeWord::Decimal));
             if (objectType && v.IsEmpty()) {
                 // No object: nil when it may be, else an optional member is left out; a required
                 // dateTime or decimal has no empty text, so it goes as nil too.
-                const bool wordType = m.Type->Kind == TTypeKind::Word;
+                const bool wordType = m.Type()->Kind == TTypeKind::Word;
                 if (!(m.Flags & mfNillable) && m.Optional()) continue;
                 if (!(m.Flags & mfNillable) && !wordType) {
                     n.append_child(QName((m.Flags & mfUnqualified) ? "" : ns, m.Name).c_str());
@@ -323,10 +323,10 @@ private:
                 Nil(n.append_child(QName((m.Flags & mfUnqualified) ? "" : ns, m.Name).c_str()));
                 continue;
             }
-            const std::string itemName = m.Type->Kind == TTypeKind::Array && !encoded_
+            const std::string itemName = m.Type()->Kind == TTypeKind::Array && !encoded_
                                              ? reg_.Remotable.ItemName(info, m)
                                              : std::string();
-            WriteNamed(n, (m.Flags & mfUnqualified) ? "" : ns, m.Name, *m.Type, v, m.Flags, itemName, mpath);
+            WriteNamed(n, (m.Flags & mfUnqualified) ? "" : ns, m.Name, *m.Type(), v, m.Flags, itemName, mpath);
         }
     }
 
@@ -513,7 +513,9 @@ public:
                 detail = out.str();
             }
         }
-        throw ERemotableException(text.empty() ? "Falha SOAP de " + op_ + " em " + address_ + "." : text, code, detail);
+        const std::string where = op_ + " em " + address_;
+        throw ERemotableException(text.empty() ? "Falha SOAP de " + where + "." : text + " (" + where + ")", code,
+                                  text, detail);
     }
 
     pugi::xml_node Deref(pugi::xml_node n, const std::string& path, int depth) {
@@ -575,10 +577,10 @@ public:
                 const TMemberInfo& m = info.Members[i];
                 if (m.Name != name) continue;
                 const std::string mpath = path + "." + m.Name;
-                if (m.Type->Kind == TTypeKind::Array && (m.Flags & mfUnbounded)) {
+                if (m.Type()->Kind == TTypeKind::Array && (m.Flags & mfUnbounded)) {
                     if (done[i]) break;
                     done[i] = true;
-                    const auto& item = *static_cast<const TArrayInfo*>(m.Type)->Item;
+                    const auto& item = *static_cast<const TArrayInfo*>(m.Type())->Item;
                     TSoapValue::TItems items;
                     int k = 0;
                     for (auto s = c; s; s = s.next_sibling()) {
@@ -588,7 +590,7 @@ public:
                     }
                     Assign(m, *rec, TSoapValue(std::move(items)), mpath);
                 } else {
-                    Assign(m, *rec, Value(c, *m.Type, m.Flags, mpath, depth + 1), mpath);
+                    Assign(m, *rec, Value(c, *m.Type(), m.Flags, mpath, depth + 1), mpath);
                 }
                 break;
             }

@@ -205,7 +205,7 @@ bool SameShape(const TTypeInfo& a, const TTypeInfo& b, const std::map<const TTyp
         const auto& mb = static_cast<const TRecordInfo&>(b).Members;
         if (ma.size() != mb.size()) return false;
         for (std::size_t i = 0; i < ma.size(); ++i)
-            if (ma[i].Name != mb[i].Name || ma[i].Flags != mb[i].Flags || !SameType(ma[i].Type, mb[i].Type, ids))
+            if (ma[i].Name != mb[i].Name || ma[i].Flags != mb[i].Flags || !SameType(ma[i].Type(), mb[i].Type(), ids))
                 return false;
         return true;
     }
@@ -254,8 +254,8 @@ void TRemotableClassRegistry::RegisterExternalPropName(const TRecordInfo& cls, c
     if (identityOf_.find(&cls) == identityOf_.end()) return; // before its type: dropped
     const TMemberInfo* m = cls.Member(member);
     if (m == nullptr) Refuse("A classe " + cls.Name + " não tem o membro " + member + ".");
-    if (m->Type->Kind != TTypeKind::Array)
-        Refuse("Nome de item recusado: " + cls.Name + "." + member + " não é um array (" + m->Type->Name + ").");
+    if (m->Type()->Kind != TTypeKind::Array)
+        Refuse("Nome de item recusado: " + cls.Name + "." + member + " não é um array (" + m->Type()->Name + ").");
     const auto key = std::make_pair(&cls, member);
     if (const auto held = itemNames_.find(key); held != itemNames_.end()) {
         if (held->second == *item) return;
@@ -306,8 +306,8 @@ std::string TRemotableClassRegistry::ItemName(const TRecordInfo& cls, const TMem
             if (it != itemNames_.end()) return it->second;
         }
     }
-    if (member.Type->Kind != TTypeKind::Array) return member.Name;
-    return XMLName(*static_cast<const TArrayInfo*>(member.Type)->Item);
+    if (member.Type()->Kind != TTypeKind::Array) return member.Name;
+    return XMLName(*static_cast<const TArrayInfo*>(member.Type())->Item);
 }
 
 std::string TRemotableClassRegistry::XMLName(const TTypeInfo& type) const {

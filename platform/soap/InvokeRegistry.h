@@ -131,13 +131,15 @@ enum TMemberFlag : unsigned {
 // How the runtime reaches one member: read, write (marking it present) and the stored test.
 struct TMemberInfo {
     std::string Name;
-    const TTypeInfo* Type;
+    // Resolved when used, so a record may hold itself or a type described after it.
+    std::function<const TTypeInfo&()> TypeOf;
     unsigned Flags = mfNone;
     TSoapValue (*Get)(const TRemotable&) = nullptr; // objects borrowed
     void (*Set)(TRemotable&, TSoapValue&&) = nullptr; // an empty value: present, empty
     bool (*Stored)(const TRemotable&) = nullptr;
     void (*Release)(TRemotable&, int pass) = nullptr; // pass 1 record arrays, pass 2 objects
     bool Optional() const { return (Flags & mfOptional) != 0; }
+    const TTypeInfo* Type() const { return &TypeOf(); }
 };
 
 struct TRecordInfo : TTypeInfo {
@@ -321,11 +323,21 @@ template <auto Field, auto Flag> struct Access {
 
 // A member backed by the field `Field` and, for an optional member, its presence flag `Flag`.
 template <auto Field, auto Flag = nullptr>
-TMemberInfo Member(std::string name, const TTypeInfo& type, unsigned flags = mfNone) {
+TMemberInfo Member(std::string name, std::function<const TTypeInfo&()> typeOf, unsigned flags = mfNone) {
     using A = soapdetail::Access<Field, Flag>;
     constexpr bool hasFlag = !std::is_same_v<decltype(Flag), std::nullptr_t>;
     if (hasFlag) flags |= mfOptional;
-    return TMemberInfo{std::move(name), &type, flags, &A::Get, &A::Set, &A::Stored, &A::Release};
+    return TMemberInfo{std::move(name), std::move(typeOf), flags, &A::Get, &A::Set, &A::Stored, &A::Release};
+}
+template <auto Field, auto Flag = nullptr>
+TMemberInfo Member(std::string name, const TTypeInfo& type, unsigned flags = mfNone) {
+    const TTypeInfo* t = &type;
+    return Member<Field, Flag>(std::move(name), [t]() -> const TTypeInfo& { return *t; }, flags);
+}
+// A record type by its descriptor function (itself, or one described later).
+template <auto Field, auto Flag = nullptr>
+TMemberInfo Member(std::string name, const TRecordInfo& (*typeOf)(), unsigned flags = mfNone) {
+    return Member<Field, Flag>(std::move(name), [typeOf]() -> const TTypeInfo& { return typeOf(); }, flags);
 }
 
 template <class R> std::function<std::unique_ptr<TRemotable>()> Creator() {

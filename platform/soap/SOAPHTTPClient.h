@@ -15,10 +15,12 @@ namespace rtl {
 // A SOAP Fault the service answered with.
 class ERemotableException : public Exception {
 public:
-    ERemotableException(const std::string& message, std::string faultCode, std::string faultDetail)
+    ERemotableException(const std::string& message, std::string faultCode, std::string faultString,
+                        std::string faultDetail)
         : Exception(message, "ERemotableException"), FaultCode(std::move(faultCode)),
-          FaultDetail(std::move(faultDetail)) {}
+          FaultString(std::move(faultString)), FaultDetail(std::move(faultDetail)) {}
     std::string FaultCode;
+    std::string FaultString; // the service's own text; the message adds operation and address
     std::string FaultDetail; // the detail element's content as XML text
 };
 
