@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 using rtl::EHttpError;
@@ -144,12 +146,9 @@ TEST(HttpTransport, OptionsFromSettings) {
 // One set of certificates for the suite: making keys is the slow part.
 class HttpTls : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { shared = new testsupport::TestCertificates(); }
-    static void TearDownTestSuite() {
-        delete shared;
-        shared = nullptr;
-    }
-    static inline testsupport::TestCertificates* shared = nullptr;
+    static void SetUpTestSuite() { shared = std::make_unique<testsupport::TestCertificates>(); }
+    static void TearDownTestSuite() { shared.reset(); }
+    static inline std::unique_ptr<testsupport::TestCertificates> shared;
     const testsupport::TestCertificates& certs = *shared;
     THttpOptions Trusting() {
         THttpOptions o = Quick();
