@@ -476,6 +476,7 @@ public:
 
     pugi::xml_node Body(pugi::xml_document& doc, std::string_view body) {
         if (body.size() > limits_.MaxBytes) Bad("Envelope", "resposta maior que o limite");
+        budget_ = body.size() + 1024;
         const auto r = doc.load_buffer(body.data(), body.size(), pugi::parse_default | pugi::parse_ws_pcdata);
         if (!r) Bad("Envelope", "não é XML");
         auto env = doc.document_element();
@@ -539,6 +540,9 @@ public:
 
     TSoapValue Value(pugi::xml_node n, const TTypeInfo& type, unsigned flags, const std::string& path, int depth) {
         if (depth > limits_.MaxDepth) Bad(path, "limite de profundidade");
+        // Multi-references could make a small answer read as a huge one: values read stay linear in
+        // the answer's size.
+        if (++reads_ > budget_) Bad(path, "resposta grande demais depois das referências");
         if (!(flags & mfReference)) n = Deref(n, path, depth);
         if (IsNil(n)) return {};
         switch (type.Kind) {
@@ -701,6 +705,8 @@ private:
     std::string address_;
     TSoapReadLimits limits_;
     std::map<std::string, pugi::xml_node> ids_;
+    std::size_t reads_ = 0;
+    std::size_t budget_ = 0;
 };
 
 const TInterfaceEntry& EntryOf(const TSoapRegistries& reg, const TInterfaceInfo& intf) {

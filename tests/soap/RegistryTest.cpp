@@ -264,3 +264,16 @@ TEST(RegistryJournal, EachRegistrationThatTookEffectInOrderWithItsUnit) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(RegistryJournal, FreshRegistriesOfTheSameListKeepTheSameJournal) {
+    rtl::TSoapRegistries first, second;
+    const std::vector<rtl::TContractUnit> units = {{"UnidadeA", UnidadeA}, {"UnidadeB", UnidadeB}};
+    rtl::RegisterContracts(first, units);
+    rtl::RegisterContracts(second, units);
+    EXPECT_EQ(first.Journal().Entries(), second.Journal().Entries());
+    EXPECT_EQ(second.Remotable.Find(soaptest::kNsDados, "Item"), &soaptest::Item2::Info());
+}
+
+} // namespace
