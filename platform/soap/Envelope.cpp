@@ -464,8 +464,8 @@ pugi::xml_attribute Attr(pugi::xml_node n, const char* ns, std::string_view loca
 
 class Reader {
 public:
-    Reader(const TSoapRegistries& reg, const std::string& op, const std::string& address, const TSoapReadLimits& l)
-        : reg_(reg), op_(op), address_(address), limits_(l) {}
+    Reader(const std::string& op, const std::string& address, const TSoapReadLimits& l)
+        : op_(op), address_(address), limits_(l) {}
 
     [[noreturn]] void Bad(const std::string& path, const std::string& why, std::string_view text = {}) const {
         std::string shown(text.substr(0, 60));
@@ -697,10 +697,7 @@ public:
         return TSoapValue(Variant(text));
     }
 
-    const std::map<std::string, pugi::xml_node>& Ids() const { return ids_; }
-
 private:
-    const TSoapRegistries& reg_;
     std::string op_;
     std::string address_;
     TSoapReadLimits limits_;
@@ -737,7 +734,7 @@ TSoapAnswer ReadSoapResponse(const TSoapRegistries& registries, const TInterface
     const TInterfaceEntry& entry = EntryOf(registries, intf);
     const TOperationDecl& op = OperationOf(intf, operation);
     const TMethodInfo* method = entry.Method(operation);
-    Reader r(registries, operation, address, limits);
+    Reader r(operation, address, limits);
     pugi::xml_document doc;
     pugi::xml_node b = r.Body(doc, body);
     r.Fault(b);
