@@ -74,7 +74,8 @@ const TRecordInfo& Galho::Info() {
         "Galho", Creator<Galho>(),
         {Member<&Galho::FFilho, &Galho::FFilho_Specified>("Filho", &Galho::Info, mfNillable),
          Member<&Galho::FFolhas, &Galho::FFolhas_Specified>("Folhas", FolhasInfo(), mfNillable),
-         Member<&Galho::FTextos, &Galho::FTextos_Specified>("Textos", TextosInfo(), mfUnbounded | mfUnqualified),
+         Member<&Galho::FTextos, &Galho::FTextos_Specified>("Textos", TextosInfo(),
+                                                            mfUnbounded | mfUnqualified),
          Member<&Galho::FQuando, &Galho::FQuando_Specified>("Quando", TypeWordInfo(TTypeWord::DateTime)),
          Member<&Galho::FQualquer, &Galho::FQualquer_Specified>("Qualquer", TypeWordInfo(TTypeWord::AnyType)),
          Member<&Galho::FTotal, &Galho::FTotal_Specified>("Total", TypeWordInfo(TTypeWord::Long))});
@@ -93,9 +94,10 @@ const TInterfaceInfo& Literal() {
 }
 
 const TInterfaceInfo& Encoded() {
-    static const TInterfaceInfo info{"IEncoded",
-                                     "{F0000000-0000-4000-8000-000000000002}",
-                                     {{"Consulta", {{"chave", &TypeWordInfo(TTypeWord::String)}}, &FolhasInfo()}}};
+    static const TInterfaceInfo info{
+        "IEncoded",
+        "{F0000000-0000-4000-8000-000000000002}",
+        {{"Consulta", {{"chave", &TypeWordInfo(TTypeWord::String)}}, &FolhasInfo()}}};
     return info;
 }
 
@@ -130,7 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } calls[] = {{Literal(), "Arvore"}, {Literal(), "Trocar"}, {Encoded(), "Consulta"}};
     for (const auto& call : calls) {
         try {
-            TSoapAnswer answer = ReadSoapResponse(Registries(), call.intf, call.op, body, "http://fuzz/", limits);
+            TSoapAnswer answer =
+                ReadSoapResponse(Registries(), call.intf, call.op, body, "http://fuzz/", limits);
             (void)answer;
         } catch (const ERemotableException&) {
         } catch (const ESOAPResponseError&) {

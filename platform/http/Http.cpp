@@ -3,10 +3,9 @@
 
 #include "platform/core/Settings.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
+#include <curl/curl.h>
 #include <memory>
 #include <mutex>
 
@@ -50,8 +49,10 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
 }
 
 std::string TrimText(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
+        s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
+        s.remove_suffix(1);
     return std::string(s);
 }
 
@@ -99,7 +100,8 @@ EHttpError Failure(CURLcode code, const Gathered& g, const std::string& address)
     default:
         break;
     }
-    return {EHttpError::hkOther, "Falha na comunicação com " + address + ": " + curl_easy_strerror(code) + "."};
+    return {EHttpError::hkOther,
+            "Falha na comunicação com " + address + ": " + curl_easy_strerror(code) + "."};
 }
 
 } // namespace
@@ -131,7 +133,8 @@ THttpResponse TCurlTransport::Send(const THttpRequest& request) {
     for (const auto& [name, value] : request.Headers) {
         const std::string line = value.empty() ? name + ";" : name + ": " + value;
         curl_slist* next = curl_slist_append(headers.get(), line.c_str());
-        if (next == nullptr) throw EHttpError(EHttpError::hkOther, "Falha ao preparar a chamada a " + address + ".");
+        if (next == nullptr)
+            throw EHttpError(EHttpError::hkOther, "Falha ao preparar a chamada a " + address + ".");
         headers.release();
         headers.reset(next);
     }

@@ -31,9 +31,9 @@ struct THttpResponse {
 // What one call may take. Defaults come from the settings http.ca_file, http.connect_timeout_ms,
 // http.timeout_ms and http.max_response_bytes.
 struct THttpOptions {
-    std::string CAFile;                 // empty: the system's trusted certificates
-    long ConnectTimeoutMs = 10000;      // never 0: libcurl would wait forever
-    long TimeoutMs = 30000;             // the whole call
+    std::string CAFile;            // empty: the system's trusted certificates
+    long ConnectTimeoutMs = 10000; // never 0: libcurl would wait forever
+    long TimeoutMs = 30000;        // the whole call
     std::size_t MaxResponseBytes = 16u << 20;
 
     static THttpOptions FromSettings();

@@ -1,11 +1,8 @@
 // SOAP 1.1 envelopes on pugixml: the request writer (literal or encoded, with its checks) and the
 // answer reader (faults, result rules, multi-references, declared types, depth and size limits).
-#include "platform/soap/SOAPHTTPClient.h"
-
 #include "platform/core/Settings.h"
+#include "platform/soap/SOAPHTTPClient.h"
 #include "platform/soap/internal/XmlDocImpl.h"
-
-#include <pugixml.hpp>
 
 #include <cerrno>
 #include <charconv>
@@ -13,6 +10,7 @@
 #include <cstdlib>
 #include <limits>
 #include <map>
+#include <pugixml.hpp>
 #include <sstream>
 
 namespace rtl {
@@ -43,11 +41,16 @@ const char* TextFault(std::string_view s, std::uint32_t& maxCode) {
         const auto c = static_cast<unsigned char>(s[i]);
         std::uint32_t cp;
         std::size_t n;
-        if (c < 0x80) cp = c, n = 1;
-        else if ((c & 0xE0) == 0xC0) cp = c & 0x1F, n = 2;
-        else if ((c & 0xF0) == 0xE0) cp = c & 0x0F, n = 3;
-        else if ((c & 0xF8) == 0xF0) cp = c & 0x07, n = 4;
-        else return "UTF-8 inválido";
+        if (c < 0x80)
+            cp = c, n = 1;
+        else if ((c & 0xE0) == 0xC0)
+            cp = c & 0x1F, n = 2;
+        else if ((c & 0xF0) == 0xE0)
+            cp = c & 0x0F, n = 3;
+        else if ((c & 0xF8) == 0xF0)
+            cp = c & 0x07, n = 4;
+        else
+            return "UTF-8 inválido";
         if (i + n > s.size()) return "UTF-8 inválido";
         for (std::size_t k = 1; k < n; ++k) {
             const auto cc = static_cast<unsigned char>(s[i + k]);
@@ -80,7 +83,8 @@ std::string Base64(const TByteDynArray& bytes) {
         out += digits[(v >> 18) & 63], out += digits[(v >> 12) & 63], out += "==";
     } else if (i + 2 == bytes.size()) {
         const unsigned v = (bytes[i] << 16) | (bytes[i + 1] << 8);
-        out += digits[(v >> 18) & 63], out += digits[(v >> 12) & 63], out += digits[(v >> 6) & 63], out += '=';
+        out += digits[(v >> 18) & 63], out += digits[(v >> 12) & 63], out += digits[(v >> 6) & 63],
+            out += '=';
     }
     return out;
 }
@@ -92,11 +96,16 @@ std::optional<TByteDynArray> Unbase64(std::string_view text) {
     for (char ch : text) {
         if (ch == ' ' || ch == '\n' || ch == '\r' || ch == '\t') continue;
         int v;
-        if (ch >= 'A' && ch <= 'Z') v = ch - 'A';
-        else if (ch >= 'a' && ch <= 'z') v = ch - 'a' + 26;
-        else if (ch >= '0' && ch <= '9') v = ch - '0' + 52;
-        else if (ch == '+') v = 62;
-        else if (ch == '/') v = 63;
+        if (ch >= 'A' && ch <= 'Z')
+            v = ch - 'A';
+        else if (ch >= 'a' && ch <= 'z')
+            v = ch - 'a' + 26;
+        else if (ch >= '0' && ch <= '9')
+            v = ch - '0' + 52;
+        else if (ch == '+')
+            v = 62;
+        else if (ch == '/')
+            v = 63;
         else if (ch == '=') {
             ++pad;
             continue;
@@ -161,7 +170,8 @@ public:
             unsigned flags = info ? info->Flags : mfNone;
             if (flags & mfUnqualified) ns.clear();
             const std::string item = info && !info->ItemName.empty() ? info->ItemName : "";
-            WriteNamed(call, ns, name, *p.Type, args[i].Value, flags | mfNillable, item, op.Name + "." + p.Name);
+            WriteNamed(call, ns, name, *p.Type, args[i].Value, flags | mfNillable, item,
+                       op.Name + "." + p.Name);
         }
         std::ostringstream out;
         doc_.save(out, "", pugi::format_raw, latin1_ ? pugi::encoding_latin1 : pugi::encoding_utf8);
@@ -219,8 +229,9 @@ private:
     }
 
     // One element holding a value of the declared type, or nothing when the rules leave it out.
-    void WriteNamed(pugi::xml_node parent, const std::string& ns, const std::string& name, const TTypeInfo& type,
-                    const TSoapValue& v, unsigned flags, const std::string& itemName, const std::string& path) {
+    void WriteNamed(pugi::xml_node parent, const std::string& ns, const std::string& name,
+                    const TTypeInfo& type, const TSoapValue& v, unsigned flags, const std::string& itemName,
+                    const std::string& path) {
         if (type.Kind == TTypeKind::Array && (flags & mfUnbounded)) {
             const auto* items = v.Items();
             if (!items && !v.IsEmpty()) Refuse(path, "esperado um array");
@@ -231,8 +242,8 @@ private:
                            path + "[" + std::to_string(i) + "]");
             return;
         }
-        if (type.Kind == TTypeKind::Word && static_cast<const TWordInfo&>(type).Word == TTypeWord::XMLDocument &&
-            (flags & mfReference)) {
+        if (type.Kind == TTypeKind::Word &&
+            static_cast<const TWordInfo&>(type).Word == TTypeWord::XMLDocument && (flags & mfReference)) {
             const auto* d = v.Document();
             if (!d || !*d) {
                 if (flags & mfNillable) Nil(parent.append_child(QName(ns, name).c_str()));
@@ -281,7 +292,9 @@ private:
                 n.append_attribute("SOAP-ENC:arrayType") =
                     (TypeQName(item) + "[" + std::to_string(items->size()) + "]").c_str();
             }
-            const std::string name = !itemName.empty() ? itemName : encoded_ ? "item" : reg_.Remotable.XMLName(item);
+            const std::string name = !itemName.empty() ? itemName
+                                     : encoded_        ? "item"
+                                                       : reg_.Remotable.XMLName(item);
             std::string ns;
             if (!encoded_ && !(flags & mfUnqualified)) {
                 const auto id = reg_.Remotable.IdentityOf(type);
@@ -296,7 +309,8 @@ private:
         }
     }
 
-    void WriteRecord(pugi::xml_node n, const TRecordInfo& info, const TRemotable& obj, const std::string& path) {
+    void WriteRecord(pugi::xml_node n, const TRecordInfo& info, const TRemotable& obj,
+                     const std::string& path) {
         std::string ns;
         if (!encoded_) {
             const auto id = reg_.Remotable.IdentityOf(info);
@@ -306,11 +320,10 @@ private:
             if (m.Optional() && !m.Stored(obj)) continue;
             const std::string mpath = path + "." + m.Name;
             const TSoapValue v = m.Get(obj);
-            const bool objectType =
-                m.Type()->Kind == TTypeKind::Record ||
-                (m.Type()->Kind == TTypeKind::Word &&
-                 (static_cast<const TWordInfo*>(m.Type())->Word == TTypeWord::DateTime ||
-                  static_cast<const TWordInfo*>(m.Type())->Word == TTypeWord::Decimal));
+            const bool objectType = m.Type()->Kind == TTypeKind::Record ||
+                                    (m.Type()->Kind == TTypeKind::Word &&
+                                     (static_cast<const TWordInfo*>(m.Type())->Word == TTypeWord::DateTime ||
+                                      static_cast<const TWordInfo*>(m.Type())->Word == TTypeWord::Decimal));
             if (objectType && v.IsEmpty()) {
                 // No object: nil when it may be, else an optional member is left out; a required
                 // dateTime or decimal has no empty text, so it goes as nil too.
@@ -326,11 +339,13 @@ private:
             const std::string itemName = m.Type()->Kind == TTypeKind::Array && !encoded_
                                              ? reg_.Remotable.ItemName(info, m)
                                              : std::string();
-            WriteNamed(n, (m.Flags & mfUnqualified) ? "" : ns, m.Name, *m.Type(), v, m.Flags, itemName, mpath);
+            WriteNamed(n, (m.Flags & mfUnqualified) ? "" : ns, m.Name, *m.Type(), v, m.Flags, itemName,
+                       mpath);
         }
     }
 
-    void WriteWord(pugi::xml_node n, const TWordInfo& w, const TSoapValue& v, unsigned, const std::string& path) {
+    void WriteWord(pugi::xml_node n, const TWordInfo& w, const TSoapValue& v, unsigned,
+                   const std::string& path) {
         auto need = [&](bool ok, const char* what) {
             if (!ok) Refuse(path, std::string("esperado ") + what);
         };
@@ -346,10 +361,18 @@ private:
             need(v.Text() != nullptr, "um texto");
             text = CheckText(*v.Text(), path);
             break;
-        case TTypeWord::Int: text = range(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()); break;
-        case TTypeWord::Long: text = range(std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()); break;
-        case TTypeWord::Short: text = range(-32768, 32767); break;
-        case TTypeWord::UnsignedByte: text = range(0, 255); break;
+        case TTypeWord::Int:
+            text = range(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+            break;
+        case TTypeWord::Long:
+            text = range(std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
+            break;
+        case TTypeWord::Short:
+            text = range(-32768, 32767);
+            break;
+        case TTypeWord::UnsignedByte:
+            text = range(0, 255);
+            break;
         case TTypeWord::Double:
             need(v.Double() != nullptr, "um double");
             text = DoubleText(*v.Double());
@@ -397,24 +420,43 @@ private:
         if (a->IsNullOrEmpty()) return Nil(n);
         std::string type, text;
         switch (a->VarType()) {
-        case varBoolean: type = "boolean", text = a->AsBoolean() ? "true" : "false"; break;
-        case varSmallint: type = "short", text = std::to_string(a->AsInt64()); break;
-        case varByte: type = "unsignedByte", text = std::to_string(a->AsInt64()); break;
-        case varWord: type = "unsignedShort", text = std::to_string(a->AsInt64()); break;
-        case varInteger: type = "int", text = std::to_string(a->AsInt64()); break;
-        case varInt64: type = "long", text = std::to_string(a->AsInt64()); break;
+        case varBoolean:
+            type = "boolean", text = a->AsBoolean() ? "true" : "false";
+            break;
+        case varSmallint:
+            type = "short", text = std::to_string(a->AsInt64());
+            break;
+        case varByte:
+            type = "unsignedByte", text = std::to_string(a->AsInt64());
+            break;
+        case varWord:
+            type = "unsignedShort", text = std::to_string(a->AsInt64());
+            break;
+        case varInteger:
+            type = "int", text = std::to_string(a->AsInt64());
+            break;
+        case varInt64:
+            type = "long", text = std::to_string(a->AsInt64());
+            break;
         case varSingle:
-        case varDouble: type = "double", text = DoubleText(a->AsFloat()); break;
+        case varDouble:
+            type = "double", text = DoubleText(a->AsFloat());
+            break;
         case varCurrency: {
             type = "decimal";
             const std::int64_t s = a->AsCurrency().Scaled();
             const std::uint64_t m = s < 0 ? 0 - static_cast<std::uint64_t>(s) : static_cast<std::uint64_t>(s);
             std::string frac = std::to_string(m % 10000);
-            text = (s < 0 ? "-" : "") + std::to_string(m / 10000) + "." + std::string(4 - frac.size(), '0') + frac;
+            text = (s < 0 ? "-" : "") + std::to_string(m / 10000) + "." + std::string(4 - frac.size(), '0') +
+                   frac;
             break;
         }
-        case varDate: type = "dateTime", text = TXSDateTime::FromDateTime(a->AsDateTime())->NativeToXS(); break;
-        default: type = "string", text = CheckText(a->AsString(), path); break;
+        case varDate:
+            type = "dateTime", text = TXSDateTime::FromDateTime(a->AsDateTime())->NativeToXS();
+            break;
+        default:
+            type = "string", text = CheckText(a->AsString(), path);
+            break;
         }
         n.append_attribute("xsi:type") = ("xsd:" + type).c_str();
         n.text() = text.c_str();
@@ -480,7 +522,8 @@ public:
         const auto r = doc.load_buffer(body.data(), body.size(), pugi::parse_default | pugi::parse_ws_pcdata);
         if (!r) Bad("Envelope", "não é XML");
         auto env = doc.document_element();
-        if (Local(env.name()) != "Envelope" || ElementNamespace(env) != kEnvNs) Bad("Envelope", "não é um envelope SOAP 1.1");
+        if (Local(env.name()) != "Envelope" || ElementNamespace(env) != kEnvNs)
+            Bad("Envelope", "não é um envelope SOAP 1.1");
         pugi::xml_node body_;
         for (auto c : env.children())
             if (c.type() == pugi::node_element && Local(c.name()) == "Body") body_ = c;
@@ -506,17 +549,20 @@ public:
         for (auto c : f.children()) {
             if (c.type() != pugi::node_element) continue;
             const auto name = Local(c.name());
-            if (name == "faultcode") code = c.child_value();
-            else if (name == "faultstring") text = c.child_value();
+            if (name == "faultcode")
+                code = c.child_value();
+            else if (name == "faultstring")
+                text = c.child_value();
             else if (name == "detail") {
                 std::ostringstream out;
-                for (auto d : c.children()) d.print(out, "", pugi::format_raw);
+                for (auto d : c.children())
+                    d.print(out, "", pugi::format_raw);
                 detail = out.str();
             }
         }
         const std::string where = op_ + " em " + address_;
-        throw ERemotableException(text.empty() ? "Falha SOAP de " + where + "." : text + " (" + where + ")", code,
-                                  text, detail);
+        throw ERemotableException(text.empty() ? "Falha SOAP de " + where + "." : text + " (" + where + ")",
+                                  code, text, detail);
     }
 
     pugi::xml_node Deref(pugi::xml_node n, const std::string& path, int depth) {
@@ -538,7 +584,8 @@ public:
         return v == "true" || v == "1";
     }
 
-    TSoapValue Value(pugi::xml_node n, const TTypeInfo& type, unsigned flags, const std::string& path, int depth) {
+    TSoapValue Value(pugi::xml_node n, const TTypeInfo& type, unsigned flags, const std::string& path,
+                     int depth) {
         if (depth > limits_.MaxDepth) Bad(path, "limite de profundidade");
         // Multi-references could make a small answer read as a huge one: values read stay linear in
         // the answer's size.
@@ -563,7 +610,8 @@ public:
             int i = 0;
             for (auto c : n.children()) {
                 if (c.type() != pugi::node_element) continue;
-                items.push_back(Value(c, item, mfNillable, path + "[" + std::to_string(i++) + "]", depth + 1));
+                items.push_back(
+                    Value(c, item, mfNillable, path + "[" + std::to_string(i++) + "]", depth + 1));
             }
             return TSoapValue(std::move(items));
         }
@@ -622,11 +670,18 @@ public:
             return TSoapValue(v);
         };
         switch (w.Word) {
-        case TTypeWord::String: return TSoapValue(text);
-        case TTypeWord::Int: return integer(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
-        case TTypeWord::Long: return integer(std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
-        case TTypeWord::Short: return integer(-32768, 32767);
-        case TTypeWord::UnsignedByte: return integer(0, 255);
+        case TTypeWord::String:
+            return TSoapValue(text);
+        case TTypeWord::Int:
+            return integer(std::numeric_limits<std::int32_t>::min(),
+                           std::numeric_limits<std::int32_t>::max());
+        case TTypeWord::Long:
+            return integer(std::numeric_limits<std::int64_t>::min(),
+                           std::numeric_limits<std::int64_t>::max());
+        case TTypeWord::Short:
+            return integer(-32768, 32767);
+        case TTypeWord::UnsignedByte:
+            return integer(0, 255);
         case TTypeWord::Double: {
             if (text == "INF") return TSoapValue(std::numeric_limits<double>::infinity());
             if (text == "-INF") return TSoapValue(-std::numeric_limits<double>::infinity());
@@ -655,7 +710,8 @@ public:
             if (!bytes) Bad(path, "valor não é base64Binary", text);
             return TSoapValue(std::move(*bytes));
         }
-        case TTypeWord::AnyType: return Any(n, path);
+        case TTypeWord::AnyType:
+            return Any(n, path);
         case TTypeWord::XMLDocument: {
             pugi::xml_node element = (flags & mfReference) ? n : FirstElement(n);
             if (!element) return {};
@@ -682,10 +738,12 @@ public:
         }
         auto word = [&](TTypeWord w) { return Word(n, TypeWordInfo(w), mfNone, path); };
         if (local == "boolean") return TSoapValue(Variant(*word(TTypeWord::Boolean).Boolean()));
-        if (local == "int" || local == "short" || local == "byte" || local == "unsignedByte" || local == "unsignedShort")
+        if (local == "int" || local == "short" || local == "byte" || local == "unsignedByte" ||
+            local == "unsignedShort")
             return TSoapValue(Variant(static_cast<int>(*word(TTypeWord::Int).Integer())));
         if (local == "long") return TSoapValue(Variant(*word(TTypeWord::Long).Integer()));
-        if (local == "double" || local == "float") return TSoapValue(Variant(*word(TTypeWord::Double).Double()));
+        if (local == "double" || local == "float")
+            return TSoapValue(Variant(*word(TTypeWord::Double).Double()));
         if (local == "decimal") {
             if (!IsXSDecimal(text)) Bad(path, "valor não é decimal", text);
             return TSoapValue(Variant(text));
@@ -714,7 +772,8 @@ const TInterfaceEntry& EntryOf(const TSoapRegistries& reg, const TInterfaceInfo&
 
 const TOperationDecl& OperationOf(const TInterfaceInfo& intf, const std::string& operation) {
     const TOperationDecl* op = intf.Operation(operation);
-    if (op == nullptr) throw ESOAPRequestError("A interface " + intf.Name + " não declara a operação " + operation + ".");
+    if (op == nullptr)
+        throw ESOAPRequestError("A interface " + intf.Name + " não declara a operação " + operation + ".");
     return *op;
 }
 
@@ -746,7 +805,8 @@ TSoapAnswer ReadSoapResponse(const TSoapRegistries& registries, const TInterface
     auto paramName = [&](const TParamDecl& p) {
         if (method) {
             const auto it = method->Params.find(p.Name);
-            if (it != method->Params.end() && !it->second.ExternalName.empty()) return it->second.ExternalName;
+            if (it != method->Params.end() && !it->second.ExternalName.empty())
+                return it->second.ExternalName;
         }
         return p.Name;
     };
@@ -769,8 +829,8 @@ TSoapAnswer ReadSoapResponse(const TSoapRegistries& registries, const TInterface
         const std::string name = paramName(p);
         const auto c = child(name);
         if (!c) r.Bad(opName + "Response." + name, "parâmetro de saída ausente");
-        answer.Outs.push_back({p.Name, r.Value(c, *p.Type, paramFlags(p.Name) | mfNillable,
-                                               opName + "Response." + name, 1)});
+        answer.Outs.push_back(
+            {p.Name, r.Value(c, *p.Type, paramFlags(p.Name) | mfNillable, opName + "Response." + name, 1)});
     }
     if (op.Result == nullptr) return answer;
 
@@ -795,9 +855,11 @@ TSoapAnswer ReadSoapResponse(const TSoapRegistries& registries, const TInterface
         }
         if (candidates.size() == 1) result = candidates[0];
         for (auto c : candidates)
-            if (candidates.size() > 1 && (SameTextNoCase(Local(c.name()), "Result") || SameTextNoCase(Local(c.name()), "Return")))
+            if (candidates.size() > 1 &&
+                (SameTextNoCase(Local(c.name()), "Result") || SameTextNoCase(Local(c.name()), "Return")))
                 result = c;
-        if (!result) r.Bad(opName + "Response", candidates.empty() ? "resultado ausente" : "resultado ambíguo");
+        if (!result)
+            r.Bad(opName + "Response", candidates.empty() ? "resultado ausente" : "resultado ambíguo");
     }
     const unsigned rflags = (returnFlags & ~mfOptional) | mfNillable;
     const std::string rpath = opName + "Response." + std::string(Local(result.name()));

@@ -44,12 +44,18 @@ void soapdetail::WrongValue(const char* what) {
 
 const TWordInfo& TypeWordInfo(TTypeWord word) {
     static const TWordInfo words[] = {
-        {TTypeWord::String, "string"},     {TTypeWord::Int, "int"},
-        {TTypeWord::Long, "long"},         {TTypeWord::Short, "short"},
-        {TTypeWord::UnsignedByte, "unsignedByte"}, {TTypeWord::Double, "double"},
-        {TTypeWord::Boolean, "boolean"},   {TTypeWord::DateTime, "dateTime"},
-        {TTypeWord::Decimal, "decimal"},   {TTypeWord::AnyType, "anyType"},
-        {TTypeWord::Base64Binary, "base64Binary"}, {TTypeWord::XMLDocument, "anyType"},
+        {TTypeWord::String, "string"},
+        {TTypeWord::Int, "int"},
+        {TTypeWord::Long, "long"},
+        {TTypeWord::Short, "short"},
+        {TTypeWord::UnsignedByte, "unsignedByte"},
+        {TTypeWord::Double, "double"},
+        {TTypeWord::Boolean, "boolean"},
+        {TTypeWord::DateTime, "dateTime"},
+        {TTypeWord::Decimal, "decimal"},
+        {TTypeWord::AnyType, "anyType"},
+        {TTypeWord::Base64Binary, "base64Binary"},
+        {TTypeWord::XMLDocument, "anyType"},
     };
     return words[static_cast<int>(word)];
 }
@@ -128,10 +134,14 @@ namespace {
 
 std::string KindWord(const TTypeInfo& t) {
     switch (t.Kind) {
-    case TTypeKind::Record: return "a classe";
-    case TTypeKind::Array: return "o tipo de array";
-    case TTypeKind::Enumeration: return "a enumeração";
-    case TTypeKind::Word: break;
+    case TTypeKind::Record:
+        return "a classe";
+    case TTypeKind::Array:
+        return "o tipo de array";
+    case TTypeKind::Enumeration:
+        return "a enumeração";
+    case TTypeKind::Word:
+        break;
     }
     return "o tipo";
 }
@@ -170,8 +180,8 @@ void TRemotableClassRegistry::RegisterXSClass(const TRecordInfo& cls, const std:
     Register(cls, {uri, externalName.empty() ? name : externalName}, "class");
 }
 
-void TRemotableClassRegistry::RegisterXSInfo(const TTypeInfo& type, const std::string& uri, const std::string& name,
-                                             const std::string& externalName) {
+void TRemotableClassRegistry::RegisterXSInfo(const TTypeInfo& type, const std::string& uri,
+                                             const std::string& name, const std::string& externalName) {
     if (type.Kind != TTypeKind::Array && type.Kind != TTypeKind::Enumeration)
         Refuse("O tipo " + type.Name + " não é um array nem uma enumeração.");
     if (type.Kind == TTypeKind::Enumeration) {
@@ -205,7 +215,8 @@ bool SameShape(const TTypeInfo& a, const TTypeInfo& b, const std::map<const TTyp
         const auto& mb = static_cast<const TRecordInfo&>(b).Members;
         if (ma.size() != mb.size()) return false;
         for (std::size_t i = 0; i < ma.size(); ++i)
-            if (ma[i].Name != mb[i].Name || ma[i].Flags != mb[i].Flags || !SameType(ma[i].Type(), mb[i].Type(), ids))
+            if (ma[i].Name != mb[i].Name || ma[i].Flags != mb[i].Flags ||
+                !SameType(ma[i].Type(), mb[i].Type(), ids))
                 return false;
         return true;
     }
@@ -223,8 +234,9 @@ bool SameShape(const TTypeInfo& a, const TTypeInfo& b, const std::map<const TTyp
 
 void TRemotableClassRegistry::Register(const TTypeInfo& type, const TXMLIdentity& id, const char* kind) {
     std::lock_guard lock(mutex_);
-    if (sealed_) Refuse("Registro recusado: os registros já foram fechados (" + KindWord(type) + " " + type.Name +
-                        " como " + id.Text() + ").");
+    if (sealed_)
+        Refuse("Registro recusado: os registros já foram fechados (" + KindWord(type) + " " + type.Name +
+               " como " + id.Text() + ").");
     if (const auto held = identityOf_.find(&type); held != identityOf_.end()) {
         if (held->second == id) return; // repeated as it stands
         Refuse("Registro recusado: " + KindWord(type) + " " + type.Name + " já está registrada como " +
@@ -247,20 +259,22 @@ void TRemotableClassRegistry::Register(const TTypeInfo& type, const TXMLIdentity
 void TRemotableClassRegistry::RegisterExternalPropName(const TRecordInfo& cls, const std::string& member,
                                                        const std::string& externalName) {
     std::lock_guard lock(mutex_);
-    if (sealed_) Refuse("Registro recusado: os registros já foram fechados (nome de item de " + cls.Name + "." +
-                        member + ").");
+    if (sealed_)
+        Refuse("Registro recusado: os registros já foram fechados (nome de item de " + cls.Name + "." +
+               member + ").");
     const auto item = ParseItemName(externalName);
     if (!item) Refuse("Nome externo inválido para " + cls.Name + "." + member + ": " + externalName + ".");
     if (identityOf_.find(&cls) == identityOf_.end()) return; // before its type: dropped
     const TMemberInfo* m = cls.Member(member);
     if (m == nullptr) Refuse("A classe " + cls.Name + " não tem o membro " + member + ".");
     if (m->Type()->Kind != TTypeKind::Array)
-        Refuse("Nome de item recusado: " + cls.Name + "." + member + " não é um array (" + m->Type()->Name + ").");
+        Refuse("Nome de item recusado: " + cls.Name + "." + member + " não é um array (" + m->Type()->Name +
+               ").");
     const auto key = std::make_pair(&cls, member);
     if (const auto held = itemNames_.find(key); held != itemNames_.end()) {
         if (held->second == *item) return;
-        Refuse("Nome de item recusado: " + cls.Name + "." + member + " já tem o nome de item \"" + held->second +
-               "\", não \"" + *item + "\".");
+        Refuse("Nome de item recusado: " + cls.Name + "." + member + " já tem o nome de item \"" +
+               held->second + "\", não \"" + *item + "\".");
     }
     itemNames_.emplace(key, *item);
     journal_.Add({"itemname", cls.Name + "." + member + " = " + *item, unit_});
@@ -328,8 +342,9 @@ void TInvokableClassRegistry::Refuse(const std::string& message) const {
 }
 
 TInterfaceEntry& TInvokableClassRegistry::Entry(const TInterfaceInfo& intf, const char* what) {
-    if (sealed_) Refuse(std::string("Registro recusado: os registros já foram fechados (") + what + " de " +
-                        intf.Name + ").");
+    if (sealed_)
+        Refuse(std::string("Registro recusado: os registros já foram fechados (") + what + " de " +
+               intf.Name + ").");
     const auto it = entries_.find(&intf);
     if (it == entries_.end())
         Refuse(std::string("Registro recusado: ") + what + " da interface " + intf.Name +
@@ -344,8 +359,9 @@ void TInvokableClassRegistry::RegisterInterface(const TInterfaceInfo& intf, cons
     if (sealed_) Refuse("Registro recusado: os registros já foram fechados (interface " + intf.Name + ").");
     if (const auto it = entries_.find(&intf); it != entries_.end()) {
         if (it->second.Namespace == ns && it->second.Encoding == encoding) return;
-        Refuse("Registro recusado: a interface " + intf.Name + " já está registrada em " + it->second.Namespace +
-               " (" + it->second.Encoding + "), não em " + ns + " (" + encoding + ").");
+        Refuse("Registro recusado: a interface " + intf.Name + " já está registrada em " +
+               it->second.Namespace + " (" + it->second.Encoding + "), não em " + ns + " (" + encoding +
+               ").");
     }
     if (const auto g = byGUID_.find(intf.GUID); g != byGUID_.end())
         Refuse("Registro recusado: a interface " + intf.Name + " tem o identificador " + intf.GUID +
@@ -359,13 +375,14 @@ void TInvokableClassRegistry::RegisterInterface(const TInterfaceInfo& intf, cons
     journal_.Add({"interface", intf.Name + " " + ns, unit_});
 }
 
-void TInvokableClassRegistry::RegisterDefaultSOAPAction(const TInterfaceInfo& intf, const std::string& pattern) {
+void TInvokableClassRegistry::RegisterDefaultSOAPAction(const TInterfaceInfo& intf,
+                                                        const std::string& pattern) {
     std::lock_guard lock(mutex_);
     TInterfaceEntry& e = Entry(intf, "ação SOAP");
     if (e.SOAPActionPattern == pattern) return;
     if (!e.SOAPActionPattern.empty())
-        Refuse("Registro recusado: a interface " + intf.Name + " já tem a ação SOAP \"" + e.SOAPActionPattern +
-               "\", não \"" + pattern + "\".");
+        Refuse("Registro recusado: a interface " + intf.Name + " já tem a ação SOAP \"" +
+               e.SOAPActionPattern + "\", não \"" + pattern + "\".");
     e.SOAPActionPattern = pattern;
     journal_.Add({"soapaction", intf.Name + " " + pattern, unit_});
 }
@@ -381,16 +398,18 @@ void TInvokableClassRegistry::RegisterInvokeOptions(const TInterfaceInfo& intf, 
 }
 
 void TInvokableClassRegistry::RegisterMethodInfo(const TInterfaceInfo& intf, const std::string& method,
-                                                 const std::string& externalName, const std::string& returnName,
-                                                 unsigned returnFlags) {
+                                                 const std::string& externalName,
+                                                 const std::string& returnName, unsigned returnFlags) {
     std::lock_guard lock(mutex_);
     TInterfaceEntry& e = Entry(intf, "informação de método");
     if (intf.Operation(method) == nullptr)
         Refuse("Registro recusado: a interface " + intf.Name + " não declara a operação " + method + ".");
     if (const auto it = e.Methods.find(method); it != e.Methods.end()) {
         const TMethodInfo& m = it->second;
-        if (m.ExternalName == externalName && m.ReturnName == returnName && m.ReturnFlags == returnFlags) return;
-        Refuse("Registro recusado: a operação " + intf.Name + "." + method + " já tem outra informação de método.");
+        if (m.ExternalName == externalName && m.ReturnName == returnName && m.ReturnFlags == returnFlags)
+            return;
+        Refuse("Registro recusado: a operação " + intf.Name + "." + method +
+               " já tem outra informação de método.");
     }
     TMethodInfo m;
     m.ExternalName = externalName;
@@ -410,11 +429,11 @@ void TInvokableClassRegistry::RegisterParamInfo(const TInterfaceInfo& intf, cons
     if (op == nullptr)
         Refuse("Registro recusado: a interface " + intf.Name + " não declara a operação " + method + ".");
     const auto mi = e.Methods.find(method);
-    const bool isReturn = mi != e.Methods.end() && !mi->second.ReturnName.empty() && mi->second.ReturnName == param &&
-                          op->Result != nullptr;
+    const bool isReturn = mi != e.Methods.end() && !mi->second.ReturnName.empty() &&
+                          mi->second.ReturnName == param && op->Result != nullptr;
     if (!isReturn && op->Param(param) == nullptr)
-        Refuse("Registro recusado: a operação " + intf.Name + "." + method + " não declara o parâmetro " + param +
-               ".");
+        Refuse("Registro recusado: a operação " + intf.Name + "." + method + " não declara o parâmetro " +
+               param + ".");
     TMethodInfo& m = e.Methods[method];
     TParamInfo p{externalName, ns, itemName, flags};
     if (const auto it = m.Params.find(param); it != m.Params.end()) {
@@ -445,12 +464,14 @@ const TInterfaceEntry* TInvokableClassRegistry::Find(const TInterfaceInfo& intf)
     return it == entries_.end() ? nullptr : &it->second;
 }
 
-std::string TInvokableClassRegistry::SOAPAction(const TInterfaceInfo& intf, const std::string& operation) const {
+std::string TInvokableClassRegistry::SOAPAction(const TInterfaceInfo& intf,
+                                                const std::string& operation) const {
     const TInterfaceEntry* e = Find(intf);
     if (e == nullptr) return {};
     std::string action = e->SOAPActionPattern;
     const std::string marker = "%operationName%";
-    for (auto at = action.find(marker); at != std::string::npos; at = action.find(marker, at + operation.size()))
+    for (auto at = action.find(marker); at != std::string::npos;
+         at = action.find(marker, at + operation.size()))
         action.replace(at, marker.size(), operation);
     return action;
 }

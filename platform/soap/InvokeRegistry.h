@@ -74,8 +74,8 @@ private:
         const TRemotable* p;
     };
     explicit TSoapValue(Borrowed b) : v_(b) {}
-    std::variant<std::monostate, std::string, std::int64_t, double, bool, Variant, TByteDynArray, TXMLDocumentRef,
-                 std::unique_ptr<TRemotable>, Borrowed, TItems>
+    std::variant<std::monostate, std::string, std::int64_t, double, bool, Variant, TByteDynArray,
+                 TXMLDocumentRef, std::unique_ptr<TRemotable>, Borrowed, TItems>
         v_;
 };
 
@@ -83,7 +83,17 @@ private:
 
 // The type words of member and parameter tables.
 enum class TTypeWord {
-    String, Int, Long, Short, UnsignedByte, Double, Boolean, DateTime, Decimal, AnyType, Base64Binary,
+    String,
+    Int,
+    Long,
+    Short,
+    UnsignedByte,
+    Double,
+    Boolean,
+    DateTime,
+    Decimal,
+    AnyType,
+    Base64Binary,
     XMLDocument
 };
 
@@ -101,7 +111,8 @@ protected:
 struct TWordInfo : TTypeInfo {
     TTypeWord Word;
     std::string XSName; // "string", "int", ... (for the XML document, "anyType")
-    TWordInfo(TTypeWord word, std::string xsName) : TTypeInfo(TTypeKind::Word, xsName), Word(word), XSName(xsName) {}
+    TWordInfo(TTypeWord word, std::string xsName)
+        : TTypeInfo(TTypeKind::Word, xsName), Word(word), XSName(xsName) {}
 };
 // The descriptor of each type word.
 const TWordInfo& TypeWordInfo(TTypeWord word);
@@ -115,7 +126,8 @@ struct TEnumInfo : TTypeInfo {
 
 struct TArrayInfo : TTypeInfo {
     const TTypeInfo* Item;
-    TArrayInfo(std::string name, const TTypeInfo& item) : TTypeInfo(TTypeKind::Array, std::move(name)), Item(&item) {}
+    TArrayInfo(std::string name, const TTypeInfo& item)
+        : TTypeInfo(TTypeKind::Array, std::move(name)), Item(&item) {}
 };
 
 // Occurrence flags of a member or parameter.
@@ -134,7 +146,7 @@ struct TMemberInfo {
     // Resolved when used, so a record may hold itself or a type described after it.
     std::function<const TTypeInfo&()> TypeOf;
     unsigned Flags = mfNone;
-    TSoapValue (*Get)(const TRemotable&) = nullptr; // objects borrowed
+    TSoapValue (*Get)(const TRemotable&) = nullptr;   // objects borrowed
     void (*Set)(TRemotable&, TSoapValue&&) = nullptr; // an empty value: present, empty
     bool (*Stored)(const TRemotable&) = nullptr;
     void (*Release)(TRemotable&, int pass) = nullptr; // pass 1 record arrays, pass 2 objects
@@ -144,11 +156,12 @@ struct TMemberInfo {
 
 struct TRecordInfo : TTypeInfo {
     std::function<std::unique_ptr<TRemotable>()> Create;
-    std::vector<TMemberInfo> Members; // in member order
+    std::vector<TMemberInfo> Members;       // in member order
     const TRecordInfo* ElementOf = nullptr; // for an element class: its record type
     TRecordInfo(std::string name, std::function<std::unique_ptr<TRemotable>()> create,
                 std::vector<TMemberInfo> members)
-        : TTypeInfo(TTypeKind::Record, std::move(name)), Create(std::move(create)), Members(std::move(members)) {}
+        : TTypeInfo(TTypeKind::Record, std::move(name)), Create(std::move(create)),
+          Members(std::move(members)) {}
     // An element class: the record's members under another class name.
     TRecordInfo(std::string name, std::function<std::unique_ptr<TRemotable>()> create, const TRecordInfo& of)
         : TTypeInfo(TTypeKind::Record, std::move(name)), Create(std::move(create)), Members(of.Members),
@@ -202,7 +215,8 @@ protected:
     }
     // Stores the object and hands back the one it replaces, which stays the caller's.
     template <class T>
-    static std::unique_ptr<T> SetObject(std::unique_ptr<T>& field, bool& specified, std::unique_ptr<T> value) {
+    static std::unique_ptr<T> SetObject(std::unique_ptr<T>& field, bool& specified,
+                                        std::unique_ptr<T> value) {
         std::unique_ptr<T> old = std::exchange(field, std::move(value));
         specified = true;
         return old;
@@ -214,13 +228,9 @@ protected:
 namespace soapdetail {
 
 template <class T> struct IsUniquePtr : std::false_type {};
-template <class T> struct IsUniquePtr<std::unique_ptr<T>> : std::true_type {
-    using Element = T;
-};
+template <class T> struct IsUniquePtr<std::unique_ptr<T>> : std::true_type { using Element = T; };
 template <class T> struct IsVector : std::false_type {};
-template <class T> struct IsVector<std::vector<T>> : std::true_type {
-    using Element = T;
-};
+template <class T> struct IsVector<std::vector<T>> : std::true_type { using Element = T; };
 template <class M> struct MemberPointer;
 template <class C, class T> struct MemberPointer<T C::*> {
     using Class = C;
@@ -241,7 +251,8 @@ template <class T> TSoapValue ToValue(const T& v) {
     else if constexpr (IsVector<T>::value) {
         TSoapValue::TItems items;
         items.reserve(v.size());
-        for (const auto& item : v) items.push_back(ToValue(item));
+        for (const auto& item : v)
+            items.push_back(ToValue(item));
         return TSoapValue(std::move(items));
     } else
         static_assert(sizeof(T) == 0, "member type the runtime does not know");
@@ -332,12 +343,14 @@ TMemberInfo Member(std::string name, std::function<const TTypeInfo&()> typeOf, u
 template <auto Field, auto Flag = nullptr>
 TMemberInfo Member(std::string name, const TTypeInfo& type, unsigned flags = mfNone) {
     const TTypeInfo* t = &type;
-    return Member<Field, Flag>(std::move(name), [t]() -> const TTypeInfo& { return *t; }, flags);
+    return Member<Field, Flag>(
+        std::move(name), [t]() -> const TTypeInfo& { return *t; }, flags);
 }
 // A record type by its descriptor function (itself, or one described later).
 template <auto Field, auto Flag = nullptr>
 TMemberInfo Member(std::string name, const TRecordInfo& (*typeOf)(), unsigned flags = mfNone) {
-    return Member<Field, Flag>(std::move(name), [typeOf]() -> const TTypeInfo& { return typeOf(); }, flags);
+    return Member<Field, Flag>(
+        std::move(name), [typeOf]() -> const TTypeInfo& { return typeOf(); }, flags);
 }
 
 template <class R> std::function<std::unique_ptr<TRemotable>()> Creator() {
@@ -364,7 +377,7 @@ struct TParamDecl {
 
 struct TOperationDecl {
     std::string Name;
-    std::vector<TParamDecl> Params; // in declaration order
+    std::vector<TParamDecl> Params;    // in declaration order
     const TTypeInfo* Result = nullptr; // none for a procedure
     const TParamDecl* Param(std::string_view name) const;
 };
@@ -407,7 +420,7 @@ struct TInterfaceEntry {
 // ---- the journal -------------------------------------------------------------------------------
 
 struct TJournalEntry {
-    std::string Kind;     // "interface", "soapaction", "options", "method", "param", "class", "type", "itemname"
+    std::string Kind; // "interface", "soapaction", "options", "method", "param", "class", "type", "itemname"
     std::string Identity; // what it registered, e.g. "{ns}XmlName = Class" or "ICargas.Op.param"
     std::string Unit;     // the contract unit that made it
     friend bool operator==(const TJournalEntry&, const TJournalEntry&) = default;
@@ -482,8 +495,9 @@ public:
                            const std::string& doc = "", const std::string& externalName = "");
     void RegisterDefaultSOAPAction(const TInterfaceInfo& intf, const std::string& pattern);
     void RegisterInvokeOptions(const TInterfaceInfo& intf, unsigned options);
-    void RegisterMethodInfo(const TInterfaceInfo& intf, const std::string& method, const std::string& externalName,
-                            const std::string& returnName, unsigned returnFlags = mfNone);
+    void RegisterMethodInfo(const TInterfaceInfo& intf, const std::string& method,
+                            const std::string& externalName, const std::string& returnName,
+                            unsigned returnFlags = mfNone);
     void RegisterParamInfo(const TInterfaceInfo& intf, const std::string& method, const std::string& param,
                            const std::string& externalName, const std::string& ns,
                            const std::string& itemName = "", unsigned flags = mfNone);

@@ -35,7 +35,8 @@ public:
 // An answer that is not of the operation's shape: where, and the text that did not fit.
 class ESOAPResponseError : public Exception {
 public:
-    ESOAPResponseError(const std::string& message, std::string operation, std::string path, std::string badText)
+    ESOAPResponseError(const std::string& message, std::string operation, std::string path,
+                       std::string badText)
         : Exception(message, "ESOAPResponseError"), Operation(std::move(operation)), Path(std::move(path)),
           BadText(std::move(badText)) {}
     std::string Operation;

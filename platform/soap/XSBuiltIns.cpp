@@ -95,7 +95,8 @@ std::unique_ptr<TXSDateTime> TXSDateTime::FromDateTime(TDateTime value, std::opt
         if (o == 0) {
             text += "Z";
         } else {
-            std::snprintf(buf, sizeof buf, "%c%02d:%02d", o < 0 ? '-' : '+', std::abs(o) / 60, std::abs(o) % 60);
+            std::snprintf(buf, sizeof buf, "%c%02d:%02d", o < 0 ? '-' : '+', std::abs(o) / 60,
+                          std::abs(o) % 60);
             text += buf;
         }
     }
@@ -110,16 +111,19 @@ bool IsXSDecimal(std::string_view t) {
     std::size_t p = 0;
     if (p < t.size() && (t[p] == '+' || t[p] == '-')) ++p;
     std::size_t digits = 0;
-    while (p < t.size() && std::isdigit(static_cast<unsigned char>(t[p]))) ++p, ++digits;
+    while (p < t.size() && std::isdigit(static_cast<unsigned char>(t[p])))
+        ++p, ++digits;
     if (p < t.size() && t[p] == '.') {
         ++p;
-        while (p < t.size() && std::isdigit(static_cast<unsigned char>(t[p]))) ++p, ++digits;
+        while (p < t.size() && std::isdigit(static_cast<unsigned char>(t[p])))
+            ++p, ++digits;
     }
     return digits > 0 && p == t.size();
 }
 
 void TXSDecimal::XSToNative(std::string_view text) {
-    if (!IsXSDecimal(text)) throw EConvertError("'" + std::string(text) + "' não é um número decimal XML válido");
+    if (!IsXSDecimal(text))
+        throw EConvertError("'" + std::string(text) + "' não é um número decimal XML válido");
     text_ = std::string(text);
 }
 
@@ -134,7 +138,8 @@ TXMLDocument::~TXMLDocument() = default;
 
 TXMLDocumentRef TXMLDocument::Parse(std::string_view xml) {
     std::shared_ptr<TXMLDocument> doc(new TXMLDocument());
-    const auto result = doc->impl_->doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8);
+    const auto result =
+        doc->impl_->doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8);
     if (!result || !doc->impl_->doc.document_element())
         throw EConvertError(std::string("Documento XML inválido: ") + result.description());
     return doc;

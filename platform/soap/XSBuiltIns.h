@@ -21,7 +21,8 @@ public:
     std::string NativeToXS() const { return text_; }
     static std::unique_ptr<TXSDateTime> FromXS(std::string_view text);
     // A local value without offset, or with the offset given in minutes.
-    static std::unique_ptr<TXSDateTime> FromDateTime(TDateTime value, std::optional<int> utcOffsetMinutes = {});
+    static std::unique_ptr<TXSDateTime> FromDateTime(TDateTime value,
+                                                     std::optional<int> utcOffsetMinutes = {});
 
     TDateTime AsDateTime() const; // the clock time written, offset not applied
     std::optional<int> UTCOffsetMinutes() const { return offset_; }
@@ -53,7 +54,7 @@ public:
     ~TXMLDocument();
     TXMLDocument(const TXMLDocument&) = delete;
     TXMLDocument& operator=(const TXMLDocument&) = delete;
-    std::string XML() const;               // the document element and its content
+    std::string XML() const;                 // the document element and its content
     std::string DocumentElementName() const; // as written, prefix included
 
     struct Impl;

@@ -14,7 +14,8 @@ const rtl::TArrayInfo& Tardio() {
 
 std::vector<rtl::TJournalEntry> Carrega() {
     host::Biblioteca biblioteca(MORVA_KORTAVO_LIBRARY);
-    rtl::TSoapRegistries* registros = *biblioteca.Simbolo<rtl::TSoapRegistries*>("_ZN7kortavo13RegistrosSOAPE");
+    rtl::TSoapRegistries* registros =
+        *biblioteca.Simbolo<rtl::TSoapRegistries*>("_ZN7kortavo13RegistrosSOAPE");
     EXPECT_NE(registros, nullptr);
     if (registros == nullptr) return {};
     EXPECT_TRUE(registros->Invokable.Sealed());

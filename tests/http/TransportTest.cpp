@@ -1,11 +1,10 @@
 // The libcurl transport against local servers: the request as sent, the answer as received, every
 // way of getting no whole answer, certificates, and addresses without their secrets.
-#include "platform/http/Http.h"
 #include "platform/core/Settings.h"
+#include "platform/http/Http.h"
 #include "tests/support/http/LocalHttpServer.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace {
@@ -101,8 +100,8 @@ TEST(HttpTransport, OversizeBody) {
 
 TEST(HttpTransport, MessagesNameTheAddressWithoutSecrets) {
     TCurlTransport t(Quick());
-    const std::string url = "http://usuario:segredo@127.0.0.1:" + std::to_string(testsupport::UnusedPort()) +
-                            "/svc?token=abc#x";
+    const std::string url =
+        "http://usuario:segredo@127.0.0.1:" + std::to_string(testsupport::UnusedPort()) + "/svc?token=abc#x";
     try {
         t.Send(Post(url));
         FAIL();

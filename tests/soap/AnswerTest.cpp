@@ -26,7 +26,8 @@ protected:
 };
 
 TEST_F(Answers, OnlyArrivedMembersArePresentAndUnknownChildrenIgnored) {
-    Answer(std::string("<CadastroResponse xmlns=\"http://tempuri.org/\"><CadastroResult xmlns:a=\"") + kDados +
+    Answer(std::string("<CadastroResponse xmlns=\"http://tempuri.org/\"><CadastroResult xmlns:a=\"") +
+           kDados +
            "\"><a:Nome>Ana</a:Nome><a:Quantidade>0</a:Quantidade><a:Desconhecido>x</a:Desconhecido>"
            "<a:Conta>Poupança</a:Conta><a:Valor>0.10</a:Valor><a:Total>9007199254740993</a:Total>"
            "<a:Vencimento>2024-05-01T10:20:30-03:00</a:Vencimento>"
@@ -54,7 +55,8 @@ TEST_F(Answers, OnlyArrivedMembersArePresentAndUnknownChildrenIgnored) {
 }
 
 TEST_F(Answers, ANilIntoAValueMemberMarksItPresentAndEmpty) {
-    Answer(std::string("<CadastroResponse xmlns=\"http://tempuri.org/\"><CadastroResult xmlns:a=\"") + kDados +
+    Answer(std::string("<CadastroResponse xmlns=\"http://tempuri.org/\"><CadastroResult xmlns:a=\"") +
+           kDados +
            "\"><a:Quantidade xsi:nil=\"true\"/><a:Nome xsi:nil=\"true\"/><a:Anexo xsi:nil=\"true\"/>"
            "</CadastroResult></CadastroResponse>");
     auto c = Record<Cadastro2>(Call("Cadastro"));
@@ -90,17 +92,22 @@ TEST_P(ResultRules, TheResultElement) {
 INSTANTIATE_TEST_SUITE_P(
     Soap, ResultRules,
     ::testing::Values(
-        ResultRule{"RegisteredReturnName", "Enviar",
-                   "<EnviarResponse xmlns=\"http://tempuri.org/\"><Outro>1</Outro><EnviarResult>2</EnviarResult>"
-                   "</EnviarResponse>",
-                   2},
-        ResultRule{"SingleElement", "Contar",
-                   "<ContarResponse xmlns=\"http://tempuri.org/\"><ContarResult>3</ContarResult></ContarResponse>", 3},
+        ResultRule{
+            "RegisteredReturnName", "Enviar",
+            "<EnviarResponse xmlns=\"http://tempuri.org/\"><Outro>1</Outro><EnviarResult>2</EnviarResult>"
+            "</EnviarResponse>",
+            2},
+        ResultRule{
+            "SingleElement", "Contar",
+            "<ContarResponse xmlns=\"http://tempuri.org/\"><ContarResult>3</ContarResult></ContarResponse>",
+            3},
         ResultRule{"SeveralOneNamedReturn", "Contar",
-                   "<ContarResponse xmlns=\"http://tempuri.org/\"><extra>9</extra><RETURN>4</RETURN></ContarResponse>",
+                   "<ContarResponse "
+                   "xmlns=\"http://tempuri.org/\"><extra>9</extra><RETURN>4</RETURN></ContarResponse>",
                    4},
         ResultRule{"SeveralOneNamedResult", "Contar",
-                   "<ContarResponse xmlns=\"http://tempuri.org/\"><result>5</result><extra>9</extra></ContarResponse>",
+                   "<ContarResponse "
+                   "xmlns=\"http://tempuri.org/\"><result>5</result><extra>9</extra></ContarResponse>",
                    5}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -133,15 +140,18 @@ TEST_F(Answers, ArrayResultBuildsRecordsOfTheItemType) {
 }
 
 TEST_F(Answers, MultiReferencedStructArray) {
-    server.Reply({200, "text/xml", Envelope(R"(<NS1:ConsultaResponse xmlns:NS1="urn:Teste-IEncodado" )"
-                                            R"(xmlns:SOAP-ENC="http://schemas.xmlsoap.org/soap/encoding/">)"
-                                            R"(<return href="#1"/></NS1:ConsultaResponse>)"
-                                            R"(<SOAP-ENC:Array id="1" xmlns:SOAP-ENC="http://schemas.xmlsoap.org/soap/encoding/" )"
-                                            R"(SOAP-ENC:arrayType="NS2:Estrutura[2]" xmlns:NS2="urn:TesteEstruturas">)"
-                                            R"(<item href="#2"/><item href="#3"/></SOAP-ENC:Array>)"
-                                            R"(<NS2:Estrutura id="2" xmlns:NS2="urn:TesteEstruturas"><cep>01001000</cep><uf>SP</uf></NS2:Estrutura>)"
-                                            R"(<NS2:Estrutura id="3" xmlns:NS2="urn:TesteEstruturas"><cep>20040002</cep><uf>RJ</uf></NS2:Estrutura>)"),
-                  0});
+    server.Reply(
+        {200, "text/xml",
+         Envelope(
+             R"(<NS1:ConsultaResponse xmlns:NS1="urn:Teste-IEncodado" )"
+             R"(xmlns:SOAP-ENC="http://schemas.xmlsoap.org/soap/encoding/">)"
+             R"(<return href="#1"/></NS1:ConsultaResponse>)"
+             R"(<SOAP-ENC:Array id="1" xmlns:SOAP-ENC="http://schemas.xmlsoap.org/soap/encoding/" )"
+             R"(SOAP-ENC:arrayType="NS2:Estrutura[2]" xmlns:NS2="urn:TesteEstruturas">)"
+             R"(<item href="#2"/><item href="#3"/></SOAP-ENC:Array>)"
+             R"(<NS2:Estrutura id="2" xmlns:NS2="urn:TesteEstruturas"><cep>01001000</cep><uf>SP</uf></NS2:Estrutura>)"
+             R"(<NS2:Estrutura id="3" xmlns:NS2="urn:TesteEstruturas"><cep>20040002</cep><uf>RJ</uf></NS2:Estrutura>)"),
+         0});
     TSoapArgs args;
     args.push_back({"chave", "k"});
     args.push_back({"itens", TSoapValue(TSoapValue::TItems{})});
@@ -155,7 +165,8 @@ TEST_F(Answers, MultiReferencedStructArray) {
 }
 
 TEST_F(Answers, InOutAndOutParametersWithNoResult) {
-    Answer("<TrocarResponse xmlns=\"http://tempuri.org/\"><texto>novo</texto><contagem>3</contagem></TrocarResponse>");
+    Answer("<TrocarResponse "
+           "xmlns=\"http://tempuri.org/\"><texto>novo</texto><contagem>3</contagem></TrocarResponse>");
     TSoapArgs args;
     args.push_back({"texto", "velho"});
     args.push_back({"contagem", TSoapValue()});
@@ -167,16 +178,18 @@ TEST_F(Answers, InOutAndOutParametersWithNoResult) {
 }
 
 TEST_F(Answers, EncodedInOutAnyTypeAndOut) {
-    server.Reply({200, "text/xml", Envelope(R"(<NS1:AplicaResponse xmlns:NS1="urn:Teste-IEncodado">)"
-                                            R"(<OwnerData xsi:type="xsd:long">9007199254740993</OwnerData>)"
-                                            R"(<Total xsi:type="xsd:int">12</Total></NS1:AplicaResponse>)"),
+    server.Reply({200, "text/xml",
+                  Envelope(R"(<NS1:AplicaResponse xmlns:NS1="urn:Teste-IEncodado">)"
+                           R"(<OwnerData xsi:type="xsd:long">9007199254740993</OwnerData>)"
+                           R"(<Total xsi:type="xsd:int">12</Total></NS1:AplicaResponse>)"),
                   0});
     TSoapArgs args;
     args.push_back({"valor", 5});
     args.push_back({"OwnerData", rtl::Variant("dono")});
     args.push_back({"Total", TSoapValue()});
     rio.Invoke(IEncodado(), "Aplica", args);
-    EXPECT_NE(Sent().find("<OwnerData xsi:type=\"xsd:string\">dono</OwnerData>"), std::string::npos) << Sent();
+    EXPECT_NE(Sent().find("<OwnerData xsi:type=\"xsd:string\">dono</OwnerData>"), std::string::npos)
+        << Sent();
     EXPECT_EQ(args[1].Value.Any()->AsInt64(), 9007199254740993);
     EXPECT_EQ(*args[2].Value.Integer(), 12);
 }
@@ -187,8 +200,8 @@ std::string Arvore(int depth) {
         open += "<a:Filho>";
         close += "</a:Filho>";
     }
-    return std::string("<ArvoreResponse xmlns=\"http://tempuri.org/\"><ArvoreResult xmlns:a=\"") + kDados + "\">" +
-           open + "<a:Valor>1</a:Valor>" + close + "</ArvoreResult></ArvoreResponse>";
+    return std::string("<ArvoreResponse xmlns=\"http://tempuri.org/\"><ArvoreResult xmlns:a=\"") + kDados +
+           "\">" + open + "<a:Valor>1</a:Valor>" + close + "</ArvoreResult></ArvoreResponse>";
 }
 
 TEST_F(Answers, DepthLimitMetByASelfNestingRecord) {
@@ -196,7 +209,8 @@ TEST_F(Answers, DepthLimitMetByASelfNestingRecord) {
     Answer(Arvore(10));
     auto root = Record<No2>(Call("Arvore"));
     int depth = 0;
-    for (const No2* n = root.get(); n->FFilho; n = n->FFilho.get()) ++depth;
+    for (const No2* n = root.get(); n->FFilho; n = n->FFilho.get())
+        ++depth;
     EXPECT_EQ(depth, 10);
     Answer(Arvore(50));
     try {

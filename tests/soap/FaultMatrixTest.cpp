@@ -38,18 +38,19 @@ const std::vector<Row>& Rows() {
     static const std::vector<Row> rows = {
         {"FaultUnder500", "Trocar", [](auto& s) { Reply(s, 500, "text/xml", Fault()); }, Kind::Fault,
          "Protocolo inexistente"},
-        {"FaultUnder200", "Trocar", [](auto& s) { Reply(s, 200, "text/xml; charset=utf-8", Fault()); }, Kind::Fault,
-         "Protocolo inexistente"},
+        {"FaultUnder200", "Trocar", [](auto& s) { Reply(s, 200, "text/xml; charset=utf-8", Fault()); },
+         Kind::Fault, "Protocolo inexistente"},
         {"NotFoundWithoutFault", "Trocar", [](auto& s) { Reply(s, 404, "text/html", "<html>404</html>"); },
          Kind::Status, "404"},
         {"UnavailableWithoutFault", "Trocar", [](auto& s) { Reply(s, 503, "text/plain", "fora do ar"); },
          Kind::Status, "503"},
-        {"ServerErrorWithoutFault", "Trocar", [](auto& s) { Reply(s, 500, "text/xml", "<erro/>"); }, Kind::Status,
-         "500"},
-        {"HtmlUnder200", "Trocar", [](auto& s) { Reply(s, 200, "text/html", "<html><body>ok</body></html>"); },
-         Kind::Shape, "text/html"},
-        {"NotXmlUnder200", "Trocar", [](auto& s) { Reply(s, 200, "text/xml", "isto não é xml <"); }, Kind::Shape,
-         ""},
+        {"ServerErrorWithoutFault", "Trocar", [](auto& s) { Reply(s, 500, "text/xml", "<erro/>"); },
+         Kind::Status, "500"},
+        {"HtmlUnder200", "Trocar",
+         [](auto& s) { Reply(s, 200, "text/html", "<html><body>ok</body></html>"); }, Kind::Shape,
+         "text/html"},
+        {"NotXmlUnder200", "Trocar", [](auto& s) { Reply(s, 200, "text/xml", "isto não é xml <"); },
+         Kind::Shape, ""},
         {"AnotherOperationsAnswer", "Trocar",
          [](auto& s) { Reply(s, 200, "text/xml", Response("Contar", "<ContarResult>1</ContarResult>")); },
          Kind::Shape, "ContarResponse"},
@@ -57,7 +58,9 @@ const std::vector<Row>& Rows() {
          [](auto& s) { Reply(s, 200, "text/xml", Response("Trocar", "<texto>novo</texto>")); }, Kind::Shape,
          ""},
         {"IntNotOfItsType", "Trocar",
-         [](auto& s) { Reply(s, 200, "text/xml", Response("Trocar", "<texto>a</texto><contagem>12a</contagem>")); },
+         [](auto& s) {
+             Reply(s, 200, "text/xml", Response("Trocar", "<texto>a</texto><contagem>12a</contagem>"));
+         },
          Kind::Shape, "12a"},
         {"BooleanNotOfItsType", "Logico",
          [](auto& s) { Reply(s, 200, "text/xml", Response("Logico", "<LogicoResult>sim</LogicoResult>")); },
@@ -67,7 +70,8 @@ const std::vector<Row>& Rows() {
          Kind::Shape, "300"},
         {"DateTimeNotOfItsType", "Momento",
          [](auto& s) {
-             Reply(s, 200, "text/xml", Response("Momento", "<MomentoResult>2024-02-30T00:00:00</MomentoResult>"));
+             Reply(s, 200, "text/xml",
+                   Response("Momento", "<MomentoResult>2024-02-30T00:00:00</MomentoResult>"));
          },
          Kind::Shape, "2024-02-30T00:00:00"},
         {"UnknownEnumerationText", "Conta",
@@ -120,12 +124,24 @@ protected:
         } catch (const rtl::EHttpError& e) {
             message = e.what();
             switch (e.Kind()) {
-            case rtl::EHttpError::hkConnect: kind = Kind::Connect; break;
-            case rtl::EHttpError::hkTimeout: kind = Kind::Timeout; break;
-            case rtl::EHttpError::hkTruncated: kind = Kind::Truncated; break;
-            case rtl::EHttpError::hkTooLarge: kind = Kind::TooLarge; break;
-            case rtl::EHttpError::hkCertificate: kind = Kind::Certificate; break;
-            case rtl::EHttpError::hkOther: ADD_FAILURE() << message; break;
+            case rtl::EHttpError::hkConnect:
+                kind = Kind::Connect;
+                break;
+            case rtl::EHttpError::hkTimeout:
+                kind = Kind::Timeout;
+                break;
+            case rtl::EHttpError::hkTruncated:
+                kind = Kind::Truncated;
+                break;
+            case rtl::EHttpError::hkTooLarge:
+                kind = Kind::TooLarge;
+                break;
+            case rtl::EHttpError::hkCertificate:
+                kind = Kind::Certificate;
+                break;
+            case rtl::EHttpError::hkOther:
+                ADD_FAILURE() << message;
+                break;
             }
         }
         EXPECT_EQ(static_cast<int>(kind), static_cast<int>(row.kind)) << message;

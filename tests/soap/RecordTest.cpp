@@ -3,7 +3,6 @@
 #include "tests/soap/TestContract.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 #include <type_traits>
 
@@ -102,7 +101,7 @@ TEST_F(Records, ReleaseGoesArraysThenObjectsInDeclarationOrder) {
 
     pacote.reset();
     EXPECT_EQ(observer.seen, (std::vector<std::string>{"item0", "item1", "item2", "extra0", "data", "valor",
-                                                        "principal", "pacote"}));
+                                                       "principal", "pacote"}));
 }
 
 TEST_F(Records, NothingSetNothingFreed) {

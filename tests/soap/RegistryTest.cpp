@@ -2,9 +2,8 @@
 // with a message naming both parties; lookups by identity; SOAP actions; the journal of a load.
 #include "tests/soap/TestContract.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -20,8 +19,9 @@ const TRecordInfo& ItemGemeo() {
 }
 // Same XML name, another shape.
 const TRecordInfo& Outro() {
-    static const TRecordInfo info("Outro", Creator<Item2>(),
-                                  {Member<&Item2::FCodigo, &Item2::FCodigo_Specified>("Codigo", TypeWordInfo(TTypeWord::Long))});
+    static const TRecordInfo info(
+        "Outro", Creator<Item2>(),
+        {Member<&Item2::FCodigo, &Item2::FCodigo_Specified>("Codigo", TypeWordInfo(TTypeWord::Long))});
     return info;
 }
 const TRecordInfo& Repetido() {
@@ -69,50 +69,76 @@ const std::vector<Row>& Rows() {
     static const std::vector<Row> rows = {
         {"ClassFirstTime", nullptr, Item2Registered, Outcome::Accepted, {}},
         {"ClassRepeated", Item2Registered, Item2Registered, Outcome::Ignored, {}},
-        {"ClassUnderSecondIdentity", Item2Registered,
+        {"ClassUnderSecondIdentity",
+         Item2Registered,
          [](TSoapRegistries& r) { r.Remotable.RegisterXSClass(Item2::Info(), ns, "Item2", "Item3"); },
-         Outcome::Refused, {"Item2", "{" + ns + "}Item", "{" + ns + "}Item3"}},
-        {"OtherTypeUnderHeldIdentity", Item2Registered,
-         [](TSoapRegistries& r) { r.Remotable.RegisterXSClass(Outro(), ns, "Outro", "Item"); }, Outcome::Refused,
+         Outcome::Refused,
+         {"Item2", "{" + ns + "}Item", "{" + ns + "}Item3"}},
+        {"OtherTypeUnderHeldIdentity",
+         Item2Registered,
+         [](TSoapRegistries& r) { r.Remotable.RegisterXSClass(Outro(), ns, "Outro", "Item"); },
+         Outcome::Refused,
          {"Outro", "Item2", "{" + ns + "}Item"}},
-        {"ElementClassUnderItsRecordsIdentity", Item2Registered,
-         [](TSoapRegistries& r) { r.Remotable.RegisterXSClass(Item::Info(), ns, "Item"); }, Outcome::Accepted, {}},
-        {"TwinOfSameShape", Item2Registered,
+        {"ElementClassUnderItsRecordsIdentity",
+         Item2Registered,
+         [](TSoapRegistries& r) { r.Remotable.RegisterXSClass(Item::Info(), ns, "Item"); },
+         Outcome::Accepted,
+         {}},
+        {"TwinOfSameShape",
+         Item2Registered,
          [](TSoapRegistries& r) { r.Remotable.RegisterXSClass(ItemGemeo(), ns, "ItemGemeo", "Item"); },
-         Outcome::Accepted, {}},
-        {"TwinArray", [](TSoapRegistries& r) { r.Remotable.RegisterXSInfo(ArrayOfItemInfo(), ns, "ArrayOfItem"); },
-         [](TSoapRegistries& r) { r.Remotable.RegisterXSInfo(ArrayOfItemGemeo(), ns, "ArrayOfItem2", "ArrayOfItem"); },
-         Outcome::Accepted, {}},
+         Outcome::Accepted,
+         {}},
+        {"TwinArray",
+         [](TSoapRegistries& r) { r.Remotable.RegisterXSInfo(ArrayOfItemInfo(), ns, "ArrayOfItem"); },
+         [](TSoapRegistries& r) {
+             r.Remotable.RegisterXSInfo(ArrayOfItemGemeo(), ns, "ArrayOfItem2", "ArrayOfItem");
+         },
+         Outcome::Accepted,
+         {}},
         {"ArrayOfAnotherShapeUnderHeldIdentity",
          [](TSoapRegistries& r) { r.Remotable.RegisterXSInfo(ArrayOfItemInfo(), ns, "ArrayOfItem"); },
-         [](TSoapRegistries& r) { r.Remotable.RegisterXSInfo(ArrayOfOutro(), ns, "ArrayOfOutro", "ArrayOfItem"); },
-         Outcome::Refused, {"ArrayOfOutro", "ArrayOfItem"}},
+         [](TSoapRegistries& r) {
+             r.Remotable.RegisterXSInfo(ArrayOfOutro(), ns, "ArrayOfOutro", "ArrayOfItem");
+         },
+         Outcome::Refused,
+         {"ArrayOfOutro", "ArrayOfItem"}},
         {"EnumerationUnderAnArraysIdentity",
          [](TSoapRegistries& r) { r.Remotable.RegisterXSInfo(ArrayOfItemInfo(), ns, "ArrayOfItem"); },
          [](TSoapRegistries& r) { r.Remotable.RegisterXSInfo(TipoContaInfo(), ns, "ArrayOfItem"); },
-         Outcome::Refused, {"TipoConta", "ArrayOfItem"}},
-        {"DuplicateMemberNames", nullptr,
-         [](TSoapRegistries& r) { r.Remotable.RegisterXSClass(Repetido(), ns, "Repetido"); }, Outcome::Refused,
+         Outcome::Refused,
+         {"TipoConta", "ArrayOfItem"}},
+        {"DuplicateMemberNames",
+         nullptr,
+         [](TSoapRegistries& r) { r.Remotable.RegisterXSClass(Repetido(), ns, "Repetido"); },
+         Outcome::Refused,
          {"Repetido", "Codigo"}},
-        {"DuplicateEnumerationTexts", nullptr,
-         [](TSoapRegistries& r) { r.Remotable.RegisterXSInfo(EnumRepetida(), ns, "Repetida"); }, Outcome::Refused,
+        {"DuplicateEnumerationTexts",
+         nullptr,
+         [](TSoapRegistries& r) { r.Remotable.RegisterXSInfo(EnumRepetida(), ns, "Repetida"); },
+         Outcome::Refused,
          {"Repetida", "\"A\""}},
-        {"ItemNameBeforeItsType", nullptr,
+        {"ItemNameBeforeItsType",
+         nullptr,
          [](TSoapRegistries& r) {
              r.Remotable.RegisterExternalPropName(Pacote2::Info(), "Itens", "[ArrayItemName=\"Item\"]");
          },
-         Outcome::Ignored, {}},
-        {"ItemNameAfterItsType", [](TSoapRegistries& r) { r.Remotable.RegisterXSClass(Pacote2::Info(), ns, "Pacote2", "Pacote"); },
+         Outcome::Ignored,
+         {}},
+        {"ItemNameAfterItsType",
+         [](TSoapRegistries& r) { r.Remotable.RegisterXSClass(Pacote2::Info(), ns, "Pacote2", "Pacote"); },
          [](TSoapRegistries& r) {
              r.Remotable.RegisterExternalPropName(Pacote2::Info(), "Itens", "[ArrayItemName=\"Item\"]");
          },
-         Outcome::Accepted, {}},
+         Outcome::Accepted,
+         {}},
         {"ItemNameForANonArrayMember",
          [](TSoapRegistries& r) { r.Remotable.RegisterXSClass(Pacote2::Info(), ns, "Pacote2", "Pacote"); },
          [](TSoapRegistries& r) {
              r.Remotable.RegisterExternalPropName(Pacote2::Info(), "Principal", "[ArrayItemName=\"Item\"]");
          },
-         Outcome::Refused, {"Pacote2.Principal"}},
+         Outcome::Refused,
+         {"Pacote2.Principal"}},
         {"SecondDifferentItemName",
          [](TSoapRegistries& r) {
              r.Remotable.RegisterXSClass(Pacote2::Info(), ns, "Pacote2", "Pacote");
@@ -121,7 +147,8 @@ const std::vector<Row>& Rows() {
          [](TSoapRegistries& r) {
              r.Remotable.RegisterExternalPropName(Pacote2::Info(), "Itens", "[ArrayItemName=\"Coisa\"]");
          },
-         Outcome::Refused, {"Pacote2.Itens", "\"Item\"", "\"Coisa\""}},
+         Outcome::Refused,
+         {"Pacote2.Itens", "\"Item\"", "\"Coisa\""}},
         {"SameItemNameAgain",
          [](TSoapRegistries& r) {
              r.Remotable.RegisterXSClass(Pacote2::Info(), ns, "Pacote2", "Pacote");
@@ -130,26 +157,49 @@ const std::vector<Row>& Rows() {
          [](TSoapRegistries& r) {
              r.Remotable.RegisterExternalPropName(Pacote2::Info(), "Itens", "[ArrayItemName=\"Item\"]");
          },
-         Outcome::Ignored, {}},
+         Outcome::Ignored,
+         {}},
         {"InterfaceRepeated", ServiceRegistered, ServiceRegistered, Outcome::Ignored, {}},
-        {"TwoInterfacesWithOneId", ServiceRegistered,
+        {"TwoInterfacesWithOneId",
+         ServiceRegistered,
          [](TSoapRegistries& r) { r.Invokable.RegisterInterface(OutraComMesmoId(), "urn:outra", "utf-8"); },
-         Outcome::Refused, {"IOutra", "IServicoTeste", IServicoTeste().GUID}},
-        {"MethodInfoForAnUndeclaredOperation", ServiceRegistered,
+         Outcome::Refused,
+         {"IOutra", "IServicoTeste", IServicoTeste().GUID}},
+        {"MethodInfoForAnUndeclaredOperation",
+         ServiceRegistered,
          [](TSoapRegistries& r) { r.Invokable.RegisterMethodInfo(IServicoTeste(), "Inexistente", "", "R"); },
-         Outcome::Refused, {"IServicoTeste", "Inexistente"}},
-        {"ParamInfoForAnUndeclaredParameter", ServiceRegistered,
-         [](TSoapRegistries& r) { r.Invokable.RegisterParamInfo(IServicoTeste(), "Contar", "fim", "", kNsServico); },
-         Outcome::Refused, {"IServicoTeste.Contar", "fim"}},
-        {"ParamInfoForADeclaredParameter", ServiceRegistered,
-         [](TSoapRegistries& r) { r.Invokable.RegisterParamInfo(IServicoTeste(), "Contar", "inicio", "", kNsServico); },
-         Outcome::Accepted, {}},
-        {"ActionForAnUnregisteredInterface", nullptr,
-         [](TSoapRegistries& r) { r.Invokable.RegisterDefaultSOAPAction(IEncodado(), "urn:x#%operationName%"); },
-         Outcome::Refused, {"IEncodado"}},
-        {"AnythingAfterSealing", [](TSoapRegistries& r) { r.Seal(); }, Item2Registered, Outcome::Refused,
+         Outcome::Refused,
+         {"IServicoTeste", "Inexistente"}},
+        {"ParamInfoForAnUndeclaredParameter",
+         ServiceRegistered,
+         [](TSoapRegistries& r) {
+             r.Invokable.RegisterParamInfo(IServicoTeste(), "Contar", "fim", "", kNsServico);
+         },
+         Outcome::Refused,
+         {"IServicoTeste.Contar", "fim"}},
+        {"ParamInfoForADeclaredParameter",
+         ServiceRegistered,
+         [](TSoapRegistries& r) {
+             r.Invokable.RegisterParamInfo(IServicoTeste(), "Contar", "inicio", "", kNsServico);
+         },
+         Outcome::Accepted,
+         {}},
+        {"ActionForAnUnregisteredInterface",
+         nullptr,
+         [](TSoapRegistries& r) {
+             r.Invokable.RegisterDefaultSOAPAction(IEncodado(), "urn:x#%operationName%");
+         },
+         Outcome::Refused,
+         {"IEncodado"}},
+        {"AnythingAfterSealing",
+         [](TSoapRegistries& r) { r.Seal(); },
+         Item2Registered,
+         Outcome::Refused,
          {"Item2", "fechados"}},
-        {"InterfaceAfterSealing", [](TSoapRegistries& r) { r.Seal(); }, ServiceRegistered, Outcome::Refused,
+        {"InterfaceAfterSealing",
+         [](TSoapRegistries& r) { r.Seal(); },
+         ServiceRegistered,
+         Outcome::Refused,
          {"IServicoTeste", "fechados"}},
     };
     return rows;
@@ -176,7 +226,8 @@ TEST_P(RegistrationRule, AcceptedIgnoredOrRefused) {
             row.act(r);
             FAIL() << "not refused";
         } catch (const ERegistrationError& e) {
-            for (const auto& n : row.names) EXPECT_NE(std::string(e.what()).find(n), std::string::npos) << e.what();
+            for (const auto& n : row.names)
+                EXPECT_NE(std::string(e.what()).find(n), std::string::npos) << e.what();
         }
         EXPECT_EQ(r.Journal().Entries().size(), before) << "a refusal adds nothing";
         break;
@@ -194,11 +245,13 @@ TEST(RegistryLookup, FindGivesTheRecordTypeAndTheFirstTwin) {
     EXPECT_EQ(r.Remotable.Find(ns, "Item"), &Item2::Info());
     EXPECT_EQ(r.Remotable.Find(ns + "/", "Item"), nullptr) << "by namespace and name, never the name alone";
     EXPECT_EQ(r.Remotable.Find(ns, "Item2"), nullptr) << "never by class name";
-    EXPECT_EQ(r.Remotable.IdentityOf(ItemGemeo())->Name, "Item") << "the twin is written under the shared name";
+    EXPECT_EQ(r.Remotable.IdentityOf(ItemGemeo())->Name, "Item")
+        << "the twin is written under the shared name";
 
     TSoapRegistries elementFirst;
     elementFirst.Remotable.RegisterXSClass(Item::Info(), ns, "Item");
-    EXPECT_EQ(elementFirst.Remotable.Find(ns, "Item"), &Item2::Info()) << "an element class resolves to its record";
+    EXPECT_EQ(elementFirst.Remotable.Find(ns, "Item"), &Item2::Info())
+        << "an element class resolves to its record";
 }
 
 TEST(RegistryLookup, ItemNameRegisteredElseTheItemTypesXmlName) {
@@ -222,7 +275,8 @@ class SoapActions : public ::testing::TestWithParam<ActionCase> {};
 TEST_P(SoapActions, PlainSubstitution) {
     TSoapRegistries r;
     r.Invokable.RegisterInterface(IServicoTeste(), "urn:qualquer", "utf-8");
-    if (!GetParam().pattern.empty()) r.Invokable.RegisterDefaultSOAPAction(IServicoTeste(), GetParam().pattern);
+    if (!GetParam().pattern.empty())
+        r.Invokable.RegisterDefaultSOAPAction(IServicoTeste(), GetParam().pattern);
     EXPECT_EQ(r.Invokable.SOAPAction(IServicoTeste(), "Contar"), GetParam().expected);
 }
 
@@ -234,8 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "http://tempuri.org/ICargas/Contar"},
         ActionCase{"NamespaceWithoutSlash", "http://monitor.example/ws/sivira.asmx/%operationName%",
                    "http://monitor.example/ws/sivira.asmx/Contar"},
-        ActionCase{"UrnWithHash", "urn:x#%operationName%", "urn:x#Contar"},
-        ActionCase{"Empty", "", ""}),
+        ActionCase{"UrnWithHash", "urn:x#%operationName%", "urn:x#Contar"}, ActionCase{"Empty", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 void UnidadeA(TSoapRegistries& r) {

@@ -11,7 +11,8 @@ using rtl::TSoapValue;
 class Requests : public SoapTest {
 protected:
     std::string SendCadastro(std::unique_ptr<Cadastro2> c) {
-        Answer("<EnviarResponse xmlns=\"http://tempuri.org/\"><EnviarResult>1</EnviarResult></EnviarResponse>");
+        Answer(
+            "<EnviarResponse xmlns=\"http://tempuri.org/\"><EnviarResult>1</EnviarResult></EnviarResponse>");
         TSoapArgs args;
         args.push_back({"cadastro", std::move(c)});
         EXPECT_EQ(*rio.Invoke(IServicoTeste(), "Enviar", args).Integer(), 1);
@@ -30,7 +31,9 @@ TEST_F(Requests, HeadersAndEnvelopeOfADocumentLiteralCall) {
     EXPECT_EQ(r.Path, "/servico.svc");
     EXPECT_EQ(r.Header("Content-Type"), "text/xml; charset=utf-8");
     EXPECT_EQ(r.Header("SOAPAction"), "\"http://tempuri.org/IServicoTeste/Contar\"");
-    EXPECT_EQ(r.Body, R"(<?xml version="1.0" encoding="utf-8"?><SOAP-ENV:Envelope xmlns:SOAP-ENV="http://schemas.xmlsoap.org/soap/envelope/" xmlns:xsd="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:NS1="http://tempuri.org/"><SOAP-ENV:Body><NS1:Contar><NS1:inicio>1</NS1:inicio><NS1:limite>30</NS1:limite></NS1:Contar></SOAP-ENV:Body></SOAP-ENV:Envelope>)");
+    EXPECT_EQ(
+        r.Body,
+        R"(<?xml version="1.0" encoding="utf-8"?><SOAP-ENV:Envelope xmlns:SOAP-ENV="http://schemas.xmlsoap.org/soap/envelope/" xmlns:xsd="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:NS1="http://tempuri.org/"><SOAP-ENV:Body><NS1:Contar><NS1:inicio>1</NS1:inicio><NS1:limite>30</NS1:limite></NS1:Contar></SOAP-ENV:Body></SOAP-ENV:Envelope>)");
 }
 
 TEST_F(Requests, MembersSetOutOfOrderGoInMemberOrder) {
@@ -49,8 +52,9 @@ TEST_F(Requests, AnUnqualifiedUnboundedArrayIsARunOfElements) {
     auto c = std::make_unique<Cadastro2>();
     c->SetLinhas({"um", "dois"});
     const std::string xml = SendCadastro(std::move(c));
-    EXPECT_NE(xml.find("<NS2:Vencimento xsi:nil=\"true\"/><Linhas>um</Linhas><Linhas>dois</Linhas></NS1:cadastro>"),
-              std::string::npos)
+    EXPECT_NE(
+        xml.find("<NS2:Vencimento xsi:nil=\"true\"/><Linhas>um</Linhas><Linhas>dois</Linhas></NS1:cadastro>"),
+        std::string::npos)
         << xml;
 }
 
@@ -77,7 +81,8 @@ TEST_F(Requests, ArraysOfRecordsAndValuesWithTheirItemNames) {
     c->SetAnexo(std::move(anexo));
     const std::string xml = SendCadastro(std::move(c));
     EXPECT_NE(xml.find("<NS2:Anexo><NS2:Codigo>9</NS2:Codigo></NS2:Anexo>"), std::string::npos) << xml;
-    EXPECT_NE(xml.find("<NS2:Codigos><NS3:int>4</NS3:int><NS3:int>5</NS3:int></NS2:Codigos>"), std::string::npos)
+    EXPECT_NE(xml.find("<NS2:Codigos><NS3:int>4</NS3:int><NS3:int>5</NS3:int></NS2:Codigos>"),
+              std::string::npos)
         << xml;
     EXPECT_NE(xml.find("xmlns:NS3=\"" + kNsArrays + "\""), std::string::npos) << xml;
 }
@@ -87,7 +92,10 @@ TEST_F(Requests, NonAsciiTextsTravelAsUtf8Bytes) {
     c->SetConta(TipoConta::Poupanca);
     c->SetNome("João & <Cia>");
     const std::string xml = SendCadastro(std::move(c));
-    EXPECT_NE(xml.find("<NS2:Conta>Poupan\xC3\xA7" "a</NS2:Conta>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<NS2:Conta>Poupan\xC3\xA7"
+                       "a</NS2:Conta>"),
+              std::string::npos)
+        << xml;
     EXPECT_NE(xml.find("<NS2:Nome>Jo\xC3\xA3o &amp; &lt;Cia&gt;</NS2:Nome>"), std::string::npos) << xml;
 }
 
@@ -99,7 +107,8 @@ TEST_F(Requests, ExactValuesWriteBackUnchanged) {
     c->SetQualquer(rtl::Variant(42));
     const std::string xml = SendCadastro(std::move(c));
     EXPECT_NE(xml.find("<NS2:Total>9007199254740993</NS2:Total>"), std::string::npos) << xml;
-    EXPECT_NE(xml.find("<NS2:Vencimento>2024-05-01T10:20:30-03:00</NS2:Vencimento>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<NS2:Vencimento>2024-05-01T10:20:30-03:00</NS2:Vencimento>"), std::string::npos)
+        << xml;
     EXPECT_NE(xml.find("<NS2:Valor>0.10</NS2:Valor><NS2:Qualquer xsi:type=\"xsd:int\">42</NS2:Qualquer>"),
               std::string::npos)
         << xml;
@@ -113,10 +122,13 @@ TEST_F(Requests, AnOperationWithoutParameters) {
 }
 
 TEST_F(Requests, EncodedArrayOfRecords) {
-    server.Reply({200, "text/xml", Envelope(R"(<NS1:ConsultaResponse xmlns:NS1="urn:Teste-IEncodado">)"
-                                            R"(<return xsi:type="SOAP-ENC:Array" xmlns:SOAP-ENC="http://schemas.xmlsoap.org/soap/encoding/"/>)"
-                                            R"(</NS1:ConsultaResponse>)"),
-                  0});
+    server.Reply(
+        {200, "text/xml",
+         Envelope(
+             R"(<NS1:ConsultaResponse xmlns:NS1="urn:Teste-IEncodado">)"
+             R"(<return xsi:type="SOAP-ENC:Array" xmlns:SOAP-ENC="http://schemas.xmlsoap.org/soap/encoding/"/>)"
+             R"(</NS1:ConsultaResponse>)"),
+         0});
     TSoapValue::TItems itens;
     for (const char* cep : {"01001000", "20040002"}) {
         auto e = std::make_unique<Estrutura>();
@@ -130,7 +142,9 @@ TEST_F(Requests, EncodedArrayOfRecords) {
     rio.Invoke(IEncodado(), "Consulta", args);
     const auto r = server.Requests().at(0);
     EXPECT_EQ(r.Header("SOAPAction"), "\"urn:Teste-IEncodado#Consulta\"");
-    EXPECT_EQ(r.Body, R"(<?xml version="1.0" encoding="utf-8"?><SOAP-ENV:Envelope xmlns:SOAP-ENV="http://schemas.xmlsoap.org/soap/envelope/" xmlns:xsd="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:SOAP-ENC="http://schemas.xmlsoap.org/soap/encoding/" SOAP-ENV:encodingStyle="http://schemas.xmlsoap.org/soap/encoding/" xmlns:NS1="urn:Teste-IEncodado" xmlns:NS2="urn:TesteEstruturas"><SOAP-ENV:Body><NS1:Consulta><chave xsi:type="xsd:string">segredo</chave><itens xsi:type="SOAP-ENC:Array" SOAP-ENC:arrayType="NS2:Estrutura[2]"><item xsi:type="NS2:Estrutura"><cep xsi:type="xsd:string">01001000</cep><uf xsi:type="xsd:string">SP</uf></item><item xsi:type="NS2:Estrutura"><cep xsi:type="xsd:string">20040002</cep><uf xsi:type="xsd:string">SP</uf></item></itens></NS1:Consulta></SOAP-ENV:Body></SOAP-ENV:Envelope>)");
+    EXPECT_EQ(
+        r.Body,
+        R"(<?xml version="1.0" encoding="utf-8"?><SOAP-ENV:Envelope xmlns:SOAP-ENV="http://schemas.xmlsoap.org/soap/envelope/" xmlns:xsd="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:SOAP-ENC="http://schemas.xmlsoap.org/soap/encoding/" SOAP-ENV:encodingStyle="http://schemas.xmlsoap.org/soap/encoding/" xmlns:NS1="urn:Teste-IEncodado" xmlns:NS2="urn:TesteEstruturas"><SOAP-ENV:Body><NS1:Consulta><chave xsi:type="xsd:string">segredo</chave><itens xsi:type="SOAP-ENC:Array" SOAP-ENC:arrayType="NS2:Estrutura[2]"><item xsi:type="NS2:Estrutura"><cep xsi:type="xsd:string">01001000</cep><uf xsi:type="xsd:string">SP</uf></item><item xsi:type="NS2:Estrutura"><cep xsi:type="xsd:string">20040002</cep><uf xsi:type="xsd:string">SP</uf></item></itens></NS1:Consulta></SOAP-ENV:Body></SOAP-ENV:Envelope>)");
 }
 
 struct Refusal {
@@ -148,7 +162,8 @@ TEST_P(RefusedRequests, NothingIsSent) {
         rio.Invoke(IServicoTeste(), op, args);
         FAIL() << "not refused";
     } catch (const rtl::ESOAPRequestError& e) {
-        for (const auto& n : GetParam().names) EXPECT_NE(std::string(e.what()).find(n), std::string::npos) << e.what();
+        for (const auto& n : GetParam().names)
+            EXPECT_NE(std::string(e.what()).find(n), std::string::npos) << e.what();
     }
     EXPECT_TRUE(server.Requests().empty());
 }
@@ -174,7 +189,12 @@ INSTANTIATE_TEST_SUITE_P(
     Soap, RefusedRequests,
     ::testing::Values(
         Refusal{"InvalidUtf8", [] { return ComNome("Jo\xC3"); }, {"Enviar.cadastro.Nome", "UTF-8"}},
-        Refusal{"CharacterXmlForbids", [] { return ComNome("a\x01" "b"); }, {"Enviar.cadastro.Nome", "XML"}},
+        Refusal{"CharacterXmlForbids",
+                [] {
+                    return ComNome("a\x01"
+                                   "b");
+                },
+                {"Enviar.cadastro.Nome", "XML"}},
         Refusal{"WrongType", [] { return Tipos("1", true, 1); }, {"Tipos.inteiro", "int"}},
         Refusal{"OutOfRange", [] { return Tipos(1, true, 300); }, {"Tipos.octeto", "300"}},
         Refusal{"WrongName",

@@ -6,7 +6,6 @@
 #include "tests/support/http/LocalHttpServer.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace soaptest {

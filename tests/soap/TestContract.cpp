@@ -49,7 +49,8 @@ const TRecordInfo& Pacote2::Info() {
          Member<&Pacote2::FExtras, &Pacote2::FExtras_Specified>("Extras", ArrayOfItemInfo(), mfNillable),
          Member<&Pacote2::FData, &Pacote2::FData_Specified>("Data", W(TTypeWord::DateTime)),
          Member<&Pacote2::FValor, &Pacote2::FValor_Specified>("Valor", W(TTypeWord::Decimal)),
-         Member<&Pacote2::FPrincipal, &Pacote2::FPrincipal_Specified>("Principal", Item2::Info(), mfNillable)});
+         Member<&Pacote2::FPrincipal, &Pacote2::FPrincipal_Specified>("Principal", Item2::Info(),
+                                                                      mfNillable)});
     return info;
 }
 
@@ -67,17 +68,17 @@ const TRecordInfo& Cadastro2::Info() {
          Member<&C::FAnexo, &C::FAnexo_Specified>("Anexo", Item2::Info(), mfNillable),
          Member<&C::FDetalhe, &C::FDetalhe_Specified>("Detalhe", Item2::Info()),
          Member<&C::FCodigos, &C::FCodigos_Specified>("Codigos", ArrayOfintInfo(), mfNillable),
-         Member<&C::FLinhas, &C::FLinhas_Specified>("Linhas", ArrayOfstringInfo(), mfUnbounded | mfUnqualified),
+         Member<&C::FLinhas, &C::FLinhas_Specified>("Linhas", ArrayOfstringInfo(),
+                                                    mfUnbounded | mfUnqualified),
          Member<&C::FValor, &C::FValor_Specified>("Valor", W(TTypeWord::Decimal)),
          Member<&C::FQualquer, &C::FQualquer_Specified>("Qualquer", W(TTypeWord::AnyType), mfNillable)});
     return info;
 }
 
 const TRecordInfo& No2::Info() {
-    static const TRecordInfo info(
-        "No2", Creator<No2>(),
-        {Member<&No2::FFilho, &No2::FFilho_Specified>("Filho", &No2::Info),
-         Member<&No2::FValor, &No2::FValor_Specified>("Valor", W(TTypeWord::Int))});
+    static const TRecordInfo info("No2", Creator<No2>(),
+                                  {Member<&No2::FFilho, &No2::FFilho_Specified>("Filho", &No2::Info),
+                                   Member<&No2::FValor, &No2::FValor_Specified>("Valor", W(TTypeWord::Int))});
     return info;
 }
 
@@ -127,7 +128,9 @@ const TInterfaceInfo& IEncodado() {
         "IEncodado",
         "{6A1D2C3B-0002-4000-8000-000000000002}",
         {
-            {"Consulta", {{"chave", &W(TTypeWord::String)}, {"itens", &EstruturaArrayInfo()}}, &EstruturaArrayInfo()},
+            {"Consulta",
+             {{"chave", &W(TTypeWord::String)}, {"itens", &EstruturaArrayInfo()}},
+             &EstruturaArrayInfo()},
             {"Aplica",
              {{"valor", &W(TTypeWord::Int)},
               {"OwnerData", &W(TTypeWord::AnyType), TParamDirection::InOut},
@@ -144,7 +147,8 @@ void RegistraContrato(TSoapRegistries& r) {
     r.Invokable.RegisterMethodInfo(IServicoTeste(), "Enviar", "", "EnviarResult");
     r.Invokable.RegisterParamInfo(IServicoTeste(), "Enviar", "cadastro", "", kNsServico, "", mfNillable);
     r.Invokable.RegisterMethodInfo(IServicoTeste(), "Listar", "", "ListarResult", mfOptional);
-    r.Invokable.RegisterParamInfo(IServicoTeste(), "Listar", "ListarResult", "", kNsDados, "Item", mfNillable);
+    r.Invokable.RegisterParamInfo(IServicoTeste(), "Listar", "ListarResult", "", kNsDados, "Item",
+                                  mfNillable);
     r.Invokable.RegisterInterface(IEncodado(), kNsEncodado, "utf-8");
     r.Invokable.RegisterDefaultSOAPAction(IEncodado(), kNsEncodado + "#%operationName%");
 

@@ -55,7 +55,9 @@ public:
     static const rtl::TRecordInfo& Info();
     const rtl::TRecordInfo* RecordInfo() const override { return &Info(); }
     void SetItens(std::vector<std::unique_ptr<Item2>> v) { SetValue(FItens, FItens_Specified, std::move(v)); }
-    void SetExtras(std::vector<std::unique_ptr<Item2>> v) { SetValue(FExtras, FExtras_Specified, std::move(v)); }
+    void SetExtras(std::vector<std::unique_ptr<Item2>> v) {
+        SetValue(FExtras, FExtras_Specified, std::move(v));
+    }
     std::unique_ptr<rtl::TXSDateTime> SetData(std::unique_ptr<rtl::TXSDateTime> v) {
         return SetObject(FData, FData_Specified, std::move(v));
     }
@@ -89,7 +91,9 @@ public:
     void SetAtivo(bool v) { SetValue(FAtivo, FAtivo_Specified, v); }
     void SetTotal(std::int64_t v) { SetValue(FTotal, FTotal_Specified, v); }
     void SetConta(TipoConta v) { SetValue(FConta, FConta_Specified, v); }
-    std::unique_ptr<Item2> SetAnexo(std::unique_ptr<Item2> v) { return SetObject(FAnexo, FAnexo_Specified, std::move(v)); }
+    std::unique_ptr<Item2> SetAnexo(std::unique_ptr<Item2> v) {
+        return SetObject(FAnexo, FAnexo_Specified, std::move(v));
+    }
     std::unique_ptr<Item2> SetDetalhe(std::unique_ptr<Item2> v) {
         return SetObject(FDetalhe, FDetalhe_Specified, std::move(v));
     }
@@ -110,15 +114,15 @@ public:
     bool FTotal_Specified = false;
     TipoConta FConta = TipoConta::Corrente;
     bool FConta_Specified = false;
-    std::string FObrigatorio;                  // required
+    std::string FObrigatorio;                      // required
     std::unique_ptr<rtl::TXSDateTime> FVencimento; // required
-    std::unique_ptr<Item2> FAnexo;             // optional, nillable
+    std::unique_ptr<Item2> FAnexo;                 // optional, nillable
     bool FAnexo_Specified = false;
-    std::unique_ptr<Item2> FDetalhe;           // optional, not nillable
+    std::unique_ptr<Item2> FDetalhe; // optional, not nillable
     bool FDetalhe_Specified = false;
-    std::vector<int> FCodigos;                 // ArrayOfint
+    std::vector<int> FCodigos; // ArrayOfint
     bool FCodigos_Specified = false;
-    std::vector<std::string> FLinhas;          // unbounded, unqualified
+    std::vector<std::string> FLinhas; // unbounded, unqualified
     bool FLinhas_Specified = false;
     std::unique_ptr<rtl::TXSDecimal> FValor;
     bool FValor_Specified = false;

@@ -24,9 +24,9 @@ TEST(XSDateTime, KeepsItsTextAndOffset) {
 }
 
 TEST(XSDateTime, RefusesWhatIsNoDateTime) {
-    for (const char* text : {"2024-02-30T00:00:00", "2023-02-29T00:00:00", "2024-13-01T00:00:00",
-                             "2024-01-01T24:00:01", "2024-01-01", "2024-01-01T00:00:00+15:00",
-                             "2024-01-01T00:00:00-03", "ontem", ""})
+    for (const char* text :
+         {"2024-02-30T00:00:00", "2023-02-29T00:00:00", "2024-13-01T00:00:00", "2024-01-01T24:00:01",
+          "2024-01-01", "2024-01-01T00:00:00+15:00", "2024-01-01T00:00:00-03", "ontem", ""})
         EXPECT_THROW(TXSDateTime::FromXS(text), rtl::EConvertError) << text;
 }
 

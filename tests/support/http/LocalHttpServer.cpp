@@ -1,25 +1,23 @@
 // The scripted local server, the raw responder and the on-the-spot certificates.
 #include "tests/support/http/LocalHttpServer.h"
 
-#include <httplib.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/rsa.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
-
 #include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rsa.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+#include <poll.h>
 #include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -69,8 +67,8 @@ Cert NewCert(const char* commonName, EVP_PKEY* key, X509* issuer, EVP_PKEY* issu
     X509_gmtime_adj(X509_getm_notAfter(cert.get()), 3600L * 24);
     X509_set_pubkey(cert.get(), key);
     X509_NAME* name = X509_get_subject_name(cert.get());
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1,
-                               -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName),
+                               -1, -1, 0);
     X509* signer = issuer != nullptr ? issuer : cert.get();
     X509_set_issuer_name(cert.get(), X509_get_subject_name(signer));
     AddExtension(cert.get(), signer, NID_basic_constraints, ca ? "critical,CA:TRUE" : "CA:FALSE");
@@ -110,11 +108,12 @@ TestCertificates::TestCertificates() {
     Key caKey = NewKey();
     Cert ca = NewCert("Morva Test CA", caKey.get(), nullptr, nullptr, 1, true, nullptr);
     Key serverKey = NewKey();
-    Cert server = NewCert("127.0.0.1", serverKey.get(), ca.get(), caKey.get(), 2, false,
-                          "IP:127.0.0.1,DNS:localhost");
+    Cert server =
+        NewCert("127.0.0.1", serverKey.get(), ca.get(), caKey.get(), 2, false, "IP:127.0.0.1,DNS:localhost");
     Cert other = NewCert("outro.exemplo.invalid", serverKey.get(), ca.get(), caKey.get(), 3, false,
                          "DNS:outro.exemplo.invalid");
-    Cert self = NewCert("127.0.0.1", serverKey.get(), nullptr, nullptr, 4, false, "IP:127.0.0.1,DNS:localhost");
+    Cert self =
+        NewCert("127.0.0.1", serverKey.get(), nullptr, nullptr, 4, false, "IP:127.0.0.1,DNS:localhost");
     CAFile = folder_ + "/ca.pem";
     ServerCert = folder_ + "/server.pem";
     ServerKey = folder_ + "/server.key";
@@ -157,7 +156,8 @@ void LocalHttpServer::Start() {
         RecordedRequest r;
         r.Method = req.method;
         r.Path = req.target.empty() ? req.path : req.target;
-        for (const auto& [key, value] : req.headers) r.Headers.emplace_back(key, value);
+        for (const auto& [key, value] : req.headers)
+            r.Headers.emplace_back(key, value);
         r.Body = req.body;
         const ScriptedReply reply = Next(r);
         if (reply.DelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(reply.DelayMs));
@@ -174,7 +174,8 @@ void LocalHttpServer::Start() {
     port_ = server.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("local server could not bind 127.0.0.1");
     impl_->thread = std::thread([&server] { server.listen_after_bind(); });
-    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!server.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 LocalHttpServer::~LocalHttpServer() {
@@ -255,7 +256,8 @@ void ReadRequest(int fd) {
         if (need == std::string::npos) {
             need = head + 4;
             std::string lower = data.substr(0, head);
-            for (auto& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            for (auto& ch : lower)
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
             const auto cl = lower.find("content-length:");
             if (cl != std::string::npos) need += std::strtoul(lower.c_str() + cl + 15, nullptr, 10);
         }
@@ -280,7 +282,8 @@ void RawResponder::Serve() {
         ReadRequest(fd);
         if (!answer_.empty()) ::send(fd, answer_.data(), answer_.size(), MSG_NOSIGNAL);
         if (!closeAfter_)
-            while (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            while (!stop_)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
         ::close(fd);
     }
 }

@@ -33,10 +33,10 @@ struct ScriptedReply {
 
 // PEM texts made with OpenSSL for one test run; nothing is checked in.
 struct TestCertificates {
-    std::string CAFile;        // the authority a client trusts
-    std::string ServerCert;    // signed by it, for 127.0.0.1 and localhost
+    std::string CAFile;     // the authority a client trusts
+    std::string ServerCert; // signed by it, for 127.0.0.1 and localhost
     std::string ServerKey;
-    std::string OtherHostCert; // signed by it, for another host name only
+    std::string OtherHostCert;  // signed by it, for another host name only
     std::string SelfSignedCert; // signed by nobody the client trusts (same key)
     // Writes them under a fresh folder of the temporary directory, removed by the destructor.
     TestCertificates();
