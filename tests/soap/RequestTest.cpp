@@ -228,3 +228,48 @@ TEST_F(Requests, TheDescriptionDocumentFormIsRefused) {
 }
 
 } // namespace
+
+namespace {
+
+// An interface registered in ISO-8859-1 writes its request in those bytes, and refuses a character
+// the encoding lacks by name.
+TEST(Latin1Requests, WrittenInTheInterfacesEncoding) {
+    rtl::TSoapRegistries r;
+    r.Invokable.RegisterInterface(soaptest::IEncodado(), soaptest::kNsEncodado, "ISO-8859-1");
+    r.Remotable.RegisterXSClass(soaptest::Estrutura::Info(), soaptest::kNsEstruturas, "Estrutura");
+    r.Remotable.RegisterXSInfo(soaptest::EstruturaArrayInfo(), soaptest::kNsEstruturas, "EstruturaArray");
+    rtl::TSoapArgs args;
+    args.push_back({"chave", "Poupança"});
+    args.push_back({"itens", rtl::TSoapValue(rtl::TSoapValue::TItems{})});
+    const std::string xml = rtl::BuildSoapRequest(r, soaptest::IEncodado(), "Consulta", args);
+    EXPECT_TRUE(xml.starts_with("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>")) << xml;
+    EXPECT_NE(xml.find("<chave xsi:type=\"xsd:string\">Poupan\xE7" "a</chave>"), std::string::npos) << xml;
+    args[0].Value = rtl::TSoapValue("preço €");
+    try {
+        rtl::BuildSoapRequest(r, soaptest::IEncodado(), "Consulta", args);
+        FAIL() << "not refused";
+    } catch (const rtl::ESOAPRequestError& e) {
+        EXPECT_NE(std::string(e.what()).find("Consulta.chave"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("ISO-8859-1"), std::string::npos) << e.what();
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(Latin1Requests, AnAnswerInIso88591ReadsAsUtf8) {
+    rtl::TSoapRegistries r;
+    r.Invokable.RegisterInterface(soaptest::IEncodado(), soaptest::kNsEncodado, "ISO-8859-1");
+    r.Remotable.RegisterXSClass(soaptest::Estrutura::Info(), soaptest::kNsEstruturas, "Estrutura");
+    r.Remotable.RegisterXSInfo(soaptest::EstruturaArrayInfo(), soaptest::kNsEstruturas, "EstruturaArray");
+    const std::string body = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
+                             "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>"
+                             "<ConsultaResponse><return><item><cep>1</cep><uf>S\xC3O</uf></item></return>"
+                             "</ConsultaResponse></s:Body></s:Envelope>";
+    auto answer = rtl::ReadSoapResponse(r, soaptest::IEncodado(), "Consulta", body, "http://h/");
+    ASSERT_EQ(answer.Result.Items()->size(), 1u);
+    EXPECT_EQ(dynamic_cast<const soaptest::Estrutura*>((*answer.Result.Items())[0].Object())->Fuf, "S\xC3\x83O");
+}
+
+} // namespace
