@@ -243,7 +243,10 @@ TEST(Latin1Requests, WrittenInTheInterfacesEncoding) {
     args.push_back({"itens", rtl::TSoapValue(rtl::TSoapValue::TItems{})});
     const std::string xml = rtl::BuildSoapRequest(r, soaptest::IEncodado(), "Consulta", args);
     EXPECT_TRUE(xml.starts_with("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>")) << xml;
-    EXPECT_NE(xml.find("<chave xsi:type=\"xsd:string\">Poupan\xE7" "a</chave>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<chave xsi:type=\"xsd:string\">Poupan\xE7"
+                       "a</chave>"),
+              std::string::npos)
+        << xml;
     args[0].Value = rtl::TSoapValue("preço €");
     try {
         rtl::BuildSoapRequest(r, soaptest::IEncodado(), "Consulta", args);
@@ -269,7 +272,8 @@ TEST(Latin1Requests, AnAnswerInIso88591ReadsAsUtf8) {
                              "</ConsultaResponse></s:Body></s:Envelope>";
     auto answer = rtl::ReadSoapResponse(r, soaptest::IEncodado(), "Consulta", body, "http://h/");
     ASSERT_EQ(answer.Result.Items()->size(), 1u);
-    EXPECT_EQ(dynamic_cast<const soaptest::Estrutura*>((*answer.Result.Items())[0].Object())->Fuf, "S\xC3\x83O");
+    EXPECT_EQ(dynamic_cast<const soaptest::Estrutura*>((*answer.Result.Items())[0].Object())->Fuf,
+              "S\xC3\x83O");
 }
 
 } // namespace
