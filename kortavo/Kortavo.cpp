@@ -4,6 +4,7 @@
 #include "kortavo/Kortavo.h"
 
 #include "kortavo/certificates/ImpressaoCertificados.h"
+#include "kortavo/contracts/Contratos.h"
 #include "kortavo/framework/C_PesquisaGlobal.h"
 #include "kortavo/framework/C_PesquisaGlobal2.h"
 #include "kortavo/framework/C_PesquisaGlobal5.h"
@@ -49,6 +50,8 @@ public:
         aplicacao_->Title = "Kortavo";
         Application = aplicacao_.get();
         try {
+            // The contracts register before the start-up block, into registries of this load.
+            RegistraContratos();
             IniciaBiblioteca();
         } catch (const std::exception& e) {
             // Nothing may escape a library's load; the exports report it instead.
@@ -59,6 +62,7 @@ public:
         aplicacao_->OnException = nullptr;
         aplicacao_.reset();
         Application = nullptr;
+        LiberaContratos();
     }
     CicloBiblioteca(const CicloBiblioteca&) = delete;
     CicloBiblioteca& operator=(const CicloBiblioteca&) = delete;

@@ -1,0 +1,555 @@
+// The SOAP client runtime's model: the remotable base of every record, the descriptors a record,
+// array or enumeration type publishes (constant data), the value a generic call carries, and the
+// two registries the contracts fill at load, with the journal of what each registration did.
+#pragma once
+
+#include "platform/core/SysUtils.h"
+#include "platform/core/Variant.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace rtl {
+
+class TRemotable;
+class TXMLDocument;
+using TXMLDocumentRef = std::shared_ptr<const TXMLDocument>;
+using TByteDynArray = std::vector<std::uint8_t>;
+
+// ---- values ------------------------------------------------------------------------------------
+
+// One value of a call or a member, told apart by the declared type it goes with: texts (string,
+// base64 as bytes), integers of every width and enumeration ordinals as int64, doubles, Booleans,
+// anyType as a variant, documents, objects (records, dateTime, decimal) owned or borrowed for
+// writing, and arrays as a list of values. Empty stands for no value (nil, or no object).
+class TSoapValue {
+public:
+    using TItems = std::vector<TSoapValue>;
+    TSoapValue() = default;
+    TSoapValue(std::string v) : v_(std::move(v)) {}
+    TSoapValue(const char* v) : v_(std::string(v)) {}
+    TSoapValue(std::int64_t v) : v_(v) {}
+    TSoapValue(int v) : v_(std::int64_t{v}) {}
+    TSoapValue(double v) : v_(v) {}
+    TSoapValue(bool v) : v_(v) {}
+    TSoapValue(Variant v) : v_(std::move(v)) {}
+    TSoapValue(TByteDynArray v) : v_(std::move(v)) {}
+    TSoapValue(TXMLDocumentRef v) : v_(std::move(v)) {}
+    TSoapValue(std::unique_ptr<TRemotable> v) : v_(std::move(v)) {}
+    template <class T>
+    requires std::is_base_of_v<TRemotable, T> TSoapValue(std::unique_ptr<T> v)
+        : v_(std::unique_ptr<TRemotable>(std::move(v))) {}
+    static TSoapValue Borrow(const TRemotable* v) { return TSoapValue(Borrowed{v}); }
+    TSoapValue(TItems v) : v_(std::move(v)) {}
+
+    bool IsEmpty() const;
+    const std::string* Text() const { return std::get_if<std::string>(&v_); }
+    const std::int64_t* Integer() const { return std::get_if<std::int64_t>(&v_); }
+    const double* Double() const { return std::get_if<double>(&v_); }
+    const bool* Boolean() const { return std::get_if<bool>(&v_); }
+    const Variant* Any() const { return std::get_if<Variant>(&v_); }
+    const TByteDynArray* Bytes() const { return std::get_if<TByteDynArray>(&v_); }
+    const TXMLDocumentRef* Document() const { return std::get_if<TXMLDocumentRef>(&v_); }
+    const TItems* Items() const { return std::get_if<TItems>(&v_); }
+    TItems* Items() { return std::get_if<TItems>(&v_); }
+    // The object held, owned or borrowed; nullptr when none.
+    const TRemotable* Object() const;
+    bool HoldsObject() const;
+    // Hands over an owned object (nullptr when the value holds none or only borrows one).
+    std::unique_ptr<TRemotable> TakeObject();
+
+private:
+    struct Borrowed {
+        const TRemotable* p;
+    };
+    explicit TSoapValue(Borrowed b) : v_(b) {}
+    std::variant<std::monostate, std::string, std::int64_t, double, bool, Variant, TByteDynArray,
+                 TXMLDocumentRef, std::unique_ptr<TRemotable>, Borrowed, TItems>
+        v_;
+};
+
+// ---- descriptors -------------------------------------------------------------------------------
+
+// The type words of member and parameter tables.
+enum class TTypeWord {
+    String,
+    Int,
+    Long,
+    Short,
+    UnsignedByte,
+    Double,
+    Boolean,
+    DateTime,
+    Decimal,
+    AnyType,
+    Base64Binary,
+    XMLDocument
+};
+
+enum class TTypeKind { Word, Record, Enumeration, Array };
+
+struct TTypeInfo {
+    TTypeKind Kind;
+    std::string Name; // class or type name in the program (`Protocolos4`, `ArrayOfint`, "int")
+    virtual ~TTypeInfo() = default;
+
+protected:
+    TTypeInfo(TTypeKind kind, std::string name) : Kind(kind), Name(std::move(name)) {}
+};
+
+struct TWordInfo : TTypeInfo {
+    TTypeWord Word;
+    std::string XSName; // "string", "int", ... (for the XML document, "anyType")
+    TWordInfo(TTypeWord word, std::string xsName)
+        : TTypeInfo(TTypeKind::Word, xsName), Word(word), XSName(xsName) {}
+};
+// The descriptor of each type word.
+const TWordInfo& TypeWordInfo(TTypeWord word);
+
+struct TEnumInfo : TTypeInfo {
+    std::vector<std::string> Texts; // in ordinal order, exact UTF-8
+    TEnumInfo(std::string name, std::vector<std::string> texts)
+        : TTypeInfo(TTypeKind::Enumeration, std::move(name)), Texts(std::move(texts)) {}
+    std::optional<int> Ordinal(std::string_view text) const;
+};
+
+struct TArrayInfo : TTypeInfo {
+    const TTypeInfo* Item;
+    TArrayInfo(std::string name, const TTypeInfo& item)
+        : TTypeInfo(TTypeKind::Array, std::move(name)), Item(&item) {}
+};
+
+// Occurrence flags of a member or parameter.
+enum TMemberFlag : unsigned {
+    mfNone = 0,
+    mfOptional = 1,    // written only when stored
+    mfNillable = 2,    // may travel as nil
+    mfUnbounded = 4,   // an array as a run of elements named like the member
+    mfUnqualified = 8, // written without a namespace
+    mfReference = 16,  // an XML document written unchanged
+};
+
+// How the runtime reaches one member: read, write (marking it present) and the stored test.
+struct TMemberInfo {
+    std::string Name;
+    // Resolved when used, so a record may hold itself or a type described after it.
+    std::function<const TTypeInfo&()> TypeOf;
+    unsigned Flags = mfNone;
+    TSoapValue (*Get)(const TRemotable&) = nullptr;   // objects borrowed
+    void (*Set)(TRemotable&, TSoapValue&&) = nullptr; // an empty value: present, empty
+    bool (*Stored)(const TRemotable&) = nullptr;
+    void (*Release)(TRemotable&, int pass) = nullptr; // pass 1 record arrays, pass 2 objects
+    bool Optional() const { return (Flags & mfOptional) != 0; }
+    const TTypeInfo* Type() const { return &TypeOf(); }
+};
+
+struct TRecordInfo : TTypeInfo {
+    std::function<std::unique_ptr<TRemotable>()> Create;
+    std::vector<TMemberInfo> Members;       // in member order
+    const TRecordInfo* ElementOf = nullptr; // for an element class: its record type
+    TRecordInfo(std::string name, std::function<std::unique_ptr<TRemotable>()> create,
+                std::vector<TMemberInfo> members)
+        : TTypeInfo(TTypeKind::Record, std::move(name)), Create(std::move(create)),
+          Members(std::move(members)) {}
+    // An element class: the record's members under another class name.
+    TRecordInfo(std::string name, std::function<std::unique_ptr<TRemotable>()> create, const TRecordInfo& of)
+        : TTypeInfo(TTypeKind::Record, std::move(name)), Create(std::move(create)), Members(of.Members),
+          ElementOf(&of) {}
+    const TMemberInfo* Member(std::string_view name) const;
+};
+
+// ---- records -----------------------------------------------------------------------------------
+
+// Sees every remotable object as it is freed (tests prove the order of release with it).
+class TReleaseObserver {
+public:
+    virtual ~TReleaseObserver() = default;
+    virtual void Released(const TRemotable* object) = 0;
+};
+
+// The base of every record, element class, dateTime and decimal. Not copyable: a record owns what it
+// holds, each object in one place.
+class TRemotable {
+public:
+    TRemotable() = default;
+    virtual ~TRemotable();
+    TRemotable(const TRemotable&) = delete;
+    TRemotable& operator=(const TRemotable&) = delete;
+
+    virtual const TRecordInfo* RecordInfo() const { return nullptr; } // nullptr for dateTime, decimal
+    std::string ClassName() const;
+
+    // Installs an observer for this thread while the scope lives.
+    class ObserverScope {
+    public:
+        explicit ObserverScope(TReleaseObserver& observer);
+        ~ObserverScope();
+        ObserverScope(const ObserverScope&) = delete;
+        ObserverScope& operator=(const ObserverScope&) = delete;
+
+    private:
+        TReleaseObserver* previous_;
+    };
+
+protected:
+    // Called by the destructor of every record type that owns objects: every array of records in
+    // member order (items in index order, each slot emptied before its item goes, then the array
+    // emptied), then every object member in member order. C++ alone would free the members in
+    // reverse order, after this object's own destructor.
+    void ReleaseOwned();
+
+    template <class T> static void SetValue(T& field, bool& specified, T value) {
+        field = std::move(value);
+        specified = true;
+    }
+    // Stores the object and hands back the one it replaces, which stays the caller's.
+    template <class T>
+    static std::unique_ptr<T> SetObject(std::unique_ptr<T>& field, bool& specified,
+                                        std::unique_ptr<T> value) {
+        std::unique_ptr<T> old = std::exchange(field, std::move(value));
+        specified = true;
+        return old;
+    }
+};
+
+// ---- member descriptors from fields --------------------------------------------------------------
+
+namespace soapdetail {
+
+template <class T> struct IsUniquePtr : std::false_type {};
+template <class T> struct IsUniquePtr<std::unique_ptr<T>> : std::true_type { using Element = T; };
+template <class T> struct IsVector : std::false_type {};
+template <class T> struct IsVector<std::vector<T>> : std::true_type { using Element = T; };
+template <class M> struct MemberPointer;
+template <class C, class T> struct MemberPointer<T C::*> {
+    using Class = C;
+    using Type = T;
+};
+
+[[noreturn]] void WrongValue(const char* what);
+
+template <class T> TSoapValue ToValue(const T& v) {
+    if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, double> || std::is_same_v<T, bool> ||
+                  std::is_same_v<T, Variant> || std::is_same_v<T, TByteDynArray> ||
+                  std::is_same_v<T, TXMLDocumentRef>)
+        return TSoapValue(v);
+    else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>)
+        return TSoapValue(static_cast<std::int64_t>(v));
+    else if constexpr (IsUniquePtr<T>::value)
+        return TSoapValue::Borrow(v.get());
+    else if constexpr (IsVector<T>::value) {
+        TSoapValue::TItems items;
+        items.reserve(v.size());
+        for (const auto& item : v)
+            items.push_back(ToValue(item));
+        return TSoapValue(std::move(items));
+    } else
+        static_assert(sizeof(T) == 0, "member type the runtime does not know");
+}
+
+template <class T> void FromValue(T& field, TSoapValue&& v) {
+    if constexpr (std::is_same_v<T, std::string>) {
+        field = v.Text() ? *v.Text() : std::string();
+    } else if constexpr (std::is_same_v<T, bool>) {
+        field = v.Boolean() ? *v.Boolean() : false;
+    } else if constexpr (std::is_same_v<T, double>) {
+        field = v.Double() ? *v.Double() : 0.0;
+    } else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>) {
+        field = static_cast<T>(v.Integer() ? *v.Integer() : 0);
+    } else if constexpr (std::is_same_v<T, Variant>) {
+        field = v.Any() ? *v.Any() : Variant::Null();
+    } else if constexpr (std::is_same_v<T, TByteDynArray>) {
+        field = v.Bytes() ? *v.Bytes() : TByteDynArray();
+    } else if constexpr (std::is_same_v<T, TXMLDocumentRef>) {
+        field = v.Document() ? *v.Document() : TXMLDocumentRef();
+    } else if constexpr (IsUniquePtr<T>::value) {
+        using E = typename IsUniquePtr<T>::Element;
+        std::unique_ptr<TRemotable> object = v.TakeObject();
+        if (object && dynamic_cast<E*>(object.get()) == nullptr) WrongValue("objeto de outra classe");
+        field.reset(static_cast<E*>(object.release()));
+    } else if constexpr (IsVector<T>::value) {
+        T items;
+        if (auto* list = v.Items()) {
+            items.reserve(list->size());
+            for (auto& item : *list) {
+                typename IsVector<T>::Element one{};
+                FromValue(one, std::move(item));
+                items.push_back(std::move(one));
+            }
+        }
+        field = std::move(items);
+    } else {
+        static_assert(sizeof(T) == 0, "member type the runtime does not know");
+    }
+}
+
+template <auto Field, auto Flag> struct Access {
+    using C = typename MemberPointer<decltype(Field)>::Class;
+    using T = typename MemberPointer<decltype(Field)>::Type;
+    static TSoapValue Get(const TRemotable& r) { return ToValue(static_cast<const C&>(r).*Field); }
+    static void Set(TRemotable& r, TSoapValue&& v) {
+        auto& record = static_cast<C&>(r);
+        FromValue(record.*Field, std::move(v));
+        if constexpr (!std::is_same_v<decltype(Flag), std::nullptr_t>) record.*Flag = true;
+    }
+    static bool Stored(const TRemotable& r) {
+        if constexpr (std::is_same_v<decltype(Flag), std::nullptr_t>)
+            return true;
+        else
+            return static_cast<const C&>(r).*Flag;
+    }
+    static void Release(TRemotable& r, int pass) {
+        auto& field = static_cast<C&>(r).*Field;
+        if constexpr (IsUniquePtr<T>::value) {
+            if (pass == 2) {
+                auto object = std::move(field);
+                object.reset();
+            }
+        } else if constexpr (IsVector<T>::value) {
+            if constexpr (IsUniquePtr<typename IsVector<T>::Element>::value) {
+                if (pass == 1) {
+                    for (auto& slot : field) {
+                        auto item = std::move(slot);
+                        item.reset();
+                    }
+                    field.clear();
+                }
+            }
+        }
+    }
+};
+
+} // namespace soapdetail
+
+// A member backed by the field `Field` and, for an optional member, its presence flag `Flag`.
+template <auto Field, auto Flag = nullptr>
+TMemberInfo Member(std::string name, std::function<const TTypeInfo&()> typeOf, unsigned flags = mfNone) {
+    using A = soapdetail::Access<Field, Flag>;
+    constexpr bool hasFlag = !std::is_same_v<decltype(Flag), std::nullptr_t>;
+    if (hasFlag) flags |= mfOptional;
+    return TMemberInfo{std::move(name), std::move(typeOf), flags, &A::Get, &A::Set, &A::Stored, &A::Release};
+}
+template <auto Field, auto Flag = nullptr>
+TMemberInfo Member(std::string name, const TTypeInfo& type, unsigned flags = mfNone) {
+    const TTypeInfo* t = &type;
+    return Member<Field, Flag>(
+        std::move(name), [t]() -> const TTypeInfo& { return *t; }, flags);
+}
+// A record type by its descriptor function (itself, or one described later).
+template <auto Field, auto Flag = nullptr>
+TMemberInfo Member(std::string name, const TRecordInfo& (*typeOf)(), unsigned flags = mfNone) {
+    return Member<Field, Flag>(
+        std::move(name), [typeOf]() -> const TTypeInfo& { return typeOf(); }, flags);
+}
+
+template <class R> std::function<std::unique_ptr<TRemotable>()> Creator() {
+    return [] { return std::unique_ptr<TRemotable>(std::make_unique<R>()); };
+}
+
+// ---- errors ------------------------------------------------------------------------------------
+
+// A registration the registries refuse; its message names both parties.
+class ERegistrationError : public Exception {
+public:
+    explicit ERegistrationError(const std::string& m) : Exception(m, "ERegistrationError") {}
+};
+
+// ---- interfaces --------------------------------------------------------------------------------
+
+enum class TParamDirection { In, InOut, Out };
+
+struct TParamDecl {
+    std::string Name;
+    const TTypeInfo* Type;
+    TParamDirection Direction = TParamDirection::In;
+};
+
+struct TOperationDecl {
+    std::string Name;
+    std::vector<TParamDecl> Params;    // in declaration order
+    const TTypeInfo* Result = nullptr; // none for a procedure
+    const TParamDecl* Param(std::string_view name) const;
+};
+
+// An invokable interface as the program declares it.
+struct TInterfaceInfo {
+    std::string Name;
+    std::string GUID;
+    std::vector<TOperationDecl> Operations;
+    const TOperationDecl* Operation(std::string_view name) const;
+};
+
+enum TInvokeOption : unsigned { ioDefault = 0, ioDocument = 1, ioLiteral = 2 };
+
+struct TParamInfo {
+    std::string ExternalName;
+    std::string Namespace;
+    std::string ItemName;
+    unsigned Flags = mfNone;
+};
+
+struct TMethodInfo {
+    std::string ExternalName;
+    std::string ReturnName; // empty: the answer's single element, else "Result" or "Return"
+    unsigned ReturnFlags = mfNone;
+    std::map<std::string, TParamInfo> Params; // by parameter name (and the return element's)
+};
+
+struct TInterfaceEntry {
+    const TInterfaceInfo* Info = nullptr;
+    std::string Namespace;
+    std::string Encoding; // "utf-8", "ISO-8859-1"; empty as utf-8
+    std::string SOAPActionPattern;
+    unsigned Options = ioDefault;
+    std::map<std::string, TMethodInfo> Methods;
+    bool Document() const { return (Options & ioDocument) != 0; }
+    const TMethodInfo* Method(std::string_view operation) const;
+};
+
+// ---- the journal -------------------------------------------------------------------------------
+
+struct TJournalEntry {
+    std::string Kind; // "interface", "soapaction", "options", "method", "param", "class", "type", "itemname"
+    std::string Identity; // what it registered, e.g. "{ns}XmlName = Class" or "ICargas.Op.param"
+    std::string Unit;     // the contract unit that made it
+    friend bool operator==(const TJournalEntry&, const TJournalEntry&) = default;
+};
+
+class TRegistrationJournal {
+public:
+    void Add(TJournalEntry e);
+    std::vector<TJournalEntry> Entries() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<TJournalEntry> entries_;
+};
+
+// ---- the registries ----------------------------------------------------------------------------
+
+struct TXMLIdentity {
+    std::string Namespace;
+    std::string Name;
+    friend auto operator<=>(const TXMLIdentity&, const TXMLIdentity&) = default;
+    std::string Text() const { return "{" + Namespace + "}" + Name; }
+};
+
+// Record, array and enumeration types by (namespace, XML name); the first registered wins.
+class TRemotableClassRegistry {
+public:
+    explicit TRemotableClassRegistry(TRegistrationJournal& journal) : journal_(journal) {}
+    void SetUnit(std::string unit);
+
+    // A record type or element class under its class name, with its XML name when it differs.
+    void RegisterXSClass(const TRecordInfo& cls, const std::string& uri, const std::string& name,
+                         const std::string& externalName = "");
+    // An array type or enumeration.
+    void RegisterXSInfo(const TTypeInfo& type, const std::string& uri, const std::string& name,
+                        const std::string& externalName = "");
+    // The item name of an array member: externalName in the form "[ArrayItemName=\"Veiculo\"]".
+    void RegisterExternalPropName(const TRecordInfo& cls, const std::string& member,
+                                  const std::string& externalName);
+    void Seal();
+    bool Sealed() const;
+
+    // The type first registered under the identity (a record type before its element class).
+    const TTypeInfo* Find(const std::string& uri, const std::string& xmlName) const;
+    std::optional<TXMLIdentity> IdentityOf(const TTypeInfo& type) const;
+    // A member's item name as registered, else the item type's XML name.
+    std::string ItemName(const TRecordInfo& cls, const TMemberInfo& member) const;
+    // The XML name under which a type goes on the wire (type words: their XML Schema name).
+    std::string XMLName(const TTypeInfo& type) const;
+
+private:
+    void Register(const TTypeInfo& type, const TXMLIdentity& id, const char* kind);
+    void Refuse(const std::string& message) const;
+    const TRecordInfo* Root(const TRecordInfo& r) const;
+
+    TRegistrationJournal& journal_;
+    mutable std::mutex mutex_;
+    std::string unit_;
+    bool sealed_ = false;
+    std::map<TXMLIdentity, const TTypeInfo*> byIdentity_;
+    std::map<const TTypeInfo*, TXMLIdentity> identityOf_;
+    std::map<std::pair<const TRecordInfo*, std::string>, std::string> itemNames_;
+};
+
+// Interfaces with their namespace, encoding, SOAP action, options and method information.
+class TInvokableClassRegistry {
+public:
+    explicit TInvokableClassRegistry(TRegistrationJournal& journal) : journal_(journal) {}
+    void SetUnit(std::string unit);
+
+    void RegisterInterface(const TInterfaceInfo& intf, const std::string& ns, const std::string& encoding,
+                           const std::string& doc = "", const std::string& externalName = "");
+    void RegisterDefaultSOAPAction(const TInterfaceInfo& intf, const std::string& pattern);
+    void RegisterInvokeOptions(const TInterfaceInfo& intf, unsigned options);
+    void RegisterMethodInfo(const TInterfaceInfo& intf, const std::string& method,
+                            const std::string& externalName, const std::string& returnName,
+                            unsigned returnFlags = mfNone);
+    void RegisterParamInfo(const TInterfaceInfo& intf, const std::string& method, const std::string& param,
+                           const std::string& externalName, const std::string& ns,
+                           const std::string& itemName = "", unsigned flags = mfNone);
+    void Seal();
+    bool Sealed() const;
+
+    // nullptr when the interface was never registered.
+    const TInterfaceEntry* Find(const TInterfaceInfo& intf) const;
+    // The default SOAP action with the operation's name put in place of "%operationName%".
+    std::string SOAPAction(const TInterfaceInfo& intf, const std::string& operation) const;
+
+private:
+    TInterfaceEntry& Entry(const TInterfaceInfo& intf, const char* what);
+    void Refuse(const std::string& message) const;
+
+    TRegistrationJournal& journal_;
+    mutable std::mutex mutex_;
+    std::string unit_;
+    bool sealed_ = false;
+    std::map<const TInterfaceInfo*, TInterfaceEntry> entries_;
+    std::map<std::string, const TInterfaceInfo*> byGUID_;
+};
+
+// The registries of one library load: created by the load, filled by its contract units in order,
+// sealed, and freed last at unload.
+class TSoapRegistries {
+public:
+    TSoapRegistries() : Invokable(journal_), Remotable(journal_) {}
+    TSoapRegistries(const TSoapRegistries&) = delete;
+    TSoapRegistries& operator=(const TSoapRegistries&) = delete;
+    void SetUnit(const std::string& unit);
+    void Seal();
+    const TRegistrationJournal& Journal() const { return journal_; }
+    // True the first time a unit asks: each contract unit registers once per registries.
+    bool FirstRun(const std::string& unit);
+
+private:
+    TRegistrationJournal journal_;
+    std::vector<std::string> ran_;
+
+public:
+    TInvokableClassRegistry Invokable;
+    TRemotableClassRegistry Remotable;
+};
+
+// One contract unit of a library: its name and its registration routine.
+struct TContractUnit {
+    const char* Name;
+    void (*Register)(TSoapRegistries&);
+};
+
+// Runs each unit once, in the order given, then seals the registries.
+void RegisterContracts(TSoapRegistries& registries, const std::vector<TContractUnit>& units);
+
+} // namespace rtl
