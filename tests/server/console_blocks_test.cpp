@@ -27,7 +27,7 @@ const char* const kCaseBlockScript = "create table morva.cb (n number, s varchar
                                      "end;\n"
                                      "select n, s from morva.cb order by n;\n";
 
-const char* const kCaseBlockOutput = "0 rows affected.\n"
+const char* const kCaseBlockOutput = "Table created.\n"
                                      "1 row affected.\n"
                                      "1 row affected.\n"
                                      "PL/SQL procedure successfully completed.\n"
@@ -75,35 +75,44 @@ const char* const kBlocksScript =
     "select k, v from morva.cl order by k;\n"
     "select count(*) from morva.cx;\n";
 
-const char* const kBlocksOutput = "0 rows affected.\n"
-                                  "0 rows affected.\n"
-                                  "1 row affected.\n"
-                                  "1 row affected.\n"
-                                  "PL/SQL procedure successfully completed.\n"
-                                  "PL/SQL procedure successfully completed.\n"
-                                  "ORA-06502: PL/SQL: numeric or value error: number precision too large\n"
-                                  "ORA-06512: at line 4\n"
-                                  "ORA-06502: PL/SQL: numeric or value error: character to number conversion "
-                                  "error\n"
-                                  "ORA-06512: at line 4\n"
-                                  "PL/SQL procedure successfully completed.\n"
-                                  "ORA-06550: line 4, column 5:\n"
-                                  "PL/SQL: ORA-00900: invalid SQL statement (near \"*\": syntax error)\n"
-                                  "ORA-06550: line 4, column 5:\n"
-                                  "PL/SQL: SQL Statement ignored\n"
-                                  "K | V\n"
-                                  "coluna | 1\n"
-                                  "retorno | b\n"
-                                  "texto | 13\n"
-                                  "(3 rows)\n"
-                                  "COUNT(*)\n"
-                                  "2\n"
-                                  "(1 row)\n";
+// What the script prints on standard output; each failure adds its lines (kBlocksErrors) where the
+// console writes its errors.
+const char* const kBlocksResults = "Table created.\n"
+                                   "Table created.\n"
+                                   "1 row affected.\n"
+                                   "1 row affected.\n"
+                                   "PL/SQL procedure successfully completed.\n"
+                                   "PL/SQL procedure successfully completed.\n"
+                                   "PL/SQL procedure successfully completed.\n"
+                                   "K | V\n"
+                                   "coluna | 1\n"
+                                   "retorno | b\n"
+                                   "texto | 13\n"
+                                   "(3 rows)\n"
+                                   "COUNT(*)\n"
+                                   "2\n"
+                                   "(1 row)\n";
+
+const char* const kBlocksErrors =
+    "ERROR at statement 7, line 19: DECLARE\n"
+    "ORA-06502: PL/SQL: numeric or value error: number precision too large\n"
+    "ORA-06512: at line 4\n"
+    "ERROR at statement 8, line 24: DECLARE\n"
+    "ORA-06502: PL/SQL: numeric or value error: character to number conversion error\n"
+    "ORA-06512: at line 4\n"
+    "ERROR at statement 10, line 31: BEGIN\n"
+    "ORA-06550: line 4, column 5:\n"
+    "PL/SQL: ORA-00900: invalid SQL statement (near \"*\": syntax error)\n"
+    "ORA-06550: line 4, column 5:\n"
+    "PL/SQL: SQL Statement ignored\n";
 
 TEST_F(ConsoleBlocksTest, BlockCasesRunAsInASession) {
-    std::ostringstream out;
-    EXPECT_EQ(runConsoleScript(*session, kBlocksScript, out), 3);
-    EXPECT_EQ(out.str(), kBlocksOutput);
+    std::ostringstream out, errors;
+    ConsoleOptions options;
+    options.errors = &errors;
+    EXPECT_EQ(runConsoleScript(*session, kBlocksScript, out, options), 3);
+    EXPECT_EQ(out.str(), kBlocksResults);
+    EXPECT_EQ(errors.str(), kBlocksErrors);
 }
 
 // The same scripts through the morva-sql program.
@@ -124,8 +133,8 @@ protected:
     std::pair<std::string, int> runScript(const std::string& name, const std::string& script) {
         auto path = dir_ / (name + ".sql");
         std::ofstream(path) << script;
-        std::string cmd = program_.string() + " --create " + (dir_ / (name + ".db")).string() + " " +
-                          path.string() + " 2>&1";
+        std::string cmd = program_.string() + " --create --create-database " + (dir_ / (name + ".db")).string() + " " +
+                          path.string() + " 2>/dev/null";
         FILE* p = popen(cmd.c_str(), "r");
         std::string out;
         char buf[4096];
@@ -145,7 +154,7 @@ TEST_F(ConsoleBlocksProgram, RunsTheBlockScripts) {
     EXPECT_EQ(out, kCaseBlockOutput);
     std::tie(out, status) = runScript("blocks", kBlocksScript);
     EXPECT_EQ(status, 1) << "statements failed";
-    EXPECT_EQ(out, kBlocksOutput);
+    EXPECT_EQ(out, kBlocksResults);
 }
 
 } // namespace
