@@ -3,6 +3,7 @@
 // printing a transcript of each step. Dialogs are answered from a script or on the terminal.
 #include "host/BancoDemo.h"
 #include "host/Biblioteca.h"
+#include "host/DemoPedidos.h"
 #include "host/Roteiro.h"
 #include "host/U_CertificadoInspecao.h"
 #include "platform/core/Settings.h"
@@ -203,6 +204,7 @@ int Executa(const Opcoes& o) {
     t.Passo("Login");
     auto sessao = server::Session::connect(db, o.usuario, SenhaDemo());
     t.Linha("usuário " + sessao->user() + " conectado");
+    InstalaDemoPedidos(*db, *sessao, t);
 
     t.Passo("Linhas de entrega da sessão em morva.morva_session");
     EscreveSessao(*sessao, o, *db, 1, t);
@@ -229,10 +231,7 @@ int Executa(const Opcoes& o) {
     t.Linha("idioma da biblioteca: " + IdiomaDaBiblioteca(kortavo));
 
     t.Passo("Ex_F_DigitacaoPedido, modal e não modal");
-    for (unsigned char modal : {1, 0}) {
-        t.Linha(std::string(modal ? "modal:" : "não modal:"));
-        Tenta(t, [&] { exDigitacao(nullptr, modal); });
-    }
+    DemoPedidos(exDigitacao, o.impressos, t);
 
     t.Passo("Exportações de impressão com a janela de certificado do programa");
     TF_CertificadoInspecao* certificado = nullptr;
