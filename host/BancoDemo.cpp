@@ -78,7 +78,7 @@ std::shared_ptr<server::Database> AbreBancoDemo(const std::filesystem::path& arq
     }
 }
 
-void CompletaBancoDemo(server::Database& db, server::Session& sessao, Transcricao& t) {
+bool CompletaBancoDemo(server::Database& db, server::Session& sessao, Transcricao& t) {
     const bool marcado =
         sessao
             .execute("SELECT COUNT(*) FROM ALL_TABLES WHERE OWNER = 'MORVA' AND TABLE_NAME = :NOME",
@@ -88,10 +88,11 @@ void CompletaBancoDemo(server::Database& db, server::Session& sessao, Transcrica
             .asInteger() > 0;
     if (!marcado) {
         t.Linha("não é um banco criado como demonstração: usado como está, sem esquema novo");
-        return;
+        return false;
     }
     db.installSchema();
     t.Linha("arquivos de esquema novos instalados (se havia)");
+    return true;
 }
 
 } // namespace host

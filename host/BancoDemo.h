@@ -20,7 +20,7 @@ std::shared_ptr<server::Database> AbreBancoDemo(const std::filesystem::path& arq
                                                 bool& criado);
 // After the log-in: a database with the demo mark gets the schema files it has not run; any other
 // is left as it is.
-void CompletaBancoDemo(server::Database& db, server::Session& sessao, Transcricao& t);
+bool CompletaBancoDemo(server::Database& db, server::Session& sessao, Transcricao& t);
 
 // The demo users' password: the setting "demo.password", "morva-demo" by default.
 std::string SenhaDemo();

@@ -4,6 +4,7 @@
 // run ends with a non-zero status when anything failed: a script step that did not run, a window
 // nobody scripted, a print that did not come out.
 #include "host/BancoDemo.h"
+#include "host/DemoPedidos.h"
 #include "host/Demonstracao.h"
 #include "host/U_CertificadoInspecao.h"
 #include "platform/core/Settings.h"
@@ -209,7 +210,8 @@ void BancoELogin(Demonstracao& d) {
     d.t.Passo("Login");
     d.sessao = server::Session::connect(d.banco, d.opcoes.usuario, SenhaDemo());
     d.t.Linha("usuário " + d.sessao->user() + " conectado");
-    if (!criado) CompletaBancoDemo(*d.banco, *d.sessao, d.t);
+    const bool demo = criado || CompletaBancoDemo(*d.banco, *d.sessao, d.t);
+    if (demo) InstalaDemoPedidos(*d.banco, *d.sessao, d.t);
 
     d.t.Passo("Linhas de entrega da sessão em morva.morva_session");
     EscreveSessao(d, 1);
@@ -241,10 +243,7 @@ void CargaEDBSync(Demonstracao& d) {
 void DigitacaoDePedido(Demonstracao& d) {
     auto* exDigitacao = d.kortavo->Simbolo<ExDigitacaoPedidoFn>("Ex_F_DigitacaoPedido");
     d.t.Passo("Ex_F_DigitacaoPedido, modal e não modal");
-    for (unsigned char modal : {1, 0}) {
-        d.t.Linha(std::string(modal ? "modal:" : "não modal:"));
-        Tenta(d.t, [&] { exDigitacao(nullptr, modal); });
-    }
+    DemoPedidos(exDigitacao, d.opcoes.impressos, d.t);
 }
 
 void ExportacoesDeImpressao(Demonstracao& d, rtl::TApplication& aplicacao) {

@@ -13,6 +13,7 @@
 #include "kortavo/framework/U_Erro.h"
 #include "kortavo/framework/U_MORVA.h"
 #include "kortavo/guides/ImpressaoGuias.h"
+#include "kortavo/orders/U_DigitacaoPedido.h"
 #include "platform/core/DateUtils.h"
 #include "platform/core/SysUtils.h"
 #include "platform/data/DBTables.h"
@@ -162,14 +163,18 @@ void DBSync(void*, void* Handle, void*) {
     DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(idioma);
 }
 
-void Ex_F_DigitacaoPedido(void*, unsigned char) {
+void Ex_F_DigitacaoPedido(void*, unsigned char Modal) {
     kortavo::RequerBiblioteca();
-    throw rtl::Exception(
-        "A lista de pedidos (TF_DigitacaoPedido) ainda não está disponível nesta versão da biblioteca.");
+    // One list at a time: a list the host left open from a non-modal call goes first.
+    rtl::FreeAndNil(kortavo::F_DigitacaoPedido);
+    Application->CreateForm(kortavo::F_DigitacaoPedido);
+    kortavo::MostraDigitacaoPedido(kortavo::F_DigitacaoPedido, Modal != 0);
 }
 
 void LibExit() {
     if (Application != nullptr) Application->OnException = nullptr;
+    // A list left open by a non-modal call still reads through the data module.
+    rtl::FreeAndNil(kortavo::F_DigitacaoPedido);
     rtl::FreeAndNil(kortavo::F_PesquisaGlobal);
     rtl::FreeAndNil(kortavo::F_PesquisaGlobal2);
     rtl::FreeAndNil(kortavo::F_PesquisaGlobal5);

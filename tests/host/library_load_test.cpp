@@ -17,23 +17,12 @@
 
 namespace {
 
-const char* kEsquema = R"(
-CREATE GLOBAL TEMPORARY TABLE MORVA.MORVA_SESSION (
-  NAME VARCHAR2(100), C_VALUE VARCHAR2(4000), N_VALUE NUMBER
-) ON COMMIT PRESERVE ROWS;
-CREATE TABLE MORVA_FIS.EMPRESA (CODIGO_EMPRESA NUMBER(4) PRIMARY KEY, RAZAO_SOCIAL VARCHAR2(100));
-CREATE GLOBAL TEMPORARY TABLE MORVA_FIS.INCONSISTENCIA_CONTABILIZACAO (
-  CODIGO_EMPRESA NUMBER(4), DATA DATE, CHAVE VARCHAR2(100), ESPECIE VARCHAR2(20),
-  DOCUMENTO VARCHAR2(60), DESCRICAO_ERRO VARCHAR2(4000)
-) ON COMMIT PRESERVE ROWS;
-)";
-
 class HostLibrary : public ::testing::Test {
 protected:
     void SetUp() override {
         db = server::Database::memory();
         db->createUser("VENDAS", "vendas-teste");
-        db->runScript(kEsquema);
+        db->installSchema();
         sessao = server::Session::connect(db, "VENDAS", "vendas-teste");
     }
 
@@ -100,9 +89,11 @@ TEST_F(HostLibrary, LoadSyncTwiceOrderListExitAndUnload) {
         EXPECT_EQ(LinhasBDE(), 0);
         EXPECT_EQ(Idioma(kortavo), 2);
 
-        for (unsigned char modal : {1, 0})
-            EXPECT_NE(MensagemDe([&] { exDigitacao(nullptr, modal); }).find("lista de pedidos"),
-                      std::string::npos);
+        // The order list: shown modally and closed, then shown and left to the host.
+        modals.Expect("F_DigitacaoPedido", [](rtl::TCustomForm& f) { f.SetModalResult(rtl::mrOk); });
+        EXPECT_EQ(MensagemDe([&] { exDigitacao(nullptr, 1); }), "");
+        EXPECT_EQ(modals.Shown().size(), static_cast<std::size_t>(carga));
+        EXPECT_EQ(MensagemDe([&] { exDigitacao(nullptr, 0); }), "");
 
         libExit();
         EXPECT_EQ(Modulo(kortavo), nullptr);

@@ -211,19 +211,6 @@ TEST_F(BoundarySession, LibExitFreesTheInstancesAndDetachesTheHandler) {
     EXPECT_NE(DataModule_Library, nullptr);
 }
 
-TEST_F(BoundarySession, OrderListIsNotAvailableYetInEitherMode) {
-    Sincroniza({});
-    for (unsigned char modal : {0, 1, 2}) {
-        try {
-            Ex_F_DigitacaoPedido(nullptr, modal);
-            ADD_FAILURE() << "no error for mode " << int(modal);
-        } catch (const rtl::Exception& e) {
-            EXPECT_NE(e.Message().find("lista de pedidos"), std::string::npos) << e.Message();
-        }
-    }
-    EXPECT_TRUE(modals.Shown().empty());
-}
-
 TEST_F(BoundarySession, PrintExportsNameTheRoutineThatIsNotInYet) {
     struct Caso {
         void (*exporta)(host::TF_CertificadoInspecao*&);
