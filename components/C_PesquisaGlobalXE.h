@@ -152,4 +152,13 @@ protected:
     void Abre() override;
 };
 
+// A second lookup of the same design and behaviour over the same connection.
+class TF_PesquisaGlobal7 : public TF_PesquisaGlobalXE {
+public:
+    explicit TF_PesquisaGlobal7(rtl::TComponent* owner) : TF_PesquisaGlobalXE(owner) {
+        SetName("F_PesquisaGlobal7");
+    }
+    std::string ClassName() const override { return "TF_PesquisaGlobal7"; }
+};
+
 } // namespace morva

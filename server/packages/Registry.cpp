@@ -52,6 +52,7 @@ void registerAllPackages() {
         registerPkgErro();
         registerPkgInconsistenciaContabil();
         registerPkgNotificacao();
+        registerConverteNumeroEmHoras();
     });
 }
 
