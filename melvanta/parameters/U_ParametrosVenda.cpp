@@ -181,6 +181,13 @@ void TF_ParametrosVenda::cxGridParametrosDBTVDblClick(rtl::TObject* Sender) {
 }
 
 void TF_ParametrosVenda::MainTableAfterInsert(rtl::TDataSet* DataSet) {
+    // Nearly three hundred values: the controls are not told of each one; the record window
+    // reads the row when it shows.
+    dsMainTable->Enabled = false;
+    struct Religa {
+        rtl::TDataSource& fonte;
+        ~Religa() { fonte.Enabled = true; }
+    } religa{*dsMainTable};
     AplicaValoresPadrao(*DataSet);
 }
 
@@ -211,6 +218,9 @@ void TF_ParametrosVenda::MainTableAfterPost(rtl::TDataSet* DataSet) {
     }
     TCF_EntryGridXE::MainTableAfterPost(DataSet);
     MainTable->ApplyUpdates(-1);
+    // Applied inside the save's transaction the change would stay in the log and the record
+    // window's own apply would send it again (an insert twice is a key violation).
+    MainTable->CommitUpdates();
 }
 
 void TF_ParametrosVenda::MainTableAfterOpen(rtl::TDataSet* DataSet) {

@@ -51,6 +51,9 @@ TF_ParametrosVendaDetalhe::~TF_ParametrosVendaDetalhe() {
 
 void TF_ParametrosVendaDetalhe::FormShow(rtl::TObject* Sender) {
     if (!Q_Empresa->Active()) Q_Empresa->Open();
+    // The controls show the row as it is now: a new row's defaults came without notice.
+    DBLookupComboBox1->DataLink().Reset();
+    mmDados->DataLink().Reset();
     // Only a new row picks its company.
     DBLookupComboBox1->SetEnabled(MainTable != nullptr && MainTable->State() == rtl::dsInsert);
     TCF_DetailGridXE::FormShow(Sender);
