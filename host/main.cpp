@@ -2,6 +2,7 @@
 // in, hands its session to the order-entry library and calls its exports in the host's order,
 // printing a transcript of each step. Dialogs are answered from a script or on the terminal.
 #include "host/BancoDemo.h"
+#include "host/DemoMelvanta.h"
 #include "host/Biblioteca.h"
 #include "host/Roteiro.h"
 #include "host/U_CertificadoInspecao.h"
@@ -293,6 +294,8 @@ int Executa(const Opcoes& o) {
     t.Linha("instâncias liberadas e tratador de exceções desligado");
     t.Linha("um erro depois do LibExit vai à caixa da plataforma, não à janela de erro:");
     EventoDaBiblioteca(aplicacaoBiblioteca, [] { throw rtl::Exception("Erro depois do LibExit"); });
+
+    DemoMelvanta(t, db, o.usuario, o.biblioteca.parent_path());
 
     t.Passo("Descarga da biblioteca");
     kortavo.Descarrega();
