@@ -4,6 +4,9 @@
 #include "melvanta/parameters/U_ParametrosVenda.h"
 #include "tests/melvanta/melvanta_fixture.h"
 
+#include <fstream>
+#include <sstream>
+
 namespace melvanta::testing {
 namespace {
 
@@ -162,6 +165,45 @@ TEST_F(BoundaryTest, ModelessTwiceLeavesTwoWindows) {
     EXPECT_EQ(segunda->MainTable->RecordCount(), 2);
     rtl::Free(primeira);
     rtl::Free(segunda);
+}
+
+} // namespace
+} // namespace melvanta::testing
+
+namespace melvanta::testing {
+namespace {
+
+TEST_F(BoundaryTest, OfflinePointOfSaleSetUpTakesItsUserAndThePasswordSetting) {
+    Conecta();
+    rtl::Settings::Instance().Set("pdv.password", "senhapdv16letras");
+    Global_Library->ePDVOFFLine = true;
+    Global_Library->SQLconectionThreadsBeforeConnect(Global_Library->SQLconectionThreads);
+    Global_Library->ePDVOFFLine = false;
+    const rtl::TStringList& p = Global_Library->SQLconectionThreads->Params;
+    EXPECT_EQ(Global_Library->SQLconectionThreads->DriverName, "Oracle (Core Lab)");
+    EXPECT_EQ(p.Values("User_Name"), "MORVA$PDV");
+    EXPECT_EQ(p.Values("Password"), "senhapdv16letras");
+    EXPECT_EQ(p.Values("Database"), arquivo);
+    EXPECT_EQ(p.Values("DEFAULT COMPANY"), "1");
+    EXPECT_EQ(p.Values("EnableBCD"), "False");
+}
+
+TEST_F(BoundaryTest, SaveLogWritesBesideTheProgramByItsRules) {
+    const std::filesystem::path pasta = std::filesystem::path(PastaExecutavel()) / "LogPDV";
+    const std::string data = rtl::FormatDateTime("yymmdd", rtl::Now());
+    const std::filesystem::path arquivoLog = pasta / ("Teste" + data + ".txt");
+    std::filesystem::remove(arquivoLog);
+    Global_Library->SaveLog("INICIO da rotina", "Teste");
+    Global_Library->SaveLog("uma mensagem", "Teste");
+    Global_Library->SaveLog("FIM da rotina", "Teste");
+    std::ifstream in(arquivoLog, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    const std::string texto = s.str();
+    EXPECT_EQ(texto.rfind("INICIO da rotina\r\n", 0), 0u) << texto;
+    EXPECT_NE(texto.find(" - uma mensagem\r\n"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("FIM da rotina\r\n\r\n"), std::string::npos) << texto;
+    std::filesystem::remove(arquivoLog);
 }
 
 } // namespace
