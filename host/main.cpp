@@ -2,8 +2,8 @@
 // in, hands its session to the order-entry library and calls its exports in the host's order,
 // printing a transcript of each step. Dialogs are answered from a script or on the terminal.
 #include "host/BancoDemo.h"
-#include "host/DemoMelvanta.h"
 #include "host/Biblioteca.h"
+#include "host/DemoMelvanta.h"
 #include "host/Roteiro.h"
 #include "host/U_CertificadoInspecao.h"
 #include "platform/core/Settings.h"
