@@ -30,7 +30,7 @@ Value validar(StatementRunner& r, const Value& pedido) {
         "NVL(S.BLOQUEIA_VENDA, 0), NVL(PA.CORTE_AUTOMATICO_PEDIDO, 0) "
         "FROM MORVA_VEN.PEDIDO P, MORVA_FIN.CLIENTE C, MORVA_FIN.SITUACAO_CLIENTE S, MORVA_VEN.PARAMETROS PA "
         "WHERE P.SEQUENCIAL_PEDIDO = :PEDIDO AND C.CODIGO_CLIENTE(+) = P.CODIGO_CLIENTE "
-        "AND S.CODIGO_SITUACAO(+) = C.CODIGO_SITUACAO AND PA.CODIGO_EMPRESA(+) = P.CODIGO_EMPRESA",
+        "AND S.SEQUENCIAL_SITUACAO_CLIENTE(+) = C.SEQUENCIAL_SITUACAO_CLIENTE AND PA.CODIGO_EMPRESA(+) = P.CODIGO_EMPRESA",
         {Bind{"PEDIDO", pedido}});
     if (cab.result.rows.empty()) return texto("Pedido não encontrado!");
     const auto& linha = cab.result.rows[0];
