@@ -11,9 +11,13 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/cxGrid.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace host {
 
@@ -30,6 +34,25 @@ std::string Cor(rtl::TColor c) {
     std::snprintf(s, sizeof s, "#%02X%02X%02X", static_cast<unsigned>(c) & 0xFF,
                   (static_cast<unsigned>(c) >> 8) & 0xFF, (static_cast<unsigned>(c) >> 16) & 0xFF);
     return s;
+}
+
+// A name of the folder that no other run takes: the file is created exclusively (pedidos.xlsx,
+// pedidos-2.xlsx, ...), so runs sharing a folder never overwrite each other's export.
+std::filesystem::path ReservaNome(const std::filesystem::path& desejado) {
+    for (int n = 1; n < 10000; ++n) {
+        std::filesystem::path p = desejado;
+        if (n > 1)
+            p.replace_filename(desejado.stem().string() + "-" + std::to_string(n) +
+                               desejado.extension().string());
+        const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return p;
+        }
+        if (errno != EEXIST) break;
+    }
+    throw rtl::Exception("Não foi possível criar o arquivo de exportação em " +
+                         desejado.parent_path().string());
 }
 
 // Drives the list while it is modal and answers the export's file dialogs; the host's own
@@ -83,8 +106,9 @@ public:
 
     rtl::DialogAnswer Answer(const rtl::DialogRequest& pedido) override {
         if (pedido.Kind == rtl::TDialogKind::SaveFile) {
-            t_.Linha("exportar para: " + arquivo_.filename().string());
-            return {rtl::mrOk, arquivo_.string()};
+            const std::filesystem::path livre = ReservaNome(arquivo_);
+            t_.Linha("exportar para: " + livre.filename().string());
+            return {rtl::mrOk, livre.string()};
         }
         if (pedido.Text == "Arquivo já existe. Deseja substituí-lo?") return {rtl::mrYes, {}};
         if (pedido.Text == "Exportação do grid concluída.") {

@@ -231,7 +231,12 @@ TEST_F(HostFailures, RunsAtTheSameTimeIntoOneFolderEachGetAndListTheirOwnFiles) 
             EXPECT_TRUE(todos.insert(f).second) << f << " listed by two runs";
     }
     EXPECT_EQ(todos.size(), 2u * kExecucoes);
-    EXPECT_EQ(std::distance(fs::directory_iterator(saida), {}), 2 * kExecucoes);
+    // Each run's two print files and its own export of the order list, none overwritten.
+    int impressos = 0, exportados = 0;
+    for (const fs::directory_entry& f : fs::directory_iterator(saida))
+        ++(f.path().extension() == ".xlsx" ? exportados : impressos);
+    EXPECT_EQ(impressos, 2 * kExecucoes);
+    EXPECT_EQ(exportados, kExecucoes);
 }
 
 TEST_F(HostFailures, HelpGivesEachOptionItsDefaultAndTheScriptsWords) {
