@@ -153,7 +153,8 @@ void raiseSqlite(sqlite3* db, int rc, StatementKind kind, std::string_view state
                         &vals) == 3)
             throw vals < cols ? OracleError(947, "ORA-00947: not enough values")
                               : OracleError(913, "ORA-00913: too many values");
-        if (std::sscanf(msg.c_str(), "%d values for %d columns", &vals, &cols) == 2)
+        if (std::sscanf(msg.c_str(), "%d values for %d columns", &vals, &cols) == 2 ||
+            std::sscanf(msg.c_str(), "table %255s has %d values for %d columns", table, &vals, &cols) == 3)
             throw vals < cols ? OracleError(947, "ORA-00947: not enough values")
                               : OracleError(913, "ORA-00913: too many values");
     }

@@ -2095,8 +2095,26 @@ private:
             }
             return out;
         }
-        if (i < e && (t_[i].is("SELECT") || t_[i].is("WITH") || t_[i].kind == TokKind::LParen))
-            return out + " " + query(i, e);
+        if (i < e && (t_[i].is("SELECT") || t_[i].is("WITH") || t_[i].kind == TokKind::LParen)) {
+            if (catalog.empty() || cols.empty()) return out + " " + query(i, e);
+            // the selected rows are written as VALUES are: converted, rounded, padded and checked
+            // for each column's declared type
+            std::string names, values;
+            for (size_t k = 0; k < cols.size(); ++k) {
+                std::string v = "\"MORVA$" + std::to_string(k + 1) + "\"";
+                names += (k ? ", " : "") + v;
+                values += (k ? ", " : "") + stored(v, columnType(catalog, cols[k]), columnLabel(mapped, cols[k]));
+            }
+            std::string head = out;
+            if (head.back() != ')') {
+                head += " (";
+                for (size_t k = 0; k < cols.size(); ++k)
+                    head += (k ? ", " : "") + quoteIdent(cols[k]);
+                head += ")";
+            }
+            return "WITH \"MORVA$ROWS\" (" + names + ") AS (" + query(i, e) + ") " + head + " SELECT " + values +
+                   " FROM \"MORVA$ROWS\"";
+        }
         syntax(i < e ? t_[i].raw : "INSERT");
     }
 
