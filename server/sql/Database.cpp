@@ -299,6 +299,9 @@ const char* const kMetaSchema[] = {
     "CREATE TABLE IF NOT EXISTS _MORVA_GTT (NAME TEXT PRIMARY KEY, DDL TEXT NOT NULL, DELETE_ON_COMMIT "
     "INTEGER NOT NULL DEFAULT 0)",
     "CREATE TABLE IF NOT EXISTS _MORVA_SCHEMA_FILES (NAME TEXT PRIMARY KEY)",
+    // the Oracle types of view columns that SQLite leaves untyped (expressions)
+    "CREATE TABLE IF NOT EXISTS _MORVA_VIEW_COLUMNS (VIEW_NAME TEXT NOT NULL, COLUMN_NAME TEXT NOT NULL, "
+    "DECL_TYPE TEXT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS DUAL (DUMMY VARCHAR2(1))",
     "INSERT INTO DUAL (DUMMY) SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM DUAL)",
 };
@@ -334,6 +337,7 @@ struct Stmt {
 
 DatabaseImpl::DatabaseImpl(std::string path, bool temporary) : path_(std::move(path)), temporary_(temporary) {
     aux_.open(path_, lockTimeoutMs_.load());
+    internal::registerFunctionNames(aux_.db); // the columns of views that call them
     aux_.exec("PRAGMA journal_mode = WAL");
     if (temporary_) aux_.exec("PRAGMA synchronous = OFF");
     aux_.exec("BEGIN IMMEDIATE");
@@ -434,6 +438,19 @@ std::vector<internal::CatalogColumn> DatabaseImpl::columns(const std::string& ma
         cols.push_back(
             {reinterpret_cast<const char*>(sqlite3_column_text(q.s, 0)),
              sqlite3_column_text(q.s, 1) ? reinterpret_cast<const char*>(sqlite3_column_text(q.s, 1)) : ""});
+    bool untyped = false;
+    for (auto& c : cols)
+        untyped = untyped || c.declType.empty();
+    if (untyped) {
+        Stmt v(aux_.db, "SELECT COLUMN_NAME, DECL_TYPE FROM _MORVA_VIEW_COLUMNS WHERE VIEW_NAME = ?1");
+        v.text(1, upperAscii(mappedName));
+        while (v.step(aux_.db)) {
+            std::string name = reinterpret_cast<const char*>(sqlite3_column_text(v.s, 0));
+            for (auto& c : cols)
+                if (c.declType.empty() && upperAscii(c.name) == upperAscii(name))
+                    c.declType = reinterpret_cast<const char*>(sqlite3_column_text(v.s, 1));
+        }
+    }
     // columns of a primary key or unique constraint
     Stmt k(aux_.db, "SELECT ii.name FROM pragma_index_list(?1) il, pragma_index_info(il.name) ii WHERE il.\"unique\" "
                     "UNION SELECT name FROM pragma_table_info(?1) WHERE pk > 0");

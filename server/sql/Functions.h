@@ -31,6 +31,9 @@ public:
 };
 
 void registerFunctions(sqlite3* db, FunctionHost& host);
+// The same names with bodies that refuse to run: for a connection that only reads the catalog,
+// where SQLite must resolve the functions a view's text calls.
+void registerFunctionNames(sqlite3* db);
 
 constexpr unsigned kDateSubtype = 'D';
 Value readValue(sqlite3_value* v);

@@ -2520,6 +2520,25 @@ private:
         if (orReplace) out_.statements.push_back("DROP VIEW IF EXISTS " + quoteIdent(name));
         out_.statements.push_back("CREATE VIEW " + quoteIdent(name) + cols + " AS " + query(i + 1, e));
         out_.object = name;
+        // SQLite types only the columns a view copies; the others keep their Oracle type here
+        Columns typed = queryColumns(i + 1, e);
+        if (!cols.empty()) {
+            size_t open = i;
+            while (open > 0 && t_[open].kind != TokKind::LParen)
+                --open;
+            auto names = splitCommas(open + 1, match_[open]);
+            for (size_t k = 0; k < typed.size() && k < names.size(); ++k)
+                typed[k].name = partName(t_[names[k].first]);
+        }
+        out_.statements.push_back("DELETE FROM _MORVA_VIEW_COLUMNS WHERE VIEW_NAME = " + quoteString(upperAscii(name)));
+        std::string rows;
+        for (size_t k = 0; k < typed.size(); ++k)
+            if (!typed[k].declType.empty())
+                rows += (rows.empty() ? "" : ", ") + std::string("(") + quoteString(upperAscii(name)) + ", " +
+                        quoteString(typed[k].name) + ", " + quoteString(typed[k].declType) + ")";
+        if (!rows.empty())
+            out_.statements.push_back("INSERT INTO _MORVA_VIEW_COLUMNS (VIEW_NAME, COLUMN_NAME, DECL_TYPE) VALUES " +
+                                      rows);
     }
 
     void createSequence(size_t i) {
@@ -2603,6 +2622,8 @@ private:
             out_.statements.push_back("DROP TABLE " + quoteIdent(name));
         } else if (what.is("VIEW")) {
             out_.statements.push_back("DROP VIEW " + quoteIdent(name));
+            out_.statements.push_back("DELETE FROM _MORVA_VIEW_COLUMNS WHERE VIEW_NAME = " +
+                                      quoteString(upperAscii(name)));
         } else if (what.is("INDEX")) {
             out_.statements.push_back("DROP INDEX " + quoteIdent(name));
         } else if (what.is("SEQUENCE")) {
