@@ -1338,6 +1338,22 @@ private:
         return false;
     }
 
+    // Whether the column chain [b, k) is one of the GROUP BY keys written with or without its
+    // qualifier (P.COD and COD name one column when the query block has one COD).
+    bool groupedColumn(size_t b, size_t k, const std::vector<std::pair<size_t, size_t>>& keys) const {
+        std::string column = upperAscii(partName(t_[k - 1]));
+        std::string qualifier = k - b >= 3 ? upperAscii(partName(t_[k - 3])) : std::string();
+        for (auto [kb, ke] : keys) {
+            size_t p = kb;
+            if (!(t_[kb].kind == TokKind::Word || t_[kb].kind == TokKind::QuotedIdent)) continue;
+            chain(p, ke);
+            if (p != ke || upperAscii(partName(t_[ke - 1])) != column) continue;
+            std::string q = ke - kb >= 3 ? upperAscii(partName(t_[ke - 3])) : std::string();
+            if (q.empty() || qualifier.empty() || q == qualifier) return true;
+        }
+        return false;
+    }
+
     // Oracle refuses a selected column that is neither grouped nor inside an aggregate.
     void checkGrouping(size_t listB, size_t listE, size_t groupB, size_t groupE) const {
         std::vector<std::pair<size_t, size_t>> keys;
@@ -1376,7 +1392,8 @@ private:
                 if (t.kind == TokKind::Word || t.kind == TokKind::QuotedIdent) {
                     size_t k = i;
                     chain(k, exprEnd);
-                    if (!(k < exprEnd && t_[k].kind == TokKind::LParen) && blockColumn(i, k)) {
+                    if (!(k < exprEnd && t_[k].kind == TokKind::LParen) && blockColumn(i, k) &&
+                        !groupedColumn(i, k, keys)) {
                         if (groupB < groupE) throw OracleError(979, "ORA-00979: not a GROUP BY expression");
                         throw OracleError(937, "ORA-00937: not a single-group group function");
                     }
