@@ -1299,8 +1299,8 @@ private:
             "TOTAL_CHANGES",  "LAST_INSERT_ROWID", "HEX", "UNHEX",     "GLOB",         "DATETIME",
             "TIME",           "JULIANDAY",  "STRFTIME",  "UNIXEPOCH",  "RANDOM",       "OCTET_LENGTH",
             "TIMEDIFF",       "MATCH",      "HIGHLIGHT", "SNIPPET",    "BM25",         "RTREENODE",
-            "FTS3_TOKENIZER", "SUBSTRING",  "DATE",      "LIKE",       "CONCAT_WS",    "PERCENT_RANK_",
-            "SOUNDEX_",       "LOG2",       "LOG10",     "PI",         "DEGREES",      "RADIANS"};
+            "FTS3_TOKENIZER", "SUBSTRING",  "DATE",      "LIKE",       "CONCAT_WS",
+            "LOG2",       "LOG10",     "PI",         "DEGREES",      "RADIANS"};
         return names.count(name) > 0;
     }
 
