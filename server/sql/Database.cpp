@@ -1,7 +1,7 @@
 // The database: its file, the administration connection (catalog, accounts, sequences), the
 // translation cache shared by its sessions, and the mapping of SQLite failures to Oracle's errors.
-#include "server/sql/Engine.h"
 #include "server/sql/Constraints.h"
+#include "server/sql/Engine.h"
 #include "server/sql/Password.h"
 #include "server/sql/Tokenizer.h"
 
@@ -126,8 +126,10 @@ void raiseSqlite(sqlite3* db, int rc, StatementKind kind, std::string_view state
         std::string name = internal::foreignKeyName(db, internal::tableWritten(statement), parent);
         std::string shown = name.empty() ? " " : " (" + name + ") ";
         if (parent)
-            throw OracleError(2292, "ORA-02292: integrity constraint" + shown + "violated - child record found");
-        throw OracleError(2291, "ORA-02291: integrity constraint" + shown + "violated - parent key not found");
+            throw OracleError(2292,
+                              "ORA-02292: integrity constraint" + shown + "violated - child record found");
+        throw OracleError(2291,
+                          "ORA-02291: integrity constraint" + shown + "violated - parent key not found");
     }
     if (msg.find("already exists") != std::string::npos)
         throw OracleError(955, "ORA-00955: name is already used by an existing object");
@@ -452,8 +454,9 @@ std::vector<internal::CatalogColumn> DatabaseImpl::columns(const std::string& ma
         }
     }
     // columns of a primary key or unique constraint
-    Stmt k(aux_.db, "SELECT ii.name FROM pragma_index_list(?1) il, pragma_index_info(il.name) ii WHERE il.\"unique\" "
-                    "UNION SELECT name FROM pragma_table_info(?1) WHERE pk > 0");
+    Stmt k(aux_.db,
+           "SELECT ii.name FROM pragma_index_list(?1) il, pragma_index_info(il.name) ii WHERE il.\"unique\" "
+           "UNION SELECT name FROM pragma_table_info(?1) WHERE pk > 0");
     k.text(1, mappedName);
     while (k.step(aux_.db)) {
         const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(k.s, 0));

@@ -203,8 +203,8 @@ private:
     // are written by a nested call, after the comparison that decides them has been seen.
     std::map<size_t, std::string> wraps_;
     bool inOrderBy_ = false;
-    bool levels_ = false; // LEVEL names the row generator's column
-    std::string after_;   // DML: a statement that runs after the main one
+    bool levels_ = false;         // LEVEL names the row generator's column
+    std::string after_;           // DML: a statement that runs after the main one
     std::uint32_t generated_ = 0; // constraint names made up so far
 
     Scope fromTables(size_t b, size_t e) const {
@@ -480,8 +480,8 @@ private:
         if (tok.kind == TokKind::Word && b + 1 < e && t_[b + 1].kind == TokKind::LParen &&
             match_[b + 1] + 1 == e) {
             static const std::set<std::string> textFns = {
-                "TO_CHAR", "SUBSTR", "UPPER", "LOWER", "LPAD",  "RPAD",      "TRIM",   "LTRIM",
-                "RTRIM",   "REPLACE", "INITCAP", "CHR", "TRANSLATE", "CONCAT", "USER"};
+                "TO_CHAR", "SUBSTR",  "UPPER",   "LOWER", "LPAD",      "RPAD",   "TRIM", "LTRIM",
+                "RTRIM",   "REPLACE", "INITCAP", "CHR",   "TRANSLATE", "CONCAT", "USER"};
             if (textFns.count(tok.text)) return true;
             static const std::set<std::string> firstArg = {"NVL", "COALESCE", "MAX", "MIN"};
             auto args = splitCommas(b + 2, match_[b + 1]);
@@ -873,7 +873,8 @@ private:
     std::string caseExpr(size_t b, size_t e) {
         std::vector<size_t> marks; // WHEN, THEN, ELSE and END of this level
         for (size_t k = b + 1; k < e; k = skipCase(k, e))
-            if (t_[k].is("WHEN") || t_[k].is("THEN") || t_[k].is("ELSE") || t_[k].is("END")) marks.push_back(k);
+            if (t_[k].is("WHEN") || t_[k].is("THEN") || t_[k].is("ELSE") || t_[k].is("END"))
+                marks.push_back(k);
         if (marks.empty() || !t_[marks.back()].is("END")) syntax("CASE");
         char first = 0;
         for (auto [rb, re] : caseResults(b, e)) {
@@ -1263,14 +1264,15 @@ private:
             if (args.size() >= 4 && args.size() % 2 == 0) results.push_back(args.size() - 1);
         }
         char want = 0;
-        if (!results.empty() && results[0] < args.size()) want = family(args[results[0]].first, args[results[0]].second);
+        if (!results.empty() && results[0] < args.size())
+            want = family(args[results[0]].first, args[results[0]].second);
         std::string out = fn + "(";
         for (size_t k = 0; k < args.size(); ++k) {
             auto [ab, ae] = args[k];
             if (ab >= ae) syntax(",");
             std::string a = expr(ab, ae);
-            bool result = k > 0 && std::find(results.begin(), results.end(), k) != results.end() &&
-                          k != results[0];
+            bool result =
+                k > 0 && std::find(results.begin(), results.end(), k) != results.end() && k != results[0];
             if (result && want) {
                 char got = family(ab, ae);
                 bool lone = ae == ab + 1 && (t_[ab].kind == TokKind::String || t_[ab].kind == TokKind::Bind);
@@ -1292,15 +1294,52 @@ private:
         if (name.rfind("MORVA_", 0) == 0 || name.rfind("SQLITE_", 0) == 0 || name.rfind("JSON", 0) == 0 ||
             name.rfind("FTS", 0) == 0)
             return true;
-        static const std::set<std::string> names = {
-            "LOAD_EXTENSION", "TYPEOF",     "PRINTF",    "FORMAT",     "QUOTE",        "RANDOMBLOB",
-            "ZEROBLOB",       "UNICODE",    "CHAR",      "IIF",        "IFNULL",       "LIKELIHOOD",
-            "LIKELY",         "UNLIKELY",   "TOTAL",     "GROUP_CONCAT", "STRING_AGG", "CHANGES",
-            "TOTAL_CHANGES",  "LAST_INSERT_ROWID", "HEX", "UNHEX",     "GLOB",         "DATETIME",
-            "TIME",           "JULIANDAY",  "STRFTIME",  "UNIXEPOCH",  "RANDOM",       "OCTET_LENGTH",
-            "TIMEDIFF",       "MATCH",      "HIGHLIGHT", "SNIPPET",    "BM25",         "RTREENODE",
-            "FTS3_TOKENIZER", "SUBSTRING",  "DATE",      "LIKE",       "CONCAT_WS",
-            "LOG2",       "LOG10",     "PI",         "DEGREES",      "RADIANS"};
+        static const std::set<std::string> names = {"LOAD_EXTENSION",
+                                                    "TYPEOF",
+                                                    "PRINTF",
+                                                    "FORMAT",
+                                                    "QUOTE",
+                                                    "RANDOMBLOB",
+                                                    "ZEROBLOB",
+                                                    "UNICODE",
+                                                    "CHAR",
+                                                    "IIF",
+                                                    "IFNULL",
+                                                    "LIKELIHOOD",
+                                                    "LIKELY",
+                                                    "UNLIKELY",
+                                                    "TOTAL",
+                                                    "GROUP_CONCAT",
+                                                    "STRING_AGG",
+                                                    "CHANGES",
+                                                    "TOTAL_CHANGES",
+                                                    "LAST_INSERT_ROWID",
+                                                    "HEX",
+                                                    "UNHEX",
+                                                    "GLOB",
+                                                    "DATETIME",
+                                                    "TIME",
+                                                    "JULIANDAY",
+                                                    "STRFTIME",
+                                                    "UNIXEPOCH",
+                                                    "RANDOM",
+                                                    "OCTET_LENGTH",
+                                                    "TIMEDIFF",
+                                                    "MATCH",
+                                                    "HIGHLIGHT",
+                                                    "SNIPPET",
+                                                    "BM25",
+                                                    "RTREENODE",
+                                                    "FTS3_TOKENIZER",
+                                                    "SUBSTRING",
+                                                    "DATE",
+                                                    "LIKE",
+                                                    "CONCAT_WS",
+                                                    "LOG2",
+                                                    "LOG10",
+                                                    "PI",
+                                                    "DEGREES",
+                                                    "RADIANS"};
         return names.count(name) > 0;
     }
 
@@ -1419,7 +1458,8 @@ private:
                 if (!src.derived && tableColumns(src.table).empty()) return; // an unknown table may hold it
         for (size_t i = whereB; i < whereE; ++i) {
             const Token& t = t_[i];
-            if (t.kind == TokKind::LParen && i + 1 < whereE && (t_[i + 1].is("SELECT") || t_[i + 1].is("WITH"))) {
+            if (t.kind == TokKind::LParen && i + 1 < whereE &&
+                (t_[i + 1].is("SELECT") || t_[i + 1].is("WITH"))) {
                 i = match_[i];
                 continue;
             }
@@ -1459,7 +1499,8 @@ private:
                 if (!f) continue;
                 if (!first[k]) first[k] = f;
                 if (f != first[k])
-                    throw OracleError(1790, "ORA-01790: expression must have same datatype as corresponding expression");
+                    throw OracleError(
+                        1790, "ORA-01790: expression must have same datatype as corresponding expression");
             }
         }
     }
@@ -1529,8 +1570,8 @@ private:
     };
 
     static bool aggregateName(const Token& t) {
-        static const std::set<std::string> names = {"COUNT",    "SUM",    "AVG",    "MIN",    "MAX",
-                                                    "STDDEV",   "VARIANCE", "LISTAGG", "MEDIAN"};
+        static const std::set<std::string> names = {"COUNT",  "SUM",      "AVG",     "MIN",   "MAX",
+                                                    "STDDEV", "VARIANCE", "LISTAGG", "MEDIAN"};
         return t.kind == TokKind::Word && names.count(t.text) > 0;
     }
 
@@ -1649,7 +1690,8 @@ private:
             if ((left || right) && comparison(t_[cb + 1])) {
                 const Token& n = t_[left ? cb + 2 : cb];
                 std::string op = t_[cb + 1].text;
-                if (right) op = op == "<" ? ">" : op == ">" ? "<" : op == "<=" ? ">=" : op == ">=" ? "<=" : op;
+                if (right)
+                    op = op == "<" ? ">" : op == ">" ? "<" : op == "<=" ? ">=" : op == ">=" ? "<=" : op;
                 std::string cap;
                 if (n.kind == TokKind::Number)
                     cap = std::to_string(rownumLimit(op, std::stod(n.text)));
@@ -2120,7 +2162,8 @@ private:
             for (size_t k = 0; k < cols.size(); ++k) {
                 std::string v = "\"MORVA$" + std::to_string(k + 1) + "\"";
                 names += (k ? ", " : "") + v;
-                values += (k ? ", " : "") + stored(v, columnType(catalog, cols[k]), columnLabel(mapped, cols[k]));
+                values +=
+                    (k ? ", " : "") + stored(v, columnType(catalog, cols[k]), columnLabel(mapped, cols[k]));
             }
             std::string head = out;
             if (head.back() != ')') {
@@ -2129,8 +2172,8 @@ private:
                     head += (k ? ", " : "") + quoteIdent(cols[k]);
                 head += ")";
             }
-            return "WITH \"MORVA$ROWS\" (" + names + ") AS (" + query(i, e) + ") " + head + " SELECT " + values +
-                   " FROM \"MORVA$ROWS\"";
+            return "WITH \"MORVA$ROWS\" (" + names + ") AS (" + query(i, e) + ") " + head + " SELECT " +
+                   values + " FROM \"MORVA$ROWS\"";
         }
         syntax(i < e ? t_[i].raw : "INSERT");
     }
@@ -2243,7 +2286,8 @@ private:
                 size_t where = findWord(k + 2, next, "WHERE");
                 std::string extra = where < next ? " AND (" + expr(where + 1, next) + ")" : "";
                 // a target row the source matches twice has no stable new value: ORA-30926
-                std::string once = " AND MORVA_MERGE_ONCE((SELECT COUNT(*) FROM " + source + " WHERE " + cond + "))";
+                std::string once =
+                    " AND MORVA_MERGE_ONCE((SELECT COUNT(*) FROM " + source + " WHERE " + cond + "))";
                 updateSql = "UPDATE " + target + " SET " + assignments(k + 2, where, mapped) + " FROM " +
                             source + " WHERE " + cond + extra + once;
             } else {
@@ -2547,15 +2591,16 @@ private:
             for (size_t k = 0; k < typed.size() && k < names.size(); ++k)
                 typed[k].name = partName(t_[names[k].first]);
         }
-        out_.statements.push_back("DELETE FROM _MORVA_VIEW_COLUMNS WHERE VIEW_NAME = " + quoteString(upperAscii(name)));
+        out_.statements.push_back("DELETE FROM _MORVA_VIEW_COLUMNS WHERE VIEW_NAME = " +
+                                  quoteString(upperAscii(name)));
         std::string rows;
         for (size_t k = 0; k < typed.size(); ++k)
             if (!typed[k].declType.empty())
                 rows += (rows.empty() ? "" : ", ") + std::string("(") + quoteString(upperAscii(name)) + ", " +
                         quoteString(typed[k].name) + ", " + quoteString(typed[k].declType) + ")";
         if (!rows.empty())
-            out_.statements.push_back("INSERT INTO _MORVA_VIEW_COLUMNS (VIEW_NAME, COLUMN_NAME, DECL_TYPE) VALUES " +
-                                      rows);
+            out_.statements.push_back(
+                "INSERT INTO _MORVA_VIEW_COLUMNS (VIEW_NAME, COLUMN_NAME, DECL_TYPE) VALUES " + rows);
     }
 
     void createSequence(size_t i) {
