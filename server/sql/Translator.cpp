@@ -34,6 +34,8 @@ std::string quoteString(std::string_view text) {
 }
 
 long long rownumLimit(std::string_view op, double n) {
+    if (std::isnan(n)) return 0;
+    n = std::clamp(n, -1e18, 1e18); // beyond any row count, and inside long long
     if (op == "<=") return n < 0 ? 0 : static_cast<long long>(std::floor(n));
     if (op == "<") return n <= 0 ? 0 : static_cast<long long>(std::ceil(n)) - 1;
     if (op == "=") return n == 1 ? 1 : 0;
@@ -1694,7 +1696,7 @@ private:
                     op = op == "<" ? ">" : op == ">" ? "<" : op == "<=" ? ">=" : op == ">=" ? "<=" : op;
                 std::string cap;
                 if (n.kind == TokKind::Number)
-                    cap = std::to_string(rownumLimit(op, std::stod(n.text)));
+                    cap = std::to_string(rownumLimit(op, std::strtod(n.text.c_str(), nullptr)));
                 else
                     cap = "MORVA_ROWNUM_LIMIT(" + quoteString(op) + ", " + bind(n) + ")";
                 // several limits: the smallest holds (a negative one is none)
