@@ -695,6 +695,14 @@ private:
                     pair(opB, le, ib, ie);
                 continue;
             }
+            if (tok.is("IN") && i + 1 < e && t_[i + 1].kind == TokKind::LParen && isSubquery(i + 1)) {
+                // the subquery's column decides how the left operand converts
+                char f = declFamily(subqueryType(i + 1));
+                Kind l = kindOf(opB, le);
+                if (f == 'N') convert(opB, le, l, Kind::Number);
+                if (f == 'D') convert(opB, le, l, Kind::Date);
+                continue;
+            }
             if (isBoundary(tok) && !(tok.is("NOT") && i + 1 < e &&
                                      (t_[i + 1].is("IN") || t_[i + 1].is("BETWEEN") || t_[i + 1].is("LIKE"))))
                 opB = i + 1;
