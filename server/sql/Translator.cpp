@@ -1037,6 +1037,14 @@ private:
             case TokKind::Word:
             case TokKind::QuotedIdent: {
                 size_t at = i;
+                // SQLite's own operators are no Oracle syntax
+                if (tok.is("IS")) {
+                    size_t k = i + 1;
+                    if (k < e && t_[k].is("NOT")) ++k;
+                    if (!(k < e && t_[k].is("NULL"))) throw OracleError(908, "ORA-00908: missing NULL keyword");
+                }
+                if ((tok.is("GLOB") || tok.is("REGEXP")) && i > b && endsOperand(t_[i - 1]) && i + 1 < e)
+                    throw OracleError(920, "ORA-00920: invalid relational operator");
                 if (tok.is("CASE")) {
                     size_t k = caseEnd(i, e);
                     if (k <= e && t_[k - 1].is("END")) {
