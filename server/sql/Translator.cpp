@@ -178,9 +178,9 @@ private:
             return nullptr;
         }
     };
-    // Tables of the query blocks being written, to tell each column's declared type.
-    // The scopes, WITH frames and derived-table columns below change while the words of a
-    // statement are read, also by the const readers that ask what an expression is.
+    // Tables of the query blocks being written, to tell each column's declared type. The scopes,
+    // WITH frames and derived-table columns change while a statement is read, also inside the
+    // const readers that ask what an expression is.
     mutable std::vector<Scope> scopes_;
     // WITH clauses in force, innermost last, by upper-case name.
     mutable std::vector<std::map<std::string, std::shared_ptr<const Columns>>> ctes_;
@@ -1417,8 +1417,7 @@ private:
         if (groupB < groupE) keys = splitCommas(groupB, groupE);
         for (auto [ib, ie] : splitCommas(listB, listE)) {
             if (ib >= ie || t_[ie - 1].isOp("*")) continue;
-            auto [exprEnd, alias] = itemAlias(ib, ie);
-            (void)alias;
+            size_t exprEnd = itemAlias(ib, ie).first;
             for (size_t i = ib; i < exprEnd;) {
                 const Token& t = t_[i];
                 bool keyed = false;
