@@ -625,6 +625,10 @@ private:
             if (dateExpr(x, y)) return Kind::Date;
             if (numberExpr(x, y)) return Kind::Number;
             if (charType(columnDecl(x, y))) return Kind::Char;
+            // a text literal or text function, converted whole when it must
+            bool single = y == x + 1 || (t_[x].kind == TokKind::Word && t_[x + 1].kind == TokKind::LParen &&
+                                         match_[x + 1] + 1 == y);
+            if (single && textExpr(x, y)) return Kind::Char;
             return Kind::Unknown;
         };
         auto lone = [&](size_t x, size_t y) {
