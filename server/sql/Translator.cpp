@@ -206,6 +206,7 @@ private:
     std::map<size_t, std::string> wraps_;
     bool inOrderBy_ = false;
     bool levels_ = false;         // LEVEL names the row generator's column
+    bool inSelectList_ = false;   // ROWNUM in a select list numbers the rows
     std::string after_;           // DML: a statement that runs after the main one
     std::uint32_t generated_ = 0; // constraint names made up so far
 
@@ -1188,6 +1189,11 @@ private:
                 i += 2;
                 return s;
             }
+            if (tok.text == "ROWNUM" && inSelectList_) {
+                // numbered as the rows come, before the block's ORDER BY sorts them
+                ++i;
+                return "ROW_NUMBER() OVER ()";
+            }
             if (tok.text == "ROWNUM") unsupported("ROWNUM outside a WHERE limit");
             if (tok.text == "LEVEL" && levels_) {
                 ++i;
@@ -1630,6 +1636,12 @@ private:
     }
 
     std::string select(size_t b, size_t e) {
+        struct KeepList {
+            bool& flag;
+            bool was;
+            ~KeepList() { flag = was; }
+        } keepList{inSelectList_, inSelectList_};
+        inSelectList_ = false; // a subquery's WHERE is no select list
         Clauses c{e, e, e, e, e, e, e, e};
         for (size_t i = b + 1; i < e; i = skip(i)) {
             const Token& tok = t_[i];
@@ -1876,6 +1888,12 @@ private:
 
     std::string selectList(size_t b, size_t e) {
         if (b >= e) syntax("SELECT");
+        struct Keep {
+            bool& flag;
+            bool was;
+            ~Keep() { flag = was; }
+        } keep{inSelectList_, inSelectList_};
+        inSelectList_ = true;
         bool aliasFirst = aliasFirst_;
         aliasFirst_ = false;
         std::string out;
