@@ -603,11 +603,12 @@ private:
                 "MOD",    "FLOOR",    "CEIL",      "SIGN",      "POWER",  "SQRT",  "MONTHS_BETWEEN",
                 "STDDEV", "VARIANCE", "REMAINDER", "EXP",       "LN",     "LOG"};
             if (numberFns.count(tok.text)) return true;
-            static const std::set<std::string> firstArg = {"TRUNC",    "ROUND", "NVL", "NVL2",
-                                                           "GREATEST", "LEAST", "MAX", "MIN"};
+            static const std::set<std::string> firstArg = {"TRUNC", "ROUND", "NVL", "NVL2", "GREATEST",
+                                                           "LEAST", "MAX",   "MIN", "COALESCE", "DECODE"};
             if (firstArg.count(tok.text)) {
                 auto args = splitCommas(b + 2, match_[b + 1]);
                 if (tok.text == "NVL2") return args.size() > 1 && numberExpr(args[1].first, args[1].second);
+                if (tok.text == "DECODE") return args.size() > 2 && numberExpr(args[2].first, args[2].second);
                 return !args.empty() && numberExpr(args[0].first, args[0].second);
             }
         }
