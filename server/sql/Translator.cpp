@@ -943,8 +943,9 @@ private:
         auto items = splitCommas(listB, from);
         if (items.size() != 1) return false;
         auto [ib, ie] = items[0];
-        if (ie - ib == 1 && t_[ib].isOp("*")) return false;
-        if (ie - ib == 3 && t_[ie - 1].isOp("*")) return false;
+        // SELECT * of a one-column table is checked under that column's name
+        if ((ie - ib == 1 && t_[ib].isOp("*")) || (ie - ib == 3 && t_[ie - 1].isOp("*")))
+            return derivedColumns(i + 1, close)->size() == 1;
         // an aggregate without GROUP BY gives one row by itself
         bool grouped = findWord(from, close, "GROUP") < close;
         if (!grouped && ie - ib >= 3 && t_[ib].kind == TokKind::Word && t_[ib + 1].kind == TokKind::LParen &&
@@ -956,9 +957,16 @@ private:
     }
 
     std::string singleRow(size_t i) {
-        aliasFirst_ = true;
+        size_t listB = i + 2;
+        if (t_[listB].is("DISTINCT") || t_[listB].is("UNIQUE") || t_[listB].is("ALL")) ++listB;
+        bool star = t_[listB].isOp("*") || (listB + 2 < match_[i] && t_[listB + 2].isOp("*"));
+        std::string value = "\"MORVA$V\"";
+        if (star)
+            value = quoteIdent(derivedColumns(i + 1, match_[i])->front().name);
+        else
+            aliasFirst_ = true;
         std::string inner = query(i + 1, match_[i]);
-        return "(SELECT CASE WHEN COUNT(*) > 1 THEN MORVA_TOO_MANY_ROWS() ELSE MAX(\"MORVA$V\") END FROM (" +
+        return "(SELECT CASE WHEN COUNT(*) > 1 THEN MORVA_TOO_MANY_ROWS() ELSE MAX(" + value + ") END FROM (" +
                inner + "))";
     }
 
