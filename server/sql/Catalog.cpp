@@ -7,14 +7,16 @@ namespace server::internal {
 
 namespace {
 
-bool nameToken(const Token& t) { return t.kind == TokKind::Word || t.kind == TokKind::QuotedIdent; }
+bool nameToken(const Token& t) {
+    return t.kind == TokKind::Word || t.kind == TokKind::QuotedIdent;
+}
 
 bool endsList(const Token& t) {
-    static const std::set<std::string> words = {"WHERE", "GROUP", "ORDER", "HAVING", "UNION",   "INTERSECT",
-                                                "MINUS", "ON",    "USING", "SET",    "VALUES",  "SELECT",
-                                                "CONNECT", "START", "FOR", "WHEN",   "RETURNING", "JOIN",
-                                                "LEFT",  "RIGHT", "INNER", "FULL",   "CROSS",   "NATURAL",
-                                                "OUTER", "WITH",  "INTO",  "LOG",    "MODEL",   "FETCH"};
+    static const std::set<std::string> words = {
+        "WHERE",     "GROUP", "ORDER",  "HAVING", "UNION",   "INTERSECT", "MINUS", "ON",
+        "USING",     "SET",   "VALUES", "SELECT", "CONNECT", "START",     "FOR",   "WHEN",
+        "RETURNING", "JOIN",  "LEFT",   "RIGHT",  "INNER",   "FULL",      "CROSS", "NATURAL",
+        "OUTER",     "WITH",  "INTO",   "LOG",    "MODEL",   "FETCH"};
     return t.kind == TokKind::Word && words.count(t.text) > 0;
 }
 

@@ -12,8 +12,8 @@
 namespace server::internal {
 
 struct NamedTable {
-    std::string mapped;                // "SCHEMA.TABLE" as the catalog knows it
-    std::string alias;                 // upper case: the alias, else the table's own bare name
+    std::string mapped;                 // "SCHEMA.TABLE" as the catalog knows it
+    std::string alias;                  // upper case: the alias, else the table's own bare name
     std::vector<CatalogColumn> columns; // empty when the catalog does not know the table
 };
 

@@ -29,9 +29,13 @@ std::string storedSql(sqlite3* db, const std::string& table) {
     return sql;
 }
 
-bool named(const Token& t) { return t.kind == TokKind::Word || t.kind == TokKind::QuotedIdent; }
+bool named(const Token& t) {
+    return t.kind == TokKind::Word || t.kind == TokKind::QuotedIdent;
+}
 
-std::string upper(const Token& t) { return t.kind == TokKind::QuotedIdent ? upperAscii(t.text) : t.text; }
+std::string upper(const Token& t) {
+    return t.kind == TokKind::QuotedIdent ? upperAscii(t.text) : t.text;
+}
 
 } // namespace
 
@@ -129,7 +133,8 @@ std::string qualifiedConstraint(const std::string& table, const std::string& nam
     return table.substr(0, dot) + "." + name;
 }
 
-std::string uniqueConstraintName(sqlite3* db, const std::string& table, const std::vector<std::string>& columns) {
+std::string uniqueConstraintName(sqlite3* db, const std::string& table,
+                                 const std::vector<std::string>& columns) {
     std::vector<std::string> want;
     for (auto& c : columns)
         want.push_back(upperAscii(c));
@@ -171,8 +176,9 @@ std::string foreignKeyName(sqlite3* db, const std::string& table, bool asParent)
             if (c.kind == 'R') names.push_back(qualifiedConstraint(table, c.name));
     } else {
         sqlite3_stmt* s = nullptr;
-        const char* q = "SELECT m.name FROM sqlite_master m WHERE m.type = 'table' AND EXISTS "
-                        "(SELECT 1 FROM pragma_foreign_key_list(m.name) f WHERE upper(f.\"table\") = upper(?1))";
+        const char* q =
+            "SELECT m.name FROM sqlite_master m WHERE m.type = 'table' AND EXISTS "
+            "(SELECT 1 FROM pragma_foreign_key_list(m.name) f WHERE upper(f.\"table\") = upper(?1))";
         std::vector<std::string> children;
         if (sqlite3_prepare_v2(db, q, -1, &s, nullptr) == SQLITE_OK) {
             sqlite3_bind_text(s, 1, table.c_str(), static_cast<int>(table.size()), SQLITE_TRANSIENT);

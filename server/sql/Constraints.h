@@ -27,7 +27,8 @@ std::string tableWritten(std::string_view sql);
 std::string qualifiedConstraint(const std::string& table, const std::string& name);
 
 // The name of the unique or primary key (or unique index) over the columns of the table.
-std::string uniqueConstraintName(sqlite3* db, const std::string& table, const std::vector<std::string>& columns);
+std::string uniqueConstraintName(sqlite3* db, const std::string& table,
+                                 const std::vector<std::string>& columns);
 
 // The foreign key a failed write of `table` broke: of the table itself when it is the child
 // (insert, update), or of a child table when it is the parent (delete). Empty when not one alone.

@@ -1,8 +1,8 @@
 // The database: its file, the administration connection (catalog, accounts, sequences), the
 // translation cache shared by its sessions, and the mapping of SQLite failures to Oracle's errors.
 #include "platform/core/Settings.h"
-#include "server/sql/Engine.h"
 #include "server/sql/Constraints.h"
+#include "server/sql/Engine.h"
 #include "server/sql/Functions.h"
 #include "server/sql/Password.h"
 #include "server/sql/Tokenizer.h"
@@ -130,8 +130,10 @@ void raiseSqlite(sqlite3* db, int rc, StatementKind kind, std::string_view state
         std::string name = internal::foreignKeyName(db, internal::tableWritten(statement), parent);
         std::string shown = name.empty() ? " " : " (" + name + ") ";
         if (parent)
-            throw OracleError(2292, "ORA-02292: integrity constraint" + shown + "violated - child record found");
-        throw OracleError(2291, "ORA-02291: integrity constraint" + shown + "violated - parent key not found");
+            throw OracleError(2292,
+                              "ORA-02292: integrity constraint" + shown + "violated - child record found");
+        throw OracleError(2291,
+                          "ORA-02291: integrity constraint" + shown + "violated - parent key not found");
     }
     if (msg.find("already exists") != std::string::npos)
         throw OracleError(955, "ORA-00955: name is already used by an existing object");
@@ -157,7 +159,8 @@ void raiseSqlite(sqlite3* db, int rc, StatementKind kind, std::string_view state
                         &vals) == 3)
             throw vals < cols ? OracleError(947, "ORA-00947: not enough values")
                               : OracleError(913, "ORA-00913: too many values");
-        if (std::sscanf(msg.c_str(), "%d values for %d columns", &vals, &cols) == 2)
+        if (std::sscanf(msg.c_str(), "%d values for %d columns", &vals, &cols) == 2 ||
+            std::sscanf(msg.c_str(), "table %255s has %d values for %d columns", table, &vals, &cols) == 3)
             throw vals < cols ? OracleError(947, "ORA-00947: not enough values")
                               : OracleError(913, "ORA-00913: too many values");
     }
@@ -205,6 +208,9 @@ const char* const kMetaSchema[] = {
     "CREATE TABLE IF NOT EXISTS _MORVA_GTT (NAME TEXT PRIMARY KEY, DDL TEXT NOT NULL, DELETE_ON_COMMIT "
     "INTEGER NOT NULL DEFAULT 0)",
     "CREATE TABLE IF NOT EXISTS _MORVA_SCHEMA_FILES (NAME TEXT PRIMARY KEY)",
+    // the Oracle types of view columns that SQLite leaves untyped (expressions)
+    "CREATE TABLE IF NOT EXISTS _MORVA_VIEW_COLUMNS (VIEW_NAME TEXT NOT NULL, COLUMN_NAME TEXT NOT NULL, "
+    "DECL_TYPE TEXT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS DUAL (DUMMY VARCHAR2(1))",
     "INSERT INTO DUAL (DUMMY) SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM DUAL)",
     // The dictionary view a user lists the tables with: each schema's tables, temporary ones included.
@@ -249,7 +255,7 @@ DatabaseImpl::DatabaseImpl(std::string path, bool temporary, internal::FileAcces
     : path_(std::move(path)), temporary_(temporary), access_(access) {
     aux_.open(path_, lockTimeoutMs_.load(), false, access_);
     if (access_ != internal::FileAccess::Create) internal::verifyDatabaseFile(aux_.db, path_);
-    internal::registerFunctionNames(aux_.db);
+    internal::registerFunctionNames(aux_.db); // the columns of views that call them
     if (readOnly()) return; // nothing to set up, and nothing may be written
     aux_.exec("PRAGMA journal_mode = WAL");
     if (temporary_) aux_.exec("PRAGMA synchronous = OFF");
@@ -351,9 +357,23 @@ std::vector<internal::CatalogColumn> DatabaseImpl::columns(const std::string& ma
         cols.push_back(
             {reinterpret_cast<const char*>(sqlite3_column_text(q.s, 0)),
              sqlite3_column_text(q.s, 1) ? reinterpret_cast<const char*>(sqlite3_column_text(q.s, 1)) : ""});
+    bool untyped = false;
+    for (auto& c : cols)
+        untyped = untyped || c.declType.empty();
+    if (untyped) {
+        Stmt v(aux_.db, "SELECT COLUMN_NAME, DECL_TYPE FROM _MORVA_VIEW_COLUMNS WHERE VIEW_NAME = ?1");
+        v.text(1, upperAscii(mappedName));
+        while (v.step(aux_.db)) {
+            std::string name = reinterpret_cast<const char*>(sqlite3_column_text(v.s, 0));
+            for (auto& c : cols)
+                if (c.declType.empty() && upperAscii(c.name) == upperAscii(name))
+                    c.declType = reinterpret_cast<const char*>(sqlite3_column_text(v.s, 1));
+        }
+    }
     // columns of a primary key or unique constraint
-    Stmt k(aux_.db, "SELECT ii.name FROM pragma_index_list(?1) il, pragma_index_info(il.name) ii WHERE il.\"unique\" "
-                    "UNION SELECT name FROM pragma_table_info(?1) WHERE pk > 0");
+    Stmt k(aux_.db,
+           "SELECT ii.name FROM pragma_index_list(?1) il, pragma_index_info(il.name) ii WHERE il.\"unique\" "
+           "UNION SELECT name FROM pragma_table_info(?1) WHERE pk > 0");
     k.text(1, mappedName);
     while (k.step(aux_.db)) {
         const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(k.s, 0));

@@ -751,13 +751,22 @@ void registerFunctions(sqlite3* db, FunctionHost& host) {
 
 void registerFunctionNames(sqlite3* db) {
     static const auto functions = table();
+    auto refuse = [](sqlite3_context* ctx, int, sqlite3_value**) {
+        sqlite3_result_error(ctx, "function not available on this connection", -1);
+    };
+    // SQLite's own functions of the same name stay as they are
+    auto known = [db](const char* name, int n) {
+        std::string sql = std::string("SELECT ") + name + "(";
+        for (int k = 0; k < (n < 0 ? 1 : n); ++k)
+            sql += k ? ", NULL" : "NULL";
+        sqlite3_stmt* s = nullptr;
+        bool ok = sqlite3_prepare_v2(db, (sql + ")").c_str(), -1, &s, nullptr) == SQLITE_OK;
+        sqlite3_finalize(s);
+        return ok;
+    };
     for (auto& [name, n, body] : functions)
-        sqlite3_create_function_v2(
-            db, name, n, SQLITE_UTF8, nullptr,
-            [](sqlite3_context* ctx, int, sqlite3_value**) {
-                sqlite3_result_error(ctx, "function not available on the catalog connection", -1);
-            },
-            nullptr, nullptr, nullptr);
+        if (!known(name, n))
+            sqlite3_create_function_v2(db, name, n, SQLITE_UTF8, nullptr, refuse, nullptr, nullptr, nullptr);
 }
 
 } // namespace server::internal

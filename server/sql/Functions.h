@@ -31,8 +31,8 @@ public:
 };
 
 void registerFunctions(sqlite3* db, FunctionHost& host);
-// The same names on a connection that only describes tables and views (a view that calls one
-// must still compile there); calling one raises.
+// The same names with bodies that refuse to run: for a connection that only reads the catalog,
+// where SQLite must resolve the functions a view's text calls.
 void registerFunctionNames(sqlite3* db);
 
 constexpr unsigned kDateSubtype = 'D';

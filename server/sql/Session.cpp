@@ -369,9 +369,11 @@ void SessionImpl::runTranslation(const Translation& tr, const Binds& binds, Exec
     // a DML statement translated into several runs whole or not at all
     struct Whole {
         sqlite3* db = nullptr;
+        int unwinding = std::uncaught_exceptions();
         ~Whole() {
             if (!db) return;
-            if (std::uncaught_exceptions() > 0) sqlite3_exec(db, "ROLLBACK TO MORVA_STATEMENT", nullptr, nullptr, nullptr);
+            if (std::uncaught_exceptions() > unwinding)
+                sqlite3_exec(db, "ROLLBACK TO MORVA_STATEMENT", nullptr, nullptr, nullptr);
             sqlite3_exec(db, "RELEASE MORVA_STATEMENT", nullptr, nullptr, nullptr);
         }
     } whole;

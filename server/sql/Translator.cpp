@@ -34,6 +34,8 @@ std::string quoteString(std::string_view text) {
 }
 
 long long rownumLimit(std::string_view op, double n) {
+    if (std::isnan(n)) return 0;
+    n = std::clamp(n, -1e18, 1e18); // beyond any row count, and inside long long
     if (op == "<=") return n < 0 ? 0 : static_cast<long long>(std::floor(n));
     if (op == "<") return n <= 0 ? 0 : static_cast<long long>(std::ceil(n)) - 1;
     if (op == "=") return n == 1 ? 1 : 0;
@@ -176,9 +178,9 @@ private:
             return nullptr;
         }
     };
-    // Tables of the query blocks being written, to tell each column's declared type.
-    // The scopes, WITH frames and derived-table columns below change while the words of a
-    // statement are read, also by the const readers that ask what an expression is.
+    // Tables of the query blocks being written, to tell each column's declared type. The scopes,
+    // WITH frames and derived-table columns change while a statement is read, also inside the
+    // const readers that ask what an expression is.
     mutable std::vector<Scope> scopes_;
     // WITH clauses in force, innermost last, by upper-case name.
     mutable std::vector<std::map<std::string, std::shared_ptr<const Columns>>> ctes_;
@@ -203,8 +205,9 @@ private:
     // are written by a nested call, after the comparison that decides them has been seen.
     std::map<size_t, std::string> wraps_;
     bool inOrderBy_ = false;
-    bool levels_ = false; // LEVEL names the row generator's column
-    std::string after_;   // DML: a statement that runs after the main one
+    bool levels_ = false;         // LEVEL names the row generator's column
+    bool inSelectList_ = false;   // ROWNUM in a select list numbers the rows
+    std::string after_;           // DML: a statement that runs after the main one
     std::uint32_t generated_ = 0; // constraint names made up so far
 
     Scope fromTables(size_t b, size_t e) const {
@@ -480,8 +483,8 @@ private:
         if (tok.kind == TokKind::Word && b + 1 < e && t_[b + 1].kind == TokKind::LParen &&
             match_[b + 1] + 1 == e) {
             static const std::set<std::string> textFns = {
-                "TO_CHAR", "SUBSTR", "UPPER", "LOWER", "LPAD",  "RPAD",      "TRIM",   "LTRIM",
-                "RTRIM",   "REPLACE", "INITCAP", "CHR", "TRANSLATE", "CONCAT", "USER"};
+                "TO_CHAR", "SUBSTR",  "UPPER",   "LOWER", "LPAD",      "RPAD",   "TRIM", "LTRIM",
+                "RTRIM",   "REPLACE", "INITCAP", "CHR",   "TRANSLATE", "CONCAT", "USER"};
             if (textFns.count(tok.text)) return true;
             static const std::set<std::string> firstArg = {"NVL", "COALESCE", "MAX", "MIN"};
             auto args = splitCommas(b + 2, match_[b + 1]);
@@ -600,11 +603,12 @@ private:
                 "MOD",    "FLOOR",    "CEIL",      "SIGN",      "POWER",  "SQRT",  "MONTHS_BETWEEN",
                 "STDDEV", "VARIANCE", "REMAINDER", "EXP",       "LN",     "LOG"};
             if (numberFns.count(tok.text)) return true;
-            static const std::set<std::string> firstArg = {"TRUNC",    "ROUND", "NVL", "NVL2",
-                                                           "GREATEST", "LEAST", "MAX", "MIN"};
+            static const std::set<std::string> firstArg = {"TRUNC", "ROUND", "NVL", "NVL2", "GREATEST",
+                                                           "LEAST", "MAX",   "MIN", "COALESCE", "DECODE"};
             if (firstArg.count(tok.text)) {
                 auto args = splitCommas(b + 2, match_[b + 1]);
                 if (tok.text == "NVL2") return args.size() > 1 && numberExpr(args[1].first, args[1].second);
+                if (tok.text == "DECODE") return args.size() > 2 && numberExpr(args[2].first, args[2].second);
                 return !args.empty() && numberExpr(args[0].first, args[0].second);
             }
         }
@@ -623,6 +627,10 @@ private:
             if (dateExpr(x, y)) return Kind::Date;
             if (numberExpr(x, y)) return Kind::Number;
             if (charType(columnDecl(x, y))) return Kind::Char;
+            // a text literal or text function, converted whole when it must
+            bool single = y == x + 1 || (t_[x].kind == TokKind::Word && t_[x + 1].kind == TokKind::LParen &&
+                                         match_[x + 1] + 1 == y);
+            if (single && textExpr(x, y)) return Kind::Char;
             return Kind::Unknown;
         };
         auto lone = [&](size_t x, size_t y) {
@@ -691,6 +699,14 @@ private:
                 !(t_[i + 2].is("SELECT") || t_[i + 2].is("WITH"))) {
                 for (auto [ib, ie] : splitCommas(i + 2, match_[i + 1]))
                     pair(opB, le, ib, ie);
+                continue;
+            }
+            if (tok.is("IN") && i + 1 < e && t_[i + 1].kind == TokKind::LParen && isSubquery(i + 1)) {
+                // the subquery's column decides how the left operand converts
+                char f = declFamily(subqueryType(i + 1));
+                Kind l = kindOf(opB, le);
+                if (f == 'N') convert(opB, le, l, Kind::Number);
+                if (f == 'D') convert(opB, le, l, Kind::Date);
                 continue;
             }
             if (isBoundary(tok) && !(tok.is("NOT") && i + 1 < e &&
@@ -873,7 +889,8 @@ private:
     std::string caseExpr(size_t b, size_t e) {
         std::vector<size_t> marks; // WHEN, THEN, ELSE and END of this level
         for (size_t k = b + 1; k < e; k = skipCase(k, e))
-            if (t_[k].is("WHEN") || t_[k].is("THEN") || t_[k].is("ELSE") || t_[k].is("END")) marks.push_back(k);
+            if (t_[k].is("WHEN") || t_[k].is("THEN") || t_[k].is("ELSE") || t_[k].is("END"))
+                marks.push_back(k);
         if (marks.empty() || !t_[marks.back()].is("END")) syntax("CASE");
         char first = 0;
         for (auto [rb, re] : caseResults(b, e)) {
@@ -926,8 +943,9 @@ private:
         auto items = splitCommas(listB, from);
         if (items.size() != 1) return false;
         auto [ib, ie] = items[0];
-        if (ie - ib == 1 && t_[ib].isOp("*")) return false;
-        if (ie - ib == 3 && t_[ie - 1].isOp("*")) return false;
+        // SELECT * of a one-column table is checked under that column's name
+        if ((ie - ib == 1 && t_[ib].isOp("*")) || (ie - ib == 3 && t_[ie - 1].isOp("*")))
+            return derivedColumns(i + 1, close)->size() == 1;
         // an aggregate without GROUP BY gives one row by itself
         bool grouped = findWord(from, close, "GROUP") < close;
         if (!grouped && ie - ib >= 3 && t_[ib].kind == TokKind::Word && t_[ib + 1].kind == TokKind::LParen &&
@@ -939,9 +957,16 @@ private:
     }
 
     std::string singleRow(size_t i) {
-        aliasFirst_ = true;
+        size_t listB = i + 2;
+        if (t_[listB].is("DISTINCT") || t_[listB].is("UNIQUE") || t_[listB].is("ALL")) ++listB;
+        bool star = t_[listB].isOp("*") || (listB + 2 < match_[i] && t_[listB + 2].isOp("*"));
+        std::string value = "\"MORVA$V\"";
+        if (star)
+            value = quoteIdent(derivedColumns(i + 1, match_[i])->front().name);
+        else
+            aliasFirst_ = true;
         std::string inner = query(i + 1, match_[i]);
-        return "(SELECT CASE WHEN COUNT(*) > 1 THEN MORVA_TOO_MANY_ROWS() ELSE MAX(\"MORVA$V\") END FROM (" +
+        return "(SELECT CASE WHEN COUNT(*) > 1 THEN MORVA_TOO_MANY_ROWS() ELSE MAX(" + value + ") END FROM (" +
                inner + "))";
     }
 
@@ -1026,6 +1051,14 @@ private:
             case TokKind::Word:
             case TokKind::QuotedIdent: {
                 size_t at = i;
+                // SQLite's own operators are no Oracle syntax
+                if (tok.is("IS")) {
+                    size_t k = i + 1;
+                    if (k < e && t_[k].is("NOT")) ++k;
+                    if (!(k < e && t_[k].is("NULL"))) throw OracleError(908, "ORA-00908: missing NULL keyword");
+                }
+                if ((tok.is("GLOB") || tok.is("REGEXP")) && i > b && endsOperand(t_[i - 1]) && i + 1 < e)
+                    throw OracleError(920, "ORA-00920: invalid relational operator");
                 if (tok.is("CASE")) {
                     size_t k = caseEnd(i, e);
                     if (k <= e && t_[k - 1].is("END")) {
@@ -1165,6 +1198,11 @@ private:
                 i += 2;
                 return s;
             }
+            if (tok.text == "ROWNUM" && inSelectList_) {
+                // numbered as the rows come, before the block's ORDER BY sorts them
+                ++i;
+                return "ROW_NUMBER() OVER ()";
+            }
             if (tok.text == "ROWNUM") unsupported("ROWNUM outside a WHERE limit");
             if (tok.text == "LEVEL" && levels_) {
                 ++i;
@@ -1263,14 +1301,15 @@ private:
             if (args.size() >= 4 && args.size() % 2 == 0) results.push_back(args.size() - 1);
         }
         char want = 0;
-        if (!results.empty() && results[0] < args.size()) want = family(args[results[0]].first, args[results[0]].second);
+        if (!results.empty() && results[0] < args.size())
+            want = family(args[results[0]].first, args[results[0]].second);
         std::string out = fn + "(";
         for (size_t k = 0; k < args.size(); ++k) {
             auto [ab, ae] = args[k];
             if (ab >= ae) syntax(",");
             std::string a = expr(ab, ae);
-            bool result = k > 0 && std::find(results.begin(), results.end(), k) != results.end() &&
-                          k != results[0];
+            bool result =
+                k > 0 && std::find(results.begin(), results.end(), k) != results.end() && k != results[0];
             if (result && want) {
                 char got = family(ab, ae);
                 bool lone = ae == ab + 1 && (t_[ab].kind == TokKind::String || t_[ab].kind == TokKind::Bind);
@@ -1292,15 +1331,52 @@ private:
         if (name.rfind("MORVA_", 0) == 0 || name.rfind("SQLITE_", 0) == 0 || name.rfind("JSON", 0) == 0 ||
             name.rfind("FTS", 0) == 0)
             return true;
-        static const std::set<std::string> names = {
-            "LOAD_EXTENSION", "TYPEOF",     "PRINTF",    "FORMAT",     "QUOTE",        "RANDOMBLOB",
-            "ZEROBLOB",       "UNICODE",    "CHAR",      "IIF",        "IFNULL",       "LIKELIHOOD",
-            "LIKELY",         "UNLIKELY",   "TOTAL",     "GROUP_CONCAT", "STRING_AGG", "CHANGES",
-            "TOTAL_CHANGES",  "LAST_INSERT_ROWID", "HEX", "UNHEX",     "GLOB",         "DATETIME",
-            "TIME",           "JULIANDAY",  "STRFTIME",  "UNIXEPOCH",  "RANDOM",       "OCTET_LENGTH",
-            "TIMEDIFF",       "MATCH",      "HIGHLIGHT", "SNIPPET",    "BM25",         "RTREENODE",
-            "FTS3_TOKENIZER", "SUBSTRING",  "DATE",      "LIKE",       "CONCAT_WS",    "PERCENT_RANK_",
-            "SOUNDEX_",       "LOG2",       "LOG10",     "PI",         "DEGREES",      "RADIANS"};
+        static const std::set<std::string> names = {"LOAD_EXTENSION",
+                                                    "TYPEOF",
+                                                    "PRINTF",
+                                                    "FORMAT",
+                                                    "QUOTE",
+                                                    "RANDOMBLOB",
+                                                    "ZEROBLOB",
+                                                    "UNICODE",
+                                                    "CHAR",
+                                                    "IIF",
+                                                    "IFNULL",
+                                                    "LIKELIHOOD",
+                                                    "LIKELY",
+                                                    "UNLIKELY",
+                                                    "TOTAL",
+                                                    "GROUP_CONCAT",
+                                                    "STRING_AGG",
+                                                    "CHANGES",
+                                                    "TOTAL_CHANGES",
+                                                    "LAST_INSERT_ROWID",
+                                                    "HEX",
+                                                    "UNHEX",
+                                                    "GLOB",
+                                                    "DATETIME",
+                                                    "TIME",
+                                                    "JULIANDAY",
+                                                    "STRFTIME",
+                                                    "UNIXEPOCH",
+                                                    "RANDOM",
+                                                    "OCTET_LENGTH",
+                                                    "TIMEDIFF",
+                                                    "MATCH",
+                                                    "HIGHLIGHT",
+                                                    "SNIPPET",
+                                                    "BM25",
+                                                    "RTREENODE",
+                                                    "FTS3_TOKENIZER",
+                                                    "SUBSTRING",
+                                                    "DATE",
+                                                    "LIKE",
+                                                    "CONCAT_WS",
+                                                    "LOG2",
+                                                    "LOG10",
+                                                    "PI",
+                                                    "DEGREES",
+                                                    "RADIANS"};
         return names.count(name) > 0;
     }
 
@@ -1338,14 +1414,29 @@ private:
         return false;
     }
 
+    // Whether the column chain [b, k) is one of the GROUP BY keys written with or without its
+    // qualifier (P.COD and COD name one column when the query block has one COD).
+    bool groupedColumn(size_t b, size_t k, const std::vector<std::pair<size_t, size_t>>& keys) const {
+        std::string column = upperAscii(partName(t_[k - 1]));
+        std::string qualifier = k - b >= 3 ? upperAscii(partName(t_[k - 3])) : std::string();
+        for (auto [kb, ke] : keys) {
+            size_t p = kb;
+            if (!(t_[kb].kind == TokKind::Word || t_[kb].kind == TokKind::QuotedIdent)) continue;
+            chain(p, ke);
+            if (p != ke || upperAscii(partName(t_[ke - 1])) != column) continue;
+            std::string q = ke - kb >= 3 ? upperAscii(partName(t_[ke - 3])) : std::string();
+            if (q.empty() || qualifier.empty() || q == qualifier) return true;
+        }
+        return false;
+    }
+
     // Oracle refuses a selected column that is neither grouped nor inside an aggregate.
     void checkGrouping(size_t listB, size_t listE, size_t groupB, size_t groupE) const {
         std::vector<std::pair<size_t, size_t>> keys;
         if (groupB < groupE) keys = splitCommas(groupB, groupE);
         for (auto [ib, ie] : splitCommas(listB, listE)) {
             if (ib >= ie || t_[ie - 1].isOp("*")) continue;
-            auto [exprEnd, alias] = itemAlias(ib, ie);
-            (void)alias;
+            size_t exprEnd = itemAlias(ib, ie).first;
             for (size_t i = ib; i < exprEnd;) {
                 const Token& t = t_[i];
                 bool keyed = false;
@@ -1376,7 +1467,8 @@ private:
                 if (t.kind == TokKind::Word || t.kind == TokKind::QuotedIdent) {
                     size_t k = i;
                     chain(k, exprEnd);
-                    if (!(k < exprEnd && t_[k].kind == TokKind::LParen) && blockColumn(i, k)) {
+                    if (!(k < exprEnd && t_[k].kind == TokKind::LParen) && blockColumn(i, k) &&
+                        !groupedColumn(i, k, keys)) {
                         if (groupB < groupE) throw OracleError(979, "ORA-00979: not a GROUP BY expression");
                         throw OracleError(937, "ORA-00937: not a single-group group function");
                     }
@@ -1402,7 +1494,8 @@ private:
                 if (!src.derived && tableColumns(src.table).empty()) return; // an unknown table may hold it
         for (size_t i = whereB; i < whereE; ++i) {
             const Token& t = t_[i];
-            if (t.kind == TokKind::LParen && i + 1 < whereE && (t_[i + 1].is("SELECT") || t_[i + 1].is("WITH"))) {
+            if (t.kind == TokKind::LParen && i + 1 < whereE &&
+                (t_[i + 1].is("SELECT") || t_[i + 1].is("WITH"))) {
                 i = match_[i];
                 continue;
             }
@@ -1442,7 +1535,8 @@ private:
                 if (!f) continue;
                 if (!first[k]) first[k] = f;
                 if (f != first[k])
-                    throw OracleError(1790, "ORA-01790: expression must have same datatype as corresponding expression");
+                    throw OracleError(
+                        1790, "ORA-01790: expression must have same datatype as corresponding expression");
             }
         }
     }
@@ -1512,8 +1606,8 @@ private:
     };
 
     static bool aggregateName(const Token& t) {
-        static const std::set<std::string> names = {"COUNT",    "SUM",    "AVG",    "MIN",    "MAX",
-                                                    "STDDEV",   "VARIANCE", "LISTAGG", "MEDIAN"};
+        static const std::set<std::string> names = {"COUNT",  "SUM",      "AVG",     "MIN",   "MAX",
+                                                    "STDDEV", "VARIANCE", "LISTAGG", "MEDIAN"};
         return t.kind == TokKind::Word && names.count(t.text) > 0;
     }
 
@@ -1551,6 +1645,12 @@ private:
     }
 
     std::string select(size_t b, size_t e) {
+        struct KeepList {
+            bool& flag;
+            bool was;
+            ~KeepList() { flag = was; }
+        } keepList{inSelectList_, inSelectList_};
+        inSelectList_ = false; // a subquery's WHERE is no select list
         Clauses c{e, e, e, e, e, e, e, e};
         for (size_t i = b + 1; i < e; i = skip(i)) {
             const Token& tok = t_[i];
@@ -1632,10 +1732,11 @@ private:
             if ((left || right) && comparison(t_[cb + 1])) {
                 const Token& n = t_[left ? cb + 2 : cb];
                 std::string op = t_[cb + 1].text;
-                if (right) op = op == "<" ? ">" : op == ">" ? "<" : op == "<=" ? ">=" : op == ">=" ? "<=" : op;
+                if (right)
+                    op = op == "<" ? ">" : op == ">" ? "<" : op == "<=" ? ">=" : op == ">=" ? "<=" : op;
                 std::string cap;
                 if (n.kind == TokKind::Number)
-                    cap = std::to_string(rownumLimit(op, std::stod(n.text)));
+                    cap = std::to_string(rownumLimit(op, std::strtod(n.text.c_str(), nullptr)));
                 else
                     cap = "MORVA_ROWNUM_LIMIT(" + quoteString(op) + ", " + bind(n) + ")";
                 // several limits: the smallest holds (a negative one is none)
@@ -1796,6 +1897,12 @@ private:
 
     std::string selectList(size_t b, size_t e) {
         if (b >= e) syntax("SELECT");
+        struct Keep {
+            bool& flag;
+            bool was;
+            ~Keep() { flag = was; }
+        } keep{inSelectList_, inSelectList_};
+        inSelectList_ = true;
         bool aliasFirst = aliasFirst_;
         aliasFirst_ = false;
         std::string out;
@@ -2095,8 +2202,27 @@ private:
             }
             return out;
         }
-        if (i < e && (t_[i].is("SELECT") || t_[i].is("WITH") || t_[i].kind == TokKind::LParen))
-            return out + " " + query(i, e);
+        if (i < e && (t_[i].is("SELECT") || t_[i].is("WITH") || t_[i].kind == TokKind::LParen)) {
+            if (catalog.empty() || cols.empty()) return out + " " + query(i, e);
+            // the selected rows are written as VALUES are: converted, rounded, padded and checked
+            // for each column's declared type
+            std::string names, values;
+            for (size_t k = 0; k < cols.size(); ++k) {
+                std::string v = "\"MORVA$" + std::to_string(k + 1) + "\"";
+                names += (k ? ", " : "") + v;
+                values +=
+                    (k ? ", " : "") + stored(v, columnType(catalog, cols[k]), columnLabel(mapped, cols[k]));
+            }
+            std::string head = out;
+            if (head.back() != ')') {
+                head += " (";
+                for (size_t k = 0; k < cols.size(); ++k)
+                    head += (k ? ", " : "") + quoteIdent(cols[k]);
+                head += ")";
+            }
+            return "WITH \"MORVA$ROWS\" (" + names + ") AS (" + query(i, e) + ") " + head + " SELECT " +
+                   values + " FROM \"MORVA$ROWS\"";
+        }
         syntax(i < e ? t_[i].raw : "INSERT");
     }
 
@@ -2208,7 +2334,8 @@ private:
                 size_t where = findWord(k + 2, next, "WHERE");
                 std::string extra = where < next ? " AND (" + expr(where + 1, next) + ")" : "";
                 // a target row the source matches twice has no stable new value: ORA-30926
-                std::string once = " AND MORVA_MERGE_ONCE((SELECT COUNT(*) FROM " + source + " WHERE " + cond + "))";
+                std::string once =
+                    " AND MORVA_MERGE_ONCE((SELECT COUNT(*) FROM " + source + " WHERE " + cond + "))";
                 updateSql = "UPDATE " + target + " SET " + assignments(k + 2, where, mapped) + " FROM " +
                             source + " WHERE " + cond + extra + once;
             } else {
@@ -2502,6 +2629,26 @@ private:
         if (orReplace) out_.statements.push_back("DROP VIEW IF EXISTS " + quoteIdent(name));
         out_.statements.push_back("CREATE VIEW " + quoteIdent(name) + cols + " AS " + query(i + 1, e));
         out_.object = name;
+        // SQLite types only the columns a view copies; the others keep their Oracle type here
+        Columns typed = queryColumns(i + 1, e);
+        if (!cols.empty()) {
+            size_t open = i;
+            while (open > 0 && t_[open].kind != TokKind::LParen)
+                --open;
+            auto names = splitCommas(open + 1, match_[open]);
+            for (size_t k = 0; k < typed.size() && k < names.size(); ++k)
+                typed[k].name = partName(t_[names[k].first]);
+        }
+        out_.statements.push_back("DELETE FROM _MORVA_VIEW_COLUMNS WHERE VIEW_NAME = " +
+                                  quoteString(upperAscii(name)));
+        std::string rows;
+        for (size_t k = 0; k < typed.size(); ++k)
+            if (!typed[k].declType.empty())
+                rows += (rows.empty() ? "" : ", ") + std::string("(") + quoteString(upperAscii(name)) + ", " +
+                        quoteString(typed[k].name) + ", " + quoteString(typed[k].declType) + ")";
+        if (!rows.empty())
+            out_.statements.push_back(
+                "INSERT INTO _MORVA_VIEW_COLUMNS (VIEW_NAME, COLUMN_NAME, DECL_TYPE) VALUES " + rows);
     }
 
     void createSequence(size_t i) {
@@ -2585,6 +2732,8 @@ private:
             out_.statements.push_back("DROP TABLE " + quoteIdent(name));
         } else if (what.is("VIEW")) {
             out_.statements.push_back("DROP VIEW " + quoteIdent(name));
+            out_.statements.push_back("DELETE FROM _MORVA_VIEW_COLUMNS WHERE VIEW_NAME = " +
+                                      quoteString(upperAscii(name)));
         } else if (what.is("INDEX")) {
             out_.statements.push_back("DROP INDEX " + quoteIdent(name));
         } else if (what.is("SEQUENCE")) {

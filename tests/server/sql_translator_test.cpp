@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"returning", "insert into t (a) values (1) returning a into :x", 3001, "RETURNING INTO"},
         Refused{"extract", "select extract(year from sysdate) from dual", 3001, "EXTRACT"},
         Refused{"interval", "select sysdate + interval '1' day from dual", 3001, "INTERVAL"},
-        Refused{"rownum_in_list", "select rownum from dual", 3001, "ROWNUM"},
+        Refused{"rownum_in_an_expression", "select 1 from dual where rownum + 1 < 3", 3001, "ROWNUM"},
         Refused{"select_into", "select 1 into :x from dual", 3001, "SELECT INTO"},
         Refused{"outer_mark_in_list", "select a(+) from t", 3001, "(+)"},
         Refused{"two_statements", "select 1 from dual; select 2 from dual", 911, "invalid character"},

@@ -1,0 +1,1 @@
+with w (a, b) as (select n, d from morva.t) select count(*) from (select * from w union all select 1, sysdate from dual) x join (select n from morva.t) y on y.n = x.a where x.a = :v and rownum <= :m and 'P ' || case when x.a > 1 then 'a' else 'b' end = 'x' and (select max(n) from morva.t) = :w
