@@ -1,5 +1,8 @@
-// Column and bind values.
+// Column and bind values, and the rows of a result.
 #include "server/Session.h"
+
+#include <algorithm>
+#include <mutex>
 
 namespace server {
 
@@ -35,6 +38,154 @@ Date Value::asDate() const {
     if (auto p = std::get_if<double>(&data_)) return Date{*p};
     if (auto p = std::get_if<std::int64_t>(&data_)) return Date{static_cast<double>(*p)};
     throw std::logic_error("value is not a date");
+}
+
+const Value& RowRef::at(std::size_t column) const {
+    if (column >= width_) throw std::out_of_range("result column out of range");
+    return cells_[column];
+}
+
+namespace {
+
+// Blocks of finished results, kept for the next ones: a result read through a dataset and closed
+// gives its memory straight to the next query instead of back to the system and in again page by
+// page. Shared by the process, as the allocator is; at most 16 MB are kept.
+class SpareBlocks {
+public:
+    static SpareBlocks& instance() {
+        static SpareBlocks* spare = new SpareBlocks; // never destroyed: results may outlive statics
+        return *spare;
+    }
+    bool take(std::vector<Value>& block) {
+        std::lock_guard lock(mu_);
+        if (blocks_.empty()) return false;
+        block = std::move(blocks_.back());
+        blocks_.pop_back();
+        return true;
+    }
+    void give(std::vector<Value>& block) {
+        block.clear();
+        if (block.capacity() < 256) return;
+        std::lock_guard lock(mu_);
+        if (blocks_.size() < kMaxBlocks) blocks_.push_back(std::move(block));
+    }
+
+private:
+    static constexpr std::size_t kMaxBlocks = 256;
+    std::mutex mu_;
+    std::vector<std::vector<Value>> blocks_;
+};
+
+} // namespace
+
+Rows::Rows(Rows&& other) noexcept
+    : blocks_(std::move(other.blocks_)), width_(other.width_), count_(other.count_), shift_(other.shift_),
+      mask_(other.mask_) {
+    other.blocks_.clear();
+    other.count_ = 0;
+}
+
+Rows& Rows::operator=(const Rows& other) {
+    if (this != &other) {
+        recycle();
+        blocks_ = other.blocks_;
+        width_ = other.width_;
+        count_ = other.count_;
+        shift_ = other.shift_;
+        mask_ = other.mask_;
+    }
+    return *this;
+}
+
+Rows& Rows::operator=(Rows&& other) noexcept {
+    if (this != &other) {
+        recycle();
+        blocks_ = std::move(other.blocks_);
+        other.blocks_.clear();
+        width_ = other.width_;
+        count_ = other.count_;
+        other.count_ = 0;
+        shift_ = other.shift_;
+        mask_ = other.mask_;
+    }
+    return *this;
+}
+
+Rows::~Rows() {
+    recycle();
+}
+
+void Rows::recycle() {
+    for (auto& block : blocks_)
+        SpareBlocks::instance().give(block);
+    blocks_.clear();
+    count_ = 0;
+}
+
+Rows::Rows(std::size_t width) {
+    setWidth(width);
+}
+
+Rows::Rows(std::initializer_list<std::vector<Value>> rows) : Rows(0) {
+    for (const auto& row : rows)
+        push_back(row);
+}
+
+// Blocks of about 64 KB: small enough for the allocator to reuse, large enough to be few.
+void Rows::setWidth(std::size_t width) {
+    width_ = width;
+    const std::size_t perBlock = (64 * 1024) / (sizeof(Value) * std::max<std::size_t>(width, 1));
+    shift_ = 0;
+    while ((std::size_t{2} << shift_) <= perBlock)
+        ++shift_;
+    mask_ = (std::size_t{1} << shift_) - 1;
+}
+
+RowRef Rows::at(std::size_t row) const {
+    if (row >= count_) throw std::out_of_range("result row out of range");
+    return (*this)[row];
+}
+
+std::vector<Value>& Rows::beginRow() {
+    if ((count_ >> shift_) == blocks_.size()) {
+        blocks_.emplace_back();
+        SpareBlocks::instance().take(blocks_.back());
+        blocks_.back().reserve((mask_ + 1) * width_);
+    }
+    return blocks_.back();
+}
+
+void Rows::endRow() {
+    if (blocks_.empty() || blocks_.back().size() != ((count_ & mask_) + 1) * width_)
+        throw std::logic_error("result row of another width");
+    ++count_;
+}
+
+void Rows::push_back(std::vector<Value> row) {
+    if (count_ == 0 && width_ != row.size()) setWidth(row.size());
+    if (row.size() != width_) throw std::invalid_argument("result row of another width");
+    std::vector<Value>& cells = beginRow();
+    cells.insert(cells.end(), std::make_move_iterator(row.begin()), std::make_move_iterator(row.end()));
+    endRow();
+}
+
+void Rows::clear() {
+    recycle();
+}
+
+Rows::operator std::vector<std::vector<Value>>() const {
+    std::vector<std::vector<Value>> out;
+    out.reserve(count_);
+    for (const RowRef& row : *this)
+        out.emplace_back(row.begin(), row.end());
+    return out;
+}
+
+bool operator==(const Rows& a, const Rows& b) {
+    if (a.count_ != b.count_ || a.width_ != b.width_) return false;
+    for (std::size_t r = 0; r < a.count_; ++r)
+        if (!std::equal(a[r].begin(), a[r].end(), b[r].begin())) return false;
+    return true;
 }
 
 } // namespace server

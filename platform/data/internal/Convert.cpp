@@ -177,7 +177,7 @@ namespace {
 
 // Kind of a column the server could not type (an expression), from every value that is not Null:
 // a column holding both whole and fractional numbers is a float column.
-TFieldType InferFromValues(const std::vector<std::vector<server::Value>>& rows, std::size_t index,
+TFieldType InferFromValues(const server::Rows& rows, std::size_t index,
                            TFieldMapping mapping) {
     bool integer = false, real = false, date = false, blob = false, text = false;
     for (const auto& row : rows) {
@@ -223,7 +223,7 @@ TFieldType FireDacNumber(const server::Column& c) {
 } // namespace
 
 TFieldType MapColumn(const server::Column& column, TFieldMapping mapping,
-                     const std::vector<std::vector<server::Value>>& rows, std::size_t index) {
+                     const server::Rows& rows, std::size_t index) {
     const bool bde = mapping == TFieldMapping::BDE;
     switch (column.type) {
     case server::ColumnType::Number:
