@@ -275,17 +275,17 @@ const server::Value* TDataSet::OriginalCell(const TField& field) const {
 
 Variant TDataSet::RowValue(int row, const TField& field) const {
     if (field.slot_ < 0 || field.Calculated()) return Variant::Null();
-    return internal::FromCell(
-        field.DataType(),
-        store_->cells(static_cast<std::size_t>(row))[static_cast<std::size_t>(field.slot_)]);
+    const auto slot = static_cast<std::size_t>(field.slot_);
+    return internal::FromCell(field.DataType(), store_->cells(static_cast<std::size_t>(row))[slot]);
 }
 
 Variant TDataSet::RowOldValue(int row, const TField& field) const {
     if (field.slot_ < 0 || field.Calculated()) return Variant::Null();
     const internal::Row& r = store_->rows[static_cast<std::size_t>(row)];
     const auto slot = static_cast<std::size_t>(field.slot_);
-    return internal::FromCell(field.DataType(), r.original ? (*r.original)[slot]
-                                                           : store_->cells(static_cast<std::size_t>(row))[slot]);
+    const server::Value* cells =
+        r.original ? r.original->data() : store_->cells(static_cast<std::size_t>(row));
+    return internal::FromCell(field.DataType(), cells[slot]);
 }
 
 bool TDataSet::RowFieldChanged(int row, const TField& field) const {

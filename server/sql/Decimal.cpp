@@ -497,17 +497,18 @@ private:
 
     bool keyword(size_t i) const {
         static const char* const words[] = {
-            "AND",      "OR",        "NOT",     "IS",       "IN",        "BETWEEN", "LIKE",    "GLOB",
-            "REGEXP",   "MATCH",     "ESCAPE",  "COLLATE",  "WHEN",      "THEN",    "ELSE",    "END",
-            "AS",       "FROM",      "WHERE",   "SELECT",   "GROUP",     "ORDER",   "BY",      "HAVING",
-            "LIMIT",    "OFFSET",    "UNION",   "EXCEPT",   "INTERSECT", "ON",      "USING",   "JOIN",
-            "LEFT",     "INNER",     "CROSS",   "OUTER",    "NATURAL",   "DISTINCT", "ALL",    "VALUES",
-            "SET",      "INTO",      "DESC",    "ASC",      "NULLS",     "FIRST",   "LAST",    "INSERT",
-            "UPDATE",   "DELETE",    "WITH",    "RECURSIVE", "OVER",     "PARTITION", "ROWS",  "RANGE",
-            "PRECEDING", "FOLLOWING", "UNBOUNDED", "CURRENT", "CREATE",  "VIEW",    "TABLE",   "TEMP",
-            "IF",       "EXISTS",    "DEFAULT", "CONFLICT", "DO",        "NOTHING", "RETURNING", "FILTER",
-            "WINDOW",   "ISNULL",    "NOTNULL", "REPLACE",  "CASE",      "GROUPS",  "EXCLUDE", "TIES",
-            "OTHERS",   "NO",        "ROW",     "MATERIALIZED"};
+            "AND",       "OR",        "NOT",       "IS",      "IN",        "BETWEEN", "LIKE",
+            "GLOB",      "REGEXP",    "MATCH",     "ESCAPE",  "COLLATE",   "WHEN",    "THEN",
+            "ELSE",      "END",       "AS",        "FROM",    "WHERE",     "SELECT",  "GROUP",
+            "ORDER",     "BY",        "HAVING",    "LIMIT",   "OFFSET",    "UNION",   "EXCEPT",
+            "INTERSECT", "ON",        "USING",     "JOIN",    "LEFT",      "INNER",   "CROSS",
+            "OUTER",     "NATURAL",   "DISTINCT",  "ALL",     "VALUES",    "SET",     "INTO",
+            "DESC",      "ASC",       "NULLS",     "FIRST",   "LAST",      "INSERT",  "UPDATE",
+            "DELETE",    "WITH",      "RECURSIVE", "OVER",    "PARTITION", "ROWS",    "RANGE",
+            "PRECEDING", "FOLLOWING", "UNBOUNDED", "CURRENT", "CREATE",    "VIEW",    "TABLE",
+            "TEMP",      "IF",        "EXISTS",    "DEFAULT", "CONFLICT",  "DO",      "NOTHING",
+            "RETURNING", "FILTER",    "WINDOW",    "ISNULL",  "NOTNULL",   "REPLACE", "CASE",
+            "GROUPS",    "EXCLUDE",   "TIES",      "OTHERS",  "NO",        "ROW",     "MATERIALIZED"};
         if (t_[i].kind != Kind::Word) return false;
         for (const char* w : words)
             if (isWord(i, w)) return true;
@@ -569,12 +570,18 @@ private:
             return true;
         }
         const std::string_view o = text(i);
-        if (o == "+") op = Op::Add;
-        else if (o == "-") op = Op::Sub;
-        else if (o == "*") op = Op::Mul;
-        else if (o == "/") op = Op::RawDiv;
-        else if (o == "%") op = Op::Mod;
-        else return false;
+        if (o == "+")
+            op = Op::Add;
+        else if (o == "-")
+            op = Op::Sub;
+        else if (o == "*")
+            op = Op::Mul;
+        else if (o == "/")
+            op = Op::RawDiv;
+        else if (o == "%")
+            op = Op::Mod;
+        else
+            return false;
         next = i + 1;
         return true;
     }
@@ -624,7 +631,8 @@ private:
                     operands.emplace_back(op == Op::Div ? next + 1 : next, op == Op::Div ? match_[next] : oe);
                     k = oe;
                 }
-                const bool tightBefore = i > b && (isOp(i - 1, "||") || isOp(i - 1, "->") || isOp(i - 1, "->>"));
+                const bool tightBefore =
+                    i > b && (isOp(i - 1, "||") || isOp(i - 1, "->") || isOp(i - 1, "->>"));
                 const bool tightAfter =
                     k < e && (isOp(k, "||") || isOp(k, "->") || isOp(k, "->>") || isWord(k, "COLLATE") ||
                               isWord(k, "OVER") || isWord(k, "FILTER"));
@@ -653,7 +661,9 @@ private:
         return out;
     }
 
-    std::string operandText(std::pair<size_t, size_t> r) { return r.first < r.second ? range(r.first, r.second) : ""; }
+    std::string operandText(std::pair<size_t, size_t> r) {
+        return r.first < r.second ? range(r.first, r.second) : "";
+    }
 
     std::string chain(const std::vector<std::pair<size_t, size_t>>& operands, const std::vector<Op>& ops) {
         std::vector<std::string> terms;

@@ -1,7 +1,7 @@
 // A session: one SQLite connection with Oracle's transaction behaviour, its binds, result sets,
 // roles, session-private temporary tables and the package state its blocks and routines keep.
-#include "server/sql/Engine.h"
 #include "server/sql/Decimal.h"
+#include "server/sql/Engine.h"
 #include "server/sql/Tokenizer.h"
 
 #include <algorithm>
@@ -378,7 +378,8 @@ void describe(sqlite3_stmt* s, std::vector<Column>& columns, std::vector<char>& 
         Column col;
         col.name = sqlite3_column_name(s, c);
         col.type = typeOf(sqlite3_column_decltype(s, c), col);
-        if (col.type == ColumnType::Unknown && upperAscii(col.name) == "ROWID" && !sqlite3_column_decltype(s, c))
+        if (col.type == ColumnType::Unknown && upperAscii(col.name) == "ROWID" &&
+            !sqlite3_column_decltype(s, c))
             col.type = ColumnType::Rowid;
         isDate[static_cast<size_t>(c)] = col.type == ColumnType::Date;
         columns.push_back(std::move(col));
@@ -406,7 +407,8 @@ SessionImpl::Known* SessionImpl::known(std::string_view sql, std::shared_ptr<con
     return &it->second;
 }
 
-void SessionImpl::runTranslation(const Translation& tr, const Binds& binds, ExecResult& result, Known* known) {
+void SessionImpl::runTranslation(const Translation& tr, const Binds& binds, ExecResult& result,
+                                 Known* known) {
     // the caller's values, by position; most statements have a few
     constexpr size_t kFew = 16;
     const Value* few[kFew];
