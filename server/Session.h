@@ -119,7 +119,7 @@ public:
     };
     using iterator = const_iterator;
 
-    Rows() : Rows(0) {}
+    Rows() = default; // its first row fixes the width
     explicit Rows(std::size_t width);
     Rows(std::initializer_list<std::vector<Value>> rows);
     Rows(const Rows&) = default;
@@ -132,7 +132,9 @@ public:
     bool empty() const { return count_ == 0; }
     std::size_t width() const { return width_; }
     RowRef operator[](std::size_t row) const {
-        return RowRef(blocks_[row >> shift_].data() + (row & mask_) * width_, width_);
+        const std::size_t block = row >> shift_;
+        const Value* cells = block == 0 ? first_.data() : more_[block - 1].data();
+        return RowRef(cells + (row & mask_) * width_, width_);
     }
     RowRef at(std::size_t row) const; // raises std::out_of_range
     RowRef front() const { return (*this)[0]; }
@@ -147,6 +149,7 @@ public:
     std::vector<Value>& beginRow();
     void endRow();
     void clear();
+    void reset(std::size_t width); // no rows, and rows of `width` cells from now on
 
     operator std::vector<std::vector<Value>>() const;
     friend bool operator==(const Rows& a, const Rows& b);
@@ -154,7 +157,8 @@ public:
 private:
     void setWidth(std::size_t width);
     void recycle();
-    std::vector<std::vector<Value>> blocks_; // each reserved once, never moved
+    std::vector<Value> first_;             // grows with a small result
+    std::vector<std::vector<Value>> more_; // full blocks after the first, each reserved once
     std::size_t width_ = 0;
     std::size_t count_ = 0;
     unsigned shift_ = 0; // rows per block: 1 << shift_

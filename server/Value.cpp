@@ -2,6 +2,7 @@
 #include "server/Session.h"
 
 #include <algorithm>
+#include <bit>
 #include <mutex>
 
 namespace server {
@@ -79,16 +80,18 @@ private:
 } // namespace
 
 Rows::Rows(Rows&& other) noexcept
-    : blocks_(std::move(other.blocks_)), width_(other.width_), count_(other.count_), shift_(other.shift_),
-      mask_(other.mask_) {
-    other.blocks_.clear();
+    : first_(std::move(other.first_)), more_(std::move(other.more_)), width_(other.width_),
+      count_(other.count_), shift_(other.shift_), mask_(other.mask_) {
+    other.first_.clear();
+    other.more_.clear();
     other.count_ = 0;
 }
 
 Rows& Rows::operator=(const Rows& other) {
     if (this != &other) {
         recycle();
-        blocks_ = other.blocks_;
+        first_ = other.first_;
+        more_ = other.more_;
         width_ = other.width_;
         count_ = other.count_;
         shift_ = other.shift_;
@@ -100,8 +103,10 @@ Rows& Rows::operator=(const Rows& other) {
 Rows& Rows::operator=(Rows&& other) noexcept {
     if (this != &other) {
         recycle();
-        blocks_ = std::move(other.blocks_);
-        other.blocks_.clear();
+        first_ = std::move(other.first_);
+        more_ = std::move(other.more_);
+        other.first_.clear();
+        other.more_.clear();
         width_ = other.width_;
         count_ = other.count_;
         other.count_ = 0;
@@ -116,9 +121,12 @@ Rows::~Rows() {
 }
 
 void Rows::recycle() {
-    for (auto& block : blocks_)
-        SpareBlocks::instance().give(block);
-    blocks_.clear();
+    if (!more_.empty()) {
+        for (auto& block : more_)
+            SpareBlocks::instance().give(block);
+        more_.clear();
+    }
+    first_.clear();
     count_ = 0;
 }
 
@@ -126,7 +134,7 @@ Rows::Rows(std::size_t width) {
     setWidth(width);
 }
 
-Rows::Rows(std::initializer_list<std::vector<Value>> rows) : Rows(0) {
+Rows::Rows(std::initializer_list<std::vector<Value>> rows) {
     for (const auto& row : rows)
         push_back(row);
 }
@@ -134,10 +142,9 @@ Rows::Rows(std::initializer_list<std::vector<Value>> rows) : Rows(0) {
 // Blocks of about 64 KB: small enough for the allocator to reuse, large enough to be few.
 void Rows::setWidth(std::size_t width) {
     width_ = width;
-    const std::size_t perBlock = (64 * 1024) / (sizeof(Value) * std::max<std::size_t>(width, 1));
-    shift_ = 0;
-    while ((std::size_t{2} << shift_) <= perBlock)
-        ++shift_;
+    const std::size_t perBlock =
+        std::max<std::size_t>(1, (64 * 1024) / (sizeof(Value) * std::max<std::size_t>(width, 1)));
+    shift_ = static_cast<unsigned>(std::bit_width(perBlock) - 1);
     mask_ = (std::size_t{1} << shift_) - 1;
 }
 
@@ -147,16 +154,22 @@ RowRef Rows::at(std::size_t row) const {
 }
 
 std::vector<Value>& Rows::beginRow() {
-    if ((count_ >> shift_) == blocks_.size()) {
-        blocks_.emplace_back();
-        SpareBlocks::instance().take(blocks_.back());
-        blocks_.back().reserve((mask_ + 1) * width_);
+    const std::size_t block = count_ >> shift_;
+    if (block == 0) {
+        if (first_.capacity() == 0) first_.reserve(width_ * 4);
+        return first_;
     }
-    return blocks_.back();
+    if (block > more_.size()) {
+        more_.emplace_back();
+        SpareBlocks::instance().take(more_.back());
+        more_.back().reserve((mask_ + 1) * width_);
+    }
+    return more_.back();
 }
 
 void Rows::endRow() {
-    if (blocks_.empty() || blocks_.back().size() != ((count_ & mask_) + 1) * width_)
+    const std::vector<Value>& block = (count_ >> shift_) == 0 ? first_ : more_.back();
+    if (block.size() != ((count_ & mask_) + 1) * width_)
         throw std::logic_error("result row of another width");
     ++count_;
 }
@@ -171,6 +184,11 @@ void Rows::push_back(std::vector<Value> row) {
 
 void Rows::clear() {
     recycle();
+}
+
+void Rows::reset(std::size_t width) {
+    recycle();
+    setWidth(width);
 }
 
 Rows::operator std::vector<std::vector<Value>>() const {

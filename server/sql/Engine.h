@@ -185,6 +185,7 @@ private:
         bool described = false;
         std::vector<Column> columns;
         std::vector<char> isDate; // not vector<bool>: read once per cell
+        std::vector<int> bindOf;  // for each parameter ?N of the SQLite text: N - 1, or -1
     };
     std::unordered_map<std::string, Prepared> stmts_;
     std::uint64_t stmtsGen_ = 0; // changes whenever kept statements are finalized
@@ -202,6 +203,8 @@ private:
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     std::unordered_map<std::string, Known, TextHash, std::equal_to<>> known_;
+    const std::string* lastText_ = nullptr; // the key of the last entry found, tried first
+    Known* last_ = nullptr;
     // The translation of `sql`; the session's kept entry for it, or null when it is not kept.
     Known* known(std::string_view sql, std::shared_ptr<const internal::Translation>& tr);
 

@@ -230,6 +230,8 @@ void SessionImpl::close() {
         sqlite3_finalize(p.stmt);
     stmts_.clear();
     known_.clear();
+    last_ = nullptr;
+    lastText_ = nullptr;
     ++stmtsGen_;
     if (!sqlite3_get_autocommit(conn_->db)) sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
     conn_.reset();
@@ -388,9 +390,16 @@ void describe(sqlite3_stmt* s, std::vector<Column>& columns, std::vector<char>& 
 
 SessionImpl::Known* SessionImpl::known(std::string_view sql, std::shared_ptr<const Translation>& tr) {
     const std::uint64_t gen = db_.schemaGeneration();
+    // the same statement again, as loops send it: no hashing
+    if (last_ && last_->schemaGen == gen && *lastText_ == sql) {
+        tr = last_->tr;
+        return last_;
+    }
     auto it = known_.find(sql);
     if (it != known_.end() && it->second.schemaGen == gen) {
         tr = it->second.tr;
+        lastText_ = &it->first;
+        last_ = &it->second;
         return &it->second;
     }
     tr = db_.translation(sql);
@@ -400,10 +409,14 @@ SessionImpl::Known* SessionImpl::known(std::string_view sql, std::shared_ptr<con
         if (known_.size() >= 1024) {
             if (depth_ > 0) return nullptr;
             known_.clear();
+            last_ = nullptr;
+            lastText_ = nullptr;
         }
         it = known_.emplace(std::string(sql), Known{}).first;
     }
     it->second = Known{tr, gen, stmtsGen_, {}};
+    lastText_ = &it->first;
+    last_ = &it->second;
     return &it->second;
 }
 
@@ -452,12 +465,18 @@ void SessionImpl::runTranslation(const Translation& tr, const Binds& binds, Exec
                     sqlite3_finalize(s);
             }
         } guard{s, p != &uncached};
-        int count = sqlite3_bind_parameter_count(s);
-        for (int i = 1; i <= count; ++i) {
-            const char* name = sqlite3_bind_parameter_name(s, i);
-            if (!name || name[0] != '?') continue;
-            size_t idx = static_cast<size_t>(std::atoi(name + 1));
-            if (idx >= 1 && idx <= tr.binds.size()) bindValue(s, i, *values[idx - 1]);
+        if (p->bindOf.empty()) {
+            const int count = sqlite3_bind_parameter_count(s);
+            p->bindOf.assign(static_cast<size_t>(count) + 1, -1); // one more: never empty once read
+            for (int i = 1; i <= count; ++i) {
+                const char* name = sqlite3_bind_parameter_name(s, i);
+                if (name && name[0] == '?') p->bindOf[static_cast<size_t>(i)] = std::atoi(name + 1) - 1;
+            }
+        }
+        for (size_t i = 1; i < p->bindOf.size(); ++i) {
+            const int idx = p->bindOf[i];
+            if (idx >= 0 && static_cast<size_t>(idx) < tr.binds.size())
+                bindValue(s, static_cast<int>(i), *values[idx]);
         }
         int ncol = query ? sqlite3_column_count(s) : 0;
         if (query) {
@@ -467,7 +486,7 @@ void SessionImpl::runTranslation(const Translation& tr, const Binds& binds, Exec
             }
             result.hasResultSet = true;
             result.result.columns = p->columns;
-            result.result.rows = Rows(static_cast<size_t>(ncol));
+            result.result.rows.reset(static_cast<size_t>(ncol));
         }
         const char* isDate = p->isDate.data();
         for (;;) {
@@ -577,8 +596,14 @@ bool SessionImpl::handleSecret(std::string_view sql, ExecResult&) {
         size_t p = 0;
         const size_t at = sql.find_first_not_of(" \t\r\n");
         if (at == std::string_view::npos) return false;
-        const char c0 = static_cast<char>(std::toupper(static_cast<unsigned char>(sql[at])));
-        if (c0 != 'S' && c0 != 'C' && c0 != 'A') return false; // SET, CREATE, ALTER
+        // SET, CREATE or ALTER, told from SELECT, COMMIT... by their first letters
+        auto letter = [&](size_t k) {
+            return at + k < sql.size() ? static_cast<char>(sql[at + k] & ~0x20) : '\0';
+        };
+        const char c0 = letter(0), c1 = letter(1);
+        if (!((c0 == 'S' && c1 == 'E' && letter(2) == 'T') || (c0 == 'C' && c1 == 'R') ||
+              (c0 == 'A' && c1 == 'L')))
+            return false;
         const std::string_view first = word(p);
         if (!is(first, "SET") && !is(first, "CREATE") && !is(first, "ALTER")) return false;
         const std::string_view second = p == std::string_view::npos ? std::string_view() : word(p);
@@ -740,9 +765,21 @@ ExecResult SessionImpl::runBlockGuarded(std::string_view sql, const Binds& binds
     }
 }
 
+namespace {
+
+// Only text starting with BEGIN, DECLARE, a label or a comment can be a block.
+bool mayBeBlock(std::string_view sql) {
+    const size_t at = sql.find_first_not_of(" \t\r\n");
+    if (at == std::string_view::npos) return false;
+    const char c = static_cast<char>(sql[at] & ~0x20);
+    return c == 'B' || c == 'D' || sql[at] == '<' || sql[at] == '-' || sql[at] == '/';
+}
+
+} // namespace
+
 ExecResult SessionImpl::execute(std::string_view sql, const Binds& binds) {
     checkConnected();
-    if (internal::isBlock(sql)) {
+    if (mayBeBlock(sql) && internal::isBlock(sql)) {
         ExecResult r = runBlockGuarded(sql, binds);
         endOfStatement(true);
         return r;
