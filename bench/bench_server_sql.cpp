@@ -71,7 +71,7 @@ void RawSqlitePkLookup(benchmark::State& state) {
 // load; the raw connection reads the session's own database file.
 void PkLookupSessionOverRaw(benchmark::State& state) {
     auto& f = fixture();
-    constexpr int kBatch = 2000;
+    constexpr int kBatch = 1000;
     sqlite3* db = nullptr;
     sqlite3_open(f.db->path().c_str(), &db);
     sqlite3_stmt* s = nullptr;

@@ -34,6 +34,9 @@ public:
     Value(double v) : data_(v) {}
     Value(std::string v);
     Value(const char* v) : Value(std::string(v)) {}
+    explicit Value(std::string_view v) {
+        if (!v.empty()) data_.emplace<std::string>(v);
+    }
     Value(Blob v) : data_(std::move(v)) {}
     Value(Date v) : data_(v) {}
 
@@ -146,8 +149,17 @@ public:
     // std::invalid_argument.
     void push_back(std::vector<Value> row);
     // Building in place: beginRow() gives the cells to append the row's `width()` values to.
-    std::vector<Value>& beginRow();
-    void endRow();
+    std::vector<Value>& beginRow() {
+        const std::size_t block = count_ >> shift_;
+        if (block == 0 && first_.capacity() != 0) return first_;
+        if (block != 0 && block <= more_.size()) return more_.back();
+        return newBlock();
+    }
+    void endRow() {
+        const std::vector<Value>& block = (count_ >> shift_) == 0 ? first_ : more_.back();
+        if (block.size() != ((count_ & mask_) + 1) * width_) wrongWidth();
+        ++count_;
+    }
     void clear();
     void reset(std::size_t width); // no rows, and rows of `width` cells from now on
 
@@ -157,6 +169,8 @@ public:
 private:
     void setWidth(std::size_t width);
     void recycle();
+    std::vector<Value>& newBlock();
+    [[noreturn]] static void wrongWidth();
     std::vector<Value> first_;             // grows with a small result
     std::vector<std::vector<Value>> more_; // full blocks after the first, each reserved once
     std::size_t width_ = 0;

@@ -66,7 +66,7 @@ public:
     }
     void give(std::vector<Value>& block) {
         block.clear();
-        if (block.capacity() < 256) return;
+        if (block.capacity() < 4) return;
         std::lock_guard lock(mu_);
         if (blocks_.size() < kMaxBlocks) blocks_.push_back(std::move(block));
     }
@@ -121,11 +121,10 @@ Rows::~Rows() {
 }
 
 void Rows::recycle() {
-    if (!more_.empty()) {
-        for (auto& block : more_)
-            SpareBlocks::instance().give(block);
-        more_.clear();
-    }
+    if (first_.capacity() != 0) SpareBlocks::instance().give(first_);
+    for (auto& block : more_)
+        SpareBlocks::instance().give(block);
+    more_.clear();
     first_.clear();
     count_ = 0;
 }
@@ -153,25 +152,20 @@ RowRef Rows::at(std::size_t row) const {
     return (*this)[row];
 }
 
-std::vector<Value>& Rows::beginRow() {
-    const std::size_t block = count_ >> shift_;
-    if (block == 0) {
-        if (first_.capacity() == 0) first_.reserve(width_ * 4);
+std::vector<Value>& Rows::newBlock() {
+    if ((count_ >> shift_) == 0) {
+        SpareBlocks::instance().take(first_);
+        first_.reserve(std::max<std::size_t>(width_, 1) * 4);
         return first_;
     }
-    if (block > more_.size()) {
-        more_.emplace_back();
-        SpareBlocks::instance().take(more_.back());
-        more_.back().reserve((mask_ + 1) * width_);
-    }
+    more_.emplace_back();
+    SpareBlocks::instance().take(more_.back());
+    more_.back().reserve((mask_ + 1) * width_);
     return more_.back();
 }
 
-void Rows::endRow() {
-    const std::vector<Value>& block = (count_ >> shift_) == 0 ? first_ : more_.back();
-    if (block.size() != ((count_ & mask_) + 1) * width_)
-        throw std::logic_error("result row of another width");
-    ++count_;
+void Rows::wrongWidth() {
+    throw std::logic_error("result row of another width");
 }
 
 void Rows::push_back(std::vector<Value> row) {

@@ -257,9 +257,9 @@ const server::Value& TDataSet::CellValue(const TField& field) const {
     if (field.Calculated()) return slot < store_->calcBuf.size() ? store_->calcBuf[slot] : NullCell();
     if (store_->readRow >= 0) return store_->cells(static_cast<std::size_t>(store_->readRow))[slot];
     if (store_->editing) return store_->editBuf[slot];
-    const int row = CurrentRow();
-    if (row < 0) return NullCell();
-    return store_->cells(static_cast<std::size_t>(row))[slot];
+    const std::vector<int>& visible = store_->visible;
+    if (position_ < 0 || static_cast<std::size_t>(position_) >= visible.size()) return NullCell();
+    return store_->cells(static_cast<std::size_t>(visible[static_cast<std::size_t>(position_)]))[slot];
 }
 
 const server::Value* TDataSet::OriginalCell(const TField& field) const {
@@ -614,7 +614,7 @@ void TDataSet::EnableControls() {
 }
 
 void TDataSet::DataEvent(TDataSource::Event e, TField* field) {
-    if (disableCount_ > 0 && e != TDataSource::Event::UpdateData) return;
+    if (sources_.empty() || (disableCount_ > 0 && e != TDataSource::Event::UpdateData)) return;
     const std::vector<TDataSource*> sources = sources_;
     for (TDataSource* s : sources)
         s->Notify(e, field);

@@ -182,9 +182,9 @@ private:
     // A prepared statement of the session with the columns its results have, read once.
     struct Prepared {
         sqlite3_stmt* stmt = nullptr;
-        bool described = false;
+        std::uint64_t describedAt = 0; // the schema generation its columns were read at
         std::vector<Column> columns;
-        std::vector<char> isDate; // not vector<bool>: read once per cell
+        std::vector<char> isDate; // how each column's cells are read: plain, as dates, or marked
         std::vector<int> bindOf;  // for each parameter ?N of the SQLite text: N - 1, or -1
     };
     std::unordered_map<std::string, Prepared> stmts_;

@@ -30,12 +30,15 @@ Handles& handles() {
 }
 
 // One result cell, read as readValue reads it, built straight into the result's cells. A column
-// declared as a date turns numbers into dates; a column of unknown type takes the type of its first
-// value.
-void appendCell(std::vector<Value>& row, sqlite3_value* v, bool isDate, ColumnType& type) {
+// declared as a date turns numbers into dates; a column of unknown type (an expression) takes the
+// type of its first value, and only its values can carry the date mark.
+enum CellMode : char { kDeclared = 0, kDateColumn = 1, kExpression = 2 };
+
+void appendCell(std::vector<Value>& row, sqlite3_value* v, char mode, ColumnType& type) {
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-        if (isDate || sqlite3_value_subtype(v) == internal::kDateSubtype) {
+        if (mode == kDateColumn ||
+            (mode == kExpression && sqlite3_value_subtype(v) == internal::kDateSubtype)) {
             row.emplace_back(Date{static_cast<double>(sqlite3_value_int64(v))});
             if (type == ColumnType::Unknown) type = ColumnType::Date;
         } else {
@@ -44,7 +47,8 @@ void appendCell(std::vector<Value>& row, sqlite3_value* v, bool isDate, ColumnTy
         }
         return;
     case SQLITE_FLOAT:
-        if (isDate || sqlite3_value_subtype(v) == internal::kDateSubtype) {
+        if (mode == kDateColumn ||
+            (mode == kExpression && sqlite3_value_subtype(v) == internal::kDateSubtype)) {
             row.emplace_back(Date{sqlite3_value_double(v)});
             if (type == ColumnType::Unknown) type = ColumnType::Date;
         } else {
@@ -59,7 +63,7 @@ void appendCell(std::vector<Value>& row, sqlite3_value* v, bool isDate, ColumnTy
             row.emplace_back();
             return;
         }
-        row.emplace_back(std::string(p, n));
+        row.emplace_back(std::string_view(p, n));
         if (type == ColumnType::Unknown) type = ColumnType::Varchar2;
         return;
     }
@@ -371,7 +375,7 @@ SessionImpl::Prepared* SessionImpl::prepare(const std::string& sql, Prepared& un
     return &uncached;
 }
 
-// The columns of a statement's results, their names and declared types.
+// The columns of a statement's results, their names and declared types, and how to read each.
 void describe(sqlite3_stmt* s, std::vector<Column>& columns, std::vector<char>& isDate) {
     const int ncol = sqlite3_column_count(s);
     columns.clear();
@@ -383,7 +387,10 @@ void describe(sqlite3_stmt* s, std::vector<Column>& columns, std::vector<char>& 
         if (col.type == ColumnType::Unknown && upperAscii(col.name) == "ROWID" &&
             !sqlite3_column_decltype(s, c))
             col.type = ColumnType::Rowid;
-        isDate[static_cast<size_t>(c)] = col.type == ColumnType::Date;
+        isDate[static_cast<size_t>(c)] = col.type == ColumnType::Date ? kDateColumn
+                                         : col.type == ColumnType::Unknown || col.type == ColumnType::Rowid
+                                             ? kExpression
+                                             : kDeclared;
         columns.push_back(std::move(col));
     }
 }
@@ -478,12 +485,13 @@ void SessionImpl::runTranslation(const Translation& tr, const Binds& binds, Exec
             if (idx >= 0 && static_cast<size_t>(idx) < tr.binds.size())
                 bindValue(s, static_cast<int>(i), *values[idx]);
         }
-        int ncol = query ? sqlite3_column_count(s) : 0;
+        // another session's DDL re-prepares the statement inside SQLite: its columns are read again
+        if (query && p->describedAt != db_.schemaGeneration()) {
+            describe(s, p->columns, p->isDate);
+            p->describedAt = db_.schemaGeneration();
+        }
+        const int ncol = query ? static_cast<int>(p->columns.size()) : 0;
         if (query) {
-            if (!p->described || p->columns.size() != static_cast<size_t>(ncol)) {
-                describe(s, p->columns, p->isDate);
-                p->described = true;
-            }
             result.hasResultSet = true;
             result.result.columns = p->columns;
             result.result.rows.reset(static_cast<size_t>(ncol));
@@ -497,7 +505,7 @@ void SessionImpl::runTranslation(const Translation& tr, const Binds& binds, Exec
             Rows& rows = result.result.rows;
             std::vector<Value>& cells = rows.beginRow();
             for (int c = 0; c < ncol; ++c)
-                appendCell(cells, sqlite3_column_value(s, c), isDate[c] != 0,
+                appendCell(cells, sqlite3_column_value(s, c), isDate[c],
                            result.result.columns[static_cast<size_t>(c)].type);
             rows.endRow();
         }
