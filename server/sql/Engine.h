@@ -205,6 +205,7 @@ private:
     std::unordered_map<std::string, Known, TextHash, std::equal_to<>> known_;
     const std::string* lastText_ = nullptr; // the key of the last entry found, tried first
     Known* last_ = nullptr;
+    bool sameAsLast(std::string_view sql) const { return lastText_ && *lastText_ == sql; }
     // The translation of `sql`; the session's kept entry for it, or null when it is not kept.
     Known* known(std::string_view sql, std::shared_ptr<const internal::Translation>& tr);
 

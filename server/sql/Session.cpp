@@ -398,7 +398,7 @@ void describe(sqlite3_stmt* s, std::vector<Column>& columns, std::vector<char>& 
 SessionImpl::Known* SessionImpl::known(std::string_view sql, std::shared_ptr<const Translation>& tr) {
     const std::uint64_t gen = db_.schemaGeneration();
     // the same statement again, as loops send it: no hashing
-    if (last_ && last_->schemaGen == gen && *lastText_ == sql) {
+    if (last_ && last_->schemaGen == gen && sameAsLast(sql)) {
         tr = last_->tr;
         return last_;
     }
@@ -677,7 +677,8 @@ ExecResult SessionImpl::run(std::string_view sql, const Binds& binds, bool topLe
     checkConnected();
     pending_ = nullptr;
     ExecResult result;
-    if (handleSecret(sql, result)) return result;
+    // the statement run last is neither a block nor one carrying a password: no need to look
+    if (!sameAsLast(sql) && handleSecret(sql, result)) return result;
     syncTemporaryTables();
     std::shared_ptr<const Translation> tr;
     Known* kept = known(sql, tr);
@@ -787,7 +788,7 @@ bool mayBeBlock(std::string_view sql) {
 
 ExecResult SessionImpl::execute(std::string_view sql, const Binds& binds) {
     checkConnected();
-    if (mayBeBlock(sql) && internal::isBlock(sql)) {
+    if (!sameAsLast(sql) && mayBeBlock(sql) && internal::isBlock(sql)) {
         ExecResult r = runBlockGuarded(sql, binds);
         endOfStatement(true);
         return r;
