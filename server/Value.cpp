@@ -66,7 +66,7 @@ public:
     }
     void give(std::vector<Value>& block) {
         block.clear();
-        if (block.capacity() < 4) return;
+        if (block.capacity() < 256) return;
         std::lock_guard lock(mu_);
         if (blocks_.size() < kMaxBlocks) blocks_.push_back(std::move(block));
     }
@@ -121,10 +121,12 @@ Rows::~Rows() {
 }
 
 void Rows::recycle() {
-    if (first_.capacity() != 0) SpareBlocks::instance().give(first_);
-    for (auto& block : more_)
-        SpareBlocks::instance().give(block);
-    more_.clear();
+    if (!more_.empty()) {
+        if (first_.capacity() >= 256) SpareBlocks::instance().give(first_);
+        for (auto& block : more_)
+            SpareBlocks::instance().give(block);
+        more_.clear();
+    }
     first_.clear();
     count_ = 0;
 }
@@ -153,8 +155,7 @@ RowRef Rows::at(std::size_t row) const {
 }
 
 std::vector<Value>& Rows::newBlock() {
-    if ((count_ >> shift_) == 0) {
-        SpareBlocks::instance().take(first_);
+    if ((count_ >> shift_) == 0) { // a small result: the allocator's own cache serves it best
         first_.reserve(std::max<std::size_t>(width_, 1) * 4);
         return first_;
     }
