@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cctype>
+#include <chrono>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -64,6 +65,45 @@ void RawSqlitePkLookup(benchmark::State& state) {
     }
     sqlite3_finalize(s);
     sqlite3_close(db);
+}
+
+// Both lookups in every iteration, a batch each, so the ratio compares runs made under the same
+// load; the raw connection reads the session's own database file.
+void PkLookupSessionOverRaw(benchmark::State& state) {
+    auto& f = fixture();
+    constexpr int kBatch = 1000;
+    sqlite3* db = nullptr;
+    sqlite3_open(f.db->path().c_str(), &db);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT NOME FROM \"MORVA_VEN.PEDIDO\" WHERE SEQUENCIAL_PEDIDO = ?1", -1, &s,
+                       nullptr);
+    double session = 0, raw = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kBatch; ++i) {
+            auto r = f.session->execute("select nome from morva_ven.pedido where sequencial_pedido = :id",
+                                        {{"ID", i % kRows}});
+            benchmark::DoNotOptimize(r);
+        }
+        auto t1 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kBatch; ++i) {
+            sqlite3_bind_int(s, 1, i % kRows);
+            std::string nome;
+            while (sqlite3_step(s) == SQLITE_ROW)
+                nome.assign(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+            sqlite3_reset(s);
+            benchmark::DoNotOptimize(nome);
+        }
+        auto t2 = std::chrono::steady_clock::now();
+        const double sessionSeconds = std::chrono::duration<double>(t1 - t0).count();
+        state.SetIterationTime(sessionSeconds);
+        session += sessionSeconds;
+        raw += std::chrono::duration<double>(t2 - t1).count();
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * kBatch);
+    state.counters["ratio"] = session / raw;
 }
 
 class NoCatalog : public server::internal::Catalog {
@@ -137,6 +177,7 @@ void SqlitePrepareOfTheTranslation(benchmark::State& state) {
 
 BENCHMARK(SessionPkLookup);
 BENCHMARK(RawSqlitePkLookup);
+BENCHMARK(PkLookupSessionOverRaw)->UseManualTime();
 BENCHMARK(FirstTranslation3KB);
 BENCHMARK(SqlitePrepareOfTheTranslation);
 
@@ -144,13 +185,18 @@ BENCHMARK(SqlitePrepareOfTheTranslation);
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (auto& r : runs)
+        for (auto& r : runs) {
             times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+            auto c = r.counters.find("ratio");
+            if (c != r.counters.end()) ratios_[r.benchmark_name()] = c->second;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
         ratio("SessionPkLookup", "RawSqlitePkLookup");
+        for (auto& [name, r] : ratios_)
+            std::cout << name << ": session / raw in the same iterations = " << r << "\n";
         ratio("FirstTranslation3KB", "SqlitePrepareOfTheTranslation");
     }
 
@@ -161,6 +207,7 @@ private:
         std::cout << measured << " / " << baseline << " = " << m->second / b->second << "\n";
     }
     std::map<std::string, double> times_;
+    std::map<std::string, double> ratios_;
 };
 
 } // namespace

@@ -2,7 +2,10 @@
 // named binds, result sets and Oracle's errors. Everything above the server speaks Oracle SQL to this.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -31,6 +34,9 @@ public:
     Value(double v) : data_(v) {}
     Value(std::string v);
     Value(const char* v) : Value(std::string(v)) {}
+    explicit Value(std::string_view v) {
+        if (!v.empty()) data_.emplace<std::string>(v);
+    }
     Value(Blob v) : data_(std::move(v)) {}
     Value(Date v) : data_(v) {}
 
@@ -59,9 +65,123 @@ struct Column {
     int size = 0;      // VARCHAR2(n) / CHAR(n): n
 };
 
+// One row of a result, read in place: valid while the Rows it came from lives and is not changed.
+class RowRef {
+public:
+    RowRef() = default;
+    RowRef(const Value* cells, std::size_t width) : cells_(cells), width_(width) {}
+    std::size_t size() const { return width_; }
+    bool empty() const { return width_ == 0; }
+    const Value& operator[](std::size_t column) const { return cells_[column]; }
+    const Value& at(std::size_t column) const;
+    const Value* data() const { return cells_; }
+    const Value* begin() const { return cells_; }
+    const Value* end() const { return cells_ + width_; }
+    operator std::vector<Value>() const { return {begin(), end()}; }
+
+private:
+    const Value* cells_ = nullptr;
+    std::size_t width_ = 0;
+};
+
+// The rows of a result: cells row after row in blocks of a few thousand, so a result costs a
+// handful of allocations whatever its size, none of them moved as it grows, and its readers take
+// cells where they lie.
+class Rows {
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = RowRef;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const RowRef*;
+        using reference = const RowRef&;
+        const_iterator() = default;
+        const_iterator(const Rows* rows, std::size_t at) : rows_(rows), at_(at) { load(); }
+        const RowRef& operator*() const { return row_; }
+        const RowRef* operator->() const { return &row_; }
+        const_iterator& operator++() {
+            ++at_;
+            load();
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator before = *this;
+            ++*this;
+            return before;
+        }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.at_ == b.at_; }
+
+    private:
+        void load() {
+            if (rows_ && at_ < rows_->size()) row_ = (*rows_)[at_];
+        }
+        const Rows* rows_ = nullptr;
+        std::size_t at_ = 0;
+        RowRef row_;
+    };
+    using iterator = const_iterator;
+
+    Rows() = default; // its first row fixes the width
+    explicit Rows(std::size_t width);
+    Rows(std::initializer_list<std::vector<Value>> rows);
+    Rows(const Rows&) = default;
+    Rows(Rows&& other) noexcept;
+    Rows& operator=(const Rows& other);
+    Rows& operator=(Rows&& other) noexcept;
+    ~Rows();
+
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    std::size_t width() const { return width_; }
+    RowRef operator[](std::size_t row) const {
+        const std::size_t block = row >> shift_;
+        const Value* cells = block == 0 ? first_.data() : more_[block - 1].data();
+        return RowRef(cells + (row & mask_) * width_, width_);
+    }
+    RowRef at(std::size_t row) const; // raises std::out_of_range
+    RowRef front() const { return (*this)[0]; }
+    RowRef back() const { return (*this)[count_ - 1]; }
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, count_); }
+
+    // The first row fixes the width of rows made by Rows(); a row of another width raises
+    // std::invalid_argument.
+    void push_back(std::vector<Value> row);
+    // Building in place: beginRow() gives the cells to append the row's `width()` values to.
+    std::vector<Value>& beginRow() {
+        const std::size_t block = count_ >> shift_;
+        if (block == 0 && first_.capacity() != 0) return first_;
+        if (block != 0 && block <= more_.size()) return more_.back();
+        return newBlock();
+    }
+    void endRow() {
+        const std::vector<Value>& block = (count_ >> shift_) == 0 ? first_ : more_.back();
+        if (block.size() != ((count_ & mask_) + 1) * width_) wrongWidth();
+        ++count_;
+    }
+    void clear();
+    void reset(std::size_t width); // no rows, and rows of `width` cells from now on
+
+    operator std::vector<std::vector<Value>>() const;
+    friend bool operator==(const Rows& a, const Rows& b);
+
+private:
+    void setWidth(std::size_t width);
+    void recycle();
+    std::vector<Value>& newBlock();
+    [[noreturn]] static void wrongWidth();
+    std::vector<Value> first_;             // grows with a small result
+    std::vector<std::vector<Value>> more_; // full blocks after the first, each reserved once
+    std::size_t width_ = 0;
+    std::size_t count_ = 0;
+    unsigned shift_ = 0; // rows per block: 1 << shift_
+    std::size_t mask_ = 0;
+};
+
 struct ResultSet {
     std::vector<Column> columns;
-    std::vector<std::vector<Value>> rows;
+    Rows rows;
 };
 
 // Bind by name without the colon: "EMPRESA" for :empresa (unquoted names compare without regard to

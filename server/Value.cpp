@@ -1,5 +1,9 @@
-// Column and bind values.
+// Column and bind values, and the rows of a result.
 #include "server/Session.h"
+
+#include <algorithm>
+#include <bit>
+#include <mutex>
 
 namespace server {
 
@@ -35,6 +39,166 @@ Date Value::asDate() const {
     if (auto p = std::get_if<double>(&data_)) return Date{*p};
     if (auto p = std::get_if<std::int64_t>(&data_)) return Date{static_cast<double>(*p)};
     throw std::logic_error("value is not a date");
+}
+
+const Value& RowRef::at(std::size_t column) const {
+    if (column >= width_) throw std::out_of_range("result column out of range");
+    return cells_[column];
+}
+
+namespace {
+
+// Blocks of finished results, kept for the next ones: a result read through a dataset and closed
+// gives its memory straight to the next query instead of back to the system and in again page by
+// page. Shared by the process, as the allocator is; at most 16 MB are kept.
+class SpareBlocks {
+public:
+    static SpareBlocks& instance() {
+        static SpareBlocks* spare = new SpareBlocks; // never destroyed: results may outlive statics
+        return *spare;
+    }
+    bool take(std::vector<Value>& block) {
+        std::lock_guard lock(mu_);
+        if (blocks_.empty()) return false;
+        block = std::move(blocks_.back());
+        blocks_.pop_back();
+        return true;
+    }
+    void give(std::vector<Value>& block) {
+        block.clear();
+        if (block.capacity() < 256) return;
+        std::lock_guard lock(mu_);
+        if (blocks_.size() < kMaxBlocks) blocks_.push_back(std::move(block));
+    }
+
+private:
+    static constexpr std::size_t kMaxBlocks = 256;
+    std::mutex mu_;
+    std::vector<std::vector<Value>> blocks_;
+};
+
+} // namespace
+
+Rows::Rows(Rows&& other) noexcept
+    : first_(std::move(other.first_)), more_(std::move(other.more_)), width_(other.width_),
+      count_(other.count_), shift_(other.shift_), mask_(other.mask_) {
+    other.first_.clear();
+    other.more_.clear();
+    other.count_ = 0;
+}
+
+Rows& Rows::operator=(const Rows& other) {
+    if (this != &other) {
+        recycle();
+        first_ = other.first_;
+        more_ = other.more_;
+        width_ = other.width_;
+        count_ = other.count_;
+        shift_ = other.shift_;
+        mask_ = other.mask_;
+    }
+    return *this;
+}
+
+Rows& Rows::operator=(Rows&& other) noexcept {
+    if (this != &other) {
+        recycle();
+        first_ = std::move(other.first_);
+        more_ = std::move(other.more_);
+        other.first_.clear();
+        other.more_.clear();
+        width_ = other.width_;
+        count_ = other.count_;
+        other.count_ = 0;
+        shift_ = other.shift_;
+        mask_ = other.mask_;
+    }
+    return *this;
+}
+
+Rows::~Rows() {
+    recycle();
+}
+
+void Rows::recycle() {
+    if (!more_.empty()) {
+        if (first_.capacity() >= 256) SpareBlocks::instance().give(first_);
+        for (auto& block : more_)
+            SpareBlocks::instance().give(block);
+        more_.clear();
+    }
+    first_.clear();
+    count_ = 0;
+}
+
+Rows::Rows(std::size_t width) {
+    setWidth(width);
+}
+
+Rows::Rows(std::initializer_list<std::vector<Value>> rows) {
+    for (const auto& row : rows)
+        push_back(row);
+}
+
+// Blocks of about 64 KB: small enough for the allocator to reuse, large enough to be few.
+void Rows::setWidth(std::size_t width) {
+    width_ = width;
+    const std::size_t perBlock =
+        std::max<std::size_t>(1, (64 * 1024) / (sizeof(Value) * std::max<std::size_t>(width, 1)));
+    shift_ = static_cast<unsigned>(std::bit_width(perBlock) - 1);
+    mask_ = (std::size_t{1} << shift_) - 1;
+}
+
+RowRef Rows::at(std::size_t row) const {
+    if (row >= count_) throw std::out_of_range("result row out of range");
+    return (*this)[row];
+}
+
+std::vector<Value>& Rows::newBlock() {
+    if ((count_ >> shift_) == 0) { // a small result: the allocator's own cache serves it best
+        first_.reserve(std::max<std::size_t>(width_, 1) * 4);
+        return first_;
+    }
+    more_.emplace_back();
+    SpareBlocks::instance().take(more_.back());
+    more_.back().reserve((mask_ + 1) * width_);
+    return more_.back();
+}
+
+void Rows::wrongWidth() {
+    throw std::logic_error("result row of another width");
+}
+
+void Rows::push_back(std::vector<Value> row) {
+    if (count_ == 0 && width_ != row.size()) setWidth(row.size());
+    if (row.size() != width_) throw std::invalid_argument("result row of another width");
+    std::vector<Value>& cells = beginRow();
+    cells.insert(cells.end(), std::make_move_iterator(row.begin()), std::make_move_iterator(row.end()));
+    endRow();
+}
+
+void Rows::clear() {
+    recycle();
+}
+
+void Rows::reset(std::size_t width) {
+    recycle();
+    setWidth(width);
+}
+
+Rows::operator std::vector<std::vector<Value>>() const {
+    std::vector<std::vector<Value>> out;
+    out.reserve(count_);
+    for (const RowRef& row : *this)
+        out.emplace_back(row.begin(), row.end());
+    return out;
+}
+
+bool operator==(const Rows& a, const Rows& b) {
+    if (a.count_ != b.count_ || a.width_ != b.width_) return false;
+    for (std::size_t r = 0; r < a.count_; ++r)
+        if (!std::equal(a[r].begin(), a[r].end(), b[r].begin())) return false;
+    return true;
 }
 
 } // namespace server

@@ -43,6 +43,7 @@ private:
 internal::Row CopyRow(const internal::Row& r) {
     internal::Row copy;
     copy.values = r.values;
+    copy.own = r.own;
     if (r.original) copy.original = std::make_unique<internal::Cells>(*r.original);
     copy.status = r.status;
     copy.changeSeq = r.changeSeq;
@@ -164,12 +165,20 @@ void TDataSet::Open() {
         throw;
     }
     store_->columns = std::move(cursor.columns);
-    store_->rows.resize(cursor.rows.size());
-    store_->order.resize(cursor.rows.size());
-    for (std::size_t i = 0; i < cursor.rows.size(); ++i) {
-        store_->rows[i].values = std::move(cursor.rows[i]);
-        store_->rows[i].values.resize(store_->columns.size());
+    const std::size_t count = cursor.rows.size();
+    store_->rows.resize(count);
+    store_->order.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
         store_->order[i] = static_cast<int>(i);
+    if (cursor.rows.width() == store_->columns.size()) {
+        store_->read = std::move(cursor.rows);
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            internal::Row& r = store_->rows[i];
+            r.values.assign(cursor.rows[i].begin(), cursor.rows[i].end());
+            r.values.resize(store_->columns.size());
+            r.own = true;
+        }
     }
     state_ = dsBrowse;
     modified_ = false;
@@ -246,11 +255,11 @@ const server::Value& TDataSet::CellValue(const TField& field) const {
     if (!store_ || field.slot_ < 0) return NullCell();
     const auto slot = static_cast<std::size_t>(field.slot_);
     if (field.Calculated()) return slot < store_->calcBuf.size() ? store_->calcBuf[slot] : NullCell();
-    if (store_->readRow >= 0) return store_->rows[static_cast<std::size_t>(store_->readRow)].values[slot];
+    if (store_->readRow >= 0) return store_->cells(static_cast<std::size_t>(store_->readRow))[slot];
     if (store_->editing) return store_->editBuf[slot];
-    const int row = CurrentRow();
-    if (row < 0) return NullCell();
-    return store_->rows[static_cast<std::size_t>(row)].values[slot];
+    const std::vector<int>& visible = store_->visible;
+    if (position_ < 0 || static_cast<std::size_t>(position_) >= visible.size()) return NullCell();
+    return store_->cells(static_cast<std::size_t>(visible[static_cast<std::size_t>(position_)]))[slot];
 }
 
 const server::Value* TDataSet::OriginalCell(const TField& field) const {
@@ -261,28 +270,29 @@ const server::Value* TDataSet::OriginalCell(const TField& field) const {
     const internal::Row& r = store_->rows[static_cast<std::size_t>(row)];
     if (r.status == usInserted) return nullptr;
     const auto slot = static_cast<std::size_t>(field.slot_);
-    return r.original ? &(*r.original)[slot] : &r.values[slot];
+    return r.original ? &(*r.original)[slot] : &store_->cells(static_cast<std::size_t>(row))[slot];
 }
 
 Variant TDataSet::RowValue(int row, const TField& field) const {
     if (field.slot_ < 0 || field.Calculated()) return Variant::Null();
-    return internal::FromCell(
-        field.DataType(),
-        store_->rows[static_cast<std::size_t>(row)].values[static_cast<std::size_t>(field.slot_)]);
+    const auto slot = static_cast<std::size_t>(field.slot_);
+    return internal::FromCell(field.DataType(), store_->cells(static_cast<std::size_t>(row))[slot]);
 }
 
 Variant TDataSet::RowOldValue(int row, const TField& field) const {
     if (field.slot_ < 0 || field.Calculated()) return Variant::Null();
     const internal::Row& r = store_->rows[static_cast<std::size_t>(row)];
     const auto slot = static_cast<std::size_t>(field.slot_);
-    return internal::FromCell(field.DataType(), r.original ? (*r.original)[slot] : r.values[slot]);
+    const server::Value* cells =
+        r.original ? r.original->data() : store_->cells(static_cast<std::size_t>(row));
+    return internal::FromCell(field.DataType(), cells[slot]);
 }
 
 bool TDataSet::RowFieldChanged(int row, const TField& field) const {
     if (field.slot_ < 0 || field.Calculated()) return false;
     const internal::Row& r = store_->rows[static_cast<std::size_t>(row)];
     const auto slot = static_cast<std::size_t>(field.slot_);
-    return r.original && !((*r.original)[slot] == r.values[slot]);
+    return r.original && !((*r.original)[slot] == store_->cells(static_cast<std::size_t>(row))[slot]);
 }
 
 void TDataSet::SetFieldValue(TField& field, const Variant& v) {
@@ -604,7 +614,7 @@ void TDataSet::EnableControls() {
 }
 
 void TDataSet::DataEvent(TDataSource::Event e, TField* field) {
-    if (disableCount_ > 0 && e != TDataSource::Event::UpdateData) return;
+    if (sources_.empty() || (disableCount_ > 0 && e != TDataSource::Event::UpdateData)) return;
     const std::vector<TDataSource*> sources = sources_;
     for (TDataSource* s : sources)
         s->Notify(e, field);
@@ -682,7 +692,7 @@ void TDataSet::Edit() {
     if (BeforeEdit) BeforeEdit(this);
     auto& s = *store_;
     s.editRow = CurrentRow();
-    s.editBuf = s.rows[static_cast<std::size_t>(s.editRow)].values;
+    s.editBuf = s.copyCells(static_cast<std::size_t>(s.editRow));
     s.blobModified.assign(s.columns.size(), false);
     s.editing = true;
     modified_ = false;
@@ -706,6 +716,7 @@ void TDataSet::Post() {
     if (inserting) {
         internal::Row r;
         r.values = s.editBuf;
+        r.own = true;
         r.status = usInserted;
         r.changeSeq = s.nextSeq++;
         s.rows.push_back(std::move(r));
@@ -715,11 +726,12 @@ void TDataSet::Post() {
         internal::Row& r = s.rows[static_cast<std::size_t>(row)];
         backup = CopyRow(r);
         if (r.status == usUnmodified) {
-            r.original = std::make_unique<internal::Cells>(r.values);
+            r.original = std::make_unique<internal::Cells>(s.copyCells(static_cast<std::size_t>(row)));
             r.status = usModified;
             r.changeSeq = s.nextSeq++;
         }
         r.values = s.editBuf;
+        r.own = true;
     }
     if (!cachedUpdates_) {
         try {
@@ -773,7 +785,7 @@ void TDataSet::Delete() {
         r.dead = true; // never reached the database: nothing to delete there
     } else {
         if (r.status == usUnmodified) {
-            r.original = std::make_unique<internal::Cells>(r.values);
+            r.original = std::make_unique<internal::Cells>(s.copyCells(static_cast<std::size_t>(row)));
             r.changeSeq = s.nextSeq++;
         }
         r.status = usDeleted;
@@ -886,6 +898,7 @@ void TDataSet::CancelUpdates() {
             r.dead = true;
         } else if (r.original) {
             r.values = std::move(*r.original);
+            r.own = true;
         }
         r.status = usUnmodified;
         r.original.reset();
@@ -902,10 +915,12 @@ void TDataSet::RevertRecord() {
     const int row = CurrentRow();
     if (row < 0) return;
     internal::Row& r = store_->rows[static_cast<std::size_t>(row)];
-    if (r.status == usInserted)
+    if (r.status == usInserted) {
         r.dead = true;
-    else if (r.original)
+    } else if (r.original) {
         r.values = std::move(*r.original);
+        r.own = true;
+    }
     r.status = usUnmodified;
     r.original.reset();
     RebuildVisible(row);

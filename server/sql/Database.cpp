@@ -49,6 +49,9 @@ void Connection::open(const std::string& path, int lockTimeoutMs, bool ownerLock
     exec("PRAGMA case_sensitive_like = ON");
     // WAL stays consistent with NORMAL; a machine crash may lose the last commits, not the file
     exec("PRAGMA synchronous = NORMAL");
+    // a session keeps the pages it reads (up to 64 MB, taken as used): a result read twice is read
+    // from memory, not copied in again from the file
+    if (ownerLocked) exec("PRAGMA cache_size = -65536");
 }
 
 void Connection::exec(const std::string& sql) const {
@@ -294,13 +297,13 @@ void DatabaseImpl::setClock(std::optional<double> days) {
 }
 
 std::shared_ptr<const internal::Translation> DatabaseImpl::translation(std::string_view oracleSql) {
-    std::string key(oracleSql);
     std::uint64_t gen = schemaGen_.load();
     {
         std::lock_guard g(cacheMu_);
-        auto it = cache_.find(key);
+        auto it = cache_.find(oracleSql);
         if (it != cache_.end() && it->second.gen == gen) return it->second.tr;
     }
+    std::string key(oracleSql);
     auto tr = std::make_shared<const internal::Translation>(internal::translate(oracleSql, *this));
     translations_.fetch_add(1);
     if (upperAscii(key).find("IDENTIFIED") != std::string::npos) return tr;

@@ -15,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -126,7 +127,12 @@ private:
         std::uint64_t gen;
         std::shared_ptr<const internal::Translation> tr;
     };
-    std::unordered_map<std::string, Cached> cache_;
+    // looked up by the statement's text as given, without copying it
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, Cached, TextHash, std::equal_to<>> cache_;
     std::atomic<std::uint64_t> schemaGen_{1};
     std::atomic<std::uint64_t> translations_{0};
 
@@ -196,7 +202,35 @@ private:
     std::exception_ptr pending_;
     std::uint64_t tempGen_ = 0;
     std::set<std::string> temps_;
-    std::unordered_map<std::string, sqlite3_stmt*> stmts_;
+    // A prepared statement of the session with the columns its results have, read once.
+    struct Prepared {
+        sqlite3_stmt* stmt = nullptr;
+        std::uint64_t describedAt = 0; // the schema generation its columns were read at
+        std::vector<Column> columns;
+        std::vector<char> isDate; // how each column's cells are read: plain, as dates, or marked
+        std::vector<int> bindOf;  // for each parameter ?N of the SQLite text: N - 1, or -1
+    };
+    std::unordered_map<std::string, Prepared> stmts_;
+    std::uint64_t stmtsGen_ = 0; // changes whenever kept statements are finalized
+
+    // Statements this session ran before: their translation and prepared statements, found with
+    // one look-up by the text as given.
+    struct Known {
+        std::shared_ptr<const internal::Translation> tr;
+        std::uint64_t schemaGen = 0;
+        std::uint64_t stmtsGen = 0;
+        std::vector<Prepared*> prepared; // one per statement of the translation, null until prepared
+    };
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, Known, TextHash, std::equal_to<>> known_;
+    const std::string* lastText_ = nullptr; // the key of the last entry found, tried first
+    Known* last_ = nullptr;
+    bool sameAsLast(std::string_view sql) const { return lastText_ && *lastText_ == sql; }
+    // The translation of `sql`; the session's kept entry for it, or null when it is not kept.
+    Known* known(std::string_view sql, std::shared_ptr<const internal::Translation>& tr);
 
     void checkConnected() const;
     void syncTemporaryTables();
@@ -204,11 +238,12 @@ private:
     ExecResult run(std::string_view sql, const Binds& binds, bool topLevel);
     ExecResult runBlockGuarded(std::string_view sql, const Binds& binds);
     bool handleSecret(std::string_view sql, ExecResult& result);
-    void runTranslation(const internal::Translation& tr, const Binds& binds, ExecResult& result);
+    void runTranslation(const internal::Translation& tr, const Binds& binds, ExecResult& result,
+                        Known* known = nullptr);
     void runDdl(const internal::Translation& tr);
     void ensureTransaction(bool writesMain);
     void endOfStatement(bool topLevel);
-    sqlite3_stmt* prepare(const std::string& sql, bool& cached);
+    Prepared* prepare(const std::string& sql, Prepared& uncached);
     void finalizeAll();
     [[noreturn]] void fail(int rc, internal::StatementKind kind, std::string_view verb = {});
 };

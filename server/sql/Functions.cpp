@@ -3,6 +3,7 @@
 #include "server/sql/Functions.h"
 
 #include "server/sql/Translator.h"
+#include "server/sql/Decimal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,9 +86,10 @@ std::string toText(FunctionHost& h, const Value& v) {
     return {};
 }
 
-// A number as Oracle keeps it: integral values come back as integers.
+// A number as Oracle keeps it: its decimal value, integral values as integers.
 Value number(double d) {
     if (std::isnan(d) || std::isinf(d)) throw OracleError(1426, "ORA-01426: numeric overflow");
+    d = decimal15(d);
     if (d == std::floor(d) && std::fabs(d) < 9.0e15) return Value(static_cast<std::int64_t>(d));
     return Value(d);
 }
@@ -198,17 +200,12 @@ Value trunc(FunctionHost& h, Args& a) {
     }
     double v = toNumber(h, a[0]);
     int places = a.size() > 1 && !isNull(a[1]) ? static_cast<int>(toNumber(h, a[1])) : 0;
-    double f = std::pow(10.0, places);
-    return number(std::trunc(v * f + (v >= 0 ? 1e-9 : -1e-9)) / f);
+    return number(truncDecimal(v, places));
 }
 
+// Half away from zero on the decimal value, as Oracle's decimals round.
 double roundHalfAway(double v, int places) {
-    double f = std::pow(10.0, places);
-    double x = v * f;
-    double r = std::round(x);
-    // decimal values that land just under .5 in binary still round up, as Oracle's decimals do
-    if (std::fabs(x - std::trunc(x)) >= 0.5 - 1e-9) r = std::trunc(x) + (x >= 0 ? 1 : -1);
-    return r / f;
+    return roundDecimal(v, places);
 }
 
 Value round(FunctionHost& h, Args& a) {
@@ -686,6 +683,14 @@ void dispatch(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
 }
 
+// Numbers, dates and NULL pass as they are, without building values: the common case of a bind
+// met by a number column.
+void asNumber(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    const int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_TEXT || type == SQLITE_BLOB) return dispatch(ctx, argc, argv);
+    sqlite3_result_value(ctx, argv[0]);
+}
+
 void destroy(void* p) {
     delete static_cast<Entry*>(p);
 }
@@ -740,12 +745,15 @@ void resultValue(sqlite3_context* ctx, const Value& v) {
 }
 
 void registerFunctions(sqlite3* db, FunctionHost& host) {
+    registerDecimalFunctions(db, host);
     static const auto functions = table();
     for (auto& [name, n, body] : functions) {
         auto entry = new Entry{&host, body}; // owned by SQLite, freed through destroy
         bool volatileFn = std::strncmp(name, "MORVA_", 6) == 0;
         int flags = SQLITE_UTF8 | (volatileFn ? 0 : SQLITE_DETERMINISTIC);
-        sqlite3_create_function_v2(db, name, n, flags, entry, dispatch, nullptr, nullptr, destroy);
+        const bool fast = std::strcmp(name, "MORVA_AS_NUMBER") == 0;
+        sqlite3_create_function_v2(db, name, n, flags, entry, fast ? asNumber : dispatch, nullptr, nullptr,
+                                   destroy);
     }
 }
 

@@ -1,5 +1,6 @@
 // A session: one SQLite connection with Oracle's transaction behaviour, its binds, result sets,
 // roles, session-private temporary tables and the package state its blocks and routines keep.
+#include "server/sql/Decimal.h"
 #include "server/sql/Engine.h"
 #include "server/sql/Tokenizer.h"
 
@@ -28,12 +29,16 @@ Handles& handles() {
     return h;
 }
 
-// One result cell, read as readValue reads it, built straight into its row. A column declared as
-// a date turns numbers into dates; a column of unknown type takes the type of its first value.
-void appendCell(std::vector<Value>& row, sqlite3_value* v, bool isDate, ColumnType& type) {
+// One result cell, read as readValue reads it, built straight into the result's cells. A column
+// declared as a date turns numbers into dates; a column of unknown type (an expression) takes the
+// type of its first value, and only its values can carry the date mark.
+enum CellMode : char { kDeclared = 0, kDateColumn = 1, kExpression = 2 };
+
+void appendCell(std::vector<Value>& row, sqlite3_value* v, char mode, ColumnType& type) {
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-        if (isDate || sqlite3_value_subtype(v) == internal::kDateSubtype) {
+        if (mode == kDateColumn ||
+            (mode == kExpression && sqlite3_value_subtype(v) == internal::kDateSubtype)) {
             row.emplace_back(Date{static_cast<double>(sqlite3_value_int64(v))});
             if (type == ColumnType::Unknown) type = ColumnType::Date;
         } else {
@@ -42,7 +47,8 @@ void appendCell(std::vector<Value>& row, sqlite3_value* v, bool isDate, ColumnTy
         }
         return;
     case SQLITE_FLOAT:
-        if (isDate || sqlite3_value_subtype(v) == internal::kDateSubtype) {
+        if (mode == kDateColumn ||
+            (mode == kExpression && sqlite3_value_subtype(v) == internal::kDateSubtype)) {
             row.emplace_back(Date{sqlite3_value_double(v)});
             if (type == ColumnType::Unknown) type = ColumnType::Date;
         } else {
@@ -57,7 +63,7 @@ void appendCell(std::vector<Value>& row, sqlite3_value* v, bool isDate, ColumnTy
             row.emplace_back();
             return;
         }
-        row.emplace_back(std::string(p, n));
+        row.emplace_back(std::string_view(p, n));
         if (type == ColumnType::Unknown) type = ColumnType::Varchar2;
         return;
     }
@@ -140,8 +146,8 @@ void bindValue(sqlite3_stmt* s, int i, const Value& v) {
     case Value::Kind::Integer:
         sqlite3_bind_int64(s, i, v.asInteger());
         break;
-    case Value::Kind::Real:
-        sqlite3_bind_double(s, i, v.asReal());
+    case Value::Kind::Real: // a double from the caller stands for its decimal value
+        sqlite3_bind_double(s, i, internal::decimal15(v.asReal()));
         break;
     case Value::Kind::Text:
         sqlite3_bind_text(s, i, v.asText().data(), static_cast<int>(v.asText().size()), SQLITE_TRANSIENT);
@@ -158,15 +164,23 @@ void bindValue(sqlite3_stmt* s, int i, const Value& v) {
     }
 }
 
+bool sameNameIgnoringCase(std::string_view bindName, const std::string& upperName) {
+    if (!bindName.empty() && bindName[0] == ':') bindName.remove_prefix(1);
+    if (bindName.size() != upperName.size()) return false;
+    for (size_t i = 0; i < bindName.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(bindName[i]);
+        if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
+        if (c != static_cast<unsigned char>(upperName[i])) return false;
+    }
+    return true;
+}
+
 const Value* findBind(const Binds& binds, const internal::BindRef& ref) {
     for (auto& b : binds)
         if (b.name == ref.name) return &b.value;
     if (ref.quoted) return nullptr;
-    for (auto& b : binds) {
-        std::string n = b.name;
-        if (!n.empty() && n[0] == ':') n.erase(0, 1);
-        if (upperAscii(n) == ref.name) return &b.value;
-    }
+    for (auto& b : binds)
+        if (sameNameIgnoringCase(b.name, ref.name)) return &b.value;
     return nullptr;
 }
 
@@ -204,20 +218,25 @@ SessionImpl::~SessionImpl() {
 // Statements still running further up the stack (a routine called from a query) stay.
 void SessionImpl::finalizeAll() {
     for (auto it = stmts_.begin(); it != stmts_.end();) {
-        if (sqlite3_stmt_busy(it->second)) {
+        if (sqlite3_stmt_busy(it->second.stmt)) {
             ++it;
             continue;
         }
-        sqlite3_finalize(it->second);
+        sqlite3_finalize(it->second.stmt);
         it = stmts_.erase(it);
     }
+    ++stmtsGen_;
 }
 
 void SessionImpl::close() {
     if (!conn_) return;
-    for (auto& [sql, s] : stmts_)
-        sqlite3_finalize(s);
+    for (auto& [sql, p] : stmts_)
+        sqlite3_finalize(p.stmt);
     stmts_.clear();
+    known_.clear();
+    last_ = nullptr;
+    lastText_ = nullptr;
+    ++stmtsGen_;
     if (!sqlite3_get_autocommit(conn_->db)) sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
     conn_.reset();
 }
@@ -334,12 +353,11 @@ void SessionImpl::endOfStatement(bool topLevel) {
     if (topLevel && depth_ == 0 && autoCommit_ && !explicit_ && inTransaction()) commit();
 }
 
-sqlite3_stmt* SessionImpl::prepare(const std::string& sql, bool& cached) {
+// The session's prepared statement for `sql`, kept for the next execute; `uncached` holds one of
+// its own when the kept one is running further up the stack.
+SessionImpl::Prepared* SessionImpl::prepare(const std::string& sql, Prepared& uncached) {
     auto it = stmts_.find(sql);
-    if (it != stmts_.end() && !sqlite3_stmt_busy(it->second)) {
-        cached = true;
-        return it->second;
-    }
+    if (it != stmts_.end() && !sqlite3_stmt_busy(it->second.stmt)) return &it->second;
     sqlite3_stmt* s = nullptr;
     int rc = sqlite3_prepare_v3(conn_->db, sql.c_str(), static_cast<int>(sql.size()),
                                 SQLITE_PREPARE_PERSISTENT, &s, nullptr);
@@ -349,21 +367,80 @@ sqlite3_stmt* SessionImpl::prepare(const std::string& sql, bool& cached) {
     }
     if (it == stmts_.end()) {
         if (stmts_.size() >= 256) finalizeAll();
-        stmts_.emplace(sql, s);
-        cached = true;
-    } else {
-        cached = false; // the cached one is running further up the stack
+        Prepared& p = stmts_[sql];
+        p.stmt = s;
+        return &p;
     }
-    return s;
+    uncached.stmt = s;
+    return &uncached;
 }
 
-void SessionImpl::runTranslation(const Translation& tr, const Binds& binds, ExecResult& result) {
-    std::vector<Value> values;
-    values.reserve(tr.binds.size());
-    for (auto& ref : tr.binds) {
-        const Value* v = findBind(binds, ref);
-        if (!v) throw OracleError(1008, "ORA-01008: not all variables bound");
-        values.push_back(*v);
+// The columns of a statement's results, their names and declared types, and how to read each.
+void describe(sqlite3_stmt* s, std::vector<Column>& columns, std::vector<char>& isDate) {
+    const int ncol = sqlite3_column_count(s);
+    columns.clear();
+    isDate.assign(static_cast<size_t>(ncol), 0);
+    for (int c = 0; c < ncol; ++c) {
+        Column col;
+        col.name = sqlite3_column_name(s, c);
+        col.type = typeOf(sqlite3_column_decltype(s, c), col);
+        if (col.type == ColumnType::Unknown && upperAscii(col.name) == "ROWID" &&
+            !sqlite3_column_decltype(s, c))
+            col.type = ColumnType::Rowid;
+        isDate[static_cast<size_t>(c)] = col.type == ColumnType::Date ? kDateColumn
+                                         : col.type == ColumnType::Unknown || col.type == ColumnType::Rowid
+                                             ? kExpression
+                                             : kDeclared;
+        columns.push_back(std::move(col));
+    }
+}
+
+SessionImpl::Known* SessionImpl::known(std::string_view sql, std::shared_ptr<const Translation>& tr) {
+    const std::uint64_t gen = db_.schemaGeneration();
+    // the same statement again, as loops send it: no hashing
+    if (last_ && last_->schemaGen == gen && sameAsLast(sql)) {
+        tr = last_->tr;
+        return last_;
+    }
+    auto it = known_.find(sql);
+    if (it != known_.end() && it->second.schemaGen == gen) {
+        tr = it->second.tr;
+        lastText_ = &it->first;
+        last_ = &it->second;
+        return &it->second;
+    }
+    tr = db_.translation(sql);
+    if (upperAscii(sql).find("IDENTIFIED") != std::string::npos) return nullptr; // never kept
+    if (it == known_.end()) {
+        // entries are dropped only between top-level statements, never under a running one
+        if (known_.size() >= 1024) {
+            if (depth_ > 0) return nullptr;
+            known_.clear();
+            last_ = nullptr;
+            lastText_ = nullptr;
+        }
+        it = known_.emplace(std::string(sql), Known{}).first;
+    }
+    it->second = Known{tr, gen, stmtsGen_, {}};
+    lastText_ = &it->first;
+    last_ = &it->second;
+    return &it->second;
+}
+
+void SessionImpl::runTranslation(const Translation& tr, const Binds& binds, ExecResult& result,
+                                 Known* known) {
+    // the caller's values, by position; most statements have a few
+    constexpr size_t kFew = 16;
+    const Value* few[kFew];
+    std::vector<const Value*> many;
+    const Value** values = few;
+    if (tr.binds.size() > kFew) {
+        many.resize(tr.binds.size());
+        values = many.data();
+    }
+    for (size_t k = 0; k < tr.binds.size(); ++k) {
+        values[k] = findBind(binds, tr.binds[k]);
+        if (!values[k]) throw OracleError(1008, "ORA-01008: not all variables bound");
     }
     bool query = tr.kind == StatementKind::Query;
     // a DML statement translated into several runs whole or not at all
@@ -381,55 +458,71 @@ void SessionImpl::runTranslation(const Translation& tr, const Binds& binds, Exec
         conn_->exec("SAVEPOINT MORVA_STATEMENT");
         whole.db = conn_->db;
     }
-    for (auto& sql : tr.statements) {
-        bool cached = false;
-        sqlite3_stmt* s = prepare(sql, cached);
+    for (size_t k = 0; k < tr.statements.size(); ++k) {
+        const std::string& sql = tr.statements[k];
+        if (known && (known->stmtsGen != stmtsGen_ || known->prepared.size() != tr.statements.size())) {
+            known->prepared.assign(tr.statements.size(), nullptr);
+            known->stmtsGen = stmtsGen_;
+        }
+        Prepared uncached;
+        Prepared* p = known ? known->prepared[k] : nullptr;
+        if (!p || sqlite3_stmt_busy(p->stmt)) {
+            const std::uint64_t before = stmtsGen_;
+            p = prepare(sql, uncached);
+            if (known && stmtsGen_ != before) { // preparing made room by finalizing the others
+                known->prepared.assign(tr.statements.size(), nullptr);
+                known->stmtsGen = stmtsGen_;
+            }
+            if (known && p != &uncached) known->prepared[k] = p;
+        }
+        sqlite3_stmt* s = p->stmt;
+        // every parameter is bound again before the next run, so a reset is enough
         struct Guard {
             sqlite3_stmt* s;
             bool cached;
             ~Guard() {
-                if (cached) {
+                if (cached)
                     sqlite3_reset(s);
-                    sqlite3_clear_bindings(s);
-                } else {
+                else
                     sqlite3_finalize(s);
-                }
             }
-        } guard{s, cached};
-        int count = sqlite3_bind_parameter_count(s);
-        for (int i = 1; i <= count; ++i) {
-            const char* name = sqlite3_bind_parameter_name(s, i);
-            if (!name || name[0] != '?') continue;
-            size_t idx = static_cast<size_t>(std::atoi(name + 1));
-            if (idx >= 1 && idx <= values.size()) bindValue(s, i, values[idx - 1]);
+        } guard{s, p != &uncached};
+        if (p->bindOf.empty()) {
+            const int count = sqlite3_bind_parameter_count(s);
+            p->bindOf.assign(static_cast<size_t>(count) + 1, -1); // one more: never empty once read
+            for (int i = 1; i <= count; ++i) {
+                const char* name = sqlite3_bind_parameter_name(s, i);
+                if (name && name[0] == '?') p->bindOf[static_cast<size_t>(i)] = std::atoi(name + 1) - 1;
+            }
         }
-        int ncol = query ? sqlite3_column_count(s) : 0;
-        std::vector<char> isDate(static_cast<size_t>(ncol), 0); // not vector<bool>: read once per cell
+        for (size_t i = 1; i < p->bindOf.size(); ++i) {
+            const int idx = p->bindOf[i];
+            if (idx >= 0 && static_cast<size_t>(idx) < tr.binds.size())
+                bindValue(s, static_cast<int>(i), *values[idx]);
+        }
+        // another session's DDL re-prepares the statement inside SQLite: its columns are read again
+        if (query && p->describedAt != db_.schemaGeneration()) {
+            describe(s, p->columns, p->isDate);
+            p->describedAt = db_.schemaGeneration();
+        }
+        const int ncol = query ? static_cast<int>(p->columns.size()) : 0;
         if (query) {
             result.hasResultSet = true;
-            result.result.columns.clear();
-            for (int c = 0; c < ncol; ++c) {
-                Column col;
-                col.name = sqlite3_column_name(s, c);
-                col.type = typeOf(sqlite3_column_decltype(s, c), col);
-                if (col.type == ColumnType::Unknown && upperAscii(col.name) == "ROWID" &&
-                    !sqlite3_column_decltype(s, c))
-                    col.type = ColumnType::Rowid;
-                isDate[static_cast<size_t>(c)] = col.type == ColumnType::Date;
-                result.result.columns.push_back(std::move(col));
-            }
+            result.result.columns = p->columns;
+            result.result.rows.reset(static_cast<size_t>(ncol));
         }
+        const char* isDate = p->isDate.data();
         for (;;) {
             int rc = sqlite3_step(s);
             if (rc == SQLITE_DONE) break;
             if (rc != SQLITE_ROW) fail(rc, tr.kind, sql);
             if (!query) continue;
-            std::vector<Value> row;
-            row.reserve(static_cast<size_t>(ncol));
+            Rows& rows = result.result.rows;
+            std::vector<Value>& cells = rows.beginRow();
             for (int c = 0; c < ncol; ++c)
-                appendCell(row, sqlite3_column_value(s, c), isDate[static_cast<size_t>(c)],
+                appendCell(cells, sqlite3_column_value(s, c), isDate[c],
                            result.result.columns[static_cast<size_t>(c)].type);
-            result.result.rows.push_back(std::move(row));
+            rows.endRow();
         }
         if (pending_) fail(SQLITE_ERROR, tr.kind);
         if (!query && !(tr.countFirstOnly && &sql != &tr.statements.front()))
@@ -525,6 +618,16 @@ bool SessionImpl::handleSecret(std::string_view sql, ExecResult&) {
             return true;
         };
         size_t p = 0;
+        const size_t at = sql.find_first_not_of(" \t\r\n");
+        if (at == std::string_view::npos) return false;
+        // SET, CREATE or ALTER, told from SELECT, COMMIT... by their first letters
+        auto letter = [&](size_t k) {
+            return at + k < sql.size() ? static_cast<char>(sql[at + k] & ~0x20) : '\0';
+        };
+        const char c0 = letter(0), c1 = letter(1);
+        if (!((c0 == 'S' && c1 == 'E' && letter(2) == 'T') || (c0 == 'C' && c1 == 'R') ||
+              (c0 == 'A' && c1 == 'L')))
+            return false;
         const std::string_view first = word(p);
         if (!is(first, "SET") && !is(first, "CREATE") && !is(first, "ALTER")) return false;
         const std::string_view second = p == std::string_view::npos ? std::string_view() : word(p);
@@ -590,19 +693,21 @@ ExecResult SessionImpl::run(std::string_view sql, const Binds& binds, bool topLe
     checkConnected();
     pending_ = nullptr;
     ExecResult result;
-    if (handleSecret(sql, result)) return result;
+    // the statement run last is neither a block nor one carrying a password: no need to look
+    if (!sameAsLast(sql) && handleSecret(sql, result)) return result;
     syncTemporaryTables();
-    auto tr = db_.translation(sql);
+    std::shared_ptr<const Translation> tr;
+    Known* kept = known(sql, tr);
     // rows read for update are kept from other writers until the transaction ends
     if (tr->locks) ensureTransaction(true);
     switch (tr->kind) {
     case StatementKind::Query:
-        runTranslation(*tr, binds, result);
+        runTranslation(*tr, binds, result, kept);
         if (tr->locks) endOfStatement(topLevel);
         break;
     case StatementKind::Dml:
         ensureTransaction(!tr->targetTemporary);
-        runTranslation(*tr, binds, result);
+        runTranslation(*tr, binds, result, kept);
         endOfStatement(topLevel);
         break;
     case StatementKind::Ddl:
@@ -687,9 +792,21 @@ ExecResult SessionImpl::runBlockGuarded(std::string_view sql, const Binds& binds
     }
 }
 
+namespace {
+
+// Only text starting with BEGIN, DECLARE, a label or a comment can be a block.
+bool mayBeBlock(std::string_view sql) {
+    const size_t at = sql.find_first_not_of(" \t\r\n");
+    if (at == std::string_view::npos) return false;
+    const char c = static_cast<char>(sql[at] & ~0x20);
+    return c == 'B' || c == 'D' || sql[at] == '<' || sql[at] == '-' || sql[at] == '/';
+}
+
+} // namespace
+
 ExecResult SessionImpl::execute(std::string_view sql, const Binds& binds) {
     checkConnected();
-    if (internal::isBlock(sql)) {
+    if (!sameAsLast(sql) && mayBeBlock(sql) && internal::isBlock(sql)) {
         ExecResult r = runBlockGuarded(sql, binds);
         endOfStatement(true);
         return r;

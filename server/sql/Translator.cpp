@@ -4,6 +4,7 @@
 
 #include "server/Session.h"
 #include "server/internal/Runner.h"
+#include "server/sql/Decimal.h"
 #include "server/sql/Tokenizer.h"
 
 #include <algorithm>
@@ -2796,6 +2797,7 @@ Translation translate(std::string_view oracleSql, const Catalog& catalog) {
     Translation out;
     Translator tr(tokenize(oracleSql), catalog, out);
     tr.run();
+    applyDecimalArithmetic(out); // NUMBER arithmetic on decimal values
     return out;
 }
 

@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
             "MORVA_MERGE_ONCE((SELECT COUNT(*) FROM \"S\" AS \"B\" WHERE A.K = B.K))\nINSERT INTO \"T\""},
         Rewritten{"comments_anywhere", "select /*PRG# 0231*/ a -- fim\n from t", "SELECT A FROM \"T\""},
         Rewritten{"text_in_arithmetic", "select '2,5' * 2, 1 - :b from dual",
-                  "MORVA_AS_NUMBER('2,5') * 2 AS \"'2,5'*2\", 1 - MORVA_AS_NUMBER(?1)"},
+                  "MORVA_DEC(MORVA_AS_NUMBER('2,5') * 2) AS \"'2,5'*2\", MORVA_DEC(1 - MORVA_AS_NUMBER(?1))"},
         Rewritten{"bind_met_by_a_number", "select 1 from dual where 5 > :b", "5 > MORVA_AS_NUMBER(?1)"},
         Rewritten{"text_met_by_a_count", "select count(*) from t having count(*) = '3'",
                   "= MORVA_AS_NUMBER('3')"},

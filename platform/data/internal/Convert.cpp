@@ -177,8 +177,7 @@ namespace {
 
 // Kind of a column the server could not type (an expression), from every value that is not Null:
 // a column holding both whole and fractional numbers is a float column.
-TFieldType InferFromValues(const std::vector<std::vector<server::Value>>& rows, std::size_t index,
-                           TFieldMapping mapping) {
+TFieldType InferFromValues(const server::Rows& rows, std::size_t index, TFieldMapping mapping) {
     bool integer = false, real = false, date = false, blob = false, text = false;
     for (const auto& row : rows) {
         if (index >= row.size()) continue;
@@ -222,8 +221,8 @@ TFieldType FireDacNumber(const server::Column& c) {
 
 } // namespace
 
-TFieldType MapColumn(const server::Column& column, TFieldMapping mapping,
-                     const std::vector<std::vector<server::Value>>& rows, std::size_t index) {
+TFieldType MapColumn(const server::Column& column, TFieldMapping mapping, const server::Rows& rows,
+                     std::size_t index) {
     const bool bde = mapping == TFieldMapping::BDE;
     switch (column.type) {
     case server::ColumnType::Number:

@@ -21,8 +21,8 @@ Variant FromCell(TFieldType type, const server::Value& v);
 server::Value ParamToValue(const TParam& p);
 // A value a block assigned, read back into a parameter of the given type.
 Variant ValueToVariant(const server::Value& v, TFieldType type);
-TFieldType MapColumn(const server::Column& column, TFieldMapping mapping,
-                     const std::vector<std::vector<server::Value>>& rows, std::size_t index);
+TFieldType MapColumn(const server::Column& column, TFieldMapping mapping, const server::Rows& rows,
+                     std::size_t index);
 std::string CellText(const server::Value& v);
 
 } // namespace rtl::internal

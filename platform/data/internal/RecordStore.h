@@ -16,12 +16,13 @@ using Cells = std::vector<server::Value>;
 // What an opened dataset reads: the server's columns and rows, moved in without copying.
 struct Cursor {
     std::vector<server::Column> columns;
-    std::vector<Cells> rows;
+    server::Rows rows;
     std::vector<TFieldType> types; // when given, the field kinds to use instead of the mapping rule
 };
 
 struct Row {
-    Cells values;
+    Cells values; // the row's own cells, once it has changed; until then they are read in place
+    bool own = false;
     std::unique_ptr<Cells> original; // the image read from the database, kept from the first change
     TUpdateStatus status = usUnmodified;
     bool dead = false;           // an inserted row whose insert was cancelled or committed away
@@ -30,6 +31,7 @@ struct Row {
 
 struct RecordStore {
     std::vector<server::Column> columns;
+    server::Rows read;        // the rows as opened, one cell per column, read in place
     std::vector<Row> rows;    // physical rows; only appended while the dataset is open
     std::vector<int> order;   // logical order of the physical rows, deleted ones included
     std::vector<int> visible; // physical rows shown, in logical order
@@ -41,6 +43,16 @@ struct RecordStore {
     Cells calcBuf;
     int readRow = -1; // a row read outside the cursor (filters, locate)
     std::uint64_t nextSeq = 1;
+
+    // The cells of physical row `row`, where they lie.
+    const server::Value* cells(std::size_t row) const {
+        const Row& r = rows[row];
+        return r.own ? r.values.data() : read[row].data();
+    }
+    Cells copyCells(std::size_t row) const {
+        const server::Value* c = cells(row);
+        return Cells(c, c + columns.size());
+    }
 };
 
 } // namespace rtl::internal
