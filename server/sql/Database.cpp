@@ -188,7 +188,7 @@ void raiseSqlite(sqlite3* db, int rc, StatementKind kind, std::string_view state
                                     " failed verification check: the file is not a database");
     }
     if (msg.find("too large (maximum depth") != std::string::npos ||
-        msg.find("too many terms") != std::string::npos)
+        msg.find("too many terms") != std::string::npos || msg.find("parser stack overflow") != std::string::npos)
         throw OracleError(1795, "ORA-01795: expression too deep or too long for the server (" + msg + ")");
     if (base == SQLITE_TOOBIG)
         throw OracleError(1489, "ORA-01489: result of string concatenation is too long");

@@ -775,6 +775,9 @@ void registerFunctionNames(sqlite3* db) {
     for (auto& [name, n, body] : functions)
         if (!known(name, n))
             sqlite3_create_function_v2(db, name, n, SQLITE_UTF8, nullptr, refuse, nullptr, nullptr, nullptr);
+    // the decimal arithmetic a view's stored text calls
+    sqlite3_create_function_v2(db, "MORVA_DEC", 1, SQLITE_UTF8, nullptr, refuse, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "MORVA_DIV", 2, SQLITE_UTF8, nullptr, refuse, nullptr, nullptr, nullptr);
 }
 
 } // namespace server::internal

@@ -19,8 +19,9 @@ void SessionImpl::checkSql(std::string_view oracleSql) {
     auto tr = db_.translation(oracleSql);
     if (tr->kind != internal::StatementKind::Query && tr->kind != internal::StatementKind::Dml) return;
     for (auto& stmt : tr->statements) {
-        bool cached = false;
-        prepare(stmt, cached);
+        // a statement already running further up is prepared apart and not kept
+        Prepared uncached;
+        if (prepare(stmt, uncached) == &uncached) sqlite3_finalize(uncached.stmt);
     }
 }
 
