@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -31,6 +32,11 @@ public:
 };
 
 void registerFunctions(sqlite3* db, FunctionHost& host);
+// One of the functions registerFunctions adds (any case).
+bool isRegisteredFunction(std::string_view name);
+
+// The longest text a function builds (PL/SQL's VARCHAR2 bound; the blocks' expressions run here too).
+constexpr double kTextLimit = 32767;
 
 constexpr unsigned kDateSubtype = 'D';
 Value readValue(sqlite3_value* v);

@@ -12,6 +12,7 @@ protected:
         SessionTest::SetUp();
         db->installSchema();
         db->createUser("OUTRO", "outro-test");
+        db->grantRole("MORVA_USER", "OUTRO"); // a user of the libraries, through the application role
         other = Session::connect(db, "OUTRO", "outro-test");
     }
 
