@@ -115,6 +115,7 @@ bool SessionImpl::accountStatement(std::string_view sql) {
         setRole(t);
         return true;
     }
+    commit(); // an account statement is DDL: it commits what the session had pending
     if (startsWithWords(t, {"GRANT"}) || startsWithWords(t, {"REVOKE"})) {
         grantOrRevoke(t, t[0].is("GRANT"));
         return true;

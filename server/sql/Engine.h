@@ -52,6 +52,13 @@ inline constexpr int kValueLimit = 64 << 20; // the largest text or BLOB value a
 void harden(sqlite3* db);                    // every connection
 void installAuthorizer(sqlite3* db);         // session connections: translated statements only
 std::string takeRefusedFunction();           // the function the authorizer last refused, once
+// While one lives on this thread, an ALTER TABLE the translator wrote runs SQLite's own statements.
+struct AlteringTable {
+    AlteringTable();
+    ~AlteringTable();
+    AlteringTable(const AlteringTable&) = delete;
+    AlteringTable& operator=(const AlteringTable&) = delete;
+};
 void runStoredTemporaryDdl(sqlite3* db, const std::string& ddl);
 void createPrivateFile(const std::string& path); // 0600, when missing; never through a link
 // Statements longer than this are translated each time instead of kept in the cache.

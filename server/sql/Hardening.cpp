@@ -17,6 +17,7 @@ namespace server::internal {
 namespace {
 
 thread_local std::string refusedFunction;
+thread_local int alteringTable = 0; // SQLite runs SQL of its own (printf, sqlite_rename_*) to alter a table
 
 // Oracle's own functions that SQLite provides and the dialect passes through unchanged.
 bool oracleNative(const std::string& upper) {
@@ -37,7 +38,7 @@ int authorize(void*, int action, const char*, const char* b, const char*, const 
     switch (action) {
     case SQLITE_FUNCTION: { // the function's name comes second
         const std::string name = b ? upperAscii(b) : std::string();
-        if (isRegisteredFunction(name) || oracleNative(name)) return SQLITE_OK;
+        if (alteringTable > 0 || isRegisteredFunction(name) || oracleNative(name)) return SQLITE_OK;
         refusedFunction = b ? b : "";
         return SQLITE_DENY;
     }
@@ -70,6 +71,14 @@ void harden(sqlite3* db) {
 
 void installAuthorizer(sqlite3* db) {
     sqlite3_set_authorizer(db, authorize, nullptr);
+}
+
+AlteringTable::AlteringTable() {
+    ++alteringTable;
+}
+
+AlteringTable::~AlteringTable() {
+    --alteringTable;
 }
 
 std::string takeRefusedFunction() {

@@ -452,6 +452,8 @@ void SessionImpl::runDdl(const Translation& tr) {
     ensureTransaction(true);
     try {
         ExecResult ignored;
+        std::optional<internal::AlteringTable> altering;
+        if (!tr.statements.empty() && tr.statements.front().rfind("ALTER TABLE ", 0) == 0) altering.emplace();
         runTranslation(tr, {}, ignored);
         if (tr.ddl == internal::DdlAction::DropSequence && ignored.rowsAffected == 0)
             throw OracleError(2289, "ORA-02289: sequence does not exist");

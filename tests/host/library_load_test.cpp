@@ -32,7 +32,7 @@ class HostLibrary : public ::testing::Test {
 protected:
     void SetUp() override {
         db = server::Database::memory();
-        db->createUser("VENDAS", "vendas-teste");
+        db->createAdministrator("VENDAS", "vendas-teste"); // the fixture owns its schema
         db->runScript(kEsquema);
         sessao = server::Session::connect(db, "VENDAS", "vendas-teste");
     }
