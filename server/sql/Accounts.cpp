@@ -138,6 +138,8 @@ bool SessionImpl::accountStatement(std::string_view sql) {
             i += 3;
         }
         if (i < t.size()) invalidOption();
+        // a schema script names the roles it grants to; one made before (with its password) stays
+        if (uid_ == 0 && access.isRole(name) && password.empty()) return true;
         if (access.isRole(name) || access.isUser(name))
             throw OracleError(1921, "ORA-01921: role name '" + name + "' conflicts with another user or role name");
         db_.createRole(name, password);

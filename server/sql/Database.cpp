@@ -81,6 +81,8 @@ void raiseSqlite(sqlite3* db, int rc, StatementKind kind, std::string_view verb)
     std::string msg = db ? sqlite3_errmsg(db) : "";
     if (base == SQLITE_INTERRUPT)
         throw OracleError(1013, "ORA-01013: user requested cancel of current operation");
+    if (msg.rfind("not authorized to use function: ", 0) == 0)
+        throw OracleError(904, "ORA-00904: \"" + upperAscii(msg.substr(32)) + "\": invalid identifier");
     if (base == SQLITE_AUTH) {
         const std::string refused = takeRefusedFunction();
         if (!refused.empty()) throw OracleError(904, "ORA-00904: \"" + upperAscii(refused) + "\": invalid identifier");
@@ -490,7 +492,8 @@ std::optional<DatabaseImpl::Account> DatabaseImpl::checkUser(const std::string& 
     if (!internal::samePassword(password, q.blobAt(1), q.blobAt(2), iterations)) return std::nullopt;
     Account account{sqlite3_column_int64(q.s, 0), name};
     // a hash of a weaker work factor is made again now that the password is known
-    if (iterations < internal::currentIterations()) storeHash("_MORVA_USERS", name, password);
+    if (sqlite3_column_type(q.s, 3) == SQLITE_NULL || iterations < internal::currentIterations())
+        storeHash("_MORVA_USERS", name, password);
     return account;
 }
 
@@ -558,7 +561,8 @@ int DatabaseImpl::checkRole(const std::string& role, const std::string& password
     if (sqlite3_column_type(q.s, 1) == SQLITE_NULL) return password.empty() ? 0 : 1979; // NOT IDENTIFIED
     const int iterations = iterationsOfColumn(q.s, 2);
     if (!internal::samePassword(password, q.blobAt(0), q.blobAt(1), iterations)) return 1979;
-    if (iterations < internal::currentIterations()) storeHash("_MORVA_ROLES", upperAscii(role), password);
+    if (sqlite3_column_type(q.s, 2) == SQLITE_NULL || iterations < internal::currentIterations())
+        storeHash("_MORVA_ROLES", upperAscii(role), password);
     return 0;
 }
 
