@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <regex>
 
 namespace server {
 
@@ -55,8 +54,7 @@ namespace {
 
 // The echo shows statements as typed, but never the password after IDENTIFIED BY.
 std::string withoutPasswords(const std::string& stmt) {
-    static const std::regex secret(R"((IDENTIFIED\s+BY\s+)("[^"]*"?|[^\s,;]+))", std::regex::icase);
-    return std::regex_replace(stmt, secret, "$1****");
+    return internal::maskPasswords(stmt);
 }
 
 void printResult(const ExecResult& r, bool block, std::ostream& out) {

@@ -5,6 +5,8 @@
 #include "server/sql/Privileges.h"
 #include "server/sql/Tokenizer.h"
 
+#include <cctype>
+
 namespace server {
 
 using internal::TokKind;
@@ -303,3 +305,37 @@ void SessionImpl::grantOrRevoke(const std::vector<Token>& t, bool grant) {
 }
 
 } // namespace server
+
+namespace server::internal {
+
+std::string maskPasswords(std::string_view statement) {
+    std::vector<Token> t;
+    try {
+        t = tokenize(statement);
+    } catch (const OracleError&) {
+        // an unreadable statement shows nothing after IDENTIFIED
+        const auto p = upperAscii(statement).find("IDENTIFIED");
+        if (p == std::string::npos) return std::string(statement);
+        return std::string(statement.substr(0, p)) + "IDENTIFIED ****";
+    }
+    std::vector<size_t> secrets; // token positions whose text is a password
+    bool identified = false;
+    for (size_t i = 0; i + 1 < t.size(); ++i) {
+        if (t[i].is("IDENTIFIED") && t[i + 1].is("BY")) {
+            identified = true;
+            if (i + 2 < t.size()) secrets.push_back(i + 2);
+        }
+        if (identified && t[i].is("REPLACE")) secrets.push_back(i + 1);
+    }
+    std::string out(statement);
+    for (auto k = secrets.rbegin(); k != secrets.rend(); ++k) {
+        const size_t from = t[*k].pos;
+        size_t to = *k + 1 < t.size() ? t[*k + 1].pos : statement.size();
+        while (to > from && std::isspace(static_cast<unsigned char>(statement[to - 1])))
+            --to;
+        out.replace(from, to - from, "****");
+    }
+    return out;
+}
+
+} // namespace server::internal

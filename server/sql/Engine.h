@@ -52,6 +52,8 @@ inline constexpr int kValueLimit = 64 << 20; // the largest text or BLOB value a
 void harden(sqlite3* db);                    // every connection
 void installAuthorizer(sqlite3* db);         // session connections: translated statements only
 std::string takeRefusedFunction();           // the function the authorizer last refused, once
+// The statement with every password (after IDENTIFIED BY, and REPLACE) as ****, by its tokens.
+std::string maskPasswords(std::string_view statement);
 // While one lives on this thread, an ALTER TABLE the translator wrote runs SQLite's own statements.
 struct AlteringTable {
     AlteringTable();
