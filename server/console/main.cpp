@@ -1,6 +1,7 @@
 // morva-sql: opens a database as a user and runs the statements and blocks of standard input or
 // of a file, printing result rows with their column names and errors as the server reports them.
 #include "server/Console.h"
+#include "server/sql/ServerSettings.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -75,10 +76,13 @@ int main(int argc, char** argv) {
     try {
         auto db = server::Database::openByServerName(database);
         // Never a new password for a user who has one: a wrong one must stay refused.
-        if (create && !db->hasUser(user)) db->createUser(user, password);
+        if (create && !db->hasUser(user)) db->createAdministrator(user, password);
         if (schema) db->installSchema();
         auto session = server::Session::connect(db, user, password);
         session->setAutoCommit(autoCommit);
+        // a statement typed at the console is stopped after "console.call_time_limit" seconds
+        session->setCallTimeLimit(
+            static_cast<int>(server::internal::serverSettingNumber("console.call_time_limit", 60, 0) * 1000));
         std::stringstream text;
         if (scriptFile.empty()) {
             text << std::cin.rdbuf();
