@@ -147,6 +147,7 @@ private:
     Translation& out_;
     std::map<std::string, size_t> bindIndex_;
     std::string aliasOfTarget_;
+    std::set<std::string> withNames_; // subqueries named by WITH: no object to check a privilege on
     bool aliasFirst_ = false; // the next select list names its first column for a single-row check
     // Tables of the query blocks being written, by alias, to tell which columns hold dates.
     std::vector<std::map<std::string, std::string>> scopes_;
@@ -813,6 +814,7 @@ private:
             out = "WITH ";
             for (;;) {
                 if (i >= e) syntax("WITH");
+                withNames_.insert(partName(t_[i]));
                 std::string name = ident(t_[i++]);
                 if (i < e && t_[i].kind == TokKind::LParen) {
                     name += group(i);
@@ -1145,7 +1147,7 @@ private:
         std::string mapped = joined(parts, parts.size());
         // the server's own bookkeeping (accounts, sequences) is no table of any schema
         if (reservedName(mapped)) throw OracleError(942, "ORA-00942: table or view does not exist");
-        out_.reads.push_back(mapped);
+        if (!withNames_.count(mapped)) out_.reads.push_back(mapped);
         if (mappedOut) *mappedOut = mapped;
         std::string s = quoteIdent(mapped);
         std::string bare = partName(t_[parts.back()]);

@@ -153,6 +153,14 @@ TEST_F(Boundary, TheApplicationRolesGrantsReachTheTablesOnlyAfterSetRoleWithItsP
     EXPECT_EQ(codeOf(*vendas, "INSERT INTO MORVA.T VALUES (3, 'tres')"), 1031) << "a revoke reaches open sessions";
 }
 
+TEST_F(Boundary, ANamedSubqueryNeedsOnlyTheRightsOnWhatItReads) {
+    run("GRANT SELECT ON MORVA.T TO VENDAS");
+    EXPECT_EQ(vendas->execute("WITH X AS (SELECT ID FROM MORVA.T) SELECT COUNT(*) FROM X").result.rows.at(0).at(0),
+              Value(1));
+    run("CREATE TABLE MORVA.U (A NUMBER)");
+    EXPECT_EQ(codeOf(*vendas, "WITH X AS (SELECT 1 AS A FROM DUAL) SELECT * FROM X, MORVA.U"), 942);
+}
+
 TEST_F(Boundary, AGrantedRoleIsEnabledAtLogIn) {
     run("GRANT SELECT ON MORVA.T TO MORVA_USER");
     run("GRANT MORVA_USER TO VENDAS");
