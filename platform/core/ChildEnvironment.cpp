@@ -11,7 +11,8 @@ namespace rtl {
 bool IsSecretVariable(const std::string& name) {
     if (name.rfind("MORVA_", 0) != 0) return false;
     std::string upper = name;
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return std::toupper(c); });
     for (const char* word : {"PASSWORD", "SENHA", "SECRET", "TOKEN", "KEY", "CREDENTIAL"})
         if (upper.find(word) != std::string::npos) return true;
     return false;

@@ -24,7 +24,8 @@ std::vector<JobRun> runDueJobs(Session& session) {
     host.commit = [&] { session.commit(); };
     host.rollback = [&] { session.rollback(); };
     host.beginJob = [&](const std::string& submitter) {
-        impl.beginJob(submitter, static_cast<int>(internal::serverSettingNumber("jobs.time_limit", 300, 1) * 1000));
+        impl.beginJob(submitter,
+                      static_cast<int>(internal::serverSettingNumber("jobs.time_limit", 300, 1) * 1000));
         inJob = true;
     };
     host.endJob = [&] {

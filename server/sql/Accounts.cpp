@@ -9,8 +9,8 @@
 
 namespace server {
 
-using internal::TokKind;
 using internal::Token;
+using internal::TokKind;
 using internal::upperAscii;
 
 namespace {
@@ -50,7 +50,8 @@ std::string passwordAt(const std::vector<Token>& t, size_t i) {
         if (t[i].text.empty()) invalidPassword();
         return t[i].text;
     }
-    if (t[i].kind != TokKind::Word || !std::isalpha(static_cast<unsigned char>(t[i].raw[0]))) invalidPassword();
+    if (t[i].kind != TokKind::Word || !std::isalpha(static_cast<unsigned char>(t[i].raw[0])))
+        invalidPassword();
     return t[i].raw;
 }
 
@@ -143,7 +144,8 @@ bool SessionImpl::accountStatement(std::string_view sql) {
         // a schema script names the roles it grants to; one made before (with its password) stays
         if (uid_ == 0 && access.isRole(name) && password.empty()) return true;
         if (access.isRole(name) || access.isUser(name))
-            throw OracleError(1921, "ORA-01921: role name '" + name + "' conflicts with another user or role name");
+            throw OracleError(1921,
+                              "ORA-01921: role name '" + name + "' conflicts with another user or role name");
         db_.createRole(name, password);
         return true;
     }
@@ -163,7 +165,8 @@ bool SessionImpl::accountStatement(std::string_view sql) {
     if (create) {
         if (!admin_) insufficient();
         if (access.isUser(name) || access.isRole(name))
-            throw OracleError(1920, "ORA-01920: user name '" + name + "' conflicts with another user or role name");
+            throw OracleError(1920,
+                              "ORA-01920: user name '" + name + "' conflicts with another user or role name");
     } else {
         if (!admin_ && name != user_) insufficient();
         if (!access.isUser(name) || name == internal::kServerUser)
@@ -267,8 +270,8 @@ void SessionImpl::grantOrRevoke(const std::vector<Token>& t, bool grant) {
         if (i < t.size() && t[i].kind == TokKind::Comma) ++i;
     }
     if (grantees.empty()) invalidOption();
-    if (i < t.size() &&
-        !(grant && i + 3 == t.size() && (t[i + 1].is("GRANT") || t[i + 1].is("ADMIN")) && t[i + 2].is("OPTION")))
+    if (i < t.size() && !(grant && i + 3 == t.size() && (t[i + 1].is("GRANT") || t[i + 1].is("ADMIN")) &&
+                          t[i + 2].is("OPTION")))
         invalidOption();
     for (auto& g : grantees)
         if (g != "PUBLIC" && !access.isUser(g) && !access.isRole(g))
@@ -277,7 +280,8 @@ void SessionImpl::grantOrRevoke(const std::vector<Token>& t, bool grant) {
     if (!objectGrant) {
         if (!admin_) insufficient();
         for (auto& role : items)
-            if (!access.isRole(role)) throw OracleError(1919, "ORA-01919: role '" + role + "' does not exist");
+            if (!access.isRole(role))
+                throw OracleError(1919, "ORA-01919: role '" + role + "' does not exist");
         for (auto& role : items)
             for (auto& g : grantees) {
                 if (grant) {

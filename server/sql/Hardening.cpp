@@ -22,14 +22,13 @@ thread_local int alteringTable = 0; // SQLite runs SQL of its own (printf, sqlit
 // Oracle's own functions that SQLite provides and the dialect passes through unchanged.
 bool oracleNative(const std::string& upper) {
     static const std::set<std::string> names = {
-        "ABS",    "AVG",        "COUNT",     "MAX",          "MIN",         "SUM",       "COALESCE",
-        "NULLIF", "LIKE",       "LENGTH",    "LOWER",        "UPPER",       "LTRIM",     "RTRIM",
-        "TRIM",   "REPLACE",    "ROUND",     "SUBSTR",       "INSTR",       "SIGN",      "CEIL",
-        "FLOOR",  "MOD",        "POWER",     "SQRT",         "EXP",         "LN",        "LOG",
-        "TRUNC",  "ROW_NUMBER", "RANK",      "DENSE_RANK",   "LAG",         "LEAD",      "FIRST_VALUE",
-        "LAST_VALUE", "NTILE",  "CUME_DIST", "PERCENT_RANK", "NTH_VALUE",   "COS",       "SIN",
-        "TAN",    "ACOS",       "ASIN",      "ATAN",         "ATAN2",       "COSH",      "SINH",
-        "TANH",
+        "ABS",   "AVG",    "COUNT",       "MAX",        "MIN",   "SUM",        "COALESCE",     "NULLIF",
+        "LIKE",  "LENGTH", "LOWER",       "UPPER",      "LTRIM", "RTRIM",      "TRIM",         "REPLACE",
+        "ROUND", "SUBSTR", "INSTR",       "SIGN",       "CEIL",  "FLOOR",      "MOD",          "POWER",
+        "SQRT",  "EXP",    "LN",          "LOG",        "TRUNC", "ROW_NUMBER", "RANK",         "DENSE_RANK",
+        "LAG",   "LEAD",   "FIRST_VALUE", "LAST_VALUE", "NTILE", "CUME_DIST",  "PERCENT_RANK", "NTH_VALUE",
+        "COS",   "SIN",    "TAN",         "ACOS",       "ASIN",  "ATAN",       "ATAN2",        "COSH",
+        "SINH",  "TANH",
     };
     return names.count(upper) > 0;
 }

@@ -115,9 +115,9 @@ void AccessControl::forgetObject(const std::string& object) {
 bool AccessControl::objectExists(const std::string& object) const {
     if (routineExists(object)) return true;
     std::lock_guard g(mu_);
-    for (const char* sql : {"SELECT 1 FROM sqlite_schema WHERE name = ?1 AND type IN ('table', 'view')",
-                            "SELECT 1 FROM _MORVA_GTT WHERE NAME = ?1",
-                            "SELECT 1 FROM _MORVA_SEQUENCES WHERE NAME = ?1"})
+    for (const char* sql :
+         {"SELECT 1 FROM sqlite_schema WHERE name = ?1 AND type IN ('table', 'view')",
+          "SELECT 1 FROM _MORVA_GTT WHERE NAME = ?1", "SELECT 1 FROM _MORVA_SEQUENCES WHERE NAME = ?1"})
         if (Query(db_, sql).text(1, object).row()) return true;
     return false;
 }
@@ -131,7 +131,8 @@ bool AccessControl::isAdministrator(const std::string& user) const {
 
 bool AccessControl::isUser(const std::string& name) const {
     std::lock_guard g(mu_);
-    return name == kServerUser || Query(db_, "SELECT 1 FROM _MORVA_USERS WHERE NAME = ?1").text(1, name).row();
+    return name == kServerUser ||
+           Query(db_, "SELECT 1 FROM _MORVA_USERS WHERE NAME = ?1").text(1, name).row();
 }
 
 std::int64_t AccessControl::userId(const std::string& name) const {
@@ -198,7 +199,10 @@ void AccessControl::grantRole(const std::string& grantee, const std::string& rol
 
 bool AccessControl::revokeRole(const std::string& grantee, const std::string& role) {
     std::lock_guard g(mu_);
-    Query(db_, "DELETE FROM _MORVA_ROLE_GRANTS WHERE GRANTEE = ?1 AND ROLE = ?2").text(1, grantee).text(2, role).row();
+    Query(db_, "DELETE FROM _MORVA_ROLE_GRANTS WHERE GRANTEE = ?1 AND ROLE = ?2")
+        .text(1, grantee)
+        .text(2, role)
+        .row();
     gen_.fetch_add(1);
     return sqlite3_changes(db_) > 0;
 }
@@ -321,8 +325,9 @@ void SessionImpl::afterDdl(const internal::Translation& tr) {
     auto& access = db_.access();
     const bool creates = !tr.statements.empty() && (tr.statements.back().rfind("CREATE", 0) == 0 ||
                                                     tr.ddl == internal::DdlAction::CreateSequence);
-    const bool drops = tr.ddl == internal::DdlAction::DropTable || tr.ddl == internal::DdlAction::DropSequence ||
-                       (!tr.statements.empty() && tr.statements.front().rfind("DROP VIEW ", 0) == 0 && !creates);
+    const bool drops =
+        tr.ddl == internal::DdlAction::DropTable || tr.ddl == internal::DdlAction::DropSequence ||
+        (!tr.statements.empty() && tr.statements.front().rfind("DROP VIEW ", 0) == 0 && !creates);
     if (drops) access.forgetObject(tr.object);
     if (creates) access.recordOwner(tr.object, user_);
 }

@@ -24,8 +24,8 @@ std::string rawScalar(const std::string& path, const std::string& sql) {
     std::string out;
     if (sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
         sqlite3_stmt* q = nullptr;
-        if (sqlite3_prepare_v2(raw, sql.c_str(), -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW &&
-            sqlite3_column_text(q, 0))
+        if (sqlite3_prepare_v2(raw, sql.c_str(), -1, &q, nullptr) == SQLITE_OK &&
+            sqlite3_step(q) == SQLITE_ROW && sqlite3_column_text(q, 0))
             out = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
         sqlite3_finalize(q);
     }
@@ -94,29 +94,30 @@ TEST_P(OrdinaryUserRefused, WithOraclesErrorAndNothingChanged) {
     EXPECT_TRUE(logsIn(db, "MORVA", "morva-test")) << "the administrator's password stays";
     EXPECT_FALSE(db->hasUser("INTRUSO"));
     EXPECT_EQ(rows(), 1);
-    EXPECT_EQ(codeOf(*session, "SET ROLE MORVA_USER IDENTIFIED BY \"papel certo\""), 0) << "role password stays";
+    EXPECT_EQ(codeOf(*session, "SET ROLE MORVA_USER IDENTIFIED BY \"papel certo\""), 0)
+        << "role password stays";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OrdinaryUserRefused,
-    ::testing::Values(Refused{"alter_another_user", "ALTER USER MORVA IDENTIFIED BY tomada", 1031},
-                      Refused{"create_user", "CREATE USER INTRUSO IDENTIFIED BY intruso1", 1031},
-                      Refused{"create_role_over_the_application_role", "CREATE ROLE MORVA_USER IDENTIFIED BY mine",
-                              1031},
-                      Refused{"grant_administration", "GRANT DBA TO VENDAS", 1031},
-                      Refused{"grant_role_to_self", "GRANT MORVA_USER TO VENDAS", 1031},
-                      Refused{"grant_on_a_table_not_his", "GRANT SELECT ON MORVA.T TO VENDAS", 942},
-                      Refused{"read_without_grant", "SELECT * FROM MORVA.T", 942},
-                      Refused{"write_without_grant", "DELETE FROM MORVA.T", 942},
-                      Refused{"drop_a_table_not_his", "DROP TABLE MORVA.T", 942},
-                      Refused{"create_in_another_schema", "CREATE TABLE MORVA.U (A NUMBER)", 1031},
-                      Refused{"write_dual", "INSERT INTO DUAL VALUES ('Y')", 1031},
-                      Refused{"write_the_job_queue",
-                              "INSERT INTO DBA_JOBS (JOB, WHAT, NEXT_DATE, BROKEN, FAILURES) "
-                              "VALUES (7, 'NULL;', SYSDATE, 'N', 0)",
-                              1031},
-                      Refused{"role_without_its_password", "SET ROLE MORVA_USER", 1979},
-                      Refused{"role_with_a_wrong_password", "SET ROLE MORVA_USER IDENTIFIED BY errada", 1979}),
+    ::testing::Values(
+        Refused{"alter_another_user", "ALTER USER MORVA IDENTIFIED BY tomada", 1031},
+        Refused{"create_user", "CREATE USER INTRUSO IDENTIFIED BY intruso1", 1031},
+        Refused{"create_role_over_the_application_role", "CREATE ROLE MORVA_USER IDENTIFIED BY mine", 1031},
+        Refused{"grant_administration", "GRANT DBA TO VENDAS", 1031},
+        Refused{"grant_role_to_self", "GRANT MORVA_USER TO VENDAS", 1031},
+        Refused{"grant_on_a_table_not_his", "GRANT SELECT ON MORVA.T TO VENDAS", 942},
+        Refused{"read_without_grant", "SELECT * FROM MORVA.T", 942},
+        Refused{"write_without_grant", "DELETE FROM MORVA.T", 942},
+        Refused{"drop_a_table_not_his", "DROP TABLE MORVA.T", 942},
+        Refused{"create_in_another_schema", "CREATE TABLE MORVA.U (A NUMBER)", 1031},
+        Refused{"write_dual", "INSERT INTO DUAL VALUES ('Y')", 1031},
+        Refused{"write_the_job_queue",
+                "INSERT INTO DBA_JOBS (JOB, WHAT, NEXT_DATE, BROKEN, FAILURES) "
+                "VALUES (7, 'NULL;', SYSDATE, 'N', 0)",
+                1031},
+        Refused{"role_without_its_password", "SET ROLE MORVA_USER", 1979},
+        Refused{"role_with_a_wrong_password", "SET ROLE MORVA_USER IDENTIFIED BY errada", 1979}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Boundary, AUserChangesHisOwnPassword) {
@@ -150,13 +151,15 @@ TEST_F(Boundary, TheApplicationRolesGrantsReachTheTablesOnlyAfterSetRoleWithItsP
     EXPECT_EQ(codeOf(*vendas, "SELECT * FROM MORVA.T"), 942);
     run("REVOKE INSERT ON MORVA.T FROM MORVA_USER");
     EXPECT_EQ(codeOf(*vendas, "SET ROLE MORVA_USER IDENTIFIED BY \"papel certo\""), 0);
-    EXPECT_EQ(codeOf(*vendas, "INSERT INTO MORVA.T VALUES (3, 'tres')"), 1031) << "a revoke reaches open sessions";
+    EXPECT_EQ(codeOf(*vendas, "INSERT INTO MORVA.T VALUES (3, 'tres')"), 1031)
+        << "a revoke reaches open sessions";
 }
 
 TEST_F(Boundary, ANamedSubqueryNeedsOnlyTheRightsOnWhatItReads) {
     run("GRANT SELECT ON MORVA.T TO VENDAS");
-    EXPECT_EQ(vendas->execute("WITH X AS (SELECT ID FROM MORVA.T) SELECT COUNT(*) FROM X").result.rows.at(0).at(0),
-              Value(1));
+    EXPECT_EQ(
+        vendas->execute("WITH X AS (SELECT ID FROM MORVA.T) SELECT COUNT(*) FROM X").result.rows.at(0).at(0),
+        Value(1));
     run("CREATE TABLE MORVA.U (A NUMBER)");
     EXPECT_EQ(codeOf(*vendas, "WITH X AS (SELECT 1 AS A FROM DUAL) SELECT * FROM X, MORVA.U"), 942);
 }
@@ -256,17 +259,18 @@ TEST_P(PasswordsAsTyped, AreKeptWholeOrRefused) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PasswordsAsTyped,
-    ::testing::Values(Typed{"quoted_with_punctuation", R"(CREATE USER P1 IDENTIFIED BY "7xK9!mQ2@zz")", "P1",
-                            "7xK9!mQ2@zz", 0},
-                      Typed{"quoted_with_blanks", R"(CREATE USER P2 IDENTIFIED BY "duas palavras mQ2")", "P2",
-                            "duas palavras mQ2", 0},
-                      Typed{"identifier_keeps_case", "CREATE USER P3 IDENTIFIED BY Abc_9$#", "P3", "Abc_9$#", 0},
-                      Typed{"unquoted_punctuation", "CREATE USER P4 IDENTIFIED BY 7xK9!mQ2@zz", "P4", nullptr, 988},
-                      Typed{"starts_with_a_digit", "CREATE USER P5 IDENTIFIED BY 7xK9mQ2zz", "P5", nullptr, 988},
-                      Typed{"words_after_it", "CREATE USER P6 IDENTIFIED BY abc mQ2", "P6", nullptr, 922},
-                      Typed{"punctuation_after_it", "CREATE USER P8 IDENTIFIED BY abc!mQ2", "P8", nullptr, 922},
-                      Typed{"comment_before_it", "CREATE USER P7 IDENTIFIED /* x */ BY \"mQ2-comentado\"", "P7",
-                            "mQ2-comentado", 0}),
+    ::testing::Values(
+        Typed{"quoted_with_punctuation", R"(CREATE USER P1 IDENTIFIED BY "7xK9!mQ2@zz")", "P1", "7xK9!mQ2@zz",
+              0},
+        Typed{"quoted_with_blanks", R"(CREATE USER P2 IDENTIFIED BY "duas palavras mQ2")", "P2",
+              "duas palavras mQ2", 0},
+        Typed{"identifier_keeps_case", "CREATE USER P3 IDENTIFIED BY Abc_9$#", "P3", "Abc_9$#", 0},
+        Typed{"unquoted_punctuation", "CREATE USER P4 IDENTIFIED BY 7xK9!mQ2@zz", "P4", nullptr, 988},
+        Typed{"starts_with_a_digit", "CREATE USER P5 IDENTIFIED BY 7xK9mQ2zz", "P5", nullptr, 988},
+        Typed{"words_after_it", "CREATE USER P6 IDENTIFIED BY abc mQ2", "P6", nullptr, 922},
+        Typed{"punctuation_after_it", "CREATE USER P8 IDENTIFIED BY abc!mQ2", "P8", nullptr, 922},
+        Typed{"comment_before_it", "CREATE USER P7 IDENTIFIED /* x */ BY \"mQ2-comentado\"", "P7",
+              "mQ2-comentado", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class HashParameters : public SessionTest {
@@ -275,7 +279,9 @@ protected:
     std::string params(const std::string& user) {
         return rawScalar(db->path(), "SELECT PARAMS FROM _MORVA_USERS WHERE NAME = '" + user + "'");
     }
-    std::string previous = std::getenv("MORVA_SERVER_PASSWORD_ITERATIONS") ? std::getenv("MORVA_SERVER_PASSWORD_ITERATIONS") : "600000";
+    std::string previous = std::getenv("MORVA_SERVER_PASSWORD_ITERATIONS")
+                               ? std::getenv("MORVA_SERVER_PASSWORD_ITERATIONS")
+                               : "600000";
 };
 
 TEST_F(HashParameters, AreStoredWithEachHashAndAWeakerHashIsRemadeAtTheNextGoodLogIn) {
@@ -320,7 +326,7 @@ TEST(DatabaseFiles, AreCreatedReadableByTheirOwnerOnly) {
         s->execute("CREATE TABLE T (A NUMBER)");
         s->execute("INSERT INTO T VALUES (1)");
         for (const char* suffix : {"", "-wal", "-shm"}) {
-            struct stat st{};
+            struct stat st {};
             if (::stat((path + suffix).c_str(), &st) != 0) continue;
             EXPECT_EQ(st.st_mode & 0777, 0600u) << suffix;
         }
@@ -365,7 +371,8 @@ TEST_F(JobsAsSubmitter, AJobRunsAsTheUserWhoSubmittedIt) {
 
 TEST_F(JobsAsSubmitter, AnEndlessJobIsStoppedAtItsLimitAndRecordedAsFailed) {
     setenv("MORVA_JOBS_TIME_LIMIT", "1", 1);
-    run("BEGIN MORVA.PKG_NOTIFICACAO.CRIAR_JOB_NOTIFICACAO(3, SYSDATE - 1, NULL, 'LOOP NULL; END LOOP;'); END;");
+    run("BEGIN MORVA.PKG_NOTIFICACAO.CRIAR_JOB_NOTIFICACAO(3, SYSDATE - 1, NULL, 'LOOP NULL; END LOOP;'); "
+        "END;");
     session->commit();
     auto runs = runDueJobs(*session);
     unsetenv("MORVA_JOBS_TIME_LIMIT");
@@ -395,22 +402,23 @@ TEST_P(Limits, EndWithOraclesError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Limits,
-    ::testing::Values(Limit{"rpad_beyond_the_text_limit", "SELECT LENGTH(RPAD('x', 100000000)) FROM DUAL", 1489},
-                      Limit{"lpad_of_an_enormous_width", "SELECT LPAD('x', 1e300) FROM DUAL", 1489},
-                      Limit{"add_months_before_year_one", "SELECT ADD_MONTHS(SYSDATE, -30000) FROM DUAL", 1841},
-                      Limit{"add_months_enormous", "SELECT ADD_MONTHS(SYSDATE, 1e12) FROM DUAL", 1841},
-                      Limit{"date_far_beyond", "SELECT LAST_DAY(SYSDATE + 1e15) FROM DUAL", 1841},
-                      Limit{"sequence_start_overflow", "CREATE SEQUENCE S START WITH 99999999999999999999", 1426},
-                      Limit{"endless_recursive_with",
-                            "WITH R (N) AS (SELECT 1 FROM DUAL UNION ALL SELECT N + 1 FROM R) "
-                            "SELECT COUNT(*) FROM R",
-                            1013},
-                      Limit{"endless_block", "BEGIN LOOP NULL; END LOOP; END;", 1013},
-                      Limit{"zeroblob", "SELECT LENGTH(ZEROBLOB(1000000000)) FROM DUAL", 904},
-                      Limit{"printf", "SELECT PRINTF('%.*c', 1000000000, 'x') FROM DUAL", 904},
-                      Limit{"fts3_tokenizer", "SELECT fts3_tokenizer('simple') FROM DUAL", 904},
-                      Limit{"load_extension", "SELECT load_extension('/tmp/x.so') FROM DUAL", 904},
-                      Limit{"sqlite_version", "SELECT sqlite_version() FROM DUAL", 904}),
+    ::testing::Values(
+        Limit{"rpad_beyond_the_text_limit", "SELECT LENGTH(RPAD('x', 100000000)) FROM DUAL", 1489},
+        Limit{"lpad_of_an_enormous_width", "SELECT LPAD('x', 1e300) FROM DUAL", 1489},
+        Limit{"add_months_before_year_one", "SELECT ADD_MONTHS(SYSDATE, -30000) FROM DUAL", 1841},
+        Limit{"add_months_enormous", "SELECT ADD_MONTHS(SYSDATE, 1e12) FROM DUAL", 1841},
+        Limit{"date_far_beyond", "SELECT LAST_DAY(SYSDATE + 1e15) FROM DUAL", 1841},
+        Limit{"sequence_start_overflow", "CREATE SEQUENCE S START WITH 99999999999999999999", 1426},
+        Limit{"endless_recursive_with",
+              "WITH R (N) AS (SELECT 1 FROM DUAL UNION ALL SELECT N + 1 FROM R) "
+              "SELECT COUNT(*) FROM R",
+              1013},
+        Limit{"endless_block", "BEGIN LOOP NULL; END LOOP; END;", 1013},
+        Limit{"zeroblob", "SELECT LENGTH(ZEROBLOB(1000000000)) FROM DUAL", 904},
+        Limit{"printf", "SELECT PRINTF('%.*c', 1000000000, 'x') FROM DUAL", 904},
+        Limit{"fts3_tokenizer", "SELECT fts3_tokenizer('simple') FROM DUAL", 904},
+        Limit{"load_extension", "SELECT load_extension('/tmp/x.so') FROM DUAL", 904},
+        Limit{"sqlite_version", "SELECT sqlite_version() FROM DUAL", 904}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Limits, ASequenceAtItsEndStopsWithOraclesError) {
