@@ -22,7 +22,6 @@
 #include <unistd.h>
 #include <vector>
 
-
 namespace kortavo {
 
 TF_Print_Form5* F_Print_Form5 = nullptr;

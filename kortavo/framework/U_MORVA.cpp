@@ -17,12 +17,12 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
 #include <sstream>
+#include <unistd.h>
 #include <vector>
 
 namespace kortavo {
@@ -469,7 +469,8 @@ namespace {
 // gone afterwards, also on failure.
 std::string PassaPorArquivoTemporario(const std::string& form, const std::string& texto) {
     std::string pasta = DiretorioTemporario() + "morva-XXXXXX";
-    if (::mkdtemp(pasta.data()) == nullptr) throw rtl::Exception("Não foi possível criar a pasta temporária.");
+    if (::mkdtemp(pasta.data()) == nullptr)
+        throw rtl::Exception("Não foi possível criar a pasta temporária.");
     std::string nome;
     for (char c : form)
         nome += std::isalnum(static_cast<unsigned char>(c)) || c == '_' ? c : '_';

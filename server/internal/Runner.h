@@ -34,7 +34,9 @@ public:
 // enterRoutine ... leaveRoutine around one call.
 struct RoutineScope {
     StatementRunner& runner;
-    RoutineScope(StatementRunner& r, std::string_view qualifiedName) : runner(r) { r.enterRoutine(qualifiedName); }
+    RoutineScope(StatementRunner& r, std::string_view qualifiedName) : runner(r) {
+        r.enterRoutine(qualifiedName);
+    }
     ~RoutineScope() { runner.leaveRoutine(); }
     RoutineScope(const RoutineScope&) = delete;
     RoutineScope& operator=(const RoutineScope&) = delete;

@@ -73,9 +73,10 @@ JobRun runOne(JobHost& host, const std::vector<Value>& row) {
 } // namespace
 
 std::vector<JobRun> runDueJobs(JobHost& host) {
-    ExecResult due = host.run("SELECT JOB, WHAT, \"INTERVAL\", FAILURES, COALESCE(PRIV_USER, LOG_USER) FROM DBA_JOBS "
-                              "WHERE BROKEN = 'N' AND NEXT_DATE <= SYSDATE ORDER BY NEXT_DATE, JOB",
-                              {});
+    ExecResult due =
+        host.run("SELECT JOB, WHAT, \"INTERVAL\", FAILURES, COALESCE(PRIV_USER, LOG_USER) FROM DBA_JOBS "
+                 "WHERE BROKEN = 'N' AND NEXT_DATE <= SYSDATE ORDER BY NEXT_DATE, JOB",
+                 {});
     std::vector<JobRun> out;
     for (const auto& row : due.result.rows)
         out.push_back(runOne(host, row));

@@ -85,7 +85,8 @@ void raiseSqlite(sqlite3* db, int rc, StatementKind kind, std::string_view verb)
         throw OracleError(904, "ORA-00904: \"" + upperAscii(msg.substr(32)) + "\": invalid identifier");
     if (base == SQLITE_AUTH) {
         const std::string refused = takeRefusedFunction();
-        if (!refused.empty()) throw OracleError(904, "ORA-00904: \"" + upperAscii(refused) + "\": invalid identifier");
+        if (!refused.empty())
+            throw OracleError(904, "ORA-00904: \"" + upperAscii(refused) + "\": invalid identifier");
         throw OracleError(1031, "ORA-01031: insufficient privileges");
     }
     if (base == SQLITE_BUSY || base == SQLITE_LOCKED)
@@ -526,7 +527,8 @@ void DatabaseImpl::storeHash(const char* table, const std::string& name, const s
     std::lock_guard g(auxMu_);
     const int iterations = internal::currentIterations();
     auto salt = internal::randomSalt();
-    Stmt q(aux_.db, std::string("UPDATE ") + table + " SET SALT = ?2, HASH = ?3, PARAMS = ?4 WHERE NAME = ?1");
+    Stmt q(aux_.db,
+           std::string("UPDATE ") + table + " SET SALT = ?2, HASH = ?3, PARAMS = ?4 WHERE NAME = ?1");
     q.text(1, name);
     q.blob(2, salt);
     q.blob(3, internal::hashPassword(password, salt, iterations));

@@ -1,6 +1,7 @@
 // Oracle's functions over SQLite values: NULL for the empty string, dates as day numbers marked
 // with a subtype, numbers and dates read from text under the session's national-language settings.
 #include "server/sql/Functions.h"
+
 #include "server/sql/Tokenizer.h"
 
 #include <algorithm>
@@ -9,8 +10,8 @@
 #include <functional>
 #include <optional>
 #include <set>
-#include <tuple>
 #include <sqlite3.h>
+#include <tuple>
 
 namespace server::internal {
 namespace {

@@ -631,7 +631,8 @@ Value SessionImpl::callRoutine(const std::string& qualifiedName, std::vector<Val
     if (static_cast<int>(args.size()) < r->minArgs || static_cast<int>(args.size()) > r->maxArgs)
         throw OracleError(6553, "ORA-06553: PLS-306: wrong number or types of arguments in call to '" +
                                     qualifiedName + "'");
-    if (definer_ == 0 && uid_ != 0 && !(rightsOn(internal::routineObject(qualifiedName)) & internal::kExecute))
+    if (definer_ == 0 && uid_ != 0 &&
+        !(rightsOn(internal::routineObject(qualifiedName)) & internal::kExecute))
         throw OracleError(904, "ORA-00904: \"" + qualifiedName + "\": invalid identifier");
     internal::RoutineScope scope(*this, qualifiedName);
     ++depth_;

@@ -147,7 +147,8 @@ private:
     Translation& out_;
     std::map<std::string, size_t> bindIndex_;
     std::string aliasOfTarget_;
-    std::set<std::string> withNames_; // subqueries named by WITH: no object to check a privilege on
+    // Subqueries named by WITH: no object to check a privilege on.
+    std::set<std::string> withNames_;
     bool aliasFirst_ = false; // the next select list names its first column for a single-row check
     // Tables of the query blocks being written, by alias, to tell which columns hold dates.
     std::vector<std::map<std::string, std::string>> scopes_;

@@ -41,7 +41,8 @@ struct Translation {
     std::vector<std::pair<std::string, std::string>> settings; // ALTER SESSION SET name = 'value'
     bool deleteOnCommit = false; // CREATE GLOBAL TEMPORARY TABLE ... ON COMMIT DELETE ROWS
     bool locks = false;          // SELECT ... FOR UPDATE, LOCK TABLE: takes the write lock
-    std::vector<std::string> reads; // mapped names of the tables and views read, for the privilege check
+    // Mapped names of the tables and views read, for the privilege check.
+    std::vector<std::string> reads;
 };
 
 // The server's own bookkeeping tables (accounts, grants, sequences) and SQLite's: no statement names them.

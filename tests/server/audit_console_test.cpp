@@ -55,7 +55,8 @@ TEST_F(ConsoleEcho, NeverShowsAPassword) {
                      "ALTER USER VENDAS IDENTIFIED BY \"aberta;\n",
                      out, options);
     const std::string text = out.str();
-    for (const char* secret : {"papel secreto", "errada1", "v-123", "v456", "com comentario", "segredo789", "aberta"})
+    for (const char* secret :
+         {"papel secreto", "errada1", "v-123", "v456", "com comentario", "segredo789", "aberta"})
         EXPECT_EQ(text.find(secret), std::string::npos) << secret << " in:\n" << text;
     EXPECT_NE(text.find("SQL> SET ROLE MORVA_USER IDENTIFIED BY ****\n"), std::string::npos) << text;
     EXPECT_NE(text.find("ORA-01979: missing or invalid password for role 'MORVA_USER'\n"), std::string::npos)
