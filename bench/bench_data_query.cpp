@@ -20,7 +20,7 @@ std::string NameOf(int i) {
 struct ServerTable {
     ServerTable() {
         db = server::Database::memory();
-        db->createUser("BENCH", "bench");
+        db->createAdministrator("BENCH", "bench");
         session = server::Session::connect(db, "BENCH", "bench");
         session->execute("CREATE TABLE T (ID NUMBER(9,0), NOME VARCHAR2(30), VALOR NUMBER(12,2))");
         session->setAutoCommit(false);

@@ -21,7 +21,7 @@ struct Fixture {
     std::shared_ptr<server::Database> db = server::Database::memory();
     std::unique_ptr<server::Session> session;
     Fixture() {
-        db->createUser("BENCH", "bench");
+        db->createAdministrator("BENCH", "bench");
         session = server::Session::connect(db, "BENCH", "bench");
         session->execute(
             "create table morva_ven.pedido (sequencial_pedido number(10) primary key, nome varchar2(40))");

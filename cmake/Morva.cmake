@@ -10,8 +10,10 @@ function(morva_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   # Case names come from the test tables; the printed parameter values would only add noise.
+  # Password hashes in tests take a small work factor: every fixture logs in.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES NO_PRETTY_TYPES
-    PROPERTIES ENVIRONMENT "MORVA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "MORVA_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    ENVIRONMENT_MODIFICATION "MORVA_SERVER_PASSWORD_ITERATIONS=set:1000")
 endfunction()
 
 # morva_bench(NAME SOURCES ... LIBS ...): one Google Benchmark program.

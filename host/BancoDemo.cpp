@@ -37,9 +37,12 @@ void CriaBanco(server::Database& db, Transcricao& t) {
     std::istringstream usuarios(LeArquivo(PastaDemo() / "usuarios.txt"));
     const std::string senha = SenhaDemo();
     for (std::string linha; std::getline(usuarios, linha);) {
-        const std::string nome = rtl::Trim(linha);
+        std::istringstream campos(rtl::Trim(linha));
+        std::string nome, papel;
+        campos >> nome >> papel;
         if (nome.empty() || nome[0] == '#') continue;
         db.createUser(nome, senha);
+        db.grantRole(papel.empty() ? "MORVA_USER" : papel, nome);
         t.Linha("usuário " + nome + " criado");
     }
 }

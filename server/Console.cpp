@@ -59,8 +59,7 @@ namespace {
 
 // The echo shows statements as typed, but never the password after IDENTIFIED BY.
 std::string withoutPasswords(const std::string& stmt) {
-    static const std::regex secret(R"((IDENTIFIED\s+BY\s+)("[^"]*"?|[^\s,;]+))", std::regex::icase);
-    return std::regex_replace(stmt, secret, "$1****");
+    return internal::maskPasswords(stmt);
 }
 
 // The statement's first words, upper-cased, comments and blanks skipped.

@@ -230,6 +230,10 @@ public:
     void createUser(const std::string& user, const std::string& password); // a new password when it exists
     bool hasUser(const std::string& user) const;
     void createRole(const std::string& role, const std::string& password);
+    // A user who administers accounts, roles and every schema, as the database's creator does.
+    void createAdministrator(const std::string& user, const std::string& password);
+    // A default role of the user, enabled at each log-in.
+    void grantRole(const std::string& role, const std::string& user);
     void runScript(std::string_view oracleScript); // statements separated by ';' or '/' lines, as owner
     // Runs the schema files (server/schema/*.sql, or $MORVA_SERVER_DATA_DIR/schema) not yet run on
     // this database, in name order.
@@ -251,6 +255,8 @@ private:
 
 // One connection. Oracle semantics: changes stay in the session's transaction until COMMIT, unless
 // auto-commit is on, when each statement outside an explicit transaction commits by itself.
+// A session is used by one thread at a time (its SQLite connection runs without SQLite's mutex);
+// debug builds check it.
 class Session {
 public:
     // Raises OracleError ORA-01017 for an unknown user or a wrong password.
@@ -272,6 +278,8 @@ public:
     const std::string& user() const;
     bool connected() const;
     void close(); // later calls raise ORA-03114 "not connected to ORACLE"
+    // Each later execute() that runs longer is stopped with ORA-01013; 0 (the default): no limit.
+    void setCallTimeLimit(int milliseconds);
     // Per-session SYSDATE override (days); std::nullopt follows the database's clock.
     void setClock(std::optional<double> fixedDays);
     std::shared_ptr<Database> database() const;

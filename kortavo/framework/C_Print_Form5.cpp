@@ -8,6 +8,7 @@
 #include "kortavo/framework/U_Datamodule_Library.h"
 #include "kortavo/framework/U_Preview.h"
 #include "kortavo/framework/U_RelatorioExportar.h"
+#include "platform/core/ChildEnvironment.h"
 #include "platform/core/Settings.h"
 #include "platform/data/DBTables.h"
 
@@ -20,8 +21,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace kortavo {
 
@@ -106,8 +105,14 @@ pid_t Inicia(const std::string& programa, std::vector<std::string> args) {
     for (std::string& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    // the child gets no password or key of the settings
+    std::vector<std::string> ambiente = rtl::ChildEnvironment();
+    std::vector<char*> envp;
+    for (std::string& e : ambiente)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, programa.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    if (posix_spawnp(&pid, programa.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
     return pid;
 }
 
@@ -344,7 +349,11 @@ void TF_Print_Form5::exportar_relatorio(rtl::TQuery* Q_Registro, rtl::TReport* p
     janela->ShowModal();
 }
 
-void AbrePlanilha(const std::string& arquivo, const std::string&) {
+void AbrePlanilha(const std::string& nome, const std::string&) {
+    // absolute, so a name starting with "-" never reads as an option of the program
+    std::error_code ec;
+    const std::filesystem::path absoluto = std::filesystem::absolute(nome, ec);
+    const std::string arquivo = ec ? nome : absoluto.string();
     const std::string programa = rtl::Settings::Instance().Get("sheet.program", "");
     if (!programa.empty() && AbreComPrograma(programa, arquivo)) return;
     if (AbreComDesktop(arquivo)) return;

@@ -16,11 +16,13 @@
 #include "platform/vcl/cxGrid.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
 #include <sstream>
+#include <unistd.h>
 #include <vector>
 
 namespace kortavo {
@@ -461,6 +463,47 @@ void GravaPreferenciaUsuario(const std::string& form, rtl::TGroupBox* grupo) {
     q.ExecSQL();
 }
 
+namespace {
+
+// Writes the text to a new private temporary file and reads it back; the file and its folder are
+// gone afterwards, also on failure.
+std::string PassaPorArquivoTemporario(const std::string& form, const std::string& texto) {
+    std::string pasta = DiretorioTemporario() + "morva-XXXXXX";
+    if (::mkdtemp(pasta.data()) == nullptr)
+        throw rtl::Exception("Não foi possível criar a pasta temporária.");
+    std::string nome;
+    for (char c : form)
+        nome += std::isalnum(static_cast<unsigned char>(c)) || c == '_' ? c : '_';
+    std::string arquivo = pasta + "/" + nome + "-XXXXXX.INI";
+    struct Limpa {
+        const std::string& pasta;
+        const std::string& arquivo;
+        ~Limpa() {
+            ::unlink(arquivo.c_str());
+            ::rmdir(pasta.c_str());
+        }
+    } limpa{pasta, arquivo};
+    const int fd = ::mkstemps(arquivo.data(), 4);
+    if (fd < 0) throw rtl::Exception("Não foi possível criar o arquivo temporário.");
+    bool escrito = true;
+    for (size_t feito = 0; feito < texto.size() && escrito;) {
+        const ssize_t n = ::write(fd, texto.data() + feito, texto.size() - feito);
+        escrito = n > 0;
+        if (escrito) feito += static_cast<size_t>(n);
+    }
+    std::string lido;
+    if (escrito && ::lseek(fd, 0, SEEK_SET) == 0) {
+        char bloco[4096];
+        for (ssize_t n; (n = ::read(fd, bloco, sizeof bloco)) > 0;)
+            lido.append(bloco, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    if (!escrito) throw rtl::Exception("Não foi possível gravar o arquivo temporário.");
+    return lido;
+}
+
+} // namespace
+
 void LePreferenciaUsuario(const std::string& form, rtl::TGroupBox* grupo) {
     std::string texto;
     {
@@ -472,18 +515,9 @@ void LePreferenciaUsuario(const std::string& form, rtl::TGroupBox* grupo) {
         if (!q.IsEmpty() && !q.FieldByName("PREFERENCIA")->IsNull())
             texto = q.FieldByName("PREFERENCIA")->AsString();
     }
-    // The preference goes through a file of the temporary folder, which is left there.
-    const std::filesystem::path arquivo = std::filesystem::path(DiretorioTemporario()) / (form + ".INI");
-    {
-        std::ofstream saida(arquivo, std::ios::binary | std::ios::trunc);
-        saida << texto;
-    }
-    std::ostringstream lido;
-    {
-        std::ifstream entrada(arquivo, std::ios::binary);
-        lido << entrada.rdbuf();
-    }
-    const rtl::TMemIniFile ini(rtl::Win1252ToUtf8(lido.str()));
+    // The preference goes through a file of the temporary folder: a private one, in a folder of
+    // the user's own, never a fixed name another user could plant a link at, and removed after use.
+    const rtl::TMemIniFile ini(rtl::Win1252ToUtf8(PassaPorArquivoTemporario(form, texto)));
     if (grupo == nullptr) return;
     CaixasDeMarcacao(grupo, [&](rtl::TCheckBox* cb) {
         bool marcado = cb->Checked();

@@ -30,6 +30,8 @@ int CodigoUsuarioBanco();
 
 // The first column of the first row of "column from table where key column = key value" (the key
 // bound as text), with "AND (condition)" when a condition is given; Null when no row.
+// The table, column and condition are SQL text written by the calling code, never anything a user
+// typed (that goes in the bound key value); the same holds for BuscaRegistro and LeConfiguracao.
 rtl::Variant BuscaValor(const std::string& tabela, const std::string& coluna, const std::string& colunaChave,
                         const std::string& condicao, const rtl::Variant& valorChave);
 // The same statement with the key bound with its own type: one input-output parameter per column,

@@ -86,12 +86,19 @@ bool IsPlainName(std::string_view s) {
                c == '_' || c == '$' || c == '#';
     });
 }
+// A quoted name with each quote inside it doubled, so a field name never ends the quoting early.
+std::string Quoted(const std::string& name) {
+    std::string out = "\"";
+    for (char c : name)
+        out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
 std::string Column(const std::string& name) {
-    return IsPlainName(name) ? name : "\"" + name + "\"";
+    return IsPlainName(name) ? name : Quoted(name);
 }
 std::string Bind(const std::string& prefix, const std::string& name) {
     const std::string full = prefix + name;
-    return IsPlainName(full) ? ":" + full : ":\"" + full + "\"";
+    return IsPlainName(full) ? ":" + full : ":" + Quoted(full);
 }
 
 } // namespace

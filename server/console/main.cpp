@@ -4,6 +4,7 @@
 #include "platform/core/Settings.h"
 #include "server/Console.h"
 #include "server/internal/Runner.h"
+#include "server/sql/ServerSettings.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -192,10 +193,13 @@ int main(int argc, char** argv) {
         if (db->readOnly())
             std::cerr << "morva-sql: " << path << " cannot be written by this user: opened read-only\n";
         // Never a new password for a user who has one: a wrong one must stay refused.
-        if (create && !db->hasUser(user)) db->createUser(user, password);
+        if (create && !db->hasUser(user)) db->createAdministrator(user, password);
         if (schema) db->installSchema();
         auto session = server::Session::connect(db, user, password);
         session->setAutoCommit(autoCommit);
+        // a statement typed at the console is stopped after "console.call_time_limit" seconds
+        session->setCallTimeLimit(
+            static_cast<int>(server::internal::serverSettingNumber("console.call_time_limit", 60, 0) * 1000));
         if (scriptFile.empty() && terminal) return runInteractive(*session, options) == 0 ? 0 : 1;
         if (scriptFile.empty()) {
             std::stringstream text;

@@ -30,6 +30,22 @@ public:
     }
     // Reads a statement as running it would, without running it: raises what its text would raise.
     virtual void checkSql(std::string_view oracleSql) { (void)oracleSql; }
+    // A server routine starts on the caller's behalf: raises when the caller may not execute it; its
+    // own statements then run with the server's rights until leaveRoutine.
+    virtual void enterRoutine(std::string_view qualifiedName) { (void)qualifiedName; }
+    virtual void leaveRoutine() {}
+    // Raises ORA-01013 once the running call has used up its time.
+    virtual void checkCancel() {}
+};
+
+// enterRoutine ... leaveRoutine around one call.
+struct RoutineScope {
+    StatementRunner& runner;
+    RoutineScope(StatementRunner& r, std::string_view qualifiedName) : runner(r) {
+        r.enterRoutine(qualifiedName);
+    ~RoutineScope() { runner.leaveRoutine(); }
+    RoutineScope(const RoutineScope&) = delete;
+    RoutineScope& operator=(const RoutineScope&) = delete;
 };
 
 // PL/SQL anonymous blocks ("BEGIN ... END;", "DECLARE ... BEGIN ... END;").
@@ -54,6 +70,8 @@ struct RoutineInfo {
 
 void registerRoutine(const std::string& qualifiedName, RoutineInfo info);
 const RoutineInfo* findRoutine(std::string_view qualifiedName); // case-insensitive; nullptr if absent
+// A routine of that name, or a package holding routines under it ("MORVA.PKG_MORVA").
+bool routineExists(std::string_view qualifiedName);
 // Registers every package of server/packages once (idempotent).
 void registerAllPackages();
 

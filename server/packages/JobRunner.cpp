@@ -34,6 +34,7 @@ JobRun runOne(JobHost& host, const std::vector<Value>& row) {
     std::string what = text(row[1]);
     std::string interval = text(row[2]);
     std::int64_t failures = row[3].isNull() ? 0 : row[3].asInteger();
+    const std::string submitter = text(row[4]);
     try {
         // Oracle works out the next date just before the job runs.
         Value next;
@@ -43,7 +44,7 @@ JobRun runOne(JobHost& host, const std::vector<Value>& row) {
             ExecResult res = host.run("SELECT " + interval + " FROM DUAL", {});
             next = res.result.rows.at(0).at(0);
         }
-        host.beginJob();
+        host.beginJob(submitter);
         try {
             host.run("BEGIN " + what + "\nEND;", {});
         } catch (...) {
@@ -72,9 +73,10 @@ JobRun runOne(JobHost& host, const std::vector<Value>& row) {
 } // namespace
 
 std::vector<JobRun> runDueJobs(JobHost& host) {
-    ExecResult due = host.run("SELECT JOB, WHAT, \"INTERVAL\", FAILURES FROM DBA_JOBS "
-                              "WHERE BROKEN = 'N' AND NEXT_DATE <= SYSDATE ORDER BY NEXT_DATE, JOB",
-                              {});
+    ExecResult due =
+        host.run("SELECT JOB, WHAT, \"INTERVAL\", FAILURES, COALESCE(PRIV_USER, LOG_USER) FROM DBA_JOBS "
+                 "WHERE BROKEN = 'N' AND NEXT_DATE <= SYSDATE ORDER BY NEXT_DATE, JOB",
+                 {});
     std::vector<JobRun> out;
     for (const auto& row : due.result.rows)
         out.push_back(runOne(host, row));
@@ -110,7 +112,7 @@ std::vector<JobRun> runDueJobs(StatementRunner& runner) {
     };
     host.commit = [&] { runner.commit(); };
     host.rollback = [&] { runner.rollback(); };
-    host.beginJob = [&] {
+    host.beginJob = [&](const std::string&) {
         saved = runner.packageState();
         runner.packageState().clear();
     };

@@ -17,7 +17,8 @@ struct JobHost {
     std::function<ExecResult(std::string_view, const Binds&)> run; // statements and blocks
     std::function<void()> commit;
     std::function<void()> rollback;
-    std::function<void()> beginJob = [] {};
+    // Around each job's block: the block runs as its submitter (PRIV_USER), within the job time limit.
+    std::function<void(const std::string& submitter)> beginJob = [](const std::string&) {};
     std::function<void()> endJob = [] {};
 };
 

@@ -45,6 +45,15 @@ const RoutineInfo* findRoutine(std::string_view qualifiedName) {
     return it == r.routines.end() ? nullptr : &it->second;
 }
 
+bool routineExists(std::string_view qualifiedName) {
+    auto& r = registry();
+    std::lock_guard guard(r.lock);
+    const std::string name = upper(qualifiedName);
+    if (r.routines.count(name)) return true;
+    auto it = r.routines.lower_bound(name + ".");
+    return it != r.routines.end() && it->first.rfind(name + ".", 0) == 0;
+}
+
 void registerAllPackages() {
     static std::once_flag once;
     std::call_once(once, [] {

@@ -1018,6 +1018,7 @@ private:
 
     Flow execList(const StmtList& list) {
         for (const auto& s : list) {
+            runner_.checkCancel();
             Flow f = exec(s);
             if (f != Flow::Normal) return f;
         }
@@ -1149,7 +1150,10 @@ private:
         for (const auto& r : s.args)
             args.push_back(eval(r));
         RoutineCall rc{runner_, args};
-        info->body(rc);
+        {
+            RoutineScope scope(runner_, s.routine);
+            info->body(rc);
+        }
         for (int pos : info->outArgs) {
             auto p = static_cast<std::size_t>(pos);
             if (p < s.args.size()) assign(*argTarget(s.args[p]), args[p]);

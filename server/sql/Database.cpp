@@ -41,6 +41,7 @@ void Connection::open(const std::string& path, int lockTimeoutMs, bool ownerLock
                           "ORA-27040: file create error, unable to create file " + path + " (" + msg + ")");
     }
     sqlite3_extended_result_codes(db, 0);
+    harden(db);
     // an unknown "name" is Oracle's invalid identifier, never SQLite's fallback to a string
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
@@ -105,6 +106,16 @@ void raiseSqlite(sqlite3* db, int rc, StatementKind kind, std::string_view state
     std::string_view verb = statement.substr(0, statement.find(' '));
     int base = rc & 0xff;
     std::string msg = db ? sqlite3_errmsg(db) : "";
+    if (base == SQLITE_INTERRUPT)
+        throw OracleError(1013, "ORA-01013: user requested cancel of current operation");
+    if (msg.rfind("not authorized to use function: ", 0) == 0)
+        throw OracleError(904, "ORA-00904: \"" + upperAscii(msg.substr(32)) + "\": invalid identifier");
+    if (base == SQLITE_AUTH) {
+        const std::string refused = takeRefusedFunction();
+        if (!refused.empty())
+            throw OracleError(904, "ORA-00904: \"" + upperAscii(refused) + "\": invalid identifier");
+        throw OracleError(1031, "ORA-01031: insufficient privileges");
+    }
     if (base == SQLITE_BUSY || base == SQLITE_LOCKED)
         throw OracleError(54,
                           "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired");
@@ -203,8 +214,8 @@ std::once_flag packagesOnce;
 
 const char* const kMetaSchema[] = {
     "CREATE TABLE IF NOT EXISTS _MORVA_USERS (NAME TEXT PRIMARY KEY, USER_ID INTEGER NOT NULL, SALT BLOB NOT "
-    "NULL, HASH BLOB NOT NULL)",
-    "CREATE TABLE IF NOT EXISTS _MORVA_ROLES (NAME TEXT PRIMARY KEY, SALT BLOB, HASH BLOB)",
+    "NULL, HASH BLOB NOT NULL, PARAMS TEXT)",
+    "CREATE TABLE IF NOT EXISTS _MORVA_ROLES (NAME TEXT PRIMARY KEY, SALT BLOB, HASH BLOB, PARAMS TEXT)",
     "CREATE TABLE IF NOT EXISTS _MORVA_SEQUENCES (NAME TEXT PRIMARY KEY, NEXT_VALUE INTEGER NOT NULL, "
     "INCREMENT_BY INTEGER NOT NULL, MIN_VALUE INTEGER, MAX_VALUE INTEGER, CYCLE INTEGER NOT NULL DEFAULT 0, "
     "START_VALUE INTEGER)",
@@ -256,6 +267,7 @@ struct Stmt {
 
 DatabaseImpl::DatabaseImpl(std::string path, bool temporary, internal::FileAccess access)
     : path_(std::move(path)), temporary_(temporary), access_(access) {
+    if (access_ == internal::FileAccess::Create) internal::createPrivateFile(path_);
     aux_.open(path_, lockTimeoutMs_.load(), false, access_);
     if (access_ != internal::FileAccess::Create) internal::verifyDatabaseFile(aux_.db, path_);
     internal::registerFunctionNames(aux_.db); // the columns of views that call them
@@ -266,14 +278,24 @@ DatabaseImpl::DatabaseImpl(std::string path, bool temporary, internal::FileAcces
     try {
         for (const char* sql : kMetaSchema)
             aux_.exec(sql);
+        addParamsColumn("_MORVA_USERS");
+        addParamsColumn("_MORVA_ROLES");
         aux_.exec("COMMIT");
     } catch (...) {
         sqlite3_exec(aux_.db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+    access_ = std::make_unique<internal::AccessControl>(path_, lockTimeoutMs_.load());
+}
+
+// Account tables of databases made before each hash kept its parameters.
+void DatabaseImpl::addParamsColumn(const char* table) {
+    Stmt q(aux_.db, std::string("SELECT 1 FROM pragma_table_info('") + table + "') WHERE name = 'PARAMS'");
+    if (!q.step(aux_.db)) aux_.exec(std::string("ALTER TABLE ") + table + " ADD COLUMN PARAMS TEXT");
 }
 
 DatabaseImpl::~DatabaseImpl() {
+    access_.reset();
     owner.reset();
     if (aux_.db) {
         sqlite3_close_v2(aux_.db);
@@ -307,6 +329,8 @@ std::shared_ptr<const internal::Translation> DatabaseImpl::translation(std::stri
     auto tr = std::make_shared<const internal::Translation>(internal::translate(oracleSql, *this));
     translations_.fetch_add(1);
     if (upperAscii(key).find("IDENTIFIED") != std::string::npos) return tr;
+    // long statements are translated each time: the cache holds many small ones, not a few huge ones
+    if (key.size() > internal::kCachedStatementBytes) return tr;
     std::lock_guard g(cacheMu_);
     if (cache_.size() > 4096) cache_.clear();
     cache_[key] = Cached{gen, tr};
@@ -329,7 +353,7 @@ void DatabaseImpl::refreshCatalog() const {
                     sqlite3_column_int(q.s, 2) != 0};
         tempCache_[name] = t;
         if (!auxTemps_.count(name)) {
-            aux_.exec(t.ddl);
+            internal::runStoredTemporaryDdl(aux_.db, t.ddl);
             auxTemps_.insert(name);
         }
     }
@@ -419,12 +443,16 @@ std::int64_t DatabaseImpl::nextval(sqlite3* caller, const std::string& nameIn) {
                                             ".NEXTVAL exceeds MAXVALUE and cannot be instantiated");
             next = inc > 0 ? (hasMin ? minv : 1) : maxv;
         }
+        std::int64_t after = 0;
+        if (__builtin_add_overflow(next, inc, &after))
+            throw OracleError(8004, "ORA-08004: sequence " + name +
+                                        ".NEXTVAL exceeds MAXVALUE and cannot be instantiated");
         Stmt u(db, "UPDATE _MORVA_SEQUENCES SET NEXT_VALUE = ?2 WHERE NAME = ?1");
         u.text(1, name);
-        sqlite3_bind_int64(u.s, 2, next + inc);
+        sqlite3_bind_int64(u.s, 2, after);
         u.step(db);
         if (!own) aux_.exec("COMMIT");
-        seqMarks_[name] = next + inc;
+        seqMarks_[name] = after;
         return next;
     } catch (...) {
         if (!own) sqlite3_exec(aux_.db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -436,15 +464,21 @@ std::optional<DatabaseImpl::Account> DatabaseImpl::checkUser(const std::string& 
                                                              const std::string& password) const {
     std::lock_guard g(auxMu_);
     std::string name = upperAscii(user);
-    Stmt q(aux_.db, "SELECT USER_ID, SALT, HASH FROM _MORVA_USERS WHERE NAME = ?1");
+    Stmt q(aux_.db, "SELECT USER_ID, SALT, HASH, PARAMS FROM _MORVA_USERS WHERE NAME = ?1");
     q.text(1, name);
     if (!q.step(aux_.db)) {
         // As long as a wrong password takes, so the time taken does not tell which users exist.
-        (void)internal::samePassword(password, internal::Bytes(16, 0), internal::Bytes(32, 0));
+        (void)internal::samePassword(password, internal::Bytes(16, 0), internal::Bytes(32, 0),
+                                     internal::currentIterations());
         return std::nullopt;
     }
-    if (!internal::samePassword(password, q.blobAt(1), q.blobAt(2))) return std::nullopt;
-    return Account{sqlite3_column_int64(q.s, 0), name};
+    const int iterations = iterationsOfColumn(q.s, 3);
+    if (!internal::samePassword(password, q.blobAt(1), q.blobAt(2), iterations)) return std::nullopt;
+    Account account{sqlite3_column_int64(q.s, 0), name};
+    // a hash of a weaker work factor is made again now that the password is known
+    if (sqlite3_column_type(q.s, 3) == SQLITE_NULL || iterations < internal::currentIterations())
+        storeHash("_MORVA_USERS", name, password);
+    return account;
 }
 
 bool DatabaseImpl::hasUser(const std::string& user) const {
@@ -456,24 +490,38 @@ bool DatabaseImpl::hasUser(const std::string& user) const {
 
 void DatabaseImpl::createUser(const std::string& user, const std::string& password) {
     std::lock_guard g(auxMu_);
-    auto salt = internal::randomSalt();
-    Stmt q(aux_.db, "INSERT INTO _MORVA_USERS (NAME, USER_ID, SALT, HASH) VALUES "
-                    "(?1, (SELECT COALESCE(MAX(USER_ID), 100) + 1 FROM _MORVA_USERS), ?2, ?3) "
-                    "ON CONFLICT (NAME) DO UPDATE SET SALT = excluded.SALT, HASH = excluded.HASH");
+    Stmt q(aux_.db, "INSERT OR IGNORE INTO _MORVA_USERS (NAME, USER_ID, SALT, HASH) VALUES "
+                    "(?1, (SELECT COALESCE(MAX(USER_ID), 100) + 1 FROM _MORVA_USERS), x'00', x'00')");
     q.text(1, upperAscii(user));
-    q.blob(2, salt);
-    q.blob(3, internal::hashPassword(password, salt));
     q.step(aux_.db);
+    storeHash("_MORVA_USERS", upperAscii(user), password);
 }
 
 void DatabaseImpl::createRole(const std::string& role, const std::string& password) {
     std::lock_guard g(auxMu_);
-    auto salt = internal::randomSalt();
-    Stmt q(aux_.db, "INSERT OR REPLACE INTO _MORVA_ROLES (NAME, SALT, HASH) VALUES (?1, ?2, ?3)");
+    Stmt q(aux_.db, "INSERT OR IGNORE INTO _MORVA_ROLES (NAME) VALUES (?1)");
     q.text(1, upperAscii(role));
-    q.blob(2, salt);
-    q.blob(3, internal::hashPassword(password, salt));
     q.step(aux_.db);
+    storeHash("_MORVA_ROLES", upperAscii(role), password);
+}
+
+// A fresh salt and a hash at the current work factor, with the parameters that made it.
+void DatabaseImpl::storeHash(const char* table, const std::string& name, const std::string& password) const {
+    std::lock_guard g(auxMu_);
+    const int iterations = internal::currentIterations();
+    auto salt = internal::randomSalt();
+    Stmt q(aux_.db,
+           std::string("UPDATE ") + table + " SET SALT = ?2, HASH = ?3, PARAMS = ?4 WHERE NAME = ?1");
+    q.text(1, name);
+    q.blob(2, salt);
+    q.blob(3, internal::hashPassword(password, salt, iterations));
+    q.text(4, internal::hashParameters(iterations));
+    q.step(aux_.db);
+}
+
+int DatabaseImpl::iterationsOfColumn(sqlite3_stmt* s, int column) {
+    if (sqlite3_column_type(s, column) == SQLITE_NULL) return internal::kLegacyIterations;
+    return internal::iterationsOf(reinterpret_cast<const char*>(sqlite3_column_text(s, column)));
 }
 
 bool DatabaseImpl::schemaFileInstalled(const std::string& name) const {
@@ -492,10 +540,15 @@ void DatabaseImpl::markSchemaFile(const std::string& name) {
 
 int DatabaseImpl::checkRole(const std::string& role, const std::string& password) const {
     std::lock_guard g(auxMu_);
-    Stmt q(aux_.db, "SELECT SALT, HASH FROM _MORVA_ROLES WHERE NAME = ?1");
+    Stmt q(aux_.db, "SELECT SALT, HASH, PARAMS FROM _MORVA_ROLES WHERE NAME = ?1");
     q.text(1, upperAscii(role));
     if (!q.step(aux_.db)) return 1924;
-    return internal::samePassword(password, q.blobAt(0), q.blobAt(1)) ? 0 : 1979;
+    if (sqlite3_column_type(q.s, 1) == SQLITE_NULL) return password.empty() ? 0 : 1979; // NOT IDENTIFIED
+    const int iterations = iterationsOfColumn(q.s, 2);
+    if (!internal::samePassword(password, q.blobAt(0), q.blobAt(1), iterations)) return 1979;
+    if (sqlite3_column_type(q.s, 2) == SQLITE_NULL || iterations < internal::currentIterations())
+        storeHash("_MORVA_ROLES", upperAscii(role), password);
+    return 0;
 }
 
 // ---- Database ----------------------------------------------------------------------------------
@@ -572,6 +625,16 @@ bool Database::hasUser(const std::string& user) const {
 
 void Database::createRole(const std::string& role, const std::string& password) {
     impl_->createRole(role, password);
+}
+
+void Database::createAdministrator(const std::string& user, const std::string& password) {
+    impl_->createUser(user, password);
+    impl_->access().grantRole(upperAscii(user), internal::kAdministratorRole);
+    impl_->schemaChanged();
+}
+
+void Database::grantRole(const std::string& role, const std::string& user) {
+    impl_->access().grantRole(upperAscii(user), upperAscii(role));
 }
 
 void Database::setClock(std::optional<double> fixedDays) {

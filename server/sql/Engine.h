@@ -5,6 +5,8 @@
 #include "server/internal/Runner.h"
 #include "server/sql/Formats.h"
 #include "server/sql/Functions.h"
+#include "server/sql/Privileges.h"
+#include "server/sql/Tokenizer.h"
 #include "server/sql/Translator.h"
 
 #include <atomic>
@@ -16,6 +18,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -59,6 +62,25 @@ struct Connection {
                               std::string_view verb = {});
 
 std::vector<std::string> splitScript(std::string_view script);
+
+// Hardening.cpp
+inline constexpr int kValueLimit = 64 << 20; // the largest text or BLOB value a statement makes
+void harden(sqlite3* db);                    // every connection
+void installAuthorizer(sqlite3* db);         // session connections: translated statements only
+std::string takeRefusedFunction();           // the function the authorizer last refused, once
+// The statement with every password (after IDENTIFIED BY, and REPLACE) as ****, by its tokens.
+std::string maskPasswords(std::string_view statement);
+// While one lives on this thread, an ALTER TABLE the translator wrote runs SQLite's own statements.
+struct AlteringTable {
+    AlteringTable();
+    ~AlteringTable();
+    AlteringTable(const AlteringTable&) = delete;
+    AlteringTable& operator=(const AlteringTable&) = delete;
+};
+void runStoredTemporaryDdl(sqlite3* db, const std::string& ddl);
+void createPrivateFile(const std::string& path); // 0600, when missing; never through a link
+// Statements longer than this are translated each time instead of kept in the cache.
+inline constexpr size_t kCachedStatementBytes = 16 << 10;
 
 } // namespace internal
 
@@ -113,6 +135,7 @@ public:
 
     std::weak_ptr<Database> self;
     std::unique_ptr<Session> owner; // runs scripts as the schemas' owner
+    internal::AccessControl& access() { return *access_; }
 
 private:
     std::string path_;
@@ -143,9 +166,13 @@ private:
     mutable std::map<std::string, TempTable> tempCache_;
     mutable std::set<std::string> auxTemps_;
     void refreshCatalog() const;
+    void addParamsColumn(const char* table);
+    void storeHash(const char* table, const std::string& name, const std::string& password) const;
+    static int iterationsOfColumn(sqlite3_stmt* s, int column);
 
     std::mutex seqMu_;
     std::map<std::string, std::int64_t> seqMarks_;
+    std::unique_ptr<internal::AccessControl> access_;
 };
 
 class SessionImpl : public internal::StatementRunner, public internal::FunctionHost {
@@ -182,6 +209,18 @@ public:
     std::int64_t currval(const std::string& sequence) override;
     Value callRoutine(const std::string& qualifiedName, std::vector<Value>& args) override;
     void keepError(std::exception_ptr error) override;
+    void enterRoutine(std::string_view qualifiedName) override;
+    void leaveRoutine() override;
+    void checkCancel() override;
+
+    // A call that runs longer than this is stopped with ORA-01013; 0: no limit.
+    void setCallTimeLimit(int milliseconds) { callLimitMs_ = milliseconds; }
+    // The job queue's own statements run with the server's rights.
+    void enterServer() { ++definer_; }
+    void leaveServer() { --definer_; }
+    // A job's block runs as its submitter (his USER, his rights) within a time limit, until endJob.
+    void beginJob(const std::string& submitter, int timeLimitMs);
+    void endJob();
 
 private:
     DatabaseImpl& db_;
@@ -232,12 +271,46 @@ private:
     // The translation of `sql`; the session's kept entry for it, or null when it is not kept.
     Known* known(std::string_view sql, std::shared_ptr<const internal::Translation>& tr);
 
+    // Rights (Privileges.cpp): administrator, enabled roles with the roles granted to them, one mask
+    // per object until the grants change, and how deep the session is inside server routines.
+    bool admin_ = false;
+    int definer_ = 0;
+    std::uint64_t rightsGen_ = 0;
+    std::set<std::string> activeRoles_;
+    std::unordered_map<std::string, unsigned> masks_;
+    struct Identity {
+        std::string user;
+        std::int64_t uid;
+        std::set<std::string> roles;
+        int definer;
+        int callLimitMs;
+    };
+    std::vector<Identity> identities_; // put back by endJob
+    // Time limit of the running call (Limits.cpp)
+    int callLimitMs_ = 0;
+    int callDepth_ = 0;
+    std::int64_t deadlineNs_ = 0;
+    bool cancelled_ = false;
+    std::thread::id callThread_;
+
+    void loadRights();
+    void refreshRights();
+    unsigned rightsOn(const std::string& object);
+    void need(const std::string& object, unsigned privilege);
+    void checkAccess(const internal::Translation& tr);
+    void afterDdl(const internal::Translation& tr);
+    void checkSequence(const std::string& sequence);
+    bool accountStatement(std::string_view sql);
+    void grantOrRevoke(const std::vector<internal::Token>& t, bool grant);
+    void setRole(const std::vector<internal::Token>& t);
+    void startCall();
+    void endCall();
+
     void checkConnected() const;
     void syncTemporaryTables();
     void recheckTemporaryTables();
     ExecResult run(std::string_view sql, const Binds& binds, bool topLevel);
     ExecResult runBlockGuarded(std::string_view sql, const Binds& binds);
-    bool handleSecret(std::string_view sql, ExecResult& result);
     void runTranslation(const internal::Translation& tr, const Binds& binds, ExecResult& result,
                         Known* known = nullptr);
     void runDdl(const internal::Translation& tr);

@@ -97,6 +97,9 @@ bool startsWithCI(std::string_view s, std::string_view w) {
 } // namespace
 
 Civil toCivil(double days) {
+    // beyond year 9999 either way there is no calendar date, and the casts below would overflow
+    if (!(days > -700000.0 && days < 3000000.0))
+        throw OracleError(1841, "ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
     double whole = std::floor(days);
     long long secs = std::llround((days - whole) * 86400.0);
     long long d = static_cast<long long>(whole);
@@ -575,9 +578,11 @@ std::string formatNumberModel(double v, std::string_view format, const Nls& nls)
 double addMonths(double days, int months) {
     Civil c = toCivil(days);
     bool last = c.day == daysInMonth(c.year, c.month);
-    int total = c.year * 12 + (c.month - 1) + months;
-    c.year = total / 12;
-    c.month = total % 12 + 1;
+    const long long total = c.year * 12LL + (c.month - 1) + months;
+    if (total < 12 || total >= 10000 * 12LL)
+        throw OracleError(1841, "ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
+    c.year = static_cast<int>(total / 12);
+    c.month = static_cast<int>(total % 12) + 1;
     int dim = daysInMonth(c.year, c.month);
     if (last || c.day > dim) c.day = dim;
     return fromCivil(c);

@@ -4,13 +4,16 @@
 
 #include "server/sql/Translator.h"
 #include "server/sql/Decimal.h"
+#include "server/sql/Tokenizer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <set>
 #include <sqlite3.h>
+#include <tuple>
 
 namespace server::internal {
 namespace {
@@ -147,8 +150,10 @@ Value pad(FunctionHost& h, Args& a, bool left) {
     if (isNull(a[0]) || isNull(a[1])) return {};
     std::string padText = a.size() > 2 ? toText(h, a[2]) : " ";
     if (a.size() > 2 && isNull(a[2])) return {};
-    long long n = static_cast<long long>(toNumber(h, a[1]));
-    if (n <= 0) return {};
+    const double width = toNumber(h, a[1]);
+    if (!(width >= 1)) return {};
+    if (width > kTextLimit) throw OracleError(1489, "ORA-01489: result of string concatenation is too long");
+    long long n = static_cast<long long>(width);
     auto s = chars(toText(h, a[0]));
     auto p = chars(padText);
     if (static_cast<long long>(s.size()) >= n) return text(join(s, 0, static_cast<size_t>(n)));
@@ -517,7 +522,10 @@ std::vector<std::tuple<const char*, int, Body>> table() {
     }
     add(f, "ADD_MONTHS", 2, [](FunctionHost& h, Args& a) -> Value {
         if (isNull(a[0]) || isNull(a[1])) return {};
-        return date(addMonths(toDays(h, a[0]), static_cast<int>(toNumber(h, a[1]))));
+        const double months = toNumber(h, a[1]);
+        if (!(std::fabs(months) < 120000))
+            throw OracleError(1841, "ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
+        return date(addMonths(toDays(h, a[0]), static_cast<int>(months)));
     });
     add(f, "NEXT_DAY", 2, [](FunctionHost& h, Args& a) -> Value {
         if (isNull(a[0]) || isNull(a[1])) return {};
@@ -742,6 +750,17 @@ void resultValue(sqlite3_context* ctx, const Value& v) {
         sqlite3_result_subtype(ctx, kDateSubtype);
         break;
     }
+}
+
+bool isRegisteredFunction(std::string_view name) {
+    static const std::set<std::string, std::less<>> names = [] {
+        std::set<std::string, std::less<>> out;
+        for (auto& entry : table())
+            out.insert(std::get<0>(entry));
+        out.insert({"MORVA_DEC", "MORVA_DIV"}); // the decimal arithmetic (Decimal.cpp)
+        return out;
+    }();
+    return names.count(upperAscii(name)) > 0;
 }
 
 void registerFunctions(sqlite3* db, FunctionHost& host) {

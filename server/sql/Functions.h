@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -34,6 +35,11 @@ void registerFunctions(sqlite3* db, FunctionHost& host);
 // The same names with bodies that refuse to run: for a connection that only reads the catalog,
 // where SQLite must resolve the functions a view's text calls.
 void registerFunctionNames(sqlite3* db);
+// One of the functions registerFunctions adds (any case).
+bool isRegisteredFunction(std::string_view name);
+
+// The longest text a function builds (PL/SQL's VARCHAR2 bound; the blocks' expressions run here too).
+constexpr double kTextLimit = 32767;
 
 constexpr unsigned kDateSubtype = 'D';
 Value readValue(sqlite3_value* v);

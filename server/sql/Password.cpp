@@ -5,6 +5,8 @@
 #endif
 #include "server/sql/Password.h"
 
+#include "server/sql/ServerSettings.h"
+
 #include <array>
 #include <cstring>
 #include <fstream>
@@ -105,8 +107,6 @@ struct Hmac {
     }
 };
 
-constexpr int kIterations = 4096;
-
 } // namespace
 
 Bytes sha256(const std::uint8_t* data, size_t n) {
@@ -143,14 +143,14 @@ Bytes randomSalt() {
     return salt;
 }
 
-Bytes hashPassword(const std::string& password, const Bytes& salt) {
+Bytes hashPassword(const std::string& password, const Bytes& salt, int iterations) {
     Hmac mac(Bytes(password.begin(), password.end()));
     Bytes msg = salt;
     msg.insert(msg.end(), {0, 0, 0, 1});
     if (msg.size() > 55) msg.resize(55); // salts are 16 bytes; keep the message in one block
     auto u = mac(msg.data(), msg.size());
     auto result = u;
-    for (int i = 1; i < kIterations; ++i) {
+    for (int i = 1; i < iterations; ++i) {
         u = mac(u.data(), u.size());
         for (size_t j = 0; j < result.size(); ++j)
             result[j] ^= u[j];
@@ -158,13 +158,34 @@ Bytes hashPassword(const std::string& password, const Bytes& salt) {
     return Bytes(result.begin(), result.end());
 }
 
-bool samePassword(const std::string& password, const Bytes& salt, const Bytes& hash) {
-    Bytes h = hashPassword(password, salt);
+bool samePassword(const std::string& password, const Bytes& salt, const Bytes& hash, int iterations) {
+    if (iterations <= 0) return false;
+    Bytes h = hashPassword(password, salt, iterations);
     if (h.size() != hash.size()) return false;
     std::uint8_t diff = 0;
     for (size_t i = 0; i < h.size(); ++i)
         diff |= static_cast<std::uint8_t>(h[i] ^ hash[i]);
     return diff == 0;
+}
+
+int currentIterations() {
+    return static_cast<int>(serverSettingNumber("server.password_iterations", 600000, 1000));
+}
+
+std::string hashParameters(int iterations) {
+    return "pbkdf2-sha256$" + std::to_string(iterations);
+}
+
+int iterationsOf(const std::string& parameters) {
+    const std::string prefix = "pbkdf2-sha256$";
+    if (parameters.rfind(prefix, 0) != 0) return 0;
+    int n = 0;
+    for (size_t i = prefix.size(); i < parameters.size(); ++i) {
+        char c = parameters[i];
+        if (c < '0' || c > '9' || n > 100'000'000) return 0;
+        n = n * 10 + (c - '0');
+    }
+    return n;
 }
 
 } // namespace server::internal

@@ -184,20 +184,6 @@ const Value* findBind(const Binds& binds, const internal::BindRef& ref) {
     return nullptr;
 }
 
-// Statement text that carries a password never reaches the translation cache or an error text.
-bool startsWithWords(const std::vector<internal::Token>& t, std::initializer_list<const char*> words) {
-    size_t i = 0;
-    for (const char* w : words) {
-        if (i >= t.size() || !t[i].is(w)) return false;
-        ++i;
-    }
-    return true;
-}
-
-std::string secretText(const internal::Token& t) {
-    return t.kind == internal::TokKind::Word ? t.raw : t.text;
-}
-
 } // namespace
 
 // ---- SessionImpl -------------------------------------------------------------------------------
@@ -208,7 +194,9 @@ SessionImpl::SessionImpl(DatabaseImpl& db, std::shared_ptr<Database> keep, std::
     conn_->open(db_.path(), db_.lockTimeoutMs(), true, db_.fileAccess());
     if (db_.temporary()) conn_->exec("PRAGMA synchronous = OFF"); // dies with the process anyway
     internal::registerFunctions(conn_->db, *this);
+    internal::installAuthorizer(conn_->db);
     syncTemporaryTables();
+    loadRights();
 }
 
 SessionImpl::~SessionImpl() {
@@ -270,7 +258,7 @@ void SessionImpl::syncTemporaryTables() {
     auto tables = db_.temporaryTables();
     for (auto& [name, t] : tables)
         if (!temps_.count(name)) {
-            conn_->exec(t.ddl);
+            internal::runStoredTemporaryDdl(conn_->db, t.ddl);
             temps_.insert(name);
         }
     for (auto it = temps_.begin(); it != temps_.end();) {
@@ -573,6 +561,8 @@ void SessionImpl::runDdl(const Translation& tr) {
     ensureTransaction(true);
     try {
         ExecResult ignored;
+        std::optional<internal::AlteringTable> altering;
+        if (!tr.statements.empty() && tr.statements.front().rfind("ALTER TABLE ", 0) == 0) altering.emplace();
         runTranslation(tr, {}, ignored);
         if (tr.ddl == internal::DdlAction::DropSequence && ignored.rowsAffected == 0)
             throw OracleError(2289, "ORA-02289: sequence does not exist");
@@ -599,105 +589,16 @@ void SessionImpl::runDdl(const Translation& tr) {
     syncTemporaryTables();
 }
 
-bool SessionImpl::handleSecret(std::string_view sql, ExecResult&) {
-    std::vector<internal::Token> t;
-    {
-        // cheap look at the first two words before tokenizing anything
-        auto word = [&](size_t& p) {
-            p = sql.find_first_not_of(" \t\r\n", p);
-            if (p == std::string_view::npos) return std::string_view();
-            const size_t start = p;
-            while (p < sql.size() && std::isalpha(static_cast<unsigned char>(sql[p])))
-                ++p;
-            return sql.substr(start, p - start);
-        };
-        auto is = [](std::string_view w, std::string_view upper) {
-            if (w.size() != upper.size()) return false;
-            for (size_t i = 0; i < w.size(); ++i)
-                if (std::toupper(static_cast<unsigned char>(w[i])) != upper[i]) return false;
-            return true;
-        };
-        size_t p = 0;
-        const size_t at = sql.find_first_not_of(" \t\r\n");
-        if (at == std::string_view::npos) return false;
-        // SET, CREATE or ALTER, told from SELECT, COMMIT... by their first letters
-        auto letter = [&](size_t k) {
-            return at + k < sql.size() ? static_cast<char>(sql[at + k] & ~0x20) : '\0';
-        };
-        const char c0 = letter(0), c1 = letter(1);
-        if (!((c0 == 'S' && c1 == 'E' && letter(2) == 'T') || (c0 == 'C' && c1 == 'R') ||
-              (c0 == 'A' && c1 == 'L')))
-            return false;
-        const std::string_view first = word(p);
-        if (!is(first, "SET") && !is(first, "CREATE") && !is(first, "ALTER")) return false;
-        const std::string_view second = p == std::string_view::npos ? std::string_view() : word(p);
-        if (!is(second, "ROLE") && !is(second, "USER")) return false;
-    }
-    try {
-        t = internal::tokenize(sql);
-    } catch (const OracleError&) {
-        return false;
-    }
-    while (!t.empty() && t.back().kind == internal::TokKind::Semicolon)
-        t.pop_back();
-    if (startsWithWords(t, {"SET", "ROLE"})) {
-        std::set<std::string> roles;
-        size_t i = 2;
-        if (i < t.size() && (t[i].is("NONE") || t[i].is("ALL"))) {
-            if (t[i].is("NONE")) roles_.clear();
-            return true;
-        }
-        while (i < t.size()) {
-            std::string role = t[i].text;
-            std::string password;
-            ++i;
-            if (i + 1 < t.size() && t[i].is("IDENTIFIED") && t[i + 1].is("BY")) {
-                if (i + 2 >= t.size())
-                    throw OracleError(1979, "ORA-01979: missing or invalid password for role '" + role + "'");
-                password = secretText(t[i + 2]);
-                i += 3;
-            }
-            int rc = db_.checkRole(role, password);
-            if (rc == 1924)
-                throw OracleError(1924, "ORA-01924: role '" + role + "' not granted or does not exist");
-            if (rc == 1979)
-                throw OracleError(1979, "ORA-01979: missing or invalid password for role '" + role + "'");
-            roles.insert(role);
-            if (i < t.size() && t[i].kind == internal::TokKind::Comma)
-                ++i;
-            else if (i < t.size())
-                throw OracleError(933, "ORA-00933: SQL command not properly ended");
-        }
-        roles_ = roles;
-        return true;
-    }
-    bool user = startsWithWords(t, {"CREATE", "USER"}) || startsWithWords(t, {"ALTER", "USER"});
-    bool role = startsWithWords(t, {"CREATE", "ROLE"});
-    if (!user && !role) return false;
-    if (t.size() < 3) throw OracleError(900, "ORA-00900: invalid SQL statement");
-    std::string name = t[2].text;
-    std::string password;
-    if (t.size() >= 6 && t[3].is("IDENTIFIED") && t[4].is("BY"))
-        password = secretText(t[5]);
-    else if (user)
-        throw OracleError(988, "ORA-00988: missing or invalid password(s)");
-    if (user)
-        db_.createUser(name, password);
-    else
-        db_.createRole(name, password);
-    db_.schemaChanged();
-    return true;
-}
-
 ExecResult SessionImpl::run(std::string_view sql, const Binds& binds, bool topLevel) {
     checkConnected();
     pending_ = nullptr;
     ExecResult result;
     // the statement run last is neither a block nor one carrying a password: no need to look
-    if (!sameAsLast(sql) && handleSecret(sql, result)) return result;
+    if (!sameAsLast(sql) && accountStatement(sql)) return result;
     syncTemporaryTables();
     std::shared_ptr<const Translation> tr;
     Known* kept = known(sql, tr);
+    checkAccess(*tr);
     // rows read for update are kept from other writers until the transaction ends
     if (tr->locks) ensureTransaction(true);
     switch (tr->kind) {
@@ -712,6 +613,7 @@ ExecResult SessionImpl::run(std::string_view sql, const Binds& binds, bool topLe
         break;
     case StatementKind::Ddl:
         runDdl(*tr);
+        afterDdl(*tr);
         break;
     case StatementKind::Commit:
         commit();
@@ -806,6 +708,11 @@ bool mayBeBlock(std::string_view sql) {
 
 ExecResult SessionImpl::execute(std::string_view sql, const Binds& binds) {
     checkConnected();
+    startCall();
+    struct EndCall {
+        SessionImpl& s;
+        ~EndCall() { s.endCall(); }
+    } endCall{*this};
     if (!sameAsLast(sql) && mayBeBlock(sql) && internal::isBlock(sql)) {
         ExecResult r = runBlockGuarded(sql, binds);
         endOfStatement(true);
@@ -822,9 +729,10 @@ std::int64_t SessionImpl::nextval(const std::string& sequence) {
     std::string name = upperAscii(sequence);
     std::int64_t v;
     try {
+        checkSequence(name);
         v = db_.nextval(conn_->db, name);
     } catch (const OracleError& e) {
-        if (e.code() != 2289 || name.find('.') != std::string::npos) throw;
+        if ((e.code() != 2289 && e.code() != 942) || name.find('.') != std::string::npos) throw;
         name = user_ + "." + name; // an unqualified sequence of the user's own schema
         v = db_.nextval(conn_->db, name);
     }
@@ -848,6 +756,10 @@ Value SessionImpl::callRoutine(const std::string& qualifiedName, std::vector<Val
     if (static_cast<int>(args.size()) < r->minArgs || static_cast<int>(args.size()) > r->maxArgs)
         throw OracleError(6553, "ORA-06553: PLS-306: wrong number or types of arguments in call to '" +
                                     qualifiedName + "'");
+    if (definer_ == 0 && uid_ != 0 &&
+        !(rightsOn(internal::routineObject(qualifiedName)) & internal::kExecute))
+        throw OracleError(904, "ORA-00904: \"" + qualifiedName + "\": invalid identifier");
+    internal::RoutineScope scope(*this, qualifiedName);
     ++depth_;
     struct Depth {
         int& d;
@@ -918,6 +830,9 @@ bool Session::connected() const {
 }
 void Session::close() {
     impl_->close();
+}
+void Session::setCallTimeLimit(int milliseconds) {
+    impl_->setCallTimeLimit(milliseconds);
 }
 void Session::setClock(std::optional<double> fixedDays) {
     impl_->setClock(fixedDays);

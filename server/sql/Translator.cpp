@@ -8,6 +8,7 @@
 #include "server/sql/Tokenizer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -163,6 +164,8 @@ private:
     Translation& out_;
     std::map<std::string, size_t> bindIndex_;
     std::string aliasOfTarget_;
+    // Subqueries named by WITH: no object to check a privilege on.
+    std::set<std::string> withNames_;
     bool aliasFirst_ = false; // the next select list names its first column for a single-row check
     using Columns = std::vector<CatalogColumn>;
     // A table reference of a query block: a stored table or view by its mapped name, or a derived
@@ -1552,6 +1555,7 @@ private:
         auto defs = cteDefs(b, e, main);
         for (size_t k = 0; k < defs.size(); ++k) {
             const CteDef& d = defs[k];
+            withNames_.insert(partName(t_[d.nameAt]));
             std::string name = ident(t_[d.nameAt]);
             if (d.listAt) name += group(d.listAt);
             registerCte(d);
@@ -1966,9 +1970,8 @@ private:
         if (i < e && t_[i].isOp("@")) unsupported("database links");
         std::string mapped = joined(parts, parts.size());
         // the server's own bookkeeping (accounts, sequences) is no table of any schema
-        std::string up = upperAscii(mapped);
-        if (up.rfind("_MORVA", 0) == 0 || up.rfind("SQLITE_", 0) == 0)
-            throw OracleError(942, "ORA-00942: table or view does not exist");
+        if (reservedName(mapped)) throw OracleError(942, "ORA-00942: table or view does not exist");
+        if (!withNames_.count(mapped)) out_.reads.push_back(mapped);
         if (mappedOut) *mappedOut = mapped;
         std::string s = quoteIdent(mapped);
         std::string bare = partName(t_[parts.back()]);
@@ -2083,6 +2086,7 @@ private:
     // ---- DML ----------------------------------------------------------------------------------
 
     void noteTarget(const std::string& mapped) {
+        if (!out_.reads.empty() && out_.reads.back() == mapped) out_.reads.pop_back(); // written, not read
         out_.target = mapped;
         out_.targetTemporary = cat_.isTemporary(mapped);
     }
@@ -2427,7 +2431,11 @@ private:
         if (i >= end_) syntax("");
         auto parts = chain(i, end_);
         if (parts.size() > 2) syntax(t_[parts[2]].raw);
-        return joined(parts, parts.size());
+        std::string name = joined(parts, parts.size());
+        if (reservedName(name))
+            throw t_[0].is("CREATE") ? OracleError(1031, "ORA-01031: insufficient privileges")
+                                     : OracleError(942, "ORA-00942: table or view does not exist");
+        return name;
     }
 
     std::string columnDef(size_t b, size_t e, bool primaryKeyColumn = false) {
@@ -2664,7 +2672,11 @@ private:
                 ++k;
             }
             if (k >= end_ || t_[k].kind != TokKind::Number) syntax("CREATE SEQUENCE");
-            long long v = std::stoll(t_[k].text);
+            long long v = 0;
+            const std::string& digits = t_[k].text;
+            auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+            if (ec == std::errc::result_out_of_range) throw OracleError(1426, "ORA-01426: numeric overflow");
+            if (ec != std::errc() || end != digits.data() + digits.size()) syntax("CREATE SEQUENCE");
             return neg ? -v : v;
         };
         auto width = [&](size_t k) { return t_[k].isOp("-") ? 2u : 1u; };
@@ -2792,6 +2804,11 @@ private:
 };
 
 } // namespace
+
+bool reservedName(std::string_view mappedName) {
+    std::string up = upperAscii(mappedName);
+    return up.rfind("_MORVA", 0) == 0 || up.rfind("SQLITE_", 0) == 0;
+}
 
 Translation translate(std::string_view oracleSql, const Catalog& catalog) {
     Translation out;

@@ -42,7 +42,12 @@ struct Translation {
     bool deleteOnCommit = false; // CREATE GLOBAL TEMPORARY TABLE ... ON COMMIT DELETE ROWS
     bool locks = false;          // SELECT ... FOR UPDATE, LOCK TABLE: takes the write lock
     bool countFirstOnly = false; // DML: the rows affected are those of the first statement alone
+    // Mapped names of the tables and views read, for the privilege check.
+    std::vector<std::string> reads;
 };
+
+// The server's own bookkeeping tables (accounts, grants, sequences) and SQLite's: no statement names them.
+bool reservedName(std::string_view mappedName);
 
 struct CatalogColumn {
     std::string name;

@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
         lines.push_back(l);
 
     auto db = Database::memory();
-    db->createUser("MORVA", "compat");
+    db->createAdministrator("MORVA", "compat");
     db->createRole("MORVA_USER", "role-password");
     db->setLockTimeout(100);
     std::map<std::string, std::unique_ptr<Session>> sessions;

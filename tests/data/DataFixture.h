@@ -17,7 +17,7 @@ class DataFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         db = server::Database::memory();
-        db->createUser("MORVA", "morva-test");
+        db->createAdministrator("MORVA", "morva-test");
         db->setLockTimeout(200);
         host = server::Session::connect(db, "MORVA", "morva-test");
         host->setAutoCommit(true);

@@ -345,7 +345,7 @@ protected:
                    .string();
         std::filesystem::remove(path);
         auto file = server::Database::open(path);
-        file->createUser("MORVA", "segredo");
+        file->createAdministrator("MORVA", "segredo");
     }
     void TearDown() override { std::filesystem::remove(path); }
     std::string path;

@@ -380,6 +380,32 @@ TEST_F(MemTableTest, BadFilterRaises) {
     EXPECT_THROW(t.SetFilter("NOME = 'x"), EDatabaseError);
 }
 
+// Deep or endless filters end in a clear error instead of exhausting the stack; the filter before
+// stays.
+TEST_F(MemTableTest, AFilterTooDeepOrTooLongIsAClearError) {
+    t.SetFilter("ID = 1 or ID = 3");
+    t.SetFiltered(true);
+    const std::string deep = std::string(1000000, '(') + "ID = 1" + std::string(1000000, ')');
+    std::string chain = "ID = 1";
+    for (int i = 0; i < 100000; ++i)
+        chain += " and ID = 1";
+    std::string nots;
+    for (int i = 0; i < 100000; ++i)
+        nots += "not ";
+    for (const std::string& filtro : {deep, chain, nots + "ID = 1"}) {
+        try {
+            t.SetFilter(filtro);
+            ADD_FAILURE() << "accepted";
+        } catch (const EDatabaseError& e) {
+            EXPECT_NE(std::string(e.what()).find("too complex"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW(t.SetFilter("ID = 1e999"), EDatabaseError);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Ana", "Carla"}));
+    t.SetFilter("(((ID = 2)))");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Bruno"}));
+}
+
 TEST_F(MemTableTest, CancelUpdatesBringsBackChangedAndDeletedRowsAndDropsInserted) {
     t.Edit();
     t.FieldByName("NOME")->SetAsString("Mudou");

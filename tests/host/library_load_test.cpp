@@ -21,7 +21,7 @@ class HostLibrary : public ::testing::Test {
 protected:
     void SetUp() override {
         db = server::Database::memory();
-        db->createUser("VENDAS", "vendas-teste");
+        db->createAdministrator("VENDAS", "vendas-teste"); // the fixture owns its schema
         db->installSchema();
         sessao = server::Session::connect(db, "VENDAS", "vendas-teste");
     }

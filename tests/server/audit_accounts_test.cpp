@@ -28,6 +28,8 @@ Bytes bytesOf(const std::string& s) {
 
 struct StoredSecret {
     Bytes salt, hash;
+    std::string params; // algorithm and work factor, kept with each hash
+    int iterations() const { return internal::iterationsOf(params); }
 };
 
 // Reads an account table of the database file directly, as anyone with the file could.
@@ -40,7 +42,7 @@ std::map<std::string, StoredSecret> storedSecrets(const std::string& path, const
         return out;
     }
     sqlite3_stmt* q = nullptr;
-    std::string sql = "SELECT NAME, SALT, HASH FROM " + table;
+    std::string sql = "SELECT NAME, SALT, HASH, PARAMS FROM " + table;
     if (sqlite3_prepare_v2(raw, sql.c_str(), -1, &q, nullptr) != SQLITE_OK) {
         ADD_FAILURE() << sqlite3_errmsg(raw);
     } else {
@@ -49,7 +51,9 @@ std::map<std::string, StoredSecret> storedSecrets(const std::string& path, const
                 auto p = static_cast<const std::uint8_t*>(sqlite3_column_blob(q, i));
                 return Bytes(p, p + sqlite3_column_bytes(q, i));
             };
-            out[reinterpret_cast<const char*>(sqlite3_column_text(q, 0))] = {blob(1), blob(2)};
+            const auto* params = sqlite3_column_text(q, 3);
+            out[reinterpret_cast<const char*>(sqlite3_column_text(q, 0))] = {
+                blob(1), blob(2), params ? reinterpret_cast<const char*>(params) : ""};
         }
     }
     sqlite3_finalize(q);
@@ -57,7 +61,7 @@ std::map<std::string, StoredSecret> storedSecrets(const std::string& path, const
     return out;
 }
 
-// Published PBKDF2-HMAC-SHA-256 results at 4096 iterations, the count the server uses.
+// Published PBKDF2-HMAC-SHA-256 results at 4096 iterations, the count of the oldest stored hashes.
 TEST(PasswordHash, MatchesPublishedPbkdf2Vectors) {
     EXPECT_EQ(hex(internal::hashPassword("password", bytesOf("salt"))),
               "c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a");
@@ -106,7 +110,8 @@ TEST_F(StoredAccounts, UserTableHoldsOnlySaltedHashes) {
     for (const auto& [name, s] : users) {
         EXPECT_EQ(s.salt.size(), 16u) << name;
         EXPECT_EQ(s.hash.size(), 32u) << name;
-        EXPECT_EQ(s.hash, internal::hashPassword("morva-test", s.salt)) << name;
+        EXPECT_EQ(s.params, internal::hashParameters(internal::currentIterations())) << name;
+        EXPECT_EQ(s.hash, internal::hashPassword("morva-test", s.salt, s.iterations())) << name;
         EXPECT_NE(s.hash, internal::sha256(reinterpret_cast<const std::uint8_t*>("morva-test"), 10)) << name;
     }
     EXPECT_NE(users["MORVA"].salt, users["OUTRO"].salt);
@@ -120,7 +125,7 @@ TEST_F(StoredAccounts, RoleTableHoldsOnlySaltedHashes) {
     ASSERT_EQ(roles.size(), 2u);
     for (const auto& [name, s] : roles) {
         EXPECT_EQ(s.salt.size(), 16u) << name;
-        EXPECT_EQ(s.hash, internal::hashPassword("senha-do-papel", s.salt)) << name;
+        EXPECT_EQ(s.hash, internal::hashPassword("senha-do-papel", s.salt, s.iterations())) << name;
     }
     EXPECT_NE(roles["MORVA_USER"].hash, roles["MORVA_ADMIN"].hash);
 }
@@ -130,7 +135,7 @@ TEST_F(StoredAccounts, ChangingAPasswordDropsTheOldOne) {
     run(R"(ALTER USER MORVA IDENTIFIED BY "nova-senha")");
     auto after = storedSecrets(db->path(), "_MORVA_USERS")["MORVA"];
     EXPECT_NE(after.salt, before.salt);
-    EXPECT_EQ(after.hash, internal::hashPassword("nova-senha", after.salt));
+    EXPECT_EQ(after.hash, internal::hashPassword("nova-senha", after.salt, after.iterations()));
     EXPECT_NO_THROW(Session::connect(db, "MORVA", "nova-senha"));
     EXPECT_THROW(Session::connect(db, "MORVA", "morva-test"), OracleError);
 }

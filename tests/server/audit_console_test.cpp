@@ -49,15 +49,19 @@ TEST_F(ConsoleEcho, NeverShowsAPassword) {
                      "SET ROLE MORVA_USER IDENTIFIED BY \"papel secreto\";\n"
                      "set role morva_user identified by errada1;\n"
                      "CREATE USER VENDAS IDENTIFIED BY \"v-123\";\n"
-                     "ALTER USER VENDAS IDENTIFIED BY v456;\n",
+                     "ALTER USER VENDAS IDENTIFIED BY v456;\n"
+                     "ALTER USER VENDAS IDENTIFIED -- x\n BY \"com comentario\";\n"
+                     "ALTER USER VENDAS IDENTIFIED /* y */ BY segredo789 REPLACE \"com comentario\";\n"
+                     "ALTER USER VENDAS IDENTIFIED BY \"aberta;\n",
                      out, options);
     const std::string text = out.str();
-    for (const char* secret : {"papel secreto", "errada1", "v-123", "v456"})
+    for (const char* secret :
+         {"papel secreto", "errada1", "v-123", "v456", "com comentario", "segredo789", "aberta"})
         EXPECT_EQ(text.find(secret), std::string::npos) << secret << " in:\n" << text;
     EXPECT_NE(text.find("SQL> SET ROLE MORVA_USER IDENTIFIED BY ****\n"), std::string::npos) << text;
     EXPECT_NE(text.find("ORA-01979: missing or invalid password for role 'MORVA_USER'\n"), std::string::npos)
         << text;
-    EXPECT_NO_THROW(Session::connect(db, "VENDAS", "v456"));
+    EXPECT_NO_THROW(Session::connect(db, "VENDAS", "segredo789"));
 }
 
 // Runs the morva-sql program next to this test program.

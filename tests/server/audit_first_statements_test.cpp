@@ -12,6 +12,7 @@ protected:
         SessionTest::SetUp();
         db->installSchema();
         db->createUser("OUTRO", "outro-test");
+        db->grantRole("MORVA_USER", "OUTRO"); // a user of the libraries, through the application role
         other = Session::connect(db, "OUTRO", "outro-test");
     }
 
@@ -79,6 +80,7 @@ TEST_F(FirstStatements, IdListEndsWithItsSession) {
 
 TEST_F(FirstStatements, IdListFiltersAQueryOfTheSameSession) {
     run("CREATE TABLE MORVA.PEDIDO (SEQUENCIAL_PEDIDO NUMBER(10) PRIMARY KEY, CLIENTE VARCHAR2(20))");
+    run("GRANT SELECT ON MORVA.PEDIDO TO MORVA_USER");
     for (int p : {1, 2, 3})
         run("INSERT INTO MORVA.PEDIDO VALUES (:P, 'C' || :P)", {{"P", p}});
     session->commit();
@@ -199,6 +201,7 @@ TEST_F(FirstStatements, CurrentCompanyIsWhatTheLastSetEmpresaGave) {
 // the failure afterwards takes back only what came after the commit.
 TEST_F(FirstStatements, BlockThatCommitsThenFailsKeepsWhatItCommitted) {
     run("CREATE TABLE MORVA.T (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(20))");
+    run("GRANT SELECT ON MORVA.T TO MORVA_USER");
     session->setAutoCommit(false);
     run("INSERT INTO MORVA.T VALUES (1, 'antes do bloco')");
     std::string text;

@@ -13,7 +13,7 @@ class SessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         db = Database::memory();
-        db->createUser("MORVA", "morva-test");
+        db->createAdministrator("MORVA", "morva-test");
         db->setLockTimeout(200);
         session = Session::connect(db, "MORVA", "morva-test");
     }

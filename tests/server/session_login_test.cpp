@@ -98,7 +98,7 @@ TEST_F(SessionLogin, FileDatabaseKeepsUsersAndDataAcrossOpens) {
     std::remove(path.c_str());
     {
         auto fdb = Database::open(path);
-        fdb->createUser("MORVA", "x");
+        fdb->createAdministrator("MORVA", "x");
         fdb->runScript("create table morva.k (n number);\ninsert into morva.k values (42);\n");
     }
     {

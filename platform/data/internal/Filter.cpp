@@ -120,7 +120,15 @@ private:
         }
         return false;
     }
+    // Evaluating and freeing a tree recurse as deep as it is: nesting and length are bounded.
+    static constexpr int kMaxDepth = 100;
+    static constexpr int kMaxNodes = 2000;
+    [[noreturn]] void TooComplex() {
+        throw EDatabaseError("Filter expression too complex (more than " + std::to_string(kMaxDepth) +
+                             " levels or " + std::to_string(kMaxNodes) + " conditions)");
+    }
     NodeP Join(FilterExpr::Node::Kind k, NodeP a, NodeP b) {
+        if (++nodes_ > kMaxNodes) TooComplex();
         auto n = std::make_unique<FilterExpr::Node>();
         n->kind = k;
         n->left = std::move(a);
@@ -140,6 +148,11 @@ private:
         return n;
     }
     NodeP Unary() {
+        struct Level {
+            int& d;
+            ~Level() { --d; }
+        } level{++depth_};
+        if (depth_ > kMaxDepth) TooComplex();
         if (Word("not")) return Join(FilterExpr::Node::Kind::Not, Unary(), nullptr);
         if (t_[p_].kind == Token::Kind::LParen) {
             ++p_;
@@ -167,7 +180,7 @@ private:
         if (lit.kind == Token::Kind::String)
             n->literal = Variant(lit.text);
         else if (lit.kind == Token::Kind::Number)
-            n->literal = Variant(std::stod(lit.text));
+            n->literal = Variant(Number(lit.text));
         else if (lit.kind == Token::Kind::Name && SameText(lit.text, "null"))
             n->literal = Variant::Null();
         else
@@ -175,9 +188,19 @@ private:
         return n;
     }
 
+    double Number(const std::string& text) {
+        try {
+            return std::stod(text);
+        } catch (const std::exception&) { // beyond a double
+            Fail();
+        }
+    }
+
     std::vector<Token> t_;
     std::string_view text_;
     std::size_t p_ = 0;
+    int depth_ = 0;
+    int nodes_ = 0;
 };
 
 bool CompareResult(int cmp, const std::string& op) {

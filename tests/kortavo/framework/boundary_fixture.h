@@ -55,7 +55,7 @@ protected:
         // A test before this one may have shut the library down.
         if (DataModule_Library == nullptr) IniciaBiblioteca();
         db = server::Database::memory();
-        db->createUser("MORVA", "morva-test");
+        db->createAdministrator("MORVA", "morva-test");
         db->runScript(kEsquema);
         session = server::Session::connect(db, "MORVA", "morva-test");
     }

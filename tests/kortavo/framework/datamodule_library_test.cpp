@@ -61,6 +61,7 @@ protected:
         arquivo = ::testing::TempDir() + "kortavo-dm-" + std::to_string(::getpid()) + ".db";
         std::filesystem::remove(arquivo);
         propria = server::Database::open(arquivo);
+        propria->installSchema(); // the application role's grants
         propria->createUser("VENDAS", "vendas-1");
         propria->createRole("MORVA_USER", "PAPEL29LETRASEDIGITOS0123456");
         rtl::Settings::Instance().Set("role.password", "PAPEL29LETRASEDIGITOS0123456");

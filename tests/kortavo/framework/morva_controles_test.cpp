@@ -19,8 +19,10 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace kortavo::testing {
@@ -238,8 +240,27 @@ TEST_F(Preferencias, RoundTripOverCheckBoxesNestedInPanels) {
     LePreferenciaUsuario(kForm, GroupBox1);
     EXPECT_EQ(Estados(), (std::vector<bool>{true, false, true, false}));
     EXPECT_FALSE(fora->Checked()) << "outside the group box";
-    EXPECT_TRUE(fs::exists(fs::path(DiretorioTemporario()) / (kForm + std::string(".INI"))))
-        << "the file stays";
+    EXPECT_FALSE(fs::exists(fs::path(DiretorioTemporario()) / (kForm + std::string(".INI"))))
+        << "no file of a fixed name";
+}
+
+// A link planted at the old fixed name leads nowhere: the file it points at keeps its bytes.
+TEST_F(Preferencias, ALinkPlantedAtTheOldNameIsNotFollowed) {
+    const fs::path alvo = fs::path(DiretorioTemporario()) / ("morva-alvo-" + std::to_string(::getpid()));
+    const fs::path armadilha = fs::path(DiretorioTemporario()) / (kForm + std::string(".INI"));
+    { std::ofstream(alvo) << "conteudo de outro"; }
+    fs::remove(armadilha);
+    fs::create_symlink(alvo, armadilha);
+    Marca({true, false, true, false});
+    GravaPreferenciaUsuario(kForm, GroupBox1);
+    Marca({false, false, false, false});
+    LePreferenciaUsuario(kForm, GroupBox1);
+    EXPECT_EQ(Estados(), (std::vector<bool>{true, false, true, false}));
+    std::ifstream lido(alvo);
+    std::string conteudo((std::istreambuf_iterator<char>(lido)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(conteudo, "conteudo de outro");
+    fs::remove(armadilha);
+    fs::remove(alvo);
 }
 
 TEST_F(Preferencias, SavingAgainUpdatesTheOneRowOfTheUserAndForm) {

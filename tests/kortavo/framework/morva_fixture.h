@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         db = server::Database::memory();
         db->installSchema();
-        db->createUser("MORVA", "morva-test");
+        db->createAdministrator("MORVA", "morva-test");
         host = server::Session::connect(db, "MORVA", "morva-test");
         host->setAutoCommit(true);
         // The library's data module may already hold the database; otherwise the test makes it.

@@ -40,7 +40,7 @@ protected:
     void SetUp() override {
         if (DataModule_Library == nullptr) IniciaBiblioteca();
         db = server::Database::memory();
-        db->createUser("MORVA", "morva-test");
+        db->createAdministrator("MORVA", "morva-test");
         db->runScript(kEsquemaRelatorio);
         session = server::Session::connect(db, "MORVA", "morva-test");
         session->setAutoCommit(true);

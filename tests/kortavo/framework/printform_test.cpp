@@ -466,6 +466,30 @@ TEST_F(AbrePlanilhaTest, TheDesktopOpenerGetsTheFileAsOneArgument) {
     EXPECT_FALSE(std::filesystem::exists("x"));
 }
 
+// A name that starts with "-" reaches the opener as an absolute path, never as an option, and the
+// opener's environment holds no password of the settings.
+TEST_F(AbrePlanilhaTest, TheOpenerGetsAnAbsolutePathAndNoSecrets) {
+    const auto registro = OpenerFalso(0);
+    const std::filesystem::path ambiente = pasta / "ambiente.log";
+    std::ofstream(pasta / "bin" / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << registro.string()
+                                              << "'\n/usr/bin/env > '" << ambiente.string() << "'\n";
+    setenv("MORVA_ROLE_PASSWORD", "papel-secreto-1", 1);
+    setenv("MORVA_REST_TOKEN", "token-secreto-2", 1);
+    setenv("MORVA_PRINT_QUEUE", "fila-comum", 1);
+    const auto antes = std::filesystem::current_path();
+    std::filesystem::current_path(pasta);
+    AbrePlanilha("-x.xlsx", "");
+    std::filesystem::current_path(antes);
+    unsetenv("MORVA_ROLE_PASSWORD");
+    unsetenv("MORVA_REST_TOKEN");
+    unsetenv("MORVA_PRINT_QUEUE");
+    EXPECT_EQ(Le(registro), (pasta / "-x.xlsx").string() + "\n");
+    const std::string env = Le(ambiente);
+    EXPECT_EQ(env.find("papel-secreto-1"), std::string::npos);
+    EXPECT_EQ(env.find("token-secreto-2"), std::string::npos);
+    EXPECT_NE(env.find("MORVA_PRINT_QUEUE=fila-comum"), std::string::npos) << "other settings stay";
+}
+
 TEST_F(AbrePlanilhaTest, TheConfiguredProgramComesBeforeTheOpener) {
     const auto registro = OpenerFalso(0);
     rtl::Settings::Instance().Set("sheet.program", "/bin/true");
