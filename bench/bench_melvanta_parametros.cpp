@@ -32,6 +32,7 @@ struct Banco {
         db = server::Database::open(arquivo.string());
         db->installSchema();
         db->createUser("BENCH", "bench");
+        db->grantRole("MORVA_USER", "BENCH");
         std::string script = "CREATE OR REPLACE VIEW MORVA.EMPRESAS_PERMITIDAS AS SELECT CODIGO_EMPRESA FROM "
                              "MORVA_FIS.EMPRESA;\n";
         for (int i = 1; i <= kEmpresas; ++i) {

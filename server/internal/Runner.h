@@ -43,6 +43,7 @@ struct RoutineScope {
     StatementRunner& runner;
     RoutineScope(StatementRunner& r, std::string_view qualifiedName) : runner(r) {
         r.enterRoutine(qualifiedName);
+    }
     ~RoutineScope() { runner.leaveRoutine(); }
     RoutineScope(const RoutineScope&) = delete;
     RoutineScope& operator=(const RoutineScope&) = delete;

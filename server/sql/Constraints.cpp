@@ -1,6 +1,7 @@
 // Constraint names read back from the CREATE TABLE text SQLite keeps, which the translator writes
 // with a name on every key, foreign key and check.
 #include "server/sql/Constraints.h"
+#include "server/sql/Engine.h"
 
 #include "server/sql/Tokenizer.h"
 
@@ -145,7 +146,8 @@ std::string uniqueConstraintName(sqlite3* db, const std::string& table,
         std::sort(have.begin(), have.end());
         if (have == want) return qualifiedConstraint(table, c.name);
     }
-    // a unique index
+    // a unique index; the pragma functions prepare statements of their own while stepping
+    AlteringTable own;
     sqlite3_stmt* s = nullptr;
     const char* q = "SELECT il.name, group_concat(ii.name, ',') FROM pragma_index_list(?1) il, "
                     "pragma_index_info(il.name) ii WHERE il.\"unique\" AND il.origin = 'c' GROUP BY il.name";
@@ -175,6 +177,7 @@ std::string foreignKeyName(sqlite3* db, const std::string& table, bool asParent)
         for (auto& c : tableConstraints(db, table))
             if (c.kind == 'R') names.push_back(qualifiedConstraint(table, c.name));
     } else {
+        AlteringTable own; // the pragma function prepares statements of its own while stepping
         sqlite3_stmt* s = nullptr;
         const char* q =
             "SELECT m.name FROM sqlite_master m WHERE m.type = 'table' AND EXISTS "

@@ -266,12 +266,16 @@ struct Stmt {
 } // namespace
 
 DatabaseImpl::DatabaseImpl(std::string path, bool temporary, internal::FileAccess access)
-    : path_(std::move(path)), temporary_(temporary), access_(access) {
-    if (access_ == internal::FileAccess::Create) internal::createPrivateFile(path_);
-    aux_.open(path_, lockTimeoutMs_.load(), false, access_);
-    if (access_ != internal::FileAccess::Create) internal::verifyDatabaseFile(aux_.db, path_);
+    : path_(std::move(path)), temporary_(temporary), fileAccess_(access) {
+    if (fileAccess_ == internal::FileAccess::Create) internal::createPrivateFile(path_);
+    aux_.open(path_, lockTimeoutMs_.load(), false, fileAccess_);
+    if (fileAccess_ != internal::FileAccess::Create) internal::verifyDatabaseFile(aux_.db, path_);
     internal::registerFunctionNames(aux_.db); // the columns of views that call them
-    if (readOnly()) return; // nothing to set up, and nothing may be written
+    if (readOnly()) { // nothing to set up, and nothing may be written
+        access_ = std::make_unique<internal::AccessControl>(path_, lockTimeoutMs_.load(), true,
+                                                             fileAccess_ == internal::FileAccess::Immutable);
+        return;
+    }
     aux_.exec("PRAGMA journal_mode = WAL");
     if (temporary_) aux_.exec("PRAGMA synchronous = OFF");
     aux_.exec("BEGIN IMMEDIATE");

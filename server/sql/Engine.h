@@ -70,7 +70,8 @@ void installAuthorizer(sqlite3* db);         // session connections: translated 
 std::string takeRefusedFunction();           // the function the authorizer last refused, once
 // The statement with every password (after IDENTIFIED BY, and REPLACE) as ****, by its tokens.
 std::string maskPasswords(std::string_view statement);
-// While one lives on this thread, an ALTER TABLE the translator wrote runs SQLite's own statements.
+// While one lives on this thread, statements the server writes for itself pass the authorizer: an
+// ALTER TABLE's own statements, the catalogue look-ups that name a violated constraint.
 struct AlteringTable {
     AlteringTable();
     ~AlteringTable();
@@ -92,9 +93,9 @@ public:
 
     const std::string& path() const { return path_; }
     bool temporary() const { return temporary_; }
-    internal::FileAccess fileAccess() const { return access_; }
+    internal::FileAccess fileAccess() const { return fileAccess_; }
     bool readOnly() const {
-        return access_ == internal::FileAccess::ReadOnly || access_ == internal::FileAccess::Immutable;
+        return fileAccess_ == internal::FileAccess::ReadOnly || fileAccess_ == internal::FileAccess::Immutable;
     }
     int lockTimeoutMs() const { return lockTimeoutMs_.load(); }
     void setLockTimeoutMs(int ms) { lockTimeoutMs_.store(ms); }
@@ -140,7 +141,7 @@ public:
 private:
     std::string path_;
     bool temporary_;
-    internal::FileAccess access_ = internal::FileAccess::Create;
+    internal::FileAccess fileAccess_ = internal::FileAccess::Create;
     std::atomic<int> lockTimeoutMs_{5000};
     mutable std::mutex clockMu_;
     std::optional<double> clock_;

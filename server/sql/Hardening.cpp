@@ -41,9 +41,12 @@ int authorize(void*, int action, const char*, const char* b, const char*, const 
         refusedFunction = b ? b : "";
         return SQLITE_DENY;
     }
+    case SQLITE_PRAGMA: // the server's own catalogue look-ups only
+        if (alteringTable > 0) return SQLITE_OK;
+        refusedFunction.clear();
+        return SQLITE_DENY;
     case SQLITE_ATTACH:
     case SQLITE_DETACH:
-    case SQLITE_PRAGMA:
     case SQLITE_CREATE_TRIGGER:
     case SQLITE_CREATE_TEMP_TRIGGER:
     case SQLITE_DROP_TRIGGER:

@@ -64,17 +64,22 @@ std::string routineObject(std::string_view qualifiedName) {
 
 bool serverOnly(std::string_view object) {
     const std::string up = upperAscii(object);
-    return up == "DUAL" || up == "DBA_JOBS" || up == "SYS.DUAL" || up == "SYS.DBA_JOBS";
+    return up == "DUAL" || up == "DBA_JOBS" || up == "SYS.DUAL" || up == "SYS.DBA_JOBS" || up == "ALL_TABLES" ||
+           up == "SYS.ALL_TABLES";
 }
 
-AccessControl::AccessControl(const std::string& path, int lockTimeoutMs) {
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+AccessControl::AccessControl(const std::string& path, int lockTimeoutMs, bool readOnly, bool immutable) {
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX |
+                      (immutable ? SQLITE_OPEN_URI : 0);
+    const std::string name = immutable ? immutableUri(path) : path;
+    int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
         throw OracleError(12154, "ORA-12154: TNS:could not resolve the connect identifier specified");
     }
     sqlite3_busy_timeout(db_, lockTimeoutMs);
+    if (readOnly) return;
     for (const char* sql : kGrantSchema)
         exec(sql);
 }

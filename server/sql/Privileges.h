@@ -40,7 +40,8 @@ bool serverOnly(std::string_view object);
 // for its own objects).
 class AccessControl {
 public:
-    AccessControl(const std::string& path, int lockTimeoutMs);
+    // A read-only or immutable database file is read as it is: no grant tables are made there.
+    AccessControl(const std::string& path, int lockTimeoutMs, bool readOnly = false, bool immutable = false);
     ~AccessControl();
     AccessControl(const AccessControl&) = delete;
     AccessControl& operator=(const AccessControl&) = delete;

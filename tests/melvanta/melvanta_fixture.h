@@ -26,18 +26,12 @@ inline constexpr const char* kSenhaPapel = "PAPEL29LETRASEDIGITOS0123456";
 
 // The permitted companies of the connected user, as the order-entry schema keeps them.
 inline const char* kPermissoes = R"(
-CREATE TABLE MORVA.TESTE_EMPRESA_USUARIO (
-  USERNAME        VARCHAR2(30) NOT NULL,
-  CODIGO_EMPRESA  NUMBER(5) NOT NULL
-);
-CREATE OR REPLACE VIEW MORVA.EMPRESAS_PERMITIDAS AS
-  SELECT CODIGO_EMPRESA FROM MORVA.TESTE_EMPRESA_USUARIO;
 INSERT INTO MORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Frigorífico Serra Azul Ltda');
 INSERT INTO MORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (2, 'Carnes do Vale S.A.');
 INSERT INTO MORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (3, 'Entreposto Campo Verde');
-INSERT INTO MORVA.TESTE_EMPRESA_USUARIO VALUES ('VENDAS', 2);
-INSERT INTO MORVA.TESTE_EMPRESA_USUARIO VALUES ('VENDAS', 1);
-INSERT INTO MORVA.TESTE_EMPRESA_USUARIO VALUES ('VENDAS', 4);
+INSERT INTO MORVA.EMPRESA_USUARIO (USERNAME, CODIGO_EMPRESA) VALUES ('VENDAS', 2);
+INSERT INTO MORVA.EMPRESA_USUARIO (USERNAME, CODIGO_EMPRESA) VALUES ('VENDAS', 1);
+INSERT INTO MORVA.EMPRESA_USUARIO (USERNAME, CODIGO_EMPRESA) VALUES ('VENDAS', 4);
 INSERT INTO MORVA_VEN.PARAMETROS (CODIGO_EMPRESA, PERCENTUAL_LIMITE_TROCA, FRETE_PADRAO, DADOS_ADICIONAIS_DANFE,
   HORA_NOTIFICACAO_LEMBRETE_TIT, SEQUENCIAL_TRANSPORTADORA)
   VALUES (2, 1.5, 'F', 'Texto da empresa 2', 0.25, 7);
@@ -46,21 +40,6 @@ INSERT INTO MORVA_VEN.PARAMETROS (CODIGO_EMPRESA, PERCENTUAL_LIMITE_TROCA) VALUE
 INSERT INTO MORVA_VEN.PARAMETROS (CODIGO_EMPRESA, PERCENTUAL_LIMITE_TROCA) VALUES (4, 9);
 INSERT INTO MORVA_VEN.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL) VALUES (7, 'Transportes Rota Sul');
 )";
-
-// The company test of the order-entry schema, when this server does not carry it yet.
-inline void RegistraPermissaoEmpresa() {
-    if (server::internal::findRoutine("MORVA.PERMISSAO_EMPRESA") != nullptr) return;
-    server::internal::RoutineInfo info;
-    info.isFunction = true;
-    info.minArgs = info.maxArgs = 1;
-    info.body = [](server::internal::RoutineCall& call) -> server::Value {
-        auto res =
-            call.runner.runSql("SELECT COUNT(*) FROM MORVA.EMPRESAS_PERMITIDAS WHERE CODIGO_EMPRESA = :E",
-                               {server::Bind{"E", call.args.at(0)}});
-        return server::Value(std::int64_t(res.result.rows.at(0).at(0).asInteger() > 0 ? 1 : 0));
-    };
-    server::internal::registerRoutine("MORVA.PERMISSAO_EMPRESA", std::move(info));
-}
 
 class MelvantaTest : public ::testing::Test {
 protected:
@@ -72,7 +51,6 @@ protected:
         std::filesystem::remove(arquivo);
         std::filesystem::copy_file(Modelo(), arquivo);
         db = server::Database::open(arquivo);
-        RegistraPermissaoEmpresa();
         rtl::Settings::Instance().Set("role.password", kSenhaPapel);
         Conexao().SetFaultInjector(&registro);
     }
@@ -97,6 +75,7 @@ protected:
             auto base = server::Database::open(nome);
             base->installSchema();
             base->createUser("VENDAS", "vendas-1");
+            base->grantRole("MORVA_USER", "VENDAS");
             base->createRole("MORVA_USER", kSenhaPapel);
             base->runScript(kPermissoes);
             return nome;

@@ -120,7 +120,7 @@ UPDATE MORVA_VEN.PARAMETROS SET MULTICTE_CONTA_CONTABIL = 3111 WHERE CODIGO_EMPR
 }
 
 TEST_F(ListaTest, WithoutPermittedCompaniesTheListIsEmptyAndOnlyNovoIsEnabled) {
-    db->runScript("DELETE FROM MORVA.TESTE_EMPRESA_USUARIO;");
+    db->runScript("DELETE FROM MORVA.EMPRESA_USUARIO;");
     TF_ParametrosVenda& lista = Abre();
     EXPECT_TRUE(Linha().IsEmpty());
     EXPECT_TRUE(lista.btnNovo->Enabled());
@@ -347,7 +347,7 @@ TEST_F(ListaTest, WithoutTheUpdateRightTheRecordWindowIsReadOnlyAndAsksNothing) 
 }
 
 TEST_F(ListaTest, TheCompanyListOfTheRecordWindow) {
-    db->runScript("DELETE FROM MORVA.TESTE_EMPRESA_USUARIO WHERE CODIGO_EMPRESA = 1;");
+    db->runScript("DELETE FROM MORVA.EMPRESA_USUARIO WHERE CODIGO_EMPRESA = 1;");
     TF_ParametrosVendaDetalhe detalhe(Application);
     detalhe.Q_Empresa->Open();
     ASSERT_EQ(detalhe.Q_Empresa->RecordCount(), 1);

@@ -226,6 +226,7 @@ TEST_F(OrderPackages, ChainOrderGetsOneStoreOrderPerCustomerAndLosesThemOnUndo) 
 
 TEST_F(OrderPackages, CompanyGrantsBelongToTheConnectedUser) {
     db->createUser("OUTRO_X", "senha-x");
+    db->grantRole("MORVA_USER", "OUTRO_X");
     run("INSERT INTO MORVA.EMPRESA_USUARIO (USERNAME, CODIGO_EMPRESA) VALUES ('MORVA', 1)");
     run("INSERT INTO MORVA.EMPRESA_USUARIO (USERNAME, CODIGO_EMPRESA) VALUES ('OUTRO_X', 2)");
     session->commit();

@@ -67,15 +67,20 @@ protected:
         db->installSchema();
         db->runScript(LeArquivo(PastaDemo() / "demo.sql"));
         db->runScript(LeArquivo(PastaDemo() / "demo_pedidos.sql"));
-        for (const char* u : {"VENDAS", "GERENTE", "CONSULTA"})
+        for (const char* u : {"VENDAS", "GERENTE", "CONSULTA"}) {
             db->createUser(u, "senha-teste");
+            db->grantRole(std::string(u) == "CONSULTA" ? "MORVA_CONSULTA" : "MORVA_USER", u);
+        }
         Conecta(usuario);
     }
 
     void Conecta(const std::string& usuario) {
         if (janela != nullptr) rtl::Free(janela);
         janela = nullptr;
-        if (!db->hasUser(usuario)) db->createUser(usuario, "senha-teste");
+        if (!db->hasUser(usuario)) {
+            db->createUser(usuario, "senha-teste");
+            db->grantRole("MORVA_USER", usuario);
+        }
         sessao = server::Session::connect(db, usuario, "senha-teste");
         sessao->setAutoCommit(true);
         base = rtl::Session().FindDatabase("Data_Base");

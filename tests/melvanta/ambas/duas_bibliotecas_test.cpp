@@ -30,6 +30,7 @@ protected:
         db = server::Database::open(arquivo);
         db->installSchema();
         db->createUser("VENDAS", "vendas-1");
+        db->grantRole("MORVA_USER", "VENDAS");
         db->createRole("MORVA_USER", kSenhaPapel);
         rtl::Settings::Instance().Set("role.password", kSenhaPapel);
         sessao = server::Session::connect(db, "VENDAS", "vendas-1");
