@@ -2,6 +2,8 @@
 // with a subtype, numbers and dates read from text under the session's national-language settings.
 #include "server/sql/Functions.h"
 
+#include "server/internal/TableFunctions.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -649,6 +651,7 @@ void registerFunctions(sqlite3* db, FunctionHost& host) {
         int flags = SQLITE_UTF8 | (volatileFn ? 0 : SQLITE_DETERMINISTIC);
         sqlite3_create_function_v2(db, name, n, flags, entry, dispatch, nullptr, nullptr, destroy);
     }
+    registerTableFunctionModules(db, &host);
 }
 
 void registerFunctionNames(sqlite3* db) {
@@ -660,6 +663,7 @@ void registerFunctionNames(sqlite3* db) {
                 sqlite3_result_error(ctx, "function not available on the catalog connection", -1);
             },
             nullptr, nullptr, nullptr);
+    registerTableFunctionModules(db, nullptr);
 }
 
 } // namespace server::internal
