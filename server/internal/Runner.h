@@ -67,6 +67,7 @@ struct RoutineInfo {
     int minArgs = 0;
     int maxArgs = 0;
     std::vector<int> outArgs; // positions (0-based) written back
+    std::vector<std::string> params; // upper-case parameter names, for calls by name (p => v)
 };
 
 void registerRoutine(const std::string& qualifiedName, RoutineInfo info);

@@ -17,6 +17,8 @@ void registerPkgItemPedido();
 void registerPkgPedido();
 void registerPkgTabelaPreco();
 void registerPkgEspecieCobranca();
+void registerPkgSaldoEstoque();
+void registerAtualizaHistCreditoCliente();
 
 // Every order-entry package above.
 inline void registerPedidoPackages() {
@@ -29,6 +31,8 @@ inline void registerPedidoPackages() {
     registerPkgPedido();
     registerPkgTabelaPreco();
     registerPkgEspecieCobranca();
+    registerPkgSaldoEstoque();
+    registerAtualizaHistCreditoCliente();
 }
 
 // The first column of the first row, Null when there is none.

@@ -103,6 +103,7 @@ struct Stmt {
 
     std::string routine;     // Call: qualified name, parts upper case unless quoted
     std::vector<Range> args; // Call
+    std::vector<std::string> argNames; // Call: the name before "=>", empty when positional
 
     Range sql;  // Sql, SelectInto: the statement without its ';'
     Range into; // SelectInto: "INTO a, b"; Sql: "RETURNING ... INTO ..." to leave out of what is sent

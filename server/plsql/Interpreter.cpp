@@ -2,6 +2,9 @@
 // block wrote it, with locals, loop records and SQL% attributes replaced by bind variables.
 #include "server/plsql/Interpreter.h"
 
+#include "server/internal/TableFunctions.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -387,13 +390,15 @@ private:
         if (!info) compileError(s.line, s.col, "PLS-00201: identifier '" + s.routine + "' must be declared");
         if (info->isFunction)
             compileError(s.line, s.col, "PLS-00221: '" + s.routine + "' is not a procedure or is undefined");
-        int n = static_cast<int>(s.args.size());
-        if (n < info->minArgs || n > info->maxArgs)
+        std::vector<int> slots;
+        bool bound = argumentSlots(s, *info, slots);
+        int n = static_cast<int>(slots.size());
+        if (!bound || n < info->minArgs || n > info->maxArgs)
             compileError(s.line, s.col,
                          "PLS-00306: wrong number or types of arguments in call to '" + s.routine + "'");
         for (int pos : info->outArgs) {
-            if (pos >= n) continue;
-            const Range& r = s.args[static_cast<std::size_t>(pos)];
+            if (pos >= n || slots[static_cast<std::size_t>(pos)] < 0) continue;
+            const Range& r = s.args[static_cast<std::size_t>(slots[static_cast<std::size_t>(pos)])];
             std::optional<Target> target = argTarget(r);
             if (!target) {
                 const Token& tok = t_[r.first];
@@ -403,6 +408,17 @@ private:
             }
             checkTarget(*target, names);
         }
+    }
+
+    // For each parameter slot of the call, the argument that fills it (-1: none, NULL).
+    static bool argumentSlots(const Stmt& s, const RoutineInfo& info, std::vector<int>& slots) {
+        bool named =
+            std::any_of(s.argNames.begin(), s.argNames.end(), [](const auto& n) { return !n.empty(); });
+        if (named) return orderArguments(info.params, info.minArgs, info.maxArgs, s.argNames, slots);
+        slots.clear();
+        for (std::size_t k = 0; k < s.args.size(); ++k)
+            slots.push_back(static_cast<int>(k));
+        return true;
     }
 
     // An argument written back by the routine must be a plain local or bind variable.
@@ -680,7 +696,7 @@ private:
                     prevEnd = t_[i].end;
                     continue;
                 }
-                bool callOrQualifier = next && (next->isOp(".") || next->isOp("("));
+                bool callOrQualifier = next && (next->isOp(".") || next->isOp("(") || next->isOp("=>"));
                 bool sqlName = names.positions.count(i) || names.columns.count(tok.text);
                 if (!callOrQualifier && !sqlName) {
                     if (auto v = local(tok.text)) {
@@ -1145,10 +1161,12 @@ private:
     void call(const Stmt& s) {
         if (isRaiseApplicationError(s.routine)) raiseApplication(s);
         const RoutineInfo* info = findRoutine(s.routine);
+        std::vector<int> slots;
+        argumentSlots(s, *info, slots);
         std::vector<Value> args;
-        args.reserve(s.args.size());
-        for (const auto& r : s.args)
-            args.push_back(eval(r));
+        args.reserve(slots.size());
+        for (int slot : slots)
+            args.push_back(slot < 0 ? Value() : eval(s.args[static_cast<std::size_t>(slot)]));
         RoutineCall rc{runner_, args};
         {
             RoutineScope scope(runner_, s.routine);
@@ -1156,7 +1174,8 @@ private:
         }
         for (int pos : info->outArgs) {
             auto p = static_cast<std::size_t>(pos);
-            if (p < s.args.size()) assign(*argTarget(s.args[p]), args[p]);
+            if (p < slots.size() && slots[p] >= 0)
+                assign(*argTarget(s.args[static_cast<std::size_t>(slots[p])]), args[p]);
         }
     }
 

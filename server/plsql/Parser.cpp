@@ -115,8 +115,12 @@ private:
     Range expr(std::initializer_list<std::string_view> stopWords,
                std::initializer_list<std::string_view> stopOps, const char* expecting) {
         Range r = scan(stopWords, stopOps, expecting);
+        int depth = 0;
         for (std::size_t i = r.first; i < r.last; ++i) {
-            if (t_[i].isOp("=>")) unsupported(t_[i], "named notation (=>) is");
+            if (t_[i].isOp("(")) ++depth;
+            if (t_[i].isOp(")")) --depth;
+            // by name only among a call's arguments, which the SQL path binds
+            if (t_[i].isOp("=>") && depth == 0) unsupported(t_[i], "named notation (=>) is");
             if (t_[i].isOp(":=")) {
                 p_ = i;
                 expected(expecting);
@@ -509,6 +513,14 @@ private:
         if (acceptOp("(")) {
             if (!cur().isOp(")")) {
                 for (;;) {
+                    std::string argName;
+                    if ((cur().kind == Tok::Ident || cur().kind == Tok::QuotedIdent) &&
+                        at(p_ + 1).isOp("=>")) {
+                        argName = cur().text;
+                        next();
+                        next();
+                    }
+                    s.argNames.push_back(argName);
                     s.args.push_back(expr({}, {",", ")"}, "an expression"));
                     if (!acceptOp(",")) break;
                 }

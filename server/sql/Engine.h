@@ -209,6 +209,8 @@ public:
     std::int64_t nextval(const std::string& sequence) override;
     std::int64_t currval(const std::string& sequence) override;
     Value callRoutine(const std::string& qualifiedName, std::vector<Value>& args) override;
+    std::vector<std::vector<Value>> callTableRoutine(const std::string& qualifiedName,
+                                                     std::vector<Value>& args) override;
     void keepError(std::exception_ptr error) override;
     void enterRoutine(std::string_view qualifiedName) override;
     void leaveRoutine() override;

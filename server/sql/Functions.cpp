@@ -2,9 +2,10 @@
 // with a subtype, numbers and dates read from text under the session's national-language settings.
 #include "server/sql/Functions.h"
 
-#include "server/sql/Translator.h"
+#include "server/internal/TableFunctions.h"
 #include "server/sql/Decimal.h"
 #include "server/sql/Tokenizer.h"
+#include "server/sql/Translator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -774,6 +775,7 @@ void registerFunctions(sqlite3* db, FunctionHost& host) {
         sqlite3_create_function_v2(db, name, n, flags, entry, fast ? asNumber : dispatch, nullptr, nullptr,
                                    destroy);
     }
+    registerTableFunctionModules(db, &host);
 }
 
 void registerFunctionNames(sqlite3* db) {
@@ -797,6 +799,7 @@ void registerFunctionNames(sqlite3* db) {
     // the decimal arithmetic a view's stored text calls
     sqlite3_create_function_v2(db, "MORVA_DEC", 1, SQLITE_UTF8, nullptr, refuse, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "MORVA_DIV", 2, SQLITE_UTF8, nullptr, refuse, nullptr, nullptr, nullptr);
+    registerTableFunctionModules(db, nullptr);
 }
 
 } // namespace server::internal

@@ -27,6 +27,9 @@ public:
     virtual std::int64_t nextval(const std::string& sequence) = 0;
     virtual std::int64_t currval(const std::string& sequence) = 0;
     virtual Value callRoutine(const std::string& qualifiedName, std::vector<Value>& args) = 0;
+    // The rows of a table function read in FROM.
+    virtual std::vector<std::vector<Value>> callTableRoutine(const std::string& qualifiedName,
+                                                             std::vector<Value>& args) = 0;
     // An exception raised inside a function travels back to the statement's caller through here.
     virtual void keepError(std::exception_ptr error) = 0;
 };

@@ -1,5 +1,6 @@
 // A session: one SQLite connection with Oracle's transaction behaviour, its binds, result sets,
 // roles, session-private temporary tables and the package state its blocks and routines keep.
+#include "server/internal/TableFunctions.h"
 #include "server/sql/Decimal.h"
 #include "server/sql/Engine.h"
 #include "server/sql/Tokenizer.h"
@@ -767,6 +768,16 @@ Value SessionImpl::callRoutine(const std::string& qualifiedName, std::vector<Val
     } guard{depth_};
     internal::RoutineCall call{*this, args};
     return r->body(call);
+}
+
+std::vector<std::vector<Value>> SessionImpl::callTableRoutine(const std::string& qualifiedName,
+                                                              std::vector<Value>& args) {
+    ++depth_;
+    struct Depth {
+        int& d;
+        ~Depth() { --d; }
+    } guard{depth_};
+    return internal::runTableFunction(*this, qualifiedName, args);
 }
 
 // ---- Session -----------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "server/Session.h"
 #include "server/internal/Runner.h"
+#include "server/internal/TableFunctions.h"
 #include "server/sql/Decimal.h"
 #include "server/sql/Tokenizer.h"
 
@@ -1239,7 +1240,9 @@ private:
                 std::string s = "MORVA_CALL(" + quoteString(upperAscii(qualified));
                 if (call) {
                     size_t close = match_[i];
-                    if (close > i + 1) s += ", " + expr(i + 1, close);
+                    for (auto& a :
+                         callArgs(i + 1, close, r->params, r->minArgs, r->maxArgs, upperAscii(qualified)))
+                        s += ", " + a;
                     i = close + 1;
                 }
                 return s + ")";
@@ -1964,6 +1967,10 @@ private:
             if (allowAlias) s += aliasAfter(i, e, "");
             return s;
         }
+        if (std::string call = tableFunctionRef(i, e); !call.empty()) {
+            if (allowAlias) call += aliasAfter(i, e, "");
+            return call;
+        }
         if (t_[i].kind != TokKind::Word && t_[i].kind != TokKind::QuotedIdent) syntax(t_[i].raw);
         auto parts = chain(i, e);
         if (parts.size() > 2) syntax(t_[parts[2]].raw);
@@ -1977,6 +1984,66 @@ private:
         std::string bare = partName(t_[parts.back()]);
         if (allowAlias) s += aliasAfter(i, e, parts.size() == 2 ? bare : "");
         return s;
+    }
+
+    // TABLE(pkg.fn(...)) or pkg.fn(...) naming a table function at i; empty when it is neither.
+    std::string tableFunctionRef(size_t& i, size_t e) {
+        size_t k = i;
+        size_t end = e;
+        bool wrapped = t_[k].is("TABLE") && k + 1 < e && t_[k + 1].kind == TokKind::LParen;
+        if (wrapped) {
+            end = match_[k + 1];
+            k += 2;
+        }
+        if (k >= end || (t_[k].kind != TokKind::Word && t_[k].kind != TokKind::QuotedIdent)) {
+            if (wrapped) unsupported("TABLE() over a collection");
+            return {};
+        }
+        auto parts = chain(k, end);
+        if (k >= end || t_[k].kind != TokKind::LParen) {
+            if (wrapped) unsupported("TABLE() over a collection");
+            return {};
+        }
+        std::string name = upperAscii(joined(parts, parts.size()));
+        const TableFunctionInfo* f = findTableFunction(name);
+        if (!f) {
+            if (!wrapped) return {};
+            throw OracleError(904, "ORA-00904: \"" + name + "\": invalid identifier");
+        }
+        size_t close = match_[k];
+        if (wrapped && close + 1 != end) syntax(t_[close + 1].raw);
+        auto args = callArgs(k + 1, close, f->params, f->minArgs, static_cast<int>(f->params.size()), name);
+        i = wrapped ? end + 1 : close + 1;
+        return tableFunctionSql(name, args);
+    }
+
+    // A routine's arguments [b, e) translated, in parameter order when some are given by name.
+    std::vector<std::string> callArgs(size_t b, size_t e, const std::vector<std::string>& params, int minArgs,
+                                      int maxArgs, const std::string& routine) {
+        std::vector<std::string> names, sql;
+        bool named = false;
+        if (b < e)
+            for (auto [ab, ae] : splitCommas(b, e)) {
+                std::string name;
+                if (ae - ab >= 3 && (t_[ab].kind == TokKind::Word || t_[ab].kind == TokKind::QuotedIdent) &&
+                    t_[ab + 1].isOp("=>")) {
+                    name = partName(t_[ab]);
+                    named = true;
+                    ab += 2;
+                }
+                if (ab >= ae) syntax(",");
+                names.push_back(name);
+                sql.push_back(expr(ab, ae));
+            }
+        if (!named) return sql;
+        std::vector<int> slots;
+        if (!orderArguments(params, minArgs, maxArgs, names, slots))
+            throw OracleError(6553, "ORA-06553: PLS-306: wrong number or types of arguments in call to '" +
+                                        routine + "'");
+        std::vector<std::string> out;
+        for (int slot : slots)
+            out.push_back(slot < 0 ? "NULL" : sql[static_cast<size_t>(slot)]);
+        return out;
     }
 
     std::string aliasAfter(size_t& i, size_t e, const std::string& fallback) {
