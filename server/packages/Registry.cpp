@@ -2,6 +2,7 @@
 // package of this folder.
 #include "server/internal/Runner.h"
 #include "server/packages/Packages.h"
+#include "server/packages/PedidoPackages.h"
 
 #include <algorithm>
 #include <cctype>
@@ -52,6 +53,7 @@ void registerAllPackages() {
         registerPkgErro();
         registerPkgInconsistenciaContabil();
         registerPkgNotificacao();
+        registerPedidoPackages();
     });
 }
 

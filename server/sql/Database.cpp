@@ -1,6 +1,7 @@
 // The database: its file, the administration connection (catalog, accounts, sequences), the
 // translation cache shared by its sessions, and the mapping of SQLite failures to Oracle's errors.
 #include "server/sql/Engine.h"
+#include "server/sql/Functions.h"
 #include "server/sql/Password.h"
 #include "server/sql/Tokenizer.h"
 
@@ -300,6 +301,7 @@ struct Stmt {
 
 DatabaseImpl::DatabaseImpl(std::string path, bool temporary) : path_(std::move(path)), temporary_(temporary) {
     aux_.open(path_, lockTimeoutMs_.load());
+    internal::registerFunctionNames(aux_.db);
     aux_.exec("PRAGMA journal_mode = WAL");
     if (temporary_) aux_.exec("PRAGMA synchronous = OFF");
     aux_.exec("BEGIN IMMEDIATE");
