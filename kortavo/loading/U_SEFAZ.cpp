@@ -1,5 +1,10 @@
-// Reading the NF-e gateway's registry answers into TXMLCadastro.
+// The taxpayer-registry lookup: reading the NF-e gateway's answers into TXMLCadastro, and the lookup
+// itself with its cache on the session database.
 #include "kortavo/loading/U_SEFAZ.h"
+
+#include "kortavo/Kortavo.h"
+#include "platform/data/DBTables.h"
+#include "platform/rest/REST.h"
 
 #include <cctype>
 #include <cstdint>
@@ -248,6 +253,202 @@ int PercorreCadastros(const std::string& xml, const std::string& ieCliente, cons
         resto.erase(0, fim + fecha.size());
     }
     return resultado;
+}
+
+} // namespace kortavo
+
+// ---------------------------------------------------------------------------------------------
+// The lookup itself, on the session database.
+
+namespace kortavo {
+
+namespace {
+
+constexpr std::size_t kMaximoCache = 4000;
+
+std::string Aparado(const std::string& s) {
+    const auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return "";
+    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+} // namespace
+
+TF_SEFAZ::TF_SEFAZ(rtl::TComponent* owner) : rtl::TForm(owner) {
+    SetName("F_SEFAZ");
+    SetCaption("Consulta Cadastro");
+    LProgresso = new rtl::TLabel(this);
+    LProgresso->SetName("LProgresso");
+    LProgresso->SetParent(this);
+    LProgresso->SetCaption("Selecione a UF do cadastro que deseja consultar e clique em \"Prosseguir\".");
+    L_nome = new rtl::TLabel(this);
+    L_nome->SetName("L_nome");
+    L_nome->SetParent(this);
+    L_cep = new rtl::TLabel(this);
+    L_cep->SetName("L_cep");
+    L_cep->SetParent(this);
+    R_endereco1 = new rtl::TRadioButton(this);
+    R_endereco1->SetName("R_endereco1");
+    R_endereco1->SetParent(this);
+}
+
+void TF_SEFAZ::Inicializa(double) {
+    XMLCadastro = TXMLCadastro();
+    _Resultado = -1;
+}
+
+void TF_SEFAZ::Progresso(const std::string& texto) {
+    LProgresso->SetCaption(texto);
+    if (Application != nullptr) Application->ProcessMessages();
+}
+
+std::string TF_SEFAZ::BuscaCidade(const std::string& codigoMunicipio, const std::string& uf) {
+    rtl::TQuery q;
+    q.DatabaseName = "Data_Base";
+    q.SQL.SetText("SELECT DESCRICAO FROM MORVA_FIN.CIDADE WHERE CODIGO_MUNICIPIO_IBGE = :cMun AND UF = :UF");
+    q.ParamByName("cMun").SetAsString(codigoMunicipio);
+    q.ParamByName("UF").SetAsString(uf);
+    q.Open();
+    return q.IsEmpty() ? std::string() : q.FieldByName("DESCRICAO")->AsString();
+}
+
+bool TF_SEFAZ::ConsultaCadastro(const std::string& CNPJ, const std::string& UF, std::string& xml,
+                                std::string& motivo) {
+    rtl::TQuery parametros;
+    parametros.DatabaseName = "Data_Base";
+    parametros.SQL.SetText(
+        "select e.cgc cnpj, p.edoc_host, p.edoc_porta, p.edoc_grupo, p.edoc_usuario, p.edoc_senha "
+        "from morva_fis.empresa e, morva_nfe.parametros p "
+        "where e.codigo_empresa = p.codigo_empresa "
+        "and e.codigo_empresa = morva.pkg_morva.get_empresa");
+    parametros.Open();
+    if (parametros.IsEmpty()) {
+        motivo = "Parametros NFE não configurado para a empresa";
+        return false;
+    }
+    const std::string host = parametros.FieldByName("EDOC_HOST")->AsString();
+    const std::string porta = parametros.FieldByName("EDOC_PORTA")->AsString();
+    const std::string grupo = parametros.FieldByName("EDOC_GRUPO")->AsString();
+    const std::string cnpjEmpresa = parametros.FieldByName("CNPJ")->AsString();
+    const std::string base = (Aparado(host).rfind("http", 0) == 0 ? host : "http://" + host) + ":" + porta;
+
+    rtl::TQuery cache;
+    cache.DatabaseName = "Data_Base";
+    cache.SQL.SetText(
+        "select xml from MORVA.CACHE_CADASTRO where cnpj = :pCNPJ and uf = :pUF and data >= (sysdate - 1)");
+    cache.ParamByName("pCNPJ").SetAsString(CNPJ);
+    cache.ParamByName("pUF").SetAsString(UF);
+    cache.Open();
+    const std::string emCache = cache.IsEmpty() ? std::string() : cache.FieldByName("XML")->AsString();
+    cache.Close();
+    if (!GetValueTag("cStat", emCache).empty()) {
+        xml = emCache;
+        return true;
+    }
+
+    rtl::TIdHTTP http;
+    http.Request.CustomHeaders = {{"encode", "true"}, {"cnpj", cnpjEmpresa}, {"grupo", grupo}};
+    http.Request.BasicAuthentication = true;
+    http.Request.Username = parametros.FieldByName("EDOC_USUARIO")->AsString();
+    http.Request.Password = parametros.FieldByName("EDOC_SENHA")->AsString();
+    http.ReadTimeout = 12000;
+    const std::string endereco = base + "/ManagerAPIWeb/nfe/conscad?grupo=" + rtl::URLEncodeParam(grupo) +
+                                 "&cnpj=" + rtl::URLEncodeParam(cnpjEmpresa) +
+                                 "&CNPJConsCad=" + rtl::URLEncodeParam(CNPJ) +
+                                 "&UF=" + rtl::URLEncodeParam(UF);
+    try {
+        xml = http.Get(endereco);
+    } catch (const rtl::EIdHTTPProtocolException& e) {
+        motivo = "Erro HTTP " + std::to_string(e.ErrorCode()) + " do eDoc.";
+        return false;
+    }
+    if (xml.size() <= kMaximoCache && !GetValueTag("cStat", xml).empty()) {
+        rtl::TQuery grava;
+        grava.DatabaseName = "Data_Base";
+        grava.SQL.SetText("BEGIN\n"
+                          "  DELETE MORVA.CACHE_CADASTRO WHERE DATA <= TRUNC(SYSDATE - 2);\n"
+                          "  DELETE MORVA.CACHE_CADASTRO WHERE CNPJ = :pCNPJ AND UF = :pUF;\n"
+                          "  INSERT INTO MORVA.CACHE_CADASTRO (CNPJ, UF, XML) VALUES (:pCNPJ, :pUF, :pXML);\n"
+                          "END;");
+        grava.ParamByName("pCNPJ").SetAsString(CNPJ);
+        grava.ParamByName("pUF").SetAsString(UF);
+        grava.ParamByName("pXML").SetAsString(xml);
+        grava.ExecSQL();
+    }
+    return true;
+}
+
+void TF_SEFAZ::MostraCadastro() {
+    L_nome->SetCaption(XMLCadastro.Nome);
+    R_endereco1->SetCaption(XMLCadastro.Endereco + " " + XMLCadastro.Numero + " " + XMLCadastro.Bairro + " " +
+                            XMLCadastro.Cidade + "-" + XMLCadastro.UF);
+    L_cep->SetCaption(XMLCadastro.CEP);
+}
+
+int TF_SEFAZ::ConsultaCNPJ(double CodigoEmpresa, const std::string& CNPJ, const std::string& UF) {
+    Progresso("Incializando variáveis de ambiente");
+    Inicializa(CodigoEmpresa);
+    _TipoDocumento = TTipoDocumentoConsulta::tdCNPJ;
+    _Documento = CNPJ;
+    Progresso("Manager eDoc Consultando Sefaz");
+    std::string xml;
+    std::string motivo;
+    std::optional<TXMLCadastro> lido;
+    try {
+        if (ConsultaCadastro(CNPJ, UF, xml, motivo)) {
+            TRespostaCadastro resposta = LeRespostaCadastro(
+                xml, [this](const std::string& c, const std::string& u) { return BuscaCidade(c, u); });
+            if (resposta.Cadastro)
+                lido = std::move(resposta.Cadastro);
+            else
+                motivo = resposta.Falha;
+        }
+    } catch (const std::exception& e) {
+        XMLCadastro.SituacaoRetorno.clear();
+        XMLCadastro.MotivoRetorno = e.what();
+        Progresso("Conexão com eDoc falhou");
+        return kCadastroSemResposta;
+    }
+    XMLCadastro.XML = xml;
+    if (!lido) {
+        XMLCadastro.SituacaoRetorno.clear();
+        XMLCadastro.MotivoRetorno = motivo;
+        Progresso("Retorno:  - " + motivo);
+        return kCadastroSemResposta;
+    }
+    Progresso("Analisando retorno");
+    XMLCadastro.SituacaoRetorno = lido->SituacaoRetorno;
+    XMLCadastro.MotivoRetorno = lido->MotivoRetorno;
+    Progresso("Retorno: " + XMLCadastro.SituacaoRetorno + " - " + XMLCadastro.MotivoRetorno);
+    if (XMLCadastro.SituacaoRetorno == "111") {
+        const std::string xmlGuardado = XMLCadastro.XML;
+        const std::string situacao = XMLCadastro.SituacaoRetorno;
+        const std::string motivoRetorno = XMLCadastro.MotivoRetorno;
+        XMLCadastro = *lido;
+        XMLCadastro.XML = xmlGuardado;
+        XMLCadastro.SituacaoRetorno = situacao;
+        XMLCadastro.MotivoRetorno = motivoRetorno;
+        MostraCadastro();
+        return XMLCadastro.SituacaoCadastro == "1" ? kCadastroHabilitado : kCadastroNaoHabilitado;
+    }
+    if (XMLCadastro.SituacaoRetorno == "112") {
+        rtl::TQuery cliente;
+        cliente.DatabaseName = "Data_Base";
+        cliente.SQL.SetText(
+            "select morva.so_numero(c.inscricao_estadual) inscricao_estadual from MORVA_FIN.CLIENTE c "
+            "where morva.so_numero(c.cgc) = morva.so_numero(:CNPJ)");
+        cliente.ParamByName("CNPJ").SetAsString(CNPJ);
+        cliente.Open();
+        const std::string ie =
+            cliente.IsEmpty() ? std::string() : cliente.FieldByName("INSCRICAO_ESTADUAL")->AsString();
+        cliente.Close();
+        const int resultado = PercorreCadastros(
+            xml, ie, [this](const std::string& c, const std::string& u) { return BuscaCidade(c, u); },
+            XMLCadastro);
+        if (resultado != kCadastroSemResposta) MostraCadastro();
+        return resultado;
+    }
+    return kCadastroOutraSituacao;
 }
 
 } // namespace kortavo

@@ -3,6 +3,9 @@
 // would refuse) and then HTML-decoded.
 #pragma once
 
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -67,5 +70,37 @@ TRespostaCadastro LeRespostaCadastro(const std::string& xml, const TBuscaCidade&
 // kCadastroSemResposta when the answer holds no complete infCad.
 int PercorreCadastros(const std::string& xml, const std::string& ieCliente, const TBuscaCidade& buscaCidade,
                       TXMLCadastro& cadastro);
+
+// The registry lookup. Each window that needs it holds its own instance. Nothing but answers that
+// carry a status is cached, and every failure answers kCadastroSemResposta.
+class TF_SEFAZ : public rtl::TForm {
+public:
+    explicit TF_SEFAZ(rtl::TComponent* owner);
+    std::string ClassName() const override { return "TF_SEFAZ"; }
+
+    rtl::TLabel* LProgresso = nullptr;
+    rtl::TLabel* L_nome = nullptr;
+    rtl::TLabel* L_cep = nullptr;
+    rtl::TRadioButton* R_endereco1 = nullptr;
+
+    TXMLCadastro XMLCadastro;
+
+    int ConsultaCNPJ(double CodigoEmpresa, const std::string& CNPJ, const std::string& UF);
+    void Inicializa(double CodigoEmpresa);
+    std::string NomeDocumento() const { return kortavo::NomeDocumento(_TipoDocumento); }
+
+private:
+    // The answer for (CNPJ, UF) from the cache or the gateway, or the reason there is none.
+    bool ConsultaCadastro(const std::string& CNPJ, const std::string& UF, std::string& xml,
+                          std::string& motivo);
+    std::string BuscaCidade(const std::string& codigoMunicipio, const std::string& uf);
+    void Progresso(const std::string& texto);
+    void MostraCadastro();
+
+    double _CodigoEmpresa = 0;
+    TTipoDocumentoConsulta _TipoDocumento = TTipoDocumentoConsulta::tdCNPJ;
+    std::string _Documento;
+    int _Resultado = -1;
+};
 
 } // namespace kortavo
