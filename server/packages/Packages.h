@@ -13,6 +13,8 @@ void registerPkgMorva();
 void registerPkgErro();
 void registerPkgInconsistenciaContabil();
 void registerPkgNotificacao();
+void registerPkgPedidoCarregamento();
+void registerPkgNotaSaida();
 
 // What MORVA.PKG_ERRO.MENSAGEM_ERRO shows for a technical message.
 std::string userErrorText(const std::string& message);

@@ -54,6 +54,8 @@ void registerAllPackages() {
         registerPkgInconsistenciaContabil();
         registerPkgNotificacao();
         registerPedidoPackages();
+        registerPkgPedidoCarregamento();
+        registerPkgNotaSaida();
     });
 }
 
