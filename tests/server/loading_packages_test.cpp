@@ -111,5 +111,12 @@ TEST_F(LoadingPackages, TheBillingDateMayBeNullOrFailAndTheVehicleDescription) {
     EXPECT_TRUE(scalar("SELECT MORVA_FRO.DESCRICAO_EQUIPAMENTO(6) FROM DUAL").isNull());
 }
 
+TEST_F(LoadingPackages, TheNlsProcedureSetsTheRealAsCurrency) {
+    EXPECT_EQ(scalar("SELECT TO_CHAR(1234.5, 'L999G999D00') FROM DUAL").asText(), " R  1.234,50");
+    run("BEGIN MORVA.SET_NLS_PARAMETERS; END;");
+    EXPECT_EQ(scalar("SELECT TO_CHAR(1234.5, 'L999G999D00') FROM DUAL").asText(), " R$  1.234,50");
+    EXPECT_EQ(scalar("SELECT TO_CHAR(12345678, 'L999G999D00') FROM DUAL").asText(), "############");
+}
+
 } // namespace
 } // namespace server::testing
