@@ -56,6 +56,7 @@ void registerAllPackages() {
         registerPedidoPackages();
         registerPkgPedidoCarregamento();
         registerPkgNotaSaida();
+        registerPkgPedidoPagamento();
     });
 }
 
