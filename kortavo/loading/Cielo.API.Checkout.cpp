@@ -72,6 +72,17 @@ std::string TCieloCheckout::AtualizarLinkPagamento(const std::string& AIdPedido,
 std::string TCieloCheckout::ExcluirLinkPagamento(const std::string& AIdPedido, std::string& AJsonRetorno) {
     return Executa(Operacao::Excluir, AIdPedido, AJsonRetorno);
 }
+std::string TCieloCheckout::ConsultarLinkPagamento(const std::string& AIdPedido, std::string& AJsonRetorno) {
+    return Executa(Operacao::ConsultarLink, AIdPedido, AJsonRetorno);
+}
+std::string TCieloCheckout::ConsultarPagamentoIDLink(const std::string& AIdPedido,
+                                                     std::string& AJsonRetorno) {
+    return Executa(Operacao::PagamentoLink, AIdPedido, AJsonRetorno);
+}
+std::string TCieloCheckout::ConsultarPagamentoCheckoutOrderNumber(const std::string& AIdPedido,
+                                                                  std::string& AJsonRetorno) {
+    return Executa(Operacao::PagamentoOrderNumber, AIdPedido, AJsonRetorno);
+}
 std::string TCieloCheckout::CapturarTransacao(const std::string& AIdPedido, std::string& AJsonRetorno) {
     return Executa(Operacao::Capturar, AIdPedido, AJsonRetorno);
 }
@@ -251,6 +262,84 @@ void TCieloCheckout::GravaRetornoTransacao(TBruvolkaCheckoutConn& conn, const st
         p);
 }
 
+bool TCieloCheckout::AutorizacaoVigente(TBruvolkaCheckoutConn& conn, const std::string& AIdPedido) {
+    rtl::TFDQuery q;
+    q.Connection = &conn.FDConnection;
+    q.SQL.SetText(
+        "SELECT 1 FROM MORVA_VEN.PEDIDO P WHERE P.SEQUENCIAL_PEDIDO = :pedido AND "
+        "NVL((SELECT MAX(H.VIGENCIA_AUTORIZACAO) FROM MORVA_VEN.HISTORICO_TRANSACAO_CARTAO H "
+        "WHERE H.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO AND H.OPERACAO = 'A'), P.DATA_ENTREGA) >= SYSDATE "
+        "AND EXISTS (SELECT 1 FROM MORVA_VEN.HISTORICO_TRANSACAO_CARTAO H2 WHERE H2.SEQUENCIAL_PEDIDO = "
+        "P.SEQUENCIAL_PEDIDO AND H2.OPERACAO = 'A')");
+    q.ParamByName("pedido").SetAsFloat(std::stod(AIdPedido));
+    q.Open();
+    return !q.IsEmpty();
+}
+
+void TCieloCheckout::GravaRetornoPagamentoLink(TBruvolkaCheckoutConn& conn, const std::string& AIdPedido,
+                                               const std::string& resposta) {
+    const auto lido = LeRetornoPagamentoLink(resposta);
+    if (!lido || !lido->Letras) return;
+    rtl::TParams p;
+    Param(p, "pedido", rtl::ftFloat).SetAsFloat(std::stod(AIdPedido));
+    Param(p, "agora", rtl::ftDateTime).SetAsDateTime(rtl::Now());
+    Param(p, "evento", rtl::ftDateTime).SetAsDateTime(lido->DataEvento);
+    Param(p, "vigencia", rtl::ftDateTime).SetAsDateTime(rtl::TDateTime(rtl::Now() + 15.0));
+    Param(p, "valor", rtl::ftFloat).SetAsFloat(static_cast<double>(lido->PriceCentavos) / 100.0);
+    Param(p, "status", rtl::ftInteger).SetAsInteger(lido->Status);
+    Param(p, "ordem").SetAsString(lido->OrderNumber);
+    Param(p, "situacao").SetAsString(std::string(1, lido->Letras->Situacao));
+    Param(p, "cartao").SetAsString(std::string(1, lido->Letras->CartaoSituacao));
+    Param(p, "operacao").SetAsString(std::string(1, lido->Letras->Operacao));
+    conn.FDConnection.ExecSQL(
+        "BEGIN\n"
+        "  MORVA.PKG_RPL.ENABLE_REPLICATION_MODE;\n"
+        "  UPDATE MORVA_VEN.PEDIDO SET ORDER_NUMBER_LINK = NVL(:ordem, ORDER_NUMBER_LINK), SITUACAO = "
+        ":situacao, "
+        "CARTAO_SITUACAO = :cartao, DATA_ALTERACAO = :agora WHERE SEQUENCIAL_PEDIDO = :pedido;\n"
+        "  INSERT INTO MORVA_VEN.HISTORICO_TRANSACAO_CARTAO (ID_HISTORICO_TRANSACAO_CARTAO, "
+        "SEQUENCIAL_PEDIDO, "
+        "OPERACAO, DATA, DATA_EVENTO, VIGENCIA_AUTORIZACAO, VALOR, STATUS) VALUES "
+        "(MORVA_VEN.SQ_HISTORICO_TRANSACAO_CARTAO.NEXTVAL, :pedido, :operacao, :agora, :evento, :vigencia, "
+        ":valor, "
+        ":status);\n"
+        "  COMMIT;\n"
+        "  MORVA.PKG_RPL.DISABLE_REPLICATION_MODE;\n"
+        "END;",
+        p);
+}
+
+void TCieloCheckout::GravaRetornoPagamentoOrderNumber(TBruvolkaCheckoutConn& conn,
+                                                      const std::string& AIdPedido,
+                                                      const std::string& resposta) {
+    const TRetornoPagamentoOrderNumber lido = LeRetornoPagamentoOrderNumber(resposta);
+    if (!lido.Letras) return;
+    rtl::TParams p;
+    Param(p, "pedido", rtl::ftFloat).SetAsFloat(std::stod(AIdPedido));
+    Param(p, "agora", rtl::ftDateTime).SetAsDateTime(rtl::Now());
+    Param(p, "evento", rtl::ftDateTime).SetAsDateTime(lido.DataEvento);
+    Param(p, "vigencia", rtl::ftDateTime).SetAsDateTime(lido.Validade);
+    Param(p, "valor", rtl::ftFloat).SetAsFloat(static_cast<double>(lido.ValorCentavos) / 100.0);
+    Param(p, "status", rtl::ftInteger).SetAsInteger(lido.Status);
+    Param(p, "cartao").SetAsString(std::string(1, lido.Letras->CartaoSituacao));
+    Param(p, "operacao").SetAsString(std::string(1, lido.Letras->Operacao));
+    Param(p, "bandeira").SetAsString(lido.Bandeira);
+    Param(p, "autorizacao").SetAsString(lido.CodigoAutorizacao);
+    conn.FDConnection.ExecSQL(
+        "BEGIN\n"
+        "  UPDATE MORVA_VEN.PEDIDO SET CARTAO_SITUACAO = :cartao WHERE SEQUENCIAL_PEDIDO = :pedido AND "
+        "NVL(CARTAO_SITUACAO, ' ') <> :cartao;\n"
+        "  INSERT INTO MORVA_VEN.HISTORICO_TRANSACAO_CARTAO (ID_HISTORICO_TRANSACAO_CARTAO, "
+        "SEQUENCIAL_PEDIDO, "
+        "OPERACAO, DATA, DATA_EVENTO, VIGENCIA_AUTORIZACAO, VALOR, STATUS, BANDEIRA, CODIGO_AUTORIZACAO) "
+        "VALUES "
+        "(MORVA_VEN.SQ_HISTORICO_TRANSACAO_CARTAO.NEXTVAL, :pedido, :operacao, :agora, :evento, :vigencia, "
+        ":valor, "
+        ":status, :bandeira, :autorizacao);\n"
+        "END;",
+        p);
+}
+
 std::string TCieloCheckout::Executa(Operacao op, const std::string& AIdPedido, std::string& AJsonRetorno) {
     std::string resultado = "OK";
     auto conn = std::make_unique<TBruvolkaCheckoutConn>(nullptr);
@@ -276,8 +365,12 @@ std::string TCieloCheckout::Executa(Operacao op, const std::string& AIdPedido, s
                                      "habilitada, Verifique.");
             op = Operacao::Atualizar;
         }
-        if ((op == Operacao::Atualizar || op == Operacao::Excluir) && pedido.idLink.empty())
+        if ((op == Operacao::Atualizar || op == Operacao::Excluir || op == Operacao::ConsultarLink ||
+             op == Operacao::PagamentoLink) &&
+            pedido.idLink.empty())
             throw rtl::Exception("ID Link Checkout Cielo não localizado, Verifique.");
+        if (op == Operacao::PagamentoOrderNumber && pedido.orderNumber.empty())
+            throw rtl::Exception("Order Number Link não gerado para o pedido, Verifique.");
         if (op == Operacao::Capturar || op == Operacao::Cancelar) {
             if (pedido.orderNumber.empty())
                 throw rtl::Exception("Order Number Link não gerado para o pedido, Verifique.");
@@ -303,6 +396,15 @@ std::string TCieloCheckout::Executa(Operacao op, const std::string& AIdPedido, s
         case Operacao::Excluir:
             recurso = "ExcluirLinkPagamento", letra = "D", parametro = pedido.idLink;
             break;
+        case Operacao::ConsultarLink:
+            recurso = "ConsultarLinkPagamento", letra = "G", parametro = pedido.idLink;
+            break;
+        case Operacao::PagamentoLink:
+            recurso = "ConsultarPagamentoIDLink", letra = "G", parametro = pedido.idLink + "/payments";
+            break;
+        case Operacao::PagamentoOrderNumber:
+            recurso = "ConsultarPagamentoCheckoutOrderNumber", letra = "G", parametro = pedido.orderNumber;
+            break;
         case Operacao::Capturar:
         case Operacao::Cancelar: {
             const bool captura = op == Operacao::Capturar;
@@ -315,6 +417,7 @@ std::string TCieloCheckout::Executa(Operacao op, const std::string& AIdPedido, s
         }
         }
         if (conn->RecursoHabilitado(pedido.idApi, recurso)) {
+            const bool vigente = op == Operacao::PagamentoLink ? AutorizacaoVigente(*conn, AIdPedido) : true;
             VerificaToken(*conn, pedido.idApi, AIdPedido);
             const std::string servico = conn->RetornaNomeServico(pedido.idApi, recurso);
             TJSONObject corpo = TJSONObject::object();
@@ -330,7 +433,8 @@ std::string TCieloCheckout::Executa(Operacao op, const std::string& AIdPedido, s
             }
             int status = 0;
             resultado = conn->RequestJson(pedido.idApi, letra, servico, recurso, AIdPedido, corpo, parametro,
-                                          status, AJsonRetorno, letra, TAutenticacao::OAUTH2, false, true);
+                                          status, AJsonRetorno, letra, TAutenticacao::OAUTH2,
+                                          op == Operacao::PagamentoLink, vigente);
         }
         if (resultado == "OK") {
             try {
@@ -343,6 +447,15 @@ std::string TCieloCheckout::Executa(Operacao op, const std::string& AIdPedido, s
                     break;
                 case Operacao::Excluir:
                     GravaRetornoLink(*conn, AIdPedido, AJsonRetorno, 'D', "");
+                    break;
+                case Operacao::ConsultarLink:
+                    GravaRetornoLink(*conn, AIdPedido, AJsonRetorno, 'G', "");
+                    break;
+                case Operacao::PagamentoLink:
+                    GravaRetornoPagamentoLink(*conn, AIdPedido, AJsonRetorno);
+                    break;
+                case Operacao::PagamentoOrderNumber:
+                    GravaRetornoPagamentoOrderNumber(*conn, AIdPedido, AJsonRetorno);
                     break;
                 case Operacao::Capturar:
                 case Operacao::Cancelar:

@@ -20,17 +20,35 @@ public:
     std::string CriarLinkPagamento(const std::string& AIdPedido, std::string& AJsonRetorno);
     std::string AtualizarLinkPagamento(const std::string& AIdPedido, std::string& AJsonRetorno);
     std::string ExcluirLinkPagamento(const std::string& AIdPedido, std::string& AJsonRetorno);
+    std::string ConsultarLinkPagamento(const std::string& AIdPedido, std::string& AJsonRetorno);
+    std::string ConsultarPagamentoIDLink(const std::string& AIdPedido, std::string& AJsonRetorno);
+    std::string ConsultarPagamentoCheckoutOrderNumber(const std::string& AIdPedido,
+                                                      std::string& AJsonRetorno);
     std::string CapturarTransacao(const std::string& AIdPedido, std::string& AJsonRetorno);
     std::string CancelarTransacao(const std::string& AIdPedido, std::string& AJsonRetorno);
 
 private:
     struct Pedido;
-    enum class Operacao { Criar, Atualizar, Excluir, Capturar, Cancelar };
+    enum class Operacao {
+        Criar,
+        Atualizar,
+        Excluir,
+        ConsultarLink,
+        PagamentoLink,
+        PagamentoOrderNumber,
+        Capturar,
+        Cancelar
+    };
     std::string Executa(Operacao op, const std::string& AIdPedido, std::string& AJsonRetorno);
     Pedido LePedido(TBruvolkaCheckoutConn& conn, const std::string& AIdPedido);
     void VerificaToken(TBruvolkaCheckoutConn& conn, const std::string& AIdAPI, const std::string& AIdPedido);
     void GravaRetornoLink(TBruvolkaCheckoutConn& conn, const std::string& AIdPedido,
                           const std::string& resposta, char letra, const std::string& cartaoSituacao);
+    bool AutorizacaoVigente(TBruvolkaCheckoutConn& conn, const std::string& AIdPedido);
+    void GravaRetornoPagamentoLink(TBruvolkaCheckoutConn& conn, const std::string& AIdPedido,
+                                   const std::string& resposta);
+    void GravaRetornoPagamentoOrderNumber(TBruvolkaCheckoutConn& conn, const std::string& AIdPedido,
+                                          const std::string& resposta);
     void GravaRetornoTransacao(TBruvolkaCheckoutConn& conn, const std::string& AIdPedido,
                                const std::string& resposta, long long centavos, bool captura);
 };

@@ -32,6 +32,8 @@ protected:
             if (r.Path.find("/svc/Token") != std::string::npos)
                 return {200, "application/json",
                         R"({"access_token":"renovado","token_type":"bearer","expires_in":"3600"})", 0};
+            if (r.Path.find("/payments") != std::string::npos) return pagamentos;
+            if (r.Path.find("OrderNumber") != std::string::npos) return pagamentoOrdem;
             if (r.Path.find("Transacao") != std::string::npos)
                 return {200, "application/json", "{\"status\":\"" + statusTransacao + "\"}", 0};
             return {200, "application/json", R"({"id":"L1","shortUrl":"https://c.io/L1","price":"123450"})",
@@ -48,6 +50,8 @@ protected:
         return (checkout.*f)("100", retorno);
     }
     std::string statusTransacao = "2";
+    ScriptedReply pagamentos{200, "application/json", "", 0};
+    ScriptedReply pagamentoOrdem{200, "application/json", "", 0};
     int atrasoMs = 0;
 };
 
@@ -207,6 +211,91 @@ TEST_F(CieloCheckoutTest, AWriteMeetingTheHostsUncommittedRowEndsAsTheErrorWithN
     EXPECT_EQ(Texto("SELECT ID_LINK FROM MORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 100"), "");
     EXPECT_EQ(Count("SELECT COUNT(*) FROM MORVA_VEN.HISTORICO_TRANSACAO_CARTAO"), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM MORVA_VEN.NOTIFICACAO_LINK_PAGAMENTO"), 0);
+}
+
+TEST_F(CieloCheckoutTest, AnEmptyNotFoundWhileTheAuthorisationLapsedIsAnExpiredPayment) {
+    Run("UPDATE MORVA_VEN.PEDIDO SET ID_LINK = 'L1', ORDER_NUMBER_LINK = 'ON0', CARTAO_SITUACAO = 'P', "
+        "DATA_ENTREGA = "
+        "SYSDATE - 3 WHERE SEQUENCIAL_PEDIDO = 100");
+    pagamentos = {404, "application/json", "", 0};
+    EXPECT_EQ(Operacao(&TCieloCheckout::ConsultarPagamentoIDLink), "OK");
+    EXPECT_EQ(servidor.Requests().back().Path, "/api/svc/ConsultarPagamentoIDLink/L1/payments");
+    EXPECT_EQ(Texto("SELECT SITUACAO || CARTAO_SITUACAO || ORDER_NUMBER_LINK FROM MORVA_VEN.PEDIDO WHERE "
+                    "SEQUENCIAL_PEDIDO = 100"),
+              "CCON0");
+    EXPECT_EQ(
+        Count("SELECT COUNT(*) FROM MORVA_VEN.HISTORICO_TRANSACAO_CARTAO WHERE OPERACAO = 'C' AND STATUS = 4 "
+              "AND VALOR = 0"),
+        1);
+    EXPECT_EQ(Count("SELECT MORVA.PKG_RPL.IS_REPLICATION_MODE FROM DUAL"), 0);
+}
+
+TEST_F(CieloCheckoutTest, PendingOrNotFinishedPaymentsRecordNothing) {
+    Run("UPDATE MORVA_VEN.PEDIDO SET ID_LINK = 'L1', ORDER_NUMBER_LINK = 'ON1' WHERE SEQUENCIAL_PEDIDO = "
+        "100");
+    for (const char* status : {"Pending", "Not Finished", "não finalizado"}) {
+        pagamentos = {
+            200, "application/json",
+            std::string(
+                R"({"orders":[{"orderNumber":"ON2","payment":{"createdDate":"2026-12-19T10:00:00Z",)") +
+                R"("status":")" + status + R"(","price":"100"}}]})",
+            0};
+        EXPECT_EQ(Operacao(&TCieloCheckout::ConsultarPagamentoIDLink), "OK") << status;
+        pagamentoOrdem = {
+            200, "application/json",
+            std::string(R"({"cart":{"items":[{"unitPrice":100}]},"payment":{"createdDate":"2026-12-19",)") +
+                R"("finishedDate":"2026-12-19","status":")" + status + R"("}})",
+            0};
+        EXPECT_EQ(Operacao(&TCieloCheckout::ConsultarPagamentoCheckoutOrderNumber), "OK") << status;
+    }
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM MORVA_VEN.HISTORICO_TRANSACAO_CARTAO"), 0);
+    EXPECT_EQ(Texto("SELECT ORDER_NUMBER_LINK FROM MORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 100"), "ON1");
+}
+
+TEST_F(CieloCheckoutTest, PaidByLinkAndAuthorisedByOrderNumberAreRecorded) {
+    Run("UPDATE MORVA_VEN.PEDIDO SET ID_LINK = 'L1' WHERE SEQUENCIAL_PEDIDO = 100");
+    pagamentos = {
+        200, "application/json",
+        R"({"orders":[{"orderNumber":"ON9","payment":{"createdDate":"2026-12-19T10:00:00Z","status":"Paid",)"
+        R"("price":"123450"}}]})",
+        0};
+    EXPECT_EQ(Operacao(&TCieloCheckout::ConsultarPagamentoIDLink), "OK");
+    EXPECT_EQ(Texto("SELECT SITUACAO || CARTAO_SITUACAO || ORDER_NUMBER_LINK FROM MORVA_VEN.PEDIDO WHERE "
+                    "SEQUENCIAL_PEDIDO = 100"),
+              "AAON9");
+    pagamentoOrdem = {
+        200, "application/json",
+        R"({"cart":{"items":[{"unitPrice":"123450"}]},"payment":{"createdDate":"2026-12-19",)"
+        R"("finishedDate":"2026-12-19","status":"Authorized","brand":"Visa","authorizationCode":"X1"}})",
+        0};
+    EXPECT_EQ(Operacao(&TCieloCheckout::ConsultarPagamentoCheckoutOrderNumber), "OK");
+    EXPECT_EQ(servidor.Requests().back().Path, "/api/svc/ConsultarPagamentoCheckoutOrderNumber/ON9");
+    EXPECT_EQ(
+        Count(
+            "SELECT COUNT(*) FROM MORVA_VEN.HISTORICO_TRANSACAO_CARTAO WHERE OPERACAO = 'P' AND STATUS = 2"),
+        1);
+    EXPECT_EQ(
+        Count("SELECT COUNT(*) FROM MORVA_VEN.HISTORICO_TRANSACAO_CARTAO WHERE OPERACAO = 'F' AND BANDEIRA = "
+              "'Visa' AND CODIGO_AUTORIZACAO = 'X1' AND VALOR = 1234.5"),
+        1);
+}
+
+TEST_F(CieloCheckoutTest, WithoutItsResourceADeleteClearsTheLinkAndOtherOperationsFindNoAnswer) {
+    Run("UPDATE MORVA_VEN.PEDIDO SET ID_LINK = 'L1', URL_LINK = 'u' WHERE SEQUENCIAL_PEDIDO = 100");
+    Run("DELETE FROM MORVA_MAT.INTEGRACAO_RECURSO WHERE NOME_RECURSO IN ('ExcluirLinkPagamento', "
+        "'ConsultarLinkPagamento')");
+    EXPECT_EQ(Operacao(&TCieloCheckout::ConsultarLinkPagamento),
+              "Retorno da API vazio. Por favor verifique.");
+    EXPECT_EQ(Operacao(&TCieloCheckout::ExcluirLinkPagamento), "OK");
+    EXPECT_TRUE(servidor.Requests().empty());
+    EXPECT_EQ(
+        Texto("SELECT ID_LINK || URL_LINK || CARTAO_SITUACAO FROM MORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = "
+              "100"),
+        "C");
+    EXPECT_EQ(
+        Count(
+            "SELECT COUNT(*) FROM MORVA_VEN.HISTORICO_TRANSACAO_CARTAO WHERE OPERACAO = 'C' AND STATUS = 5"),
+        1);
 }
 
 } // namespace
