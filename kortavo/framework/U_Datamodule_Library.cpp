@@ -122,13 +122,18 @@ void TDataModule_Library::DataModuleCreate(rtl::TObject*) {
     cxLocalizer->SetActive(true);
 }
 
-void TDataModule_Library::Database1AfterConnect(rtl::TCustomConnection* Sender) {
-    auto* database = dynamic_cast<rtl::TDatabase*>(Sender);
+std::string ComandoPapelAplicacao() {
     const rtl::Settings& settings = rtl::Settings::Instance();
     const std::string papel = settings.Get("role.name", "MORVA_USER");
     const std::string senha = settings.Get("role.password", "");
     if (!PalavraSimples(papel) || !PalavraSimples(senha))
         throw rtl::EDatabaseError("A senha do papel da aplicação não está configurada ou não é válida.");
+    return "SET ROLE " + papel + " IDENTIFIED BY " + senha;
+}
+
+void TDataModule_Library::Database1AfterConnect(rtl::TCustomConnection* Sender) {
+    auto* database = dynamic_cast<rtl::TDatabase*>(Sender);
+    const std::string comandoPapel = ComandoPapelAplicacao();
 
     double empresa = 1;
     if (database != nullptr) {
@@ -138,7 +143,7 @@ void TDataModule_Library::Database1AfterConnect(rtl::TCustomConnection* Sender) 
 
     rtl::TQuery query;
     query.DatabaseName = database != nullptr ? database->DatabaseName() : "Data_Base";
-    query.SQL.SetText("SET ROLE " + papel + " IDENTIFIED BY " + senha);
+    query.SQL.SetText(comandoPapel);
     query.ExecSQL();
     query.SQL.SetText("BEGIN MORVA.SET_NLS_PARAMETERS; END;");
     query.ExecSQL();

@@ -59,6 +59,10 @@ private:
 
 extern TDataModule_Library* DataModule_Library;
 
+// The statement that enables the application role (settings role.name, role.password), shared by
+// every connection of the library; raises when the password is not configured.
+std::string ComandoPapelAplicacao();
+
 // Folder of the running program (not of this library), with the trailing separator.
 std::string PastaPrograma();
 

@@ -150,7 +150,7 @@ THttpResponse TCurlTransport::Send(const THttpRequest& request) {
     curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, request.Method.c_str());
     if (request.Method == "GET") {
         curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
-    } else if (request.Method != "HEAD") {
+    } else if (request.Method != "HEAD" && !(request.Method == "DELETE" && request.Body.empty())) {
         curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.Body.data());
         curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.Body.size()));
     }

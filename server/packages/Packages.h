@@ -15,6 +15,9 @@ void registerPkgInconsistenciaContabil();
 void registerPkgNotificacao();
 void registerDbmsOutput();
 void registerConverteNumeroEmHoras();
+void registerPkgPedidoCarregamento();
+void registerPkgNotaSaida();
+void registerPkgPedidoPagamento();
 
 // What MORVA.PKG_ERRO.MENSAGEM_ERRO shows for a technical message.
 std::string userErrorText(const std::string& message);

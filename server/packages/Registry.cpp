@@ -65,6 +65,9 @@ void registerAllPackages() {
         registerDbmsOutput();
         registerPedidoPackages();
         registerConverteNumeroEmHoras();
+        registerPkgPedidoCarregamento();
+        registerPkgNotaSaida();
+        registerPkgPedidoPagamento();
     });
 }
 

@@ -531,7 +531,10 @@ std::string formatNumberModel(double v, std::string_view format, const Nls& nls)
             bool more = wi >= 0 || (firstZero != std::string::npos && static_cast<size_t>(k) > firstZero);
             outInt.insert(outInt.begin(), more ? (m == 'G' ? nls.group : ',') : ' ');
         } else if (m == '$' || m == 'L') {
-            outInt.insert(outInt.begin(), m == '$' ? '$' : 'R');
+            if (m == '$')
+                outInt.insert(outInt.begin(), '$');
+            else
+                outInt.insert(0, nls.currency);
         }
     }
     std::string outFrac;

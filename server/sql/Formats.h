@@ -12,6 +12,7 @@ struct Nls {
     std::string dateFormat = "DD/MM/YYYY";
     char decimal = ',';
     char group = '.';
+    std::string currency = "R"; // what the L mask prints
     bool portuguese = true; // month and day names
 };
 

@@ -647,6 +647,8 @@ ExecResult SessionImpl::run(std::string_view sql, const Binds& binds, bool topLe
             else if (name == "NLS_NUMERIC_CHARACTERS" && value.size() >= 2) {
                 nls_.decimal = value[0];
                 nls_.group = value[1];
+            } else if (name == "NLS_CURRENCY") {
+                nls_.currency = value;
             } else if (name == "NLS_DATE_LANGUAGE" || name == "NLS_LANGUAGE") {
                 std::string v = upperAscii(value);
                 nls_.portuguese =

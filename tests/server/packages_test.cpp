@@ -71,9 +71,10 @@ TEST_F(PackagesTest, GetEmpresaIsAFunctionAndSetEmpresaAProcedure) {
 
 TEST_F(PackagesTest, SetNlsParametersSetsBrazilianFormats) {
     runBlock(db, "BEGIN MORVA.SET_NLS_PARAMETERS; END;", {});
-    ASSERT_EQ(db.sent.size(), 2u);
+    ASSERT_EQ(db.sent.size(), 3u);
     EXPECT_EQ(db.sent[0].sql, "ALTER SESSION SET NLS_NUMERIC_CHARACTERS = ',.'");
     EXPECT_EQ(db.sent[1].sql, "ALTER SESSION SET NLS_DATE_FORMAT = 'DD/MM/YYYY'");
+    EXPECT_EQ(db.sent[2].sql, "ALTER SESSION SET NLS_CURRENCY = 'R$'");
 }
 
 struct RightsCase {

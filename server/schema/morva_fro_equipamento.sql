@@ -1,0 +1,8 @@
+-- The vehicles' equipment, described on certificate layouts.
+
+CREATE TABLE MORVA_FRO.EQUIPAMENTO (
+  CODIGO_EQUIPAMENTO  NUMBER(10) NOT NULL,
+  DESCRICAO           VARCHAR2(200),
+  PLACA               VARCHAR2(10),
+  CONSTRAINT PK_EQUIPAMENTO PRIMARY KEY (CODIGO_EQUIPAMENTO)
+);

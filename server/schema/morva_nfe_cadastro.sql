@@ -1,0 +1,35 @@
+-- The taxpayer-registry lookup: the NF-e gateway of each company, the company's own CNPJ, the
+-- cities by their IBGE municipality code, and the cache of the registry's answers.
+
+CREATE TABLE MORVA_NFE.PARAMETROS (
+  CODIGO_EMPRESA  NUMBER(5) NOT NULL,
+  EDOC_HOST       VARCHAR2(200),
+  EDOC_PORTA      VARCHAR2(10),
+  EDOC_GRUPO      VARCHAR2(60),
+  EDOC_USUARIO    VARCHAR2(100),
+  EDOC_SENHA      VARCHAR2(100),
+  CONSTRAINT PK_NFE_PARAMETROS PRIMARY KEY (CODIGO_EMPRESA)
+);
+
+ALTER TABLE MORVA_FIS.EMPRESA ADD (
+  CGC  VARCHAR2(20)
+);
+
+ALTER TABLE MORVA_FIN.CIDADE ADD (
+  DESCRICAO              VARCHAR2(60),
+  CODIGO_MUNICIPIO_IBGE  VARCHAR2(10)
+);
+
+ALTER TABLE MORVA_FIN.CLIENTE ADD (
+  UF           VARCHAR2(2),
+  TIPO_PESSOA  VARCHAR2(1)
+);
+
+-- At most one answer per document and state; DATA is stamped by the database on insert.
+CREATE TABLE MORVA.CACHE_CADASTRO (
+  CNPJ  VARCHAR2(60) NOT NULL,
+  UF    VARCHAR2(2) NOT NULL,
+  XML   VARCHAR2(4000),
+  DATA  DATE DEFAULT SYSDATE,
+  CONSTRAINT PK_CACHE_CADASTRO PRIMARY KEY (CNPJ, UF)
+);
