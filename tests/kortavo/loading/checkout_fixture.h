@@ -33,6 +33,7 @@ protected:
         db->installSchema();
         db->createUser("VENDAS", "vendas-1");
         db->createRole("MORVA_USER", kSenhaPapel);
+        db->grantRole("MORVA_USER", "VENDAS");
         db->setLockTimeout(300);
         rtl::Settings::Instance().Set("role.password", kSenhaPapel);
         rtl::Settings::Instance().Set("http.connect_timeout_ms", "2000");
