@@ -2,6 +2,8 @@
 // across units would lose the order and could reach registries not built yet.
 #include "kortavo/contracts/Contratos.h"
 
+#include "kortavo/contracts/WSCargas.h"
+
 #include <memory>
 
 namespace kortavo {
@@ -18,7 +20,9 @@ std::unique_ptr<rtl::TSoapRegistries>& Registros() {
 } // namespace
 
 const std::vector<rtl::TContractUnit>& UnidadesContrato() {
-    static const std::vector<rtl::TContractUnit> unidades = {};
+    static const std::vector<rtl::TContractUnit> unidades = {
+        WSCargas::Unidade(),
+    };
     return unidades;
 }
 
