@@ -402,6 +402,17 @@ class Gen:
         o.append("namespace {")
         o.append("template <rtl::TTypeWord W> const rtl::TTypeInfo& Palavra() { return rtl::TypeWordInfo(W); }")
         o.append("")
+        o.append("// A required text that may be nil goes as nil when empty (a booking not yet referenced).")
+        o.append("template <auto Field> rtl::TSoapValue TextoOuNil(const rtl::TRemotable& r) {")
+        o.append("    using C = typename rtl::soapdetail::MemberPointer<decltype(Field)>::Class;")
+        o.append("    const std::string& s = static_cast<const C&>(r).*Field;")
+        o.append("    return s.empty() ? rtl::TSoapValue() : rtl::TSoapValue(s);")
+        o.append("}")
+        o.append("rtl::TMemberInfo NilQuandoVazio(rtl::TMemberInfo m, rtl::TSoapValue (*get)(const rtl::TRemotable&)) {")
+        o.append("    m.Get = get;")
+        o.append("    return m;")
+        o.append("}")
+        o.append("")
         o.append("} // namespace")
         o.append("")
         o.append("namespace descritores {")
@@ -429,8 +440,11 @@ class Gen:
             for m in r.members:
                 flag = f", &{r.name}::F{m.name}_Specified" if m.optional else ""
                 fl = "rtl::mfNillable" if m.nillable else "rtl::mfNone"
-                o.append(f"        rtl::Member<&{r.name}::F{m.name}{flag}>({cxx_string(m.name)}, "
-                         f"{self.type_of(m.type)}, {fl}),")
+                member = (f"rtl::Member<&{r.name}::F{m.name}{flag}>({cxx_string(m.name)}, "
+                          f"{self.type_of(m.type)}, {fl})")
+                if m.type == "string" and m.nillable and not m.optional:
+                    member = f"NilQuandoVazio({member}, &TextoOuNil<&{r.name}::F{m.name}>)"
+                o.append(f"        {member},")
             o.append("    });")
             o.append("    return info;\n}")
             o.append(f"const rtl::TRecordInfo* {r.element}::RecordInfo() const {{ return &Info(); }}")

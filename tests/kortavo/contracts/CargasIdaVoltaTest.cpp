@@ -256,6 +256,20 @@ TEST_F(IdaVolta, ABorderChainDeeperThanTheReadersLimitIsAWrongShape) {
     EXPECT_EQ(n, profundidade + 1);
 }
 
+TEST_F(IdaVolta, ANewBookingSendsItsEmptyReferencesAsNil) {
+    auto b = std::make_unique<kortavo::WSCargas::Booking2>();
+    b->SetReference("BK-1");
+    const auto xml = Escreve("EcoBooking2", *b);
+    EXPECT_NE(xml.find(":ProtocolReferenceIntegration xsi:nil=\"true\"/>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find(":ClientReference xsi:nil=\"true\"/>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find(":Reference>BK-1</"), std::string::npos) << xml;
+    EXPECT_NE(xml.find(":ModeOfTransport>0</"), std::string::npos) << xml;
+    auto lido = Le("EcoBooking2", xml);
+    ASSERT_TRUE(lido);
+    EXPECT_EQ(dynamic_cast<kortavo::WSCargas::Booking2&>(*lido).ClientReference(), "");
+    EXPECT_EQ(Escreve("EcoBooking2", *lido), xml);
+}
+
 TEST_F(IdaVolta, TheCertificatePasswordGoesOnlyIntoTheMessage) {
     auto e = std::make_unique<kortavo::WSCargas::Empresa4>();
     e->SetSenhaCertificado("segredo-123");
