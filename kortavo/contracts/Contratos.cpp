@@ -2,7 +2,9 @@
 // across units would lose the order and could reach registries not built yet.
 #include "kortavo/contracts/Contratos.h"
 
+#ifndef KORTAVO_SEM_CONTRATOS
 #include "kortavo/contracts/WSCargas.h"
+#endif
 
 #include <memory>
 
@@ -20,8 +22,11 @@ std::unique_ptr<rtl::TSoapRegistries>& Registros() {
 } // namespace
 
 const std::vector<rtl::TContractUnit>& UnidadesContrato() {
+    // The benchmark's baseline library is built without the units.
     static const std::vector<rtl::TContractUnit> unidades = {
+#ifndef KORTAVO_SEM_CONTRATOS
         WSCargas::Unidade(),
+#endif
     };
     return unidades;
 }

@@ -284,6 +284,9 @@ class Gen:
         o.append("")
         o.append("#include <cstdint>\n#include <memory>\n#include <string>\n#include <vector>")
         o.append("")
+        o.append("// The unit is built with hidden visibility, so the many template instances behind the")
+        o.append("// descriptors stay inside the library; what is declared here is its interface.")
+        o.append("#pragma GCC visibility push(default)")
         o.append(f"namespace {self.ns_cpp} {{")
         o.append("")
         for r in self.records:
@@ -326,6 +329,7 @@ class Gen:
         o.append("void RegistraTipos(rtl::TSoapRegistries& r, const Espacos& ns);")
         o.append("")
         o.append(f"}} // namespace {self.ns_cpp}")
+        o.append("#pragma GCC visibility pop")
         return "\n".join(o) + "\n"
 
     def setting_ident(self, s):
