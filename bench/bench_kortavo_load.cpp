@@ -3,7 +3,6 @@
 // baseline's. The platform layers are linked in, resident as in the host, so each dlclose really
 // unloads the library and the next dlopen starts it afresh.
 #include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <dlfcn.h>
 #include <stdexcept>

@@ -38,7 +38,8 @@ std::string Linha(const std::string& unidade, const Contagem& c) {
 const rtl::TTypeInfo* TipoDa(const rtl::TSoapRegistries& r, const std::string& identidade) {
     const auto fecha = identidade.find('}');
     const auto igual = identidade.find(" = ");
-    if (identidade.empty() || identidade[0] != '{' || fecha == std::string::npos || igual == std::string::npos)
+    if (identidade.empty() || identidade[0] != '{' || fecha == std::string::npos ||
+        igual == std::string::npos)
         return nullptr;
     return r.Remotable.Find(identidade.substr(1, fecha - 1), identidade.substr(fecha + 1, igual - fecha - 1));
 }

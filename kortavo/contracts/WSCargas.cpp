@@ -20,9 +20,11 @@ void DefineTextos() {
         for (std::size_t i = 0; i < textos.size(); ++i)
             if (static_cast<int>(i) != t.Ordinal && textos[i] == texto)
                 throw rtl::ERegistrationError("A configuração wscargas." + std::string(t.Setting) +
-                                              " repete o texto de outro valor de " + t.Enumeracao().Name + ".");
+                                              " repete o texto de outro valor de " + t.Enumeracao().Name +
+                                              ".");
         if (texto.empty())
-            throw rtl::ERegistrationError("A configuração wscargas." + std::string(t.Setting) + " está vazia.");
+            throw rtl::ERegistrationError("A configuração wscargas." + std::string(t.Setting) +
+                                          " está vazia.");
         textos[static_cast<std::size_t>(t.Ordinal)] = texto;
     }
 }
@@ -45,6 +47,8 @@ void Registra(rtl::TSoapRegistries& registros) {
     RegistraTipos(registros, ns);
 }
 
-rtl::TContractUnit Unidade() { return {"WSCargas", &Registra}; }
+rtl::TContractUnit Unidade() {
+    return {"WSCargas", &Registra};
+}
 
 } // namespace kortavo::WSCargas

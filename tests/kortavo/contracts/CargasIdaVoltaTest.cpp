@@ -1,9 +1,8 @@
 // Every record type of the cargo contract filled through its descriptor, written, read back and
 // written again unchanged, each object freed once; left empty, written without children.
-#include "tests/kortavo/contracts/CargasFixture.h"
-
 #include "platform/soap/SOAPHTTPClient.h"
 #include "platform/soap/XSBuiltIns.h"
+#include "tests/kortavo/contracts/CargasFixture.h"
 
 #include <algorithm>
 #include <functional>
@@ -53,7 +52,8 @@ void RegistraEco(rtl::TSoapRegistries& r) {
     r.Invokable.RegisterInterface(intf, kEco, "utf-8");
     r.Invokable.RegisterInvokeOptions(intf, rtl::ioDocument | rtl::ioLiteral);
     for (const auto& op : intf.Operations)
-        r.Invokable.RegisterMethodInfo(intf, op.Name, "", op.Name + "Result", rtl::mfOptional | rtl::mfNillable);
+        r.Invokable.RegisterMethodInfo(intf, op.Name, "", op.Name + "Result",
+                                       rtl::mfOptional | rtl::mfNillable);
 }
 
 // Counts each object freed; a second release of one address is a fault.
@@ -79,18 +79,30 @@ std::unique_ptr<rtl::TRemotable> Preenche(const rtl::TRecordInfo& r, int nivel) 
 
 rtl::TSoapValue Palavra(const rtl::TWordInfo& w) {
     switch (w.Word) {
-    case rtl::TTypeWord::String: return rtl::TSoapValue("texto & <marca>");
-    case rtl::TTypeWord::Int: return rtl::TSoapValue(std::int64_t{-2147483647});
-    case rtl::TTypeWord::Long: return rtl::TSoapValue(std::int64_t{9007199254740993});
-    case rtl::TTypeWord::Short: return rtl::TSoapValue(std::int64_t{-300});
-    case rtl::TTypeWord::UnsignedByte: return rtl::TSoapValue(std::int64_t{200});
-    case rtl::TTypeWord::Double: return rtl::TSoapValue(0.1);
-    case rtl::TTypeWord::Boolean: return rtl::TSoapValue(true);
-    case rtl::TTypeWord::DateTime: return rtl::TSoapValue(rtl::TXSDateTime::FromXS("2024-05-01T10:20:30-03:00"));
-    case rtl::TTypeWord::Decimal: return rtl::TSoapValue(rtl::TXSDecimal::FromXS("0.10"));
-    case rtl::TTypeWord::AnyType: return rtl::TSoapValue(rtl::Variant(std::string("qualquer")));
-    case rtl::TTypeWord::Base64Binary: return rtl::TSoapValue(rtl::TByteDynArray{1, 2, 255});
-    case rtl::TTypeWord::XMLDocument: return rtl::TSoapValue(rtl::TXMLDocument::Parse("<x>1</x>"));
+    case rtl::TTypeWord::String:
+        return rtl::TSoapValue("texto & <marca>");
+    case rtl::TTypeWord::Int:
+        return rtl::TSoapValue(std::int64_t{-2147483647});
+    case rtl::TTypeWord::Long:
+        return rtl::TSoapValue(std::int64_t{9007199254740993});
+    case rtl::TTypeWord::Short:
+        return rtl::TSoapValue(std::int64_t{-300});
+    case rtl::TTypeWord::UnsignedByte:
+        return rtl::TSoapValue(std::int64_t{200});
+    case rtl::TTypeWord::Double:
+        return rtl::TSoapValue(0.1);
+    case rtl::TTypeWord::Boolean:
+        return rtl::TSoapValue(true);
+    case rtl::TTypeWord::DateTime:
+        return rtl::TSoapValue(rtl::TXSDateTime::FromXS("2024-05-01T10:20:30-03:00"));
+    case rtl::TTypeWord::Decimal:
+        return rtl::TSoapValue(rtl::TXSDecimal::FromXS("0.10"));
+    case rtl::TTypeWord::AnyType:
+        return rtl::TSoapValue(rtl::Variant(std::string("qualquer")));
+    case rtl::TTypeWord::Base64Binary:
+        return rtl::TSoapValue(rtl::TByteDynArray{1, 2, 255});
+    case rtl::TTypeWord::XMLDocument:
+        return rtl::TSoapValue(rtl::TXMLDocument::Parse("<x>1</x>"));
     }
     return {};
 }
@@ -99,7 +111,8 @@ rtl::TSoapValue Palavra(const rtl::TWordInfo& w) {
 // trailers and borders would go on forever).
 rtl::TSoapValue Valor(const rtl::TTypeInfo& t, int nivel, bool item) {
     switch (t.Kind) {
-    case rtl::TTypeKind::Word: return Palavra(static_cast<const rtl::TWordInfo&>(t));
+    case rtl::TTypeKind::Word:
+        return Palavra(static_cast<const rtl::TWordInfo&>(t));
     case rtl::TTypeKind::Enumeration:
         return rtl::TSoapValue(
             static_cast<std::int64_t>(static_cast<const rtl::TEnumInfo&>(t).Texts.size() - 1));
@@ -154,8 +167,8 @@ protected:
     }
     std::unique_ptr<rtl::TRemotable> Le(const std::string& op, const std::string& pedido,
                                         const rtl::TSoapReadLimits& limites = {}) {
-        auto resposta = rtl::ReadSoapResponse(registros, IEco(), op, ComoResposta(pedido, op), "http://local/",
-                                              limites);
+        auto resposta =
+            rtl::ReadSoapResponse(registros, IEco(), op, ComoResposta(pedido, op), "http://local/", limites);
         return resposta.Result.TakeObject();
     }
     rtl::TSoapRegistries registros;
@@ -201,7 +214,8 @@ TEST_F(IdaVolta, EveryRecordLeftEmptyWritesNoChildButTheBookingsRequiredOnes) {
         }
         ++comObrigatorios;
         for (const auto& m : r->Members)
-            EXPECT_EQ(dentro.find(":" + m.Name) != std::string::npos, !m.Optional()) << m.Name << " in " << xml;
+            EXPECT_EQ(dentro.find(":" + m.Name) != std::string::npos, !m.Optional())
+                << m.Name << " in " << xml;
         auto lido = Le("Eco" + r->Name, xml);
         ASSERT_TRUE(lido);
         EXPECT_EQ(Escreve("Eco" + r->Name, *lido), xml);
@@ -251,7 +265,8 @@ TEST_F(IdaVolta, ABorderChainDeeperThanTheReadersLimitIsAWrongShape) {
     auto lido = Le("EcoFronteira2", corpo, limites);
     ASSERT_TRUE(lido);
     int n = 0;
-    for (auto* f = dynamic_cast<const kortavo::WSCargas::Fronteira2*>(lido.get()); f; f = f->FronteiraOutroLado())
+    for (auto* f = dynamic_cast<const kortavo::WSCargas::Fronteira2*>(lido.get()); f;
+         f = f->FronteiraOutroLado())
         ++n;
     EXPECT_EQ(n, profundidade + 1);
 }

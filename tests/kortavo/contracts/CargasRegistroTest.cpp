@@ -1,8 +1,7 @@
 // The cargo contract's registrations: the journal of a load in its order, the registered set against
 // the operations' closure, counts per namespace, descriptors and names letter for letter.
-#include "tests/kortavo/contracts/CargasFixture.h"
-
 #include "platform/core/Settings.h"
+#include "tests/kortavo/contracts/CargasFixture.h"
 
 #include <algorithm>
 #include <functional>
@@ -64,7 +63,8 @@ TEST_F(Cargas, EachRecordComesBeforeItsElementClassAndItsItemNamesRightAfterIt) 
             depoisDoRegistro = n == 1;
         } else if (e.Kind == "itemname") {
             EXPECT_TRUE(depoisDoRegistro) << e.Identity;
-            EXPECT_TRUE(e.Identity.starts_with(ultimoRegistro + ".")) << e.Identity << " after " << ultimoRegistro;
+            EXPECT_TRUE(e.Identity.starts_with(ultimoRegistro + "."))
+                << e.Identity << " after " << ultimoRegistro;
         } else {
             depoisDoRegistro = false;
         }
@@ -199,19 +199,22 @@ TEST_F(Cargas, NamesResolveOnlyWithTheirNamespace) {
         ASSERT_NE(t, nullptr) << c.Caminho << " " << c.Xml;
         EXPECT_EQ(t->Name, c.Classe);
     }
-    EXPECT_EQ(registros.Remotable.Find(kBase + std::string("Dominio.ObjetosDeValor.Embarcador.Pessoas"), "Pedido"),
-              nullptr);
+    EXPECT_EQ(
+        registros.Remotable.Find(kBase + std::string("Dominio.ObjetosDeValor.Embarcador.Pessoas"), "Pedido"),
+        nullptr);
 }
 
-int MembrosDe(const rtl::TRecordInfo& r) { return static_cast<int>(r.Members.size()); }
+int MembrosDe(const rtl::TRecordInfo& r) {
+    return static_cast<int>(r.Members.size());
+}
 
 TEST_F(Cargas, MemberCountsOfTheTypesOtherContractsUse) {
     const std::map<std::string, int> esperado = {
-        {"Agrupador2", 7},         {"AlteracaoPedido2", 17}, {"Booking2", 8},      {"Carga4", 13},
-        {"Carregamento3", 14},     {"Cliente2", 46},         {"Pedido7", 88},      {"Pessoa2", 43},
-        {"Veiculo4", 54},          {"Viagem2", 16},          {"Stage2", 14},       {"Porto2", 13},
-        {"RetornoOfboolean2", 5},  {"PaginacaoOfint2", 2},   {"Protocolos4", 6},   {"Protocolos3", 1},
-        {"ValePedagio2", 8},       {"TerminalPorto2", 12},   {"Schedule2", 9},     {"Volume2", 7},
+        {"Agrupador2", 7},         {"AlteracaoPedido2", 17}, {"Booking2", 8},    {"Carga4", 13},
+        {"Carregamento3", 14},     {"Cliente2", 46},         {"Pedido7", 88},    {"Pessoa2", 43},
+        {"Veiculo4", 54},          {"Viagem2", 16},          {"Stage2", 14},     {"Porto2", 13},
+        {"RetornoOfboolean2", 5},  {"PaginacaoOfint2", 2},   {"Protocolos4", 6}, {"Protocolos3", 1},
+        {"ValePedagio2", 8},       {"TerminalPorto2", 12},   {"Schedule2", 9},   {"Volume2", 7},
         {"CargaIntegracao2", 269},
     };
     std::map<std::string, int> visto;
@@ -252,17 +255,19 @@ TEST_F(Cargas, CargaIntegracaoByTypeAndItsNillableExceptions) {
             break;
         case rtl::TTypeKind::Array:
             porTipo["array"]++;
-            if (static_cast<const rtl::TArrayInfo*>(t)->Item->Kind == rtl::TTypeKind::Record) ++arraysDeRegistros;
+            if (static_cast<const rtl::TArrayInfo*>(t)->Item->Kind == rtl::TTypeKind::Record)
+                ++arraysDeRegistros;
             EXPECT_TRUE(nulo) << m.Name;
             break;
         }
     }
-    const std::map<std::string, int> esperado = {{"string", 106},  {"int", 21},         {"long", 1},
-                                                 {"decimal", 24},  {"boolean", 29},     {"enumeration", 16},
-                                                 {"record", 61},   {"array", 11}};
+    const std::map<std::string, int> esperado = {{"string", 106}, {"int", 21},     {"long", 1},
+                                                 {"decimal", 24}, {"boolean", 29}, {"enumeration", 16},
+                                                 {"record", 61},  {"array", 11}};
     EXPECT_EQ(porTipo, esperado);
-    EXPECT_EQ(enumeracoesNaoNulas, (std::vector<std::string>{"IndicativoColetaEntrega", "SituacaoCarga",
-                                                              "TipoPagamento", "TipoRateioProdutos", "TipoTomador"}));
+    EXPECT_EQ(enumeracoesNaoNulas,
+              (std::vector<std::string>{"IndicativoColetaEntrega", "SituacaoCarga", "TipoPagamento",
+                                        "TipoRateioProdutos", "TipoTomador"}));
     EXPECT_EQ(objetos, 85);
     EXPECT_EQ(arraysDeRegistros, 7);
 }
@@ -295,13 +300,18 @@ TEST_F(Cargas, ItemNamesAreTheXmlNamesOfTheElementTypes) {
     const auto itens = DoTipo("itemname");
     ASSERT_EQ(itens.size(), 117u);
     const std::vector<std::string> amostra = {
-        "Veiculo4.Reboques = Veiculo",          "CargaIntegracao2.DiasRestricaoEntrega = DiaSemana",
-        "Cliente2.Cidades = anyType",           "AgrupamentoCarga2.ProtocoloCargasAgrupadas = int",
-        "Pedido6.NFSe = Documento",             "RetornoOfArrayOfstringuHEDJ7Dj2.Objeto = string",
-        "Motorista6.ListaDadosBancarios = DadosBancarios", "PaginacaoOfProtocolosoGuvdyq52.Itens = Protocolos",
+        "Veiculo4.Reboques = Veiculo",
+        "CargaIntegracao2.DiasRestricaoEntrega = DiaSemana",
+        "Cliente2.Cidades = anyType",
+        "AgrupamentoCarga2.ProtocoloCargasAgrupadas = int",
+        "Pedido6.NFSe = Documento",
+        "RetornoOfArrayOfstringuHEDJ7Dj2.Objeto = string",
+        "Motorista6.ListaDadosBancarios = DadosBancarios",
+        "PaginacaoOfProtocolosoGuvdyq52.Itens = Protocolos",
     };
     for (const auto& s : amostra)
-        EXPECT_TRUE(std::any_of(itens.begin(), itens.end(), [&](const auto& e) { return e.Identity == s; })) << s;
+        EXPECT_TRUE(std::any_of(itens.begin(), itens.end(), [&](const auto& e) { return e.Identity == s; }))
+            << s;
     for (const auto& e : itens) {
         const auto r = Le(e);
         const auto dot = r.Xml.find('.');
@@ -328,8 +338,10 @@ TEST_F(Cargas, EnumerationTextsLetterForLetter) {
     EXPECT_EQ(ti.Texts[112], "Cliente");
     EXPECT_EQ(ti.Texts[113], "NSTech");
     EXPECT_EQ(ti.Texts[20], "DizevUvoviroruvCIOT");
-    EXPECT_EQ(D::TipoContaBanco().Texts[2], "Poupan\xc3\xa7" "a");
-    EXPECT_EQ(D::TipoEmbarcacao().Texts[50], "Lan\xc3\xa7" "amentoDeLinhas");
+    EXPECT_EQ(D::TipoContaBanco().Texts[2], "Poupan\xc3\xa7"
+                                            "a");
+    EXPECT_EQ(D::TipoEmbarcacao().Texts[50], "Lan\xc3\xa7"
+                                             "amentoDeLinhas");
     EXPECT_EQ(D::ModalidadePagamentoFrete().Texts[1], "A_Pagar");
     EXPECT_EQ(D::UnidadeMedida2().Texts.back(), "M3_ST");
     EXPECT_EQ(D::TipoSeguro().Texts[4], "Emitente_CTE");
@@ -377,7 +389,8 @@ TEST_F(Cargas, MemberAndOperationNamesLetterForLetter) {
                                        "BookingStatusMaritme"),
               nullptr);
     const auto& intf = ICargas::Info();
-    for (const char* op : {"AtualizarPLPeObejtoPostalCorreios", "BuscaTiposDeOperacao", "InformarSinitroAvariaCarga"})
+    for (const char* op :
+         {"AtualizarPLPeObejtoPostalCorreios", "BuscaTiposDeOperacao", "InformarSinitroAvariaCarga"})
         EXPECT_NE(intf.Operation(op), nullptr) << op;
     EXPECT_NE(intf.Operation("AverbarCarga")->Param("numeroOrgemServico"), nullptr);
     EXPECT_NE(intf.Operation("EncerrarCarga")->Param("protocoloIntegracaoCarga"), nullptr);
@@ -426,7 +439,8 @@ TEST_F(Cargas, ParameterInformation) {
                 << op.Name << "." << p.Name;
         }
     }
-    EXPECT_EQ(registros.Invokable.SOAPAction(ICargas::Info(), "FecharCarga"), "http://tempuri.org/ICargas/FecharCarga");
+    EXPECT_EQ(registros.Invokable.SOAPAction(ICargas::Info(), "FecharCarga"),
+              "http://tempuri.org/ICargas/FecharCarga");
 }
 
 class CargasConfiguradas : public ::testing::Test {

@@ -1,9 +1,8 @@
 // The contract generator refuses a faulty table naming its file and line, one fixture per refusal.
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -44,10 +43,12 @@ TEST(GeradorDeContrato, EachFaultIsRefusedWithItsFileAndLine) {
     const std::vector<Caso> casos = {
         {"nome-duplicado.tbl", "nome-duplicado.tbl:14: Situacao is declared twice in the unit"},
         {"membro-duplicado.tbl", "membro-duplicado.tbl:12: record Chave2 has two members named Codigo"},
-        {"tipo-desconhecido.tbl", "tipo-desconhecido.tbl:7: member Retorno2.Objeto names the undeclared type Chave3"},
+        {"tipo-desconhecido.tbl",
+         "tipo-desconhecido.tbl:7: member Retorno2.Objeto names the undeclared type Chave3"},
         {"identidade-duplicada.tbl",
          "identidade-duplicada.tbl:10: {Teste.Dados}Retorno is claimed by Chave2 and by Retorno2"},
-        {"texto-duplicado.tbl", "texto-duplicado.tbl:16: enumeration Situacao lists the text \"Ativa\" twice"},
+        {"texto-duplicado.tbl",
+         "texto-duplicado.tbl:16: enumeration Situacao lists the text \"Ativa\" twice"},
         {"item-errado.tbl", "item-errado.tbl:8: item name \"Linha\" of Retorno2.Linhas is not \"string\""},
         {"operacao-tipo-desconhecido.tbl",
          "operacao-tipo-desconhecido.tbl:4: parameter Consulta.chave names the undeclared type Chave9"},
