@@ -4,6 +4,7 @@
 // run ends with a non-zero status when anything failed: a script step that did not run, a window
 // nobody scripted, a print that did not come out.
 #include "host/BancoDemo.h"
+#include "host/DemoContratos.h"
 #include "host/DemoMelvanta.h"
 #include "host/DemoPedidos.h"
 #include "host/Demonstracao.h"
@@ -337,6 +338,7 @@ int Executa(const Opcoes& o) {
         // The main sequence: one line per group of steps.
         BancoELogin(d);
         CargaEDBSync(d);
+        DemoContratos(d);
         DigitacaoDePedido(d);
         ExportacoesDeImpressao(d, aplicacao);
         ErroNaJanelaDeErro(d);

@@ -2,6 +2,10 @@
 // across units would lose the order and could reach registries not built yet.
 #include "kortavo/contracts/Contratos.h"
 
+#ifndef KORTAVO_SEM_CONTRATOS
+#include "kortavo/contracts/WSCargas.h"
+#endif
+
 #include <memory>
 
 namespace kortavo {
@@ -18,7 +22,12 @@ std::unique_ptr<rtl::TSoapRegistries>& Registros() {
 } // namespace
 
 const std::vector<rtl::TContractUnit>& UnidadesContrato() {
-    static const std::vector<rtl::TContractUnit> unidades = {};
+    // The benchmark's baseline library is built without the units.
+    static const std::vector<rtl::TContractUnit> unidades = {
+#ifndef KORTAVO_SEM_CONTRATOS
+        WSCargas::Unidade(),
+#endif
+    };
     return unidades;
 }
 

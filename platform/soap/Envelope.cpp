@@ -324,6 +324,11 @@ private:
                                     (m.Type()->Kind == TTypeKind::Word &&
                                      (static_cast<const TWordInfo*>(m.Type())->Word == TTypeWord::DateTime ||
                                       static_cast<const TWordInfo*>(m.Type())->Word == TTypeWord::Decimal));
+            if (!objectType && v.IsEmpty() && (m.Flags & mfNillable)) {
+                // A member whose accessor hands no value (an empty text a record sends as nil).
+                Nil(n.append_child(QName((m.Flags & mfUnqualified) ? "" : ns, m.Name).c_str()));
+                continue;
+            }
             if (objectType && v.IsEmpty()) {
                 // No object: nil when it may be, else an optional member is left out; a required
                 // dateTime or decimal has no empty text, so it goes as nil too.

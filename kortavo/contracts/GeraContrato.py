@@ -1,0 +1,569 @@
+#!/usr/bin/env python3
+# Turns a contract's table files (records with their members, arrays, enumerations, the interface)
+# into the C++ unit that declares its types and registers them: the tables stay the only copy.
+# Refuses, naming file and line, what would make the contract ambiguous on the wire.
+import argparse
+import sys
+
+WORDS = {
+    "string": ("std::string", "String"),
+    "int": ("std::int32_t", "Int"),
+    "long": ("std::int64_t", "Long"),
+    "short": ("std::int16_t", "Short"),
+    "unsignedByte": ("std::uint8_t", "UnsignedByte"),
+    "double": ("double", "Double"),
+    "boolean": ("bool", "Boolean"),
+    "dateTime": ("std::unique_ptr<rtl::TXSDateTime>", "DateTime"),
+    "decimal": ("std::unique_ptr<rtl::TXSDecimal>", "Decimal"),
+    "anyType": ("rtl::Variant", "AnyType"),
+    "base64Binary": ("rtl::TByteDynArray", "Base64Binary"),
+    "XMLDocument": ("rtl::TXMLDocumentRef", "XMLDocument"),
+}
+# The XML name under which an array of a type word names its items.
+WORD_XML = {"string": "string", "int": "int", "anyType": "anyType", "long": "long", "boolean": "boolean",
+            "double": "double", "decimal": "decimal", "dateTime": "dateTime", "short": "short",
+            "unsignedByte": "unsignedByte", "base64Binary": "base64Binary"}
+
+
+class Refusal(Exception):
+    pass
+
+
+def refuse(where, message):
+    raise Refusal(f"{where[0]}:{where[1]}: {message}")
+
+
+class Member:
+    def __init__(self, where, name, type_, flags, item):
+        self.where, self.name, self.type, self.item = where, name, type_, item
+        words = [f.strip() for f in flags.split(",")]
+        self.optional = "optional" in words
+        self.nillable = "nillable" in words
+
+
+class Record:
+    def __init__(self, where, name, xml, ns, element):
+        self.where, self.name, self.xml, self.ns, self.element = where, name, xml, ns, element
+        self.members = []
+
+
+class Array:
+    def __init__(self, where, name, xml, ns, item):
+        self.where, self.name, self.xml, self.ns, self.item = where, name, xml, ns, item
+
+
+class Enum:
+    def __init__(self, where, name, xml, ns):
+        self.where, self.name, self.xml, self.ns = where, name, xml, ns
+        self.values = []  # (text, setting or None)
+
+
+class Param:
+    def __init__(self, where, name, type_, ns, item, flags):
+        self.where, self.name, self.type, self.ns, self.item, self.flags = where, name, type_, ns, item, flags
+
+
+class Operation:
+    def __init__(self, where, name, result):
+        self.where, self.name, self.result = where, name, result
+        self.params = []
+
+
+def cells(line):
+    return [c.strip() for c in line.strip().strip("|").split("|")]
+
+
+def parse(files):
+    records, arrays, enums, ops = [], [], [], []
+    interface = None
+    for path in files:
+        current = None
+        with open(path, encoding="utf-8") as f:
+            for number, raw in enumerate(f, 1):
+                where = (path, number)
+                line = raw.rstrip("\n")
+                if not line.strip() or line.startswith("#"):
+                    if not line.strip():
+                        current = None if not isinstance(current, (list, Operation)) else current
+                    continue
+                if line.startswith("record "):
+                    c = cells(line[len("record "):])
+                    if len(c) != 4:
+                        refuse(where, "a record line needs class, XML name, namespace and element class")
+                    current = Record(where, *c)
+                    records.append(current)
+                elif line.startswith("enum "):
+                    c = cells(line[len("enum "):])
+                    if len(c) != 3:
+                        refuse(where, "an enumeration line needs name, XML name and namespace")
+                    current = Enum(where, *c)
+                    enums.append(current)
+                elif line.strip() == "arrays":
+                    current = arrays
+                elif line.startswith("interface "):
+                    interface = (where, line.split()[1])
+                    current = None
+                elif line.startswith("operation "):
+                    c = cells(line[len("operation "):])
+                    current = Operation(where, c[1], c[2])
+                    ops.append(current)
+                elif line.startswith("param "):
+                    if not isinstance(current, Operation):
+                        refuse(where, "a parameter outside an operation")
+                    c = cells(line[len("param "):])
+                    current.params.append(Param(where, *c))
+                elif line.startswith("|"):
+                    c = cells(line)
+                    if isinstance(current, Record):
+                        if len(c) not in (4, 5):
+                            refuse(where, "a member row needs number, name, type, flags and, for an array, its item")
+                        current.members.append(Member(where, c[1], c[2], c[3], c[4] if len(c) == 5 else None))
+                    elif isinstance(current, Enum):
+                        text = c[1]
+                        setting = None
+                        if text.startswith("{"):
+                            # A text given by a setting: {key=default}.
+                            setting, _, text = text[1:-1].partition("=")
+                        current.values.append((where, text, setting))
+                    elif current is arrays:
+                        arrays.append(Array(where, *c))
+                    else:
+                        refuse(where, "a row outside a record, enumeration or array table")
+                else:
+                    refuse(where, "a line that is no record, enumeration, array, operation or row")
+    return records, arrays, enums, interface, ops
+
+
+def check(records, arrays, enums, ops):
+    names = {}
+
+    def declare(name, where):
+        if name in names:
+            w = names[name]
+            refuse(where, f"{name} is declared twice in the unit (first at {w[0]}:{w[1]})")
+        names[name] = where
+
+    for r in records:
+        declare(r.name, r.where)
+        declare(r.element, r.where)
+    for a in arrays:
+        declare(a.name, a.where)
+    for e in enums:
+        declare(e.name, e.where)
+    rec = {r.name: r for r in records}
+    arr = {a.name: a for a in arrays}
+    enu = {e.name: e for e in enums}
+
+    def known(t):
+        return t in WORDS or t in rec or t in arr or t in enu
+
+    def item_xml(a):
+        if a.item in rec:
+            return rec[a.item].xml
+        if a.item in enu:
+            return enu[a.item].xml
+        return WORD_XML[a.item]
+
+    for a in arrays:
+        if not known(a.item) or a.item in arr:
+            refuse(a.where, f"array {a.name} holds the undeclared type {a.item}")
+    for r in records:
+        seen = {}
+        for m in r.members:
+            if m.name in seen:
+                w = seen[m.name]
+                refuse(m.where, f"record {r.name} has two members named {m.name} (first at line {w[1]})")
+            seen[m.name] = m.where
+            if not known(m.type):
+                refuse(m.where, f"member {r.name}.{m.name} names the undeclared type {m.type}")
+            if m.type in arr:
+                if not m.item:
+                    refuse(m.where, f"array member {r.name}.{m.name} has no item name")
+                want = item_xml(arr[m.type])
+                if m.item != want:
+                    refuse(m.where, f"item name \"{m.item}\" of {r.name}.{m.name} is not \"{want}\", "
+                           f"the XML name of the array's element type")
+            elif m.item:
+                refuse(m.where, f"member {r.name}.{m.name} is no array and has an item name")
+    claims = {}
+    for kind, t in [("record", r) for r in records] + [("array", a) for a in arrays] + \
+                   [("enumeration", e) for e in enums]:
+        key = (t.ns, t.xml)
+        if key in claims:
+            w = claims[key]
+            refuse(t.where, f"{{{t.ns}}}{t.xml} is claimed by {t.name} and by {w[0]} ({w[1][0]}:{w[1][1]})")
+        claims[key] = (t.name, t.where)
+    for e in enums:
+        seen = {}
+        for where, text, setting in e.values:
+            if True:
+                if text in seen:
+                    refuse(where, f"enumeration {e.name} lists the text \"{text}\" twice")
+                seen[text] = where
+    for o in ops:
+        if not known(o.result):
+            refuse(o.where, f"operation {o.name} returns the undeclared type {o.result}")
+        for p in o.params:
+            if not known(p.type):
+                refuse(p.where, f"parameter {o.name}.{p.name} names the undeclared type {p.type}")
+    return rec, arr, enu
+
+
+def ident(text):
+    # Enumerators are C++ identifiers; the wire text is kept apart.
+    table = {"ç": "c", "Ç": "C", "ã": "a", "á": "a", "é": "e", "í": "i", "ó": "o", "ô": "o", "õ": "o", "ú": "u",
+             "â": "a", "ê": "e"}
+    return "".join(table.get(ch, ch) for ch in text)
+
+
+def cxx_string(text):
+    out = []
+    for b in text.encode("utf-8"):
+        if b < 0x20 or b >= 0x7F or b in (0x22, 0x5C):
+            out.append("\\%03o" % b)
+        else:
+            out.append(chr(b))
+    return '"' + "".join(out) + '"'
+
+
+class Gen:
+    def __init__(self, ns_cpp, unit, records, arrays, enums, interface, ops):
+        self.ns_cpp, self.unit = ns_cpp, unit
+        self.records, self.arrays, self.enums, self.interface, self.ops = records, arrays, enums, interface, ops
+        self.rec = {r.name: r for r in records}
+        self.arr = {a.name: a for a in arrays}
+        self.enu = {e.name: e for e in enums}
+        self.q = "::" + ns_cpp + "::"
+
+    def field_type(self, t):
+        if t in WORDS:
+            return WORDS[t][0]
+        if t in self.rec:
+            return f"std::unique_ptr<{self.q}{t}>"
+        return self.q + t  # enumeration or array alias
+
+    def item_type(self, t):
+        if t in WORDS:
+            return WORDS[t][0]
+        if t in self.rec:
+            return f"std::unique_ptr<{self.q}{t}>"
+        return self.q + t
+
+    def type_of(self, t):
+        if t in WORDS:
+            return f"&Palavra<rtl::TTypeWord::{WORDS[t][1]}>"
+        if t in self.rec:
+            return f"&{self.q}{t}::Info"
+        return f"&{self.q}descritores::{t}"
+
+    def owns(self, r):
+        for m in r.members:
+            if m.type in self.rec or m.type in ("dateTime", "decimal"):
+                return True
+            if m.type in self.arr and self.arr[m.type].item in self.rec:
+                return True
+        return False
+
+    def ns_expr(self, path):
+        if path == "{arrays}":
+            return "ns.Arrays"
+        if path == "-":
+            return "std::string()"
+        if "{cliente}" in path:
+            head = path.replace("{cliente}", "")
+            return f"ns.Base + {cxx_string(head)} + ns.Cliente"
+        return f"ns.Base + {cxx_string(path)}"
+
+    def header(self):
+        o = []
+        o.append("// Generated from the contract's tables by GeraContrato.py: the types of the contract.")
+        o.append("#pragma once")
+        o.append("")
+        o.append('#include "platform/soap/InvokeRegistry.h"')
+        o.append('#include "platform/soap/XSBuiltIns.h"')
+        o.append("")
+        o.append("#include <cstdint>\n#include <memory>\n#include <string>\n#include <vector>")
+        o.append("")
+        o.append("// The unit is built with hidden visibility, so the many template instances behind the")
+        o.append("// descriptors stay inside the library; what is declared here is its interface.")
+        o.append("#pragma GCC visibility push(default)")
+        o.append(f"namespace {self.ns_cpp} {{")
+        o.append("")
+        for r in self.records:
+            o.append(f"class {r.name};")
+        for r in self.records:
+            o.append(f"struct {r.element};")
+        o.append("")
+        for e in self.enums:
+            vals = ", ".join(ident(t) for _, t, s in e.values)
+            o.append(f"enum class {e.name} : std::int32_t {{ {vals} }};")
+        o.append("")
+        for a in self.arrays:
+            o.append(f"using {a.name} = std::vector<{self.item_type(a.item)}>;")
+        o.append("")
+        o.append("namespace descritores {")
+        for e in self.enums:
+            o.append(f"const rtl::TEnumInfo& {e.name}();")
+            o.append(f"rtl::TEnumInfo& {e.name}_(); // its texts, for the ones set at load")
+        for a in self.arrays:
+            o.append(f"const rtl::TArrayInfo& {a.name}();")
+        o.append("} // namespace descritores")
+        o.append("")
+        for r in self.records:
+            o.extend(self.record_class(r))
+        for r in self.records:
+            o.append(f"struct {r.element} final : {self.q}{r.name} {{")
+            o.append("    const rtl::TRecordInfo* RecordInfo() const override;")
+            o.append("    static const rtl::TRecordInfo& Info();")
+            o.append("};")
+        o.append("")
+        o.append(self.interface_decl())
+        o.append("")
+        o.append("// The namespaces the registrations go under (settings of the unit).")
+        o.append("struct Espacos {\n    std::string Alvo, Base, Arrays, Cliente;\n};")
+        o.append("// The texts that stand in the tables as settings, by setting name.")
+        o.append("struct TextoConfigurado {\n    const char* Setting;\n    const char* Default;\n    "
+                 "rtl::TEnumInfo& (*Enumeracao)();\n    int Ordinal;\n};")
+        o.append("const std::vector<TextoConfigurado>& TextosConfigurados();")
+        o.append("void RegistraInterface(rtl::TSoapRegistries& r, const Espacos& ns);")
+        o.append("void RegistraTipos(rtl::TSoapRegistries& r, const Espacos& ns);")
+        o.append("")
+        o.append(f"}} // namespace {self.ns_cpp}")
+        o.append("#pragma GCC visibility pop")
+        return "\n".join(o) + "\n"
+
+    def setting_ident(self, s):
+        return "".join(p.capitalize() for p in s.split("_"))
+
+    def record_class(self, r):
+        o = [f"class {r.name} : public rtl::TRemotable {{", "public:"]
+        o.append(f"    {r.name}() = default;")
+        if self.owns(r):
+            o.append(f"    ~{r.name}() override;")
+        o.append("    const rtl::TRecordInfo* RecordInfo() const override;")
+        o.append("    static const rtl::TRecordInfo& Info();")
+        for m in r.members:
+            ft = self.field_type(m.type)
+            if m.type in self.rec or m.type in ("dateTime", "decimal"):
+                inner = ft[len("std::unique_ptr<"):-1]
+                o.append(f"    const {inner}* {m.name}() const {{ return F{m.name}.get(); }}")
+                if m.optional:
+                    o.append(f"    std::unique_ptr<{inner}> Set{m.name}(std::unique_ptr<{inner}> v) {{ "
+                             f"return rtl::TRemotable::SetObject(F{m.name}, F{m.name}_Specified, std::move(v)); }}")
+                else:
+                    o.append(f"    std::unique_ptr<{inner}> Set{m.name}(std::unique_ptr<{inner}> v) {{ "
+                             f"return std::exchange(F{m.name}, std::move(v)); }}")
+            else:
+                o.append(f"    const {ft}& {m.name}() const {{ return F{m.name}; }}")
+                if m.optional:
+                    o.append(f"    void Set{m.name}({ft} v) {{ rtl::TRemotable::SetValue(F{m.name}, "
+                             f"F{m.name}_Specified, std::move(v)); }}")
+                else:
+                    o.append(f"    void Set{m.name}({ft} v) {{ F{m.name} = std::move(v); }}")
+            if m.optional:
+                o.append(f"    bool {m.name}_Specified() const {{ return F{m.name}_Specified; }}")
+        o.append("")
+        o.append("private:")
+        for m in r.members:
+            ft = self.field_type(m.type)
+            init = "{}"
+            o.append(f"    {ft} F{m.name}{init};")
+            if m.optional:
+                o.append(f"    bool F{m.name}_Specified = false;")
+        o.append("};")
+        return o
+
+    def cxx_param(self, p):
+        t = p.type
+        if t in self.rec:
+            return f"const {self.q}{t}* {p.name}"
+        if t in ("dateTime", "decimal"):
+            return f"const {WORDS[t][0][len('std::unique_ptr<'):-1]}* {p.name}"
+        if t in self.arr or t == "string" or t == "anyType":
+            return f"const {self.field_type(t)}& {p.name}"
+        return f"{self.field_type(t)} {p.name}"
+
+    def interface_decl(self):
+        name = self.interface[1]
+        o = [f"// The service's invokable interface; calls go through the SOAP client runtime.",
+             f"class {name} {{", "public:", f"    virtual ~{name}() = default;",
+             "    static const rtl::TInterfaceInfo& Info();"]
+        for op in self.ops:
+            ps = ", ".join(self.cxx_param(p) for p in op.params)
+            o.append(f"    virtual std::unique_ptr<{self.q}{op.result}> {op.name}({ps}) = 0;")
+        o.append("};")
+        return "\n".join(o)
+
+    def source(self, header_name):
+        o = []
+        o.append("// Generated from the contract's tables by GeraContrato.py: descriptors and registrations.")
+        o.append(f'#include "{header_name}"')
+        o.append("")
+        o.append("#include <utility>")
+        o.append("")
+        o.append(f"namespace {self.ns_cpp} {{")
+        o.append("")
+        o.append("namespace {")
+        o.append("template <rtl::TTypeWord W> const rtl::TTypeInfo& Palavra() { return rtl::TypeWordInfo(W); }")
+        o.append("")
+        o.append("// A required text that may be nil goes as nil when empty (a booking not yet referenced).")
+        o.append("template <auto Field> rtl::TSoapValue TextoOuNil(const rtl::TRemotable& r) {")
+        o.append("    using C = typename rtl::soapdetail::MemberPointer<decltype(Field)>::Class;")
+        o.append("    const std::string& s = static_cast<const C&>(r).*Field;")
+        o.append("    return s.empty() ? rtl::TSoapValue() : rtl::TSoapValue(s);")
+        o.append("}")
+        o.append("rtl::TMemberInfo NilQuandoVazio(rtl::TMemberInfo m, rtl::TSoapValue (*get)(const rtl::TRemotable&)) {")
+        o.append("    m.Get = get;")
+        o.append("    return m;")
+        o.append("}")
+        o.append("")
+        o.append("} // namespace")
+        o.append("")
+        o.append("namespace descritores {")
+        for e in self.enums:
+            texts = ", ".join(cxx_string(t) for _, t, s in e.values)
+            o.append(f"const rtl::TEnumInfo& {e.name}() {{ return {e.name}_(); }}")
+            o.append(f"rtl::TEnumInfo& {e.name}_() {{")
+            o.append(f"    static rtl::TEnumInfo info({cxx_string(e.name)}, {{{texts}}});")
+            o.append("    return info;\n}")
+        for a in self.arrays:
+            it = a.item
+            item = f"rtl::TypeWordInfo(rtl::TTypeWord::{WORDS[it][1]})" if it in WORDS else (
+                f"{self.q}{it}::Info()" if it in self.rec else f"{self.q}descritores::{it}()")
+            o.append(f"const rtl::TArrayInfo& {a.name}() {{")
+            o.append(f"    static const rtl::TArrayInfo info({cxx_string(a.name)}, {item});")
+            o.append("    return info;\n}")
+        o.append("} // namespace descritores")
+        o.append("")
+        for r in self.records:
+            if self.owns(r):
+                o.append(f"{r.name}::~{r.name}() {{ ReleaseOwned(); }}")
+            o.append(f"const rtl::TRecordInfo* {r.name}::RecordInfo() const {{ return &Info(); }}")
+            o.append(f"const rtl::TRecordInfo& {r.name}::Info() {{")
+            o.append(f"    static const rtl::TRecordInfo info({cxx_string(r.name)}, rtl::Creator<{r.name}>(), {{")
+            for m in r.members:
+                flag = f", &{r.name}::F{m.name}_Specified" if m.optional else ""
+                fl = "rtl::mfNillable" if m.nillable else "rtl::mfNone"
+                member = (f"rtl::Member<&{r.name}::F{m.name}{flag}>({cxx_string(m.name)}, "
+                          f"{self.type_of(m.type)}, {fl})")
+                if m.type == "string" and m.nillable and not m.optional:
+                    member = f"NilQuandoVazio({member}, &TextoOuNil<&{r.name}::F{m.name}>)"
+                o.append(f"        {member},")
+            o.append("    });")
+            o.append("    return info;\n}")
+            o.append(f"const rtl::TRecordInfo* {r.element}::RecordInfo() const {{ return &Info(); }}")
+            o.append(f"const rtl::TRecordInfo& {r.element}::Info() {{")
+            o.append(f"    static const rtl::TRecordInfo info({cxx_string(r.element)}, rtl::Creator<{r.element}>(), "
+                     f"{r.name}::Info());")
+            o.append("    return info;\n}")
+        o.append("")
+        o.append("const std::vector<TextoConfigurado>& TextosConfigurados() {")
+        o.append("    static const std::vector<TextoConfigurado> textos = {")
+        for e in self.enums:
+            for k, (_, t, s) in enumerate(e.values):
+                if s is not None:
+                    o.append(f"        {{{cxx_string(s)}, {cxx_string(t)}, &descritores::{e.name}_, {k}}},")
+        o.append("    };")
+        o.append("    return textos;\n}")
+        o.append("")
+        o.append(self.interface_def())
+        o.append("")
+        o.append("void RegistraTipos(rtl::TSoapRegistries& r, const Espacos& ns) {")
+        o.append("    auto& reg = r.Remotable;")
+        for e in self.enums:
+            ext = f", {cxx_string(e.xml)}" if e.xml != e.name else ""
+            o.append(f"    reg.RegisterXSInfo(descritores::{e.name}(), {self.ns_expr(e.ns)}, "
+                     f"{cxx_string(e.name)}{ext});")
+        for a in self.arrays:
+            ext = f", {cxx_string(a.xml)}" if a.xml != a.name else ""
+            o.append(f"    reg.RegisterXSInfo(descritores::{a.name}(), {self.ns_expr(a.ns)}, "
+                     f"{cxx_string(a.name)}{ext});")
+        for r in self.records:
+            ext = f", {cxx_string(r.xml)}" if r.xml != r.name else ""
+            o.append(f"    reg.RegisterXSClass({r.name}::Info(), {self.ns_expr(r.ns)}, {cxx_string(r.name)}{ext});")
+            for m in r.members:
+                if m.item:
+                    external = cxx_string('[ArrayItemName="' + m.item + '"]')
+                    o.append(f"    reg.RegisterExternalPropName({r.name}::Info(), {cxx_string(m.name)}, {external});")
+            ext = f", {cxx_string(r.xml)}" if r.xml != r.element else ""
+            o.append(f"    reg.RegisterXSClass({r.element}::Info(), {self.ns_expr(r.ns)}, "
+                     f"{cxx_string(r.element)}{ext});")
+        o.append("}")
+        o.append("")
+        o.append(f"}} // namespace {self.ns_cpp}")
+        return "\n".join(o) + "\n"
+
+    def type_ptr(self, t):
+        if t in WORDS:
+            return f"&rtl::TypeWordInfo(rtl::TTypeWord::{WORDS[t][1]})"
+        if t in self.rec:
+            return f"&{t}::Info()"
+        return f"&descritores::{t}()"
+
+    def interface_def(self):
+        name = self.interface[1]
+        o = [f"const rtl::TInterfaceInfo& {name}::Info() {{",
+             f"    static const rtl::TInterfaceInfo info{{{cxx_string(name)}, "
+             f"\"{{7C1B64E2-3A9D-4F0B-9E55-2D8C4A61B0F3}}\", {{"]
+        for op in self.ops:
+            ps = ", ".join(f"{{{cxx_string(p.name)}, {self.type_ptr(p.type)}}}" for p in op.params)
+            o.append(f"        {{{cxx_string(op.name)}, {{{ps}}}, {self.type_ptr(op.result)}}},")
+        o.append("    }};")
+        o.append("    return info;\n}")
+        o.append("")
+        o.append("void RegistraInterface(rtl::TSoapRegistries& r, const Espacos& ns) {")
+        o.append(f"    const auto& intf = {name}::Info();")
+        o.append("    auto& inv = r.Invokable;")
+        o.append('    inv.RegisterInterface(intf, ns.Alvo, "utf-8");')
+        o.append(f'    inv.RegisterDefaultSOAPAction(intf, ns.Alvo + {cxx_string(name + "/%operationName%")});')
+        o.append("    inv.RegisterInvokeOptions(intf, rtl::ioDocument | rtl::ioLiteral);")
+        o.append('    const std::string retorno = ns.Base + "RUD.WebService";')
+        for op in self.ops:
+            res = cxx_string(op.name + "Result")
+            o.append(f'    inv.RegisterMethodInfo(intf, {cxx_string(op.name)}, "", {res}, '
+                     f"rtl::mfOptional | rtl::mfNillable);")
+            for p in op.params:
+                if p.flags == "unregistered":
+                    continue
+                fl = "rtl::mfNillable" if p.flags == "nillable" else "rtl::mfNone"
+                item = cxx_string(p.item) if p.item != "-" else '""'
+                o.append(f"    inv.RegisterParamInfo(intf, {cxx_string(op.name)}, {cxx_string(p.name)}, \"\", "
+                         f"{self.ns_expr(p.ns)}, {item}, {fl});")
+            o.append(f'    inv.RegisterParamInfo(intf, {cxx_string(op.name)}, {res}, "", retorno, "", '
+                     f"rtl::mfNillable);")
+        o.append("}")
+        return "\n".join(o)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--namespace", required=True)
+    ap.add_argument("--unit", required=True)
+    ap.add_argument("--header", required=True)
+    ap.add_argument("--source", required=True)
+    ap.add_argument("--include", required=True)
+    ap.add_argument("tables", nargs="+")
+    a = ap.parse_args()
+    try:
+        records, arrays, enums, interface, ops = parse(a.tables)
+        if interface is None:
+            refuse((a.tables[0], 1), "no interface declared")
+        check(records, arrays, enums, ops)
+    except Refusal as e:
+        print(e, file=sys.stderr)
+        return 1
+    g = Gen(a.namespace, a.unit, records, arrays, enums, interface, ops)
+    for path, text in ((a.header, g.header()), (a.source, g.source(a.include))):
+        try:
+            with open(path, encoding="utf-8") as f:
+                if f.read() == text:
+                    continue
+        except FileNotFoundError:
+            pass
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
