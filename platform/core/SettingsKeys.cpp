@@ -22,6 +22,18 @@ constexpr std::string_view kKnownKeys[] = {
     "print.queue",
     "print.lp_command",
     "sheet.program",
+    "server.password_iterations",
+    "console.call_time_limit",
+    "jobs.time_limit",
+    "demo.role_password",
+    "pdv.password",
+    "http.ca_file",
+    "http.connect_timeout_ms",
+    "http.timeout_ms",
+    "http.max_response_bytes",
+    "soap.max_response_bytes",
+    "soap.max_depth",
+    "wscargas.", // the cargo contract's namespaces and customer texts
 };
 // clang-format on
 

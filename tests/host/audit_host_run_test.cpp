@@ -76,6 +76,9 @@ TEST_F(AuditHostRun, FirstRunCreatesTheDatabaseAndWalksEveryStepInOrder) {
         "idioma da biblioteca: 1 (português)",
         "*BDE*LANGUAGE = 3",
         "idioma da biblioteca: 3 (inglês)",
+        "Contratos SOAP registrados na carga da biblioteca",
+        "WSCargas: 1 interface(s), 101 operações, 468 classes de registro, 89 arrays, 91 enumerações, 117 nomes "
+        "de item",
         "Ex_F_DigitacaoPedido",
         "38 de 38 documentos",
         "janela: F_Erro (TF_Erro) \"Mensagem\"",
@@ -85,7 +88,7 @@ TEST_F(AuditHostRun, FirstRunCreatesTheDatabaseAndWalksEveryStepInOrder) {
         "Empresa | Data | Chave | Espécie | Documento | Descrição",
         "rodapé: Total:",
         "inconsistências que restaram no servidor: 0",
-        "[11] LibExit",
+        "[12] LibExit",
         "descarregada",
         "fim da demonstração",
     };
