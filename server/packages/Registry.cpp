@@ -2,6 +2,7 @@
 // package of this folder.
 #include "server/internal/Runner.h"
 #include "server/packages/Packages.h"
+#include "server/packages/PedidoPackages.h"
 
 #include <algorithm>
 #include <cctype>
@@ -53,6 +54,7 @@ void registerAllPackages() {
         registerPkgInconsistenciaContabil();
         registerPkgNotificacao();
         registerDbmsOutput();
+        registerPedidoPackages();
     });
 }
 

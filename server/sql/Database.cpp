@@ -3,6 +3,7 @@
 #include "platform/core/Settings.h"
 #include "server/sql/Engine.h"
 #include "server/sql/Constraints.h"
+#include "server/sql/Functions.h"
 #include "server/sql/Password.h"
 #include "server/sql/Tokenizer.h"
 
@@ -248,6 +249,7 @@ DatabaseImpl::DatabaseImpl(std::string path, bool temporary, internal::FileAcces
     : path_(std::move(path)), temporary_(temporary), access_(access) {
     aux_.open(path_, lockTimeoutMs_.load(), false, access_);
     if (access_ != internal::FileAccess::Create) internal::verifyDatabaseFile(aux_.db, path_);
+    internal::registerFunctionNames(aux_.db);
     if (readOnly()) return; // nothing to set up, and nothing may be written
     aux_.exec("PRAGMA journal_mode = WAL");
     if (temporary_) aux_.exec("PRAGMA synchronous = OFF");

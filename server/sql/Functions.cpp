@@ -749,4 +749,15 @@ void registerFunctions(sqlite3* db, FunctionHost& host) {
     }
 }
 
+void registerFunctionNames(sqlite3* db) {
+    static const auto functions = table();
+    for (auto& [name, n, body] : functions)
+        sqlite3_create_function_v2(
+            db, name, n, SQLITE_UTF8, nullptr,
+            [](sqlite3_context* ctx, int, sqlite3_value**) {
+                sqlite3_result_error(ctx, "function not available on the catalog connection", -1);
+            },
+            nullptr, nullptr, nullptr);
+}
+
 } // namespace server::internal

@@ -31,6 +31,9 @@ public:
 };
 
 void registerFunctions(sqlite3* db, FunctionHost& host);
+// The same names on a connection that only describes tables and views (a view that calls one
+// must still compile there); calling one raises.
+void registerFunctionNames(sqlite3* db);
 
 constexpr unsigned kDateSubtype = 'D';
 Value readValue(sqlite3_value* v);

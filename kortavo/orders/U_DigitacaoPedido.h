@@ -1,0 +1,174 @@
+// TF_DigitacaoPedido: the order list the host opens. It holds the sales order record of the whole
+// library (MainTable), searches a company's orders by period, field and displayed situation,
+// shows the items under each order and keeps the print marks.
+#pragma once
+
+#include "kortavo/framework/C_EntryGrid5.h"
+#include "platform/data/DBTables.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/DBCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/cxGrid.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace kortavo {
+
+class TF_DigitacaoPedido : public TF_EntryGrid5 {
+public:
+    explicit TF_DigitacaoPedido(rtl::TComponent* owner);
+    ~TF_DigitacaoPedido() override;
+    std::string ClassName() const override { return "TF_DigitacaoPedido"; }
+
+    // Datasets other windows reach through F_DigitacaoPedido.
+    std::unique_ptr<rtl::TQuery> Q_Empresa;
+    std::unique_ptr<rtl::TDataSource> DS_Empresa;
+    std::unique_ptr<rtl::TQuery> Q_Parametros;
+    std::unique_ptr<rtl::TQuery> Q_VerificaPermissao;
+    std::unique_ptr<rtl::TQuery> Q_Funcionario;
+    std::unique_ptr<rtl::TUpdateSQL> UPD_Observacoes;
+    std::unique_ptr<rtl::TQuery> Q_Observacoes;
+    std::unique_ptr<rtl::TQuery> Q_ItemPedido;
+    std::unique_ptr<rtl::TDataSource> DS_ItemPedido;
+    std::unique_ptr<rtl::TQuery> Q_Nota_Saida;
+    std::unique_ptr<rtl::TQuery> Q_VerificaBoletimOcorrencia;
+
+    // Bottom bar and extra pop-up items.
+    rtl::TPanel* pnBotoes;
+    rtl::TSpeedButton* B_Carregamento;
+    rtl::TSpeedButton* B_Cancela;
+    rtl::TSpeedButton* B_MoverPedido;
+    rtl::TMenuItem* Localiza1;
+    rtl::TMenuItem* Estoque1;
+
+    // Filter panel.
+    rtl::TPanel* pnFiltro;
+    rtl::TDBLookupComboBox* ComboEmpresa;
+    rtl::TLabel* lbPeriodo;
+    rtl::TComboBox* ComboTipoData;
+    rtl::TComboBox* ComboPeriodo;
+    rtl::TPanel* pnData;
+    rtl::TDateTimePicker* Data;
+    rtl::TLabel* lbA;
+    rtl::TDateTimePicker* DataFinal;
+    rtl::TComboBox* ComboCampo;
+    rtl::TComboBox* ComboOperador;
+    rtl::TEdit* Word_Search;
+    rtl::TPanel* pnCliente;
+    rtl::TSpeedButton* B_Cliente;
+    rtl::TLabel* lbNomeCliente;
+    rtl::TPanel* pnEquipe;
+    rtl::TSpeedButton* B_Equipe;
+    rtl::TLabel* lbNomeEquipe;
+    rtl::TPanel* pnRegiao;
+    rtl::TSpeedButton* B_Regiao;
+    rtl::TLabel* lbNomeRegiao;
+    rtl::TGroupBox* gbSituacao;
+    rtl::TCheckBox* cbIncompletos;
+    rtl::TCheckBox* cbPendentes;
+    rtl::TCheckBox* cbAprovados;
+    rtl::TCheckBox* cbEmExpedicao;
+    rtl::TCheckBox* cbFaturados;
+    rtl::TCheckBox* cbCancelados;
+    rtl::TCheckBox* cbReprovados;
+    rtl::TCheckBox* cbExpedidos;
+    rtl::TCheckBox* cbTodasSituacoes;
+    rtl::TPanel* pnAguardandoLiberacao;
+    rtl::TCheckBox* cb_somente_aguardando_liberacao;
+
+    // Grid and the buttons under it.
+    rtl::TcxGrid* grd_Pedido;
+    rtl::TcxGridDBBandedTableView* view_Pedido;
+    rtl::TcxGridDBTableView* view_ItemPedido;
+    rtl::TButton* B_SelecionarTodos;
+    rtl::TButton* B_DesmarcarTodos;
+    rtl::TButton* B_InverterSelecao;
+    rtl::TButton* B_Exportar;
+    rtl::TButton* B_Expandir;
+    rtl::TButton* B_Recolher;
+
+    // Public fields of the order windows.
+    std::string origem;
+    bool novo = false;
+    bool altera = false;
+    bool ChamadaTelaDetalhe = false;
+    bool validarGravacaoPedido = false;
+    int vGerarRomaneioPedido = 0;
+    std::string vCalculoFaturamento;
+    bool vExibirQtdeNegociadaMixProduto = false;
+    bool vQtdeNegociadaPorItem = false;
+    bool ProcessoSimplificadoExpedicaoManual = false;
+    std::string usuarioInclusaoRomaneio;
+    rtl::TDateTime dataInclusaoRomaneio;
+    double CODIGO_CLIENTE_REFATURAMENTO = 0;
+    std::string MainTableOriginal;
+
+    std::string EqpVenda() const;
+    std::string RegVenda() const;
+    void BuscaPermissaoUsuario();
+    // Load-list checks and the reserved-number record: filled by the commands of the list.
+    virtual bool ValidaTipoFretePedidoRomaneio();
+    virtual bool validaClienteInadimplenteRomaneio();
+    virtual void geraRegistroNumeroReservado();
+
+    void FormCreate(rtl::TObject* Sender) override;
+    void FormShow(rtl::TObject* Sender) override;
+    void FormDestroy(rtl::TObject* Sender) override;
+    void B_LocalizaClick(rtl::TObject* Sender) override;
+    void B_AlteraClick(rtl::TObject* Sender) override;
+    void MainTableAfterOpen(rtl::TDataSet* DataSet) override;
+    void MainTableAfterPost(rtl::TDataSet* DataSet) override;
+
+    void SituacaoClick(rtl::TObject* Sender);
+    void cbTodasSituacoesClick(rtl::TObject* Sender);
+    void ComboCampoCloseUp(rtl::TObject* Sender);
+    void Word_SearchChange(rtl::TObject* Sender);
+    void Word_SearchEnter(rtl::TObject* Sender);
+    void Word_SearchExit(rtl::TObject* Sender);
+    void Word_SearchKeyDown(rtl::TObject* Sender, rtl::Word& Key, rtl::TShiftState Shift);
+    void ComboPeriodoCloseUp(rtl::TObject* Sender);
+    void ComboEmpresaCloseUp(rtl::TObject* Sender);
+    void B_ClienteClick(rtl::TObject* Sender);
+    void B_EquipeClick(rtl::TObject* Sender);
+    void B_RegiaoClick(rtl::TObject* Sender);
+    void view_PedidoFocusedRecordChanged();
+    void view_PedidoDblClick(rtl::TObject* Sender);
+    void view_PedidoCustomDrawCell(rtl::TcxCanvas* ACanvas, rtl::TcxGridTableDataCellViewInfo* AViewInfo);
+    void B_SelecionarTodosClick(rtl::TObject* Sender);
+    void B_DesmarcarTodosClick(rtl::TObject* Sender);
+    void B_InverterSelecaoClick(rtl::TObject* Sender);
+    void B_ExportarClick(rtl::TObject* Sender);
+
+    // The eight situation boxes in the order the search reads them.
+    std::array<rtl::TCheckBox*, 8> CaixasSituacao() const;
+
+private:
+    void EmpresaMudou();
+    void HabilitaFiltros();
+    void AjustaBotoesPedido();
+    bool PedidoCancelado() const;
+    // Sets SELECIONA on every shown order row: 1, 0, or -1 to flip it.
+    void MarcaPedidos(int marca);
+
+    std::string SqlItemPedido;
+    std::string vFiltro_digitacao_pedido;
+    int v_controla_numeracao_pedido = 0;
+    bool vSelecao = false;
+    // A mark edited in the "Imprime" cell, and whether other changes were waiting before it.
+    bool marcaDaCelula_ = false;
+    bool pendentesAntes_ = false;
+};
+
+extern TF_DigitacaoPedido* F_DigitacaoPedido;
+
+// The list query's design-time text, the item query's and the update statements of MainTable.
+std::string TextoListaPedidos();
+std::string TextoItensPedido();
+const char* TextoInsercaoPedido();
+const char* TextoAlteracaoPedido();
+const char* TextoExclusaoPedido();
+
+} // namespace kortavo

@@ -1,0 +1,124 @@
+// MORVA_VEN.PKG_PEDIDO: the server's order validation and the store orders of a chain order.
+// VALIDAR_PEDIDO(pedido): Null for a valid order, else the first refusal: unknown order, no
+// items, an item without quantity or price, a customer whose situation blocks sales, or a value
+// under the representative's minimum for the species without the company's automatic cut.
+// GERA_PEDIDO_DISTRIBUICAO_REDE(pedido): for a chain order (DISTRIBUICAO_REDE 1) one store order
+// per customer of MORVA_VEN.ITEM_DISTRIBUICAO_PEDIDO, a copy of the header with that customer,
+// SEQUENCIAL_PEDIDO_ORIGEM = the chain order and the distributed quantities as items; run again it
+// first removes the previous ones. DESFAZ_PEDIDO_DISTRIB_REDE(pedido) removes them.
+#include "server/packages/PedidoPackages.h"
+
+namespace server::internal {
+namespace {
+
+// Columns of the header copied to a store order (its key, number, customer and origin are new).
+constexpr const char* kCabecalho =
+    "CODIGO_EMPRESA, DATA_EMISSAO, SEQUENCIAL_CATEGORIA_PEDIDO, SEQUENCIAL_TABELA_PRECO, "
+    "SEQUENCIAL_CONDICAO_PAGAMENTO, CODIGO_REPRESENTANTE, DESCONTO_PROMOCIONAL, DESCONTO_CONCEDIDO, "
+    "DESCONTO_DUPLICATA, DESCONTO_ESPECIAL, PEDIDO_CLIENTE, USUARIO_DIGITACAO, FORMA_PEDIDO, "
+    "ID_ESPECIE_COBRANCA, SITUACAO, MERCADO, SEQUENCIAL_REGIAO_VENDA, DATA_ENTREGA, TIPO_FRETE, "
+    "ID_SECAO_COMERCIAL, ID_EQUIPE_VENDA, VALOR_FRETE, SITUACAO_SINTEGRA, ORIGEM, FECHADO, "
+    "CODIGO_MODALIDADE_FRETE, DATA_CRIACAO";
+
+Value texto(const char* t) {
+    return Value(std::string(t));
+}
+
+Value validar(StatementRunner& r, const Value& pedido) {
+    ExecResult cab = r.runSql(
+        "SELECT P.CODIGO_EMPRESA, P.CODIGO_REPRESENTANTE, P.ID_ESPECIE_COBRANCA, "
+        "NVL(S.BLOQUEIA_VENDA, 0), NVL(PA.CORTE_AUTOMATICO_PEDIDO, 0) "
+        "FROM MORVA_VEN.PEDIDO P, MORVA_FIN.CLIENTE C, MORVA_FIN.SITUACAO_CLIENTE S, MORVA_VEN.PARAMETROS PA "
+        "WHERE P.SEQUENCIAL_PEDIDO = :PEDIDO AND C.CODIGO_CLIENTE(+) = P.CODIGO_CLIENTE "
+        "AND S.CODIGO_SITUACAO(+) = C.CODIGO_SITUACAO AND PA.CODIGO_EMPRESA(+) = P.CODIGO_EMPRESA",
+        {Bind{"PEDIDO", pedido}});
+    if (cab.result.rows.empty()) return texto("Pedido não encontrado!");
+    const auto& linha = cab.result.rows[0];
+    ExecResult itens = r.runSql("SELECT COUNT(*), SUM(CASE WHEN NVL(QUANTIDADE, 0) <= 0 OR "
+                                "NVL(VALOR_UNITARIO, 0) <= 0 THEN 1 ELSE 0 END), "
+                                "SUM(ROUND(NVL(QUANTIDADE, 0) * NVL(VALOR_UNITARIO, 0), 2)) "
+                                "FROM MORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :PEDIDO",
+                                {Bind{"PEDIDO", pedido}});
+    const auto& soma = itens.result.rows.at(0);
+    if (numeroOuZero(soma[0]) == 0) return texto("Pedido sem itens!");
+    if (numeroOuZero(soma[1]) > 0) return texto("Pedido com item sem quantidade ou sem preço!");
+    if (numeroOuZero(linha[3]) == 1) return texto("Cliente com situação que bloqueia a venda!");
+    const Value minimo =
+        primeiroValor(r,
+                      "SELECT VALOR_PEDIDO_MINIMO FROM MORVA_FIN.ESPECIE_COBRANCA_REPRES "
+                      "WHERE CODIGO_REPRESENTANTE = :REPRESENTANTE AND ID_ESPECIE_COBRANCA = :ESPECIE",
+                      {Bind{"REPRESENTANTE", linha[1]}, Bind{"ESPECIE", linha[2]}});
+    if (numeroOuZero(linha[4]) != 1 && numeroOuZero(soma[2]) < numeroOuZero(minimo))
+        return texto("Valor do pedido abaixo do pedido mínimo do representante!");
+    return {};
+}
+
+void desfazer(StatementRunner& r, const Value& pedido) {
+    const Binds b{Bind{"PEDIDO", pedido}};
+    r.runSql("DELETE FROM MORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO IN (SELECT SEQUENCIAL_PEDIDO FROM "
+             "MORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO_ORIGEM = :PEDIDO)",
+             b);
+    r.runSql("DELETE FROM MORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO_ORIGEM = :PEDIDO", b);
+    r.runSql("DELETE FROM MORVA_VEN.PEDIDO_DISTRIBUICAO_REDE WHERE SEQUENCIAL_PEDIDO = :PEDIDO", b);
+}
+
+void gerar(StatementRunner& r, const Value& pedido) {
+    const Value rede = primeiroValor(
+        r, "SELECT NVL(DISTRIBUICAO_REDE, 0) FROM MORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :PEDIDO",
+        {Bind{"PEDIDO", pedido}});
+    if (numeroOuZero(rede) != 1) return;
+    desfazer(r, pedido);
+    ExecResult lojas = r.runSql("SELECT DISTINCT CODIGO_CLIENTE FROM MORVA_VEN.ITEM_DISTRIBUICAO_PEDIDO "
+                                "WHERE SEQUENCIAL_PEDIDO = :PEDIDO ORDER BY CODIGO_CLIENTE",
+                                {Bind{"PEDIDO", pedido}});
+    for (const auto& loja : lojas.result.rows) {
+        const Value novo = primeiroValor(r, "SELECT MORVA_VEN.SQ_PEDIDO.NEXTVAL FROM DUAL", {});
+        r.runSql(
+            std::string("INSERT INTO MORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_CLIENTE, "
+                        "SEQUENCIAL_PEDIDO_ORIGEM, DISTRIBUICAO_REDE, ") +
+                kCabecalho + ") SELECT :NOVO, :NOVO, :LOJA, SEQUENCIAL_PEDIDO, 0, " + kCabecalho +
+                " FROM MORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :PEDIDO",
+            {Bind{"NOVO", novo}, Bind{"LOJA", loja[0]}, Bind{"PEDIDO", pedido}});
+        ExecResult itens = r.runSql(
+            "SELECT IT.SEQUENCIAL_PRODUTO, D.QUANTIDADE, IT.VALOR_UNITARIO, IT.PESO_MEDIO_ESTOQUE "
+            "FROM MORVA_VEN.ITEM_DISTRIBUICAO_PEDIDO D, MORVA_VEN.ITEM_PEDIDO IT "
+            "WHERE D.SEQUENCIAL_PEDIDO = :PEDIDO AND D.CODIGO_CLIENTE = :LOJA "
+            "AND IT.SEQUENCIAL_ITEM_PEDIDO = D.SEQUENCIAL_ITEM_PEDIDO ORDER BY D.ID_ITEM_DISTRIBUICAO",
+            {Bind{"PEDIDO", pedido}, Bind{"LOJA", loja[0]}});
+        for (const auto& it : itens.result.rows)
+            r.runSql(
+                "INSERT INTO MORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, "
+                "SEQUENCIAL_PRODUTO, QUANTIDADE, QUANTIDADE_ORIGINAL, VALOR_UNITARIO, PESO_MEDIO_ESTOQUE, "
+                "EXPEDIDO) VALUES (MORVA_VEN.SQ_ITEM_PEDIDO.NEXTVAL, :NOVO, :PRODUTO, :QTDE, :QTDE, "
+                ":VALOR, :PESO, 0)",
+                {Bind{"NOVO", novo}, Bind{"PRODUTO", it[0]}, Bind{"QTDE", it[1]}, Bind{"VALOR", it[2]},
+                 Bind{"PESO", it[3]}});
+        r.runSql(
+            "INSERT INTO MORVA_VEN.PEDIDO_DISTRIBUICAO_REDE (ID_PEDIDO_DISTRIBUICAO_REDE, SEQUENCIAL_PEDIDO, "
+            "SEQUENCIAL_PEDIDO_LOJA, CODIGO_CLIENTE) VALUES (MORVA_VEN.SQ_PEDIDO_DISTRIBUICAO_REDE.NEXTVAL, "
+            ":PEDIDO, :NOVO, :LOJA)",
+            {Bind{"PEDIDO", pedido}, Bind{"NOVO", novo}, Bind{"LOJA", loja[0]}});
+    }
+}
+
+RoutineInfo procedimento(void (*corpo)(StatementRunner&, const Value&)) {
+    RoutineInfo info;
+    info.minArgs = info.maxArgs = 1;
+    info.body = [corpo](RoutineCall& call) -> Value {
+        corpo(call.runner, numeroArg(call.runner, call.args.at(0)));
+        return {};
+    };
+    return info;
+}
+
+} // namespace
+
+void registerPkgPedido() {
+    registerRoutine("MORVA_VEN.PKG_PEDIDO.VALIDAR_PEDIDO", funcao(1, 1, [](RoutineCall& call) -> Value {
+                        return validar(call.runner, numeroArg(call.runner, call.args.at(0)));
+                    }));
+    registerRoutine("MORVA_VEN.PKG_PEDIDO.GERA_PEDIDO_DISTRIBUICAO_REDE", procedimento(&gerar));
+    registerRoutine("MORVA_VEN.PKG_PEDIDO.DESFAZ_PEDIDO_DISTRIB_REDE", procedimento(&desfazer));
+}
+
+} // namespace server::internal
