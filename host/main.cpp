@@ -4,6 +4,7 @@
 // run ends with a non-zero status when anything failed: a script step that did not run, a window
 // nobody scripted, a print that did not come out.
 #include "host/BancoDemo.h"
+#include "host/DemoMelvanta.h"
 #include "host/Demonstracao.h"
 #include "host/U_CertificadoInspecao.h"
 #include "platform/core/Settings.h"
@@ -342,6 +343,7 @@ int Executa(const Opcoes& o) {
         ErroNaJanelaDeErro(d);
         InconsistenciasContabeis(d);
         SaidaEDescarga(d);
+        DemoMelvanta(d.t, d.banco, o.usuario, o.biblioteca.parent_path());
     } catch (const std::exception& e) {
         t.Falha(std::string("a demonstração parou: ") + e.what());
     }

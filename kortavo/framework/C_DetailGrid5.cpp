@@ -1,6 +1,7 @@
 // TF_DetailGrid5: entry operations, the saving protocol, read-only mode and the close question.
 #include "kortavo/framework/C_DetailGrid5.h"
 
+#include "components/JanelaBase.h"
 #include "kortavo/framework/C_Global_Form5.h"
 #include "kortavo/framework/Montagem.h"
 #include "kortavo/framework/U_Datamodule_Library.h"
@@ -265,24 +266,7 @@ void TF_DetailGrid5::Cancela() {
 }
 
 void TF_DetailGrid5::ExecutaOnExit() {
-    auto* edit = dynamic_cast<rtl::TDBEdit*>(ActiveControl());
-    if (edit == nullptr) return;
-    rtl::TNotifyEvent saida = edit->OnExit;
-    edit->OnExit = nullptr;
-    struct Religa {
-        TF_DetailGrid5& f;
-        rtl::TDBEdit* edit;
-        rtl::TNotifyEvent& saida;
-        ~Religa() {
-            edit->OnExit = saida;
-            try {
-                if (edit->CanFocus()) f.SetActiveControl(edit);
-            } catch (...) {
-            }
-        }
-    } religa{*this, edit, saida};
-    SetActiveControl(nullptr);
-    rtl::Fire(saida, edit);
+    morva::ExecutaSaidaPendente(*this, false);
 }
 
 void TF_DetailGrid5::CliqueTitulo(rtl::TColumn* Column) {

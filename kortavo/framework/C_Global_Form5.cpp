@@ -1,6 +1,7 @@
 // The "5" family's layout root and its shared tool-bar panel and Enter navigation.
 #include "kortavo/framework/C_Global_Form5.h"
 
+#include "components/JanelaBase.h"
 #include "kortavo/framework/Montagem.h"
 #include "platform/vcl/DBGrids.h"
 #include "platform/vcl/StdCtrls.h"
@@ -42,17 +43,7 @@ TBarraFerramentas5 MontaBarraFerramentas5(rtl::TForm& form) {
 }
 
 void NavegacaoEnter(rtl::TCustomForm& form, char& key) {
-    if (key != '\r') return;
-    rtl::TWinControl* ativo = form.ActiveControl();
-    if (auto* grid = dynamic_cast<rtl::TDBGrid*>(ativo)) {
-        const int colunas = grid->Columns().Count();
-        if (colunas > 0)
-            grid->SetSelectedIndex(grid->SelectedIndex() + 1 < colunas ? grid->SelectedIndex() + 1 : 0);
-        return;
-    }
-    if (dynamic_cast<rtl::TCustomMemo*>(ativo) != nullptr) return;
-    key = 0;
-    form.SelectNext(ativo, true, true);
+    morva::NavegacaoEnter(form, key, true);
 }
 
 TF_Global_Form5::TF_Global_Form5(rtl::TComponent* owner) : rtl::TForm(owner) {

@@ -14,6 +14,7 @@ void registerPkgErro();
 void registerPkgInconsistenciaContabil();
 void registerPkgNotificacao();
 void registerDbmsOutput();
+void registerConverteNumeroEmHoras();
 
 // What MORVA.PKG_ERRO.MENSAGEM_ERRO shows for a technical message.
 std::string userErrorText(const std::string& message);

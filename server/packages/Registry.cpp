@@ -55,6 +55,7 @@ void registerAllPackages() {
         registerPkgNotificacao();
         registerDbmsOutput();
         registerPedidoPackages();
+        registerConverteNumeroEmHoras();
     });
 }
 

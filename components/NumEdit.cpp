@@ -1,11 +1,11 @@
 // TNumEdit: key filter, sign toggle, decimals kept, range check on exit and the formatted display.
-#include "kortavo/framework/NumEdit.h"
+#include "components/NumEdit.h"
 
 #include "platform/core/SysUtils.h"
 
 #include <algorithm>
 
-namespace kortavo {
+namespace morva {
 
 int TFixedPitchCanvas::TextWidth(const rtl::TFont& font, const std::string& text) const {
     // Half the pixel height per character, about what a proportional font averages.
@@ -246,4 +246,4 @@ TNumEditPaint TNumEdit::Paint() const {
     return p;
 }
 
-} // namespace kortavo
+} // namespace morva

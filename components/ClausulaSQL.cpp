@@ -1,11 +1,11 @@
 // Quoting and the ORDER BY rewrite shared by the list, record, detail and lookup windows.
-#include "kortavo/framework/ClausulaSQL.h"
+#include "components/ClausulaSQL.h"
 
 #include "platform/core/SysUtils.h"
 #include "platform/data/DB.h"
 #include "platform/vcl/Forms.h"
 
-namespace kortavo {
+namespace morva {
 
 std::string NomeEntreAspas(const std::string& nome) {
     return "\"" + rtl::StringReplace(nome, "\"", "\"\"", rtl::rfReplaceAll) + "\"";
@@ -40,4 +40,4 @@ void ReordenaPorTitulo(rtl::TColumn* Column, bool baseRegistro) {
     ReordenaQuery(*query, "ORDER BY " + NomeEntreAspas(Column->FieldName), baseRegistro);
 }
 
-} // namespace kortavo
+} // namespace morva

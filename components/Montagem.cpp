@@ -1,7 +1,7 @@
 // The framework's component-building helpers.
-#include "kortavo/framework/Montagem.h"
+#include "components/Montagem.h"
 
-namespace kortavo::montagem {
+namespace morva::montagem {
 
 rtl::TSpeedButton* BotaoBarra(rtl::TComponent* owner, rtl::TToolBar* barra, const std::string& nome,
                               const std::string& titulo, int esquerda) {
@@ -20,4 +20,4 @@ rtl::TSpeedButton* BotaoBarra(rtl::TComponent* owner, rtl::TToolBar* barra, cons
     return b;
 }
 
-} // namespace kortavo::montagem
+} // namespace morva::montagem

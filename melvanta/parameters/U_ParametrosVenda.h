@@ -1,0 +1,51 @@
+// TF_ParametrosVenda: the list of the companies' sales-parameter rows, the window the host opens.
+// Its MainTable is the row dataset the record window and its tabs edit.
+#pragma once
+
+#include "melvanta/framework/C_EntryGridXE.h"
+#include "platform/vcl/cxGrid.h"
+
+#include <memory>
+#include <string>
+
+namespace melvanta {
+
+class TF_ParametrosVenda : public TCF_EntryGridXE {
+public:
+    explicit TF_ParametrosVenda(rtl::TComponent* owner);
+    ~TF_ParametrosVenda() override;
+    std::string ClassName() const override { return "TF_ParametrosVenda"; }
+
+    rtl::TcxGrid* cxGridParametros;
+    rtl::TcxGridDBTableView* cxGridParametrosDBTV;
+    rtl::TcxGridColumn* cxGridParametrosDBTVCODIGO_EMPRESA;
+    rtl::TcxGridColumn* cxGridParametrosDBTVRAZAO_SOCIAL;
+    rtl::TcxGridLevel* cxGridParametrosLevel1;
+    std::unique_ptr<rtl::TFDQuery> Q_ObservacaoBloqueioDevolucao;
+    std::unique_ptr<rtl::TDataSource> DS_ObservacaoBloqueioDevolucao;
+
+    // Shows the window once the server's clock and this computer's agree within 0.125 day (modal,
+    // freed afterwards either way); modeless it is shown at once and stays alive.
+    void ExibeParametrosVenda(bool Modal);
+    bool Fn_CalculoFaturamentoMetodoM();
+
+    void FormCreate(rtl::TObject* Sender) override;
+    virtual void FormShow(rtl::TObject* Sender);
+    virtual void btnLocalizaClick(rtl::TObject* Sender);
+    virtual void btnNovoClick(rtl::TObject* Sender);
+    virtual void btnAlteraClick(rtl::TObject* Sender);
+    virtual void btnExcluiClick(rtl::TObject* Sender);
+    virtual void cxGridParametrosDBTVDblClick(rtl::TObject* Sender);
+    virtual void MainTableAfterInsert(rtl::TDataSet* DataSet);
+    virtual void MainTableBeforePost(rtl::TDataSet* DataSet);
+    void MainTableAfterPost(rtl::TDataSet* DataSet) override;
+    void MainTableAfterOpen(rtl::TDataSet* DataSet) override;
+    virtual void Q_ObservacaoBloqueioDevolucaoBeforeOpen(rtl::TDataSet* DataSet);
+
+    // The DANFE text the after-post block stores: the record window's memo, lines joined.
+    std::string TextoDadosAdicionais() const;
+};
+
+extern TF_ParametrosVenda* F_ParametrosVenda;
+
+} // namespace melvanta

@@ -1,0 +1,131 @@
+// The library as a host leaves it after ZIRezeDA: a database file of the test's own with the
+// schema installed, two companies with parameters rows, the user's company grants, and scripted
+// dialogs and modal windows.
+#pragma once
+
+#include "melvanta/Melvanta.h"
+#include "melvanta/framework/U_Global_Library.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/DateUtils.h"
+#include "platform/core/Settings.h"
+#include "platform/data/FaultInjection.h"
+#include "platform/data/FireDAC.h"
+#include "server/Session.h"
+#include "server/internal/Runner.h"
+#include "tests/support/Ui.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace melvanta::testing {
+
+inline constexpr const char* kSenhaPapel = "PAPEL29LETRASEDIGITOS0123456";
+
+// The permitted companies of the connected user, as the order-entry schema keeps them.
+inline const char* kPermissoes = R"(
+CREATE TABLE MORVA.TESTE_EMPRESA_USUARIO (
+  USERNAME        VARCHAR2(30) NOT NULL,
+  CODIGO_EMPRESA  NUMBER(5) NOT NULL
+);
+CREATE OR REPLACE VIEW MORVA.EMPRESAS_PERMITIDAS AS
+  SELECT CODIGO_EMPRESA FROM MORVA.TESTE_EMPRESA_USUARIO;
+INSERT INTO MORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Frigorífico Serra Azul Ltda');
+INSERT INTO MORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (2, 'Carnes do Vale S.A.');
+INSERT INTO MORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (3, 'Entreposto Campo Verde');
+INSERT INTO MORVA.TESTE_EMPRESA_USUARIO VALUES ('VENDAS', 2);
+INSERT INTO MORVA.TESTE_EMPRESA_USUARIO VALUES ('VENDAS', 1);
+INSERT INTO MORVA.TESTE_EMPRESA_USUARIO VALUES ('VENDAS', 4);
+INSERT INTO MORVA_VEN.PARAMETROS (CODIGO_EMPRESA, PERCENTUAL_LIMITE_TROCA, FRETE_PADRAO, DADOS_ADICIONAIS_DANFE,
+  HORA_NOTIFICACAO_LEMBRETE_TIT, SEQUENCIAL_TRANSPORTADORA)
+  VALUES (2, 1.5, 'F', 'Texto da empresa 2', 0.25, 7);
+INSERT INTO MORVA_VEN.PARAMETROS (CODIGO_EMPRESA, PERCENTUAL_LIMITE_TROCA, FRETE_PADRAO) VALUES (1, 2.25, 'C');
+INSERT INTO MORVA_VEN.PARAMETROS (CODIGO_EMPRESA, PERCENTUAL_LIMITE_TROCA) VALUES (3, 9);
+INSERT INTO MORVA_VEN.PARAMETROS (CODIGO_EMPRESA, PERCENTUAL_LIMITE_TROCA) VALUES (4, 9);
+INSERT INTO MORVA_VEN.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL) VALUES (7, 'Transportes Rota Sul');
+)";
+
+// The company test of the order-entry schema, when this server does not carry it yet.
+inline void RegistraPermissaoEmpresa() {
+    if (server::internal::findRoutine("MORVA.PERMISSAO_EMPRESA") != nullptr) return;
+    server::internal::RoutineInfo info;
+    info.isFunction = true;
+    info.minArgs = info.maxArgs = 1;
+    info.body = [](server::internal::RoutineCall& call) -> server::Value {
+        auto res =
+            call.runner.runSql("SELECT COUNT(*) FROM MORVA.EMPRESAS_PERMITIDAS WHERE CODIGO_EMPRESA = :E",
+                               {server::Bind{"E", call.args.at(0)}});
+        return server::Value(std::int64_t(res.result.rows.at(0).at(0).asInteger() > 0 ? 1 : 0));
+    };
+    server::internal::registerRoutine("MORVA.PERMISSAO_EMPRESA", std::move(info));
+}
+
+class MelvantaTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (Global_Library == nullptr) IniciaBiblioteca();
+        static int contador = 0;
+        arquivo = ::testing::TempDir() + "melvanta-" + std::to_string(::getpid()) + "-" +
+                  std::to_string(++contador) + ".db";
+        std::filesystem::remove(arquivo);
+        std::filesystem::copy_file(Modelo(), arquivo);
+        db = server::Database::open(arquivo);
+        RegistraPermissaoEmpresa();
+        rtl::Settings::Instance().Set("role.password", kSenhaPapel);
+        Conexao().SetFaultInjector(&registro);
+    }
+
+    void TearDown() override {
+        if (Global_Library != nullptr) {
+            Conexao().Close();
+            Conexao().SetFaultInjector(nullptr);
+        }
+        rtl::SetLocalClock(std::nullopt);
+        rtl::Settings::Instance().Reset();
+        db.reset();
+        std::filesystem::remove(arquivo);
+    }
+
+    // The schema and the fixture rows, made once per run and copied for each test.
+    static const std::string& Modelo() {
+        static const std::string modelo = [] {
+            const std::string nome =
+                ::testing::TempDir() + "melvanta-modelo-" + std::to_string(::getpid()) + ".db";
+            std::filesystem::remove(nome);
+            auto base = server::Database::open(nome);
+            base->installSchema();
+            base->createUser("VENDAS", "vendas-1");
+            base->createRole("MORVA_USER", kSenhaPapel);
+            base->runScript(kPermissoes);
+            return nome;
+        }();
+        return modelo;
+    }
+
+    rtl::TFDConnection& Conexao() { return *Global_Library->DBXConnection; }
+
+    std::string Parametros(const std::string& extra = "DEFAULT COMPANY=1") const {
+        return "SERVER NAME=" + arquivo + "\r\nUSER NAME=VENDAS\r\nPASSWORD=vendas-1\r\n" + extra + "\r\n";
+    }
+    void Conecta(const std::string& extra = "DEFAULT COMPANY=1") {
+        const std::string texto = rtl::Utf8ToWin1252(Parametros(extra));
+        ZIRezeDA(0, 0, texto.c_str());
+        registro.Reset();
+    }
+
+    // A statement on a session of its own, as another program would see the database.
+    server::ResultSet Consulta(const std::string& sql) {
+        auto s = server::Session::connect(db, "VENDAS", "vendas-1");
+        return s->execute(sql).result;
+    }
+
+    std::string arquivo;
+    std::shared_ptr<server::Database> db;
+    rtl::FaultInjector registro;
+    testsupport::ScriptedDialogs dialogos;
+    testsupport::ScriptedModals modais;
+};
+
+} // namespace melvanta::testing
