@@ -94,10 +94,12 @@ public:
         RDprint2.Acentuacao = rtl::TAcentuacao::Transliterate;
         RDprint2.ReduzirParaCaber = true;
     }
-    // The grid and the memo live until the component tree goes, after the data source.
-    ~TF_CertificadoInspecao() override {
-        DBGrid2->SetDataSource(nullptr);
-        DBMemo1->SetDataSource(nullptr);
+    // The grid and the memo may outlive the data source member: they let go of it first, whether
+    // the tree is freed before the destructor or with it.
+    ~TF_CertificadoInspecao() override { SoltaPedidos(); }
+    void BeforeDestruction() override {
+        SoltaPedidos();
+        rtl::TForm::BeforeDestruction();
     }
     std::string ClassName() const override { return "TF_CertificadoInspecao"; }
 
@@ -152,6 +154,12 @@ public:
     bool LayoutAlternativo = false;
 
 private:
+    void SoltaPedidos() {
+        if (DBGrid2 != nullptr) DBGrid2->SetDataSource(nullptr);
+        if (DBMemo1 != nullptr) DBMemo1->SetDataSource(nullptr);
+        DBGrid2 = nullptr;
+        DBMemo1 = nullptr;
+    }
     template <class T> T* Cria(const std::string& nome) {
         T* c = new T(this);
         c->SetName(nome);
