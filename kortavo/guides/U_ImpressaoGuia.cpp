@@ -149,13 +149,20 @@ void ImprimeItem(TF_CertificadoInspecao& janela, rtl::TRDprint& impressora, int 
     impressora.ImpF(linha, c.Embalagem, r.FieldByName("NATUREZA_VOLUME")->AsString(), {rtl::comp17}, rtl::clNone);
 }
 
-void FechaPagina(Pagina& p, rtl::TRDprint& impressora, const std::function<void()>& moldura, const Continuacao& c) {
+void FechaPagina(Pagina& p, rtl::TRDprint& impressora, const std::function<void()>& moldura, const Continuacao& c,
+                 TF_CertificadoInspecao* entrega) {
     moldura();
     if (c.Coluna) impressora.ImpF(c.Linha.value_or(p.Linha), *c.Coluna, "CONTINUA...", {rtl::comp17}, rtl::clNone);
     p.Linha = p.PrimeiraLinha;
     impressora.Novapagina();
     p.Quantidade = 0;
     p.Peso = 0;
+    if (entrega != nullptr) IniciaEntrega(*entrega);
+}
+
+void IniciaEntrega(TF_CertificadoInspecao& janela) {
+    janela.QuantidadeAcumulada = 0;
+    janela.PesoAcumulado = 0;
 }
 
 void ProximaLinha(TF_CertificadoInspecao& janela, Pagina& p, const ValoresGuia* entrega) {

@@ -75,7 +75,12 @@ struct Continuacao {
     std::optional<int> Coluna;
     std::optional<int> Linha;
 };
-void FechaPagina(Pagina& p, rtl::TRDprint& impressora, const std::function<void()>& moldura, const Continuacao& c);
+// A layout with a row hand-over passes its window: its handed-over sums go to zero with the page's,
+// so a page without rows never prints what an earlier page or print left there.
+void FechaPagina(Pagina& p, rtl::TRDprint& impressora, const std::function<void()>& moldura, const Continuacao& c,
+                 TF_CertificadoInspecao* entrega = nullptr);
+// The start of a run with a row hand-over: the handed-over sums at zero.
+void IniciaEntrega(TF_CertificadoInspecao& janela);
 
 // After a row: the page totals, the report on its next row, one line down, the hand-over into the
 // window where the layout has it, then VerificaDiversos.

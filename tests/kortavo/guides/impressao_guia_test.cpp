@@ -47,6 +47,23 @@ void LayoutTeste(host::TF_CertificadoInspecao*& ref) {
     moldura();
 }
 
+// A guide of the quadro kind: the window's Zimbet block as the frame, with the row hand-over.
+void LayoutQuadro(host::TF_CertificadoInspecao*& ref) {
+    host::TF_CertificadoInspecao& j = *ref;
+    guia::Pagina p(kPrimeira, kPorPagina);
+    guia::IniciaEntrega(j);
+    j.Q_Relatorio->First();
+    const guia::ValoresGuia v = guia::ValoresDaGuia(j);
+    auto moldura = [&] { ImprimeQuadroGuiaZimbet(j); };
+    while (!j.Q_Relatorio->Eof()) {
+        if (p.Cheia()) guia::FechaPagina(p, j.RDprint1, moldura, {}, &j);
+        guia::ImprimeItem(j, j.RDprint1, p.Linha, {10, 40, 60, 75, 9});
+        guia::ProximaLinha(j, p, &v);
+    }
+    if (p.Cheia()) guia::FechaPagina(p, j.RDprint1, moldura, {}, &j);
+    moldura();
+}
+
 class ImpressaoGuia : public testsupport::CertificadoFixture {
 protected:
     void SetUp() override {
@@ -221,6 +238,25 @@ TEST_F(ImpressaoGuia, JoinedSlicesOfWidthAndOneMore) {
     Imprime();
     EXPECT_TRUE(TextoNaPosicao(Trabalho(), 1, 13, 10, "OBS: " + std::string(kLargura - 5, 'B')));
     EXPECT_TRUE(TextoNaPosicao(Trabalho(), 1, 14, 10, "B" + std::string(kLargura - 1, '*')));
+}
+
+TEST_F(ImpressaoGuia, MethodCTotalsNeverCarryAnEarlierPrintsSums) {
+    Metodo("METODO_C");
+    auto& vazio = Janela({});
+    vazio.QuantidadeAcumulada = 99;
+    vazio.PesoAcumulado = 999;
+    host::TF_CertificadoInspecao* ref = &vazio;
+    LayoutQuadro(ref);
+    EXPECT_TRUE(TextoNaPosicao(Trabalho(), 1, 23, 92, "     0,00"));
+    EXPECT_TRUE(TextoNaPosicao(Trabalho(), 1, 23, 71, "          0,000"));
+
+    // Exactly one full page: the last frame stands on a page without rows and prints zero.
+    auto& cheio = Janela(Linhas(kPorPagina));
+    ref = &cheio;
+    LayoutQuadro(ref);
+    ASSERT_EQ(Trabalho().pages.size(), 2u);
+    EXPECT_TRUE(TextoNaPosicao(Trabalho(), 1, 23, 92, "     6,00"));
+    EXPECT_TRUE(TextoNaPosicao(Trabalho(), 2, 23, 92, "     0,00"));
 }
 
 TEST_F(ImpressaoGuia, AFailingStatementLeavesNoQueryObject) {
