@@ -1,9 +1,13 @@
-// One print of the main job: a fresh certificate window filled from the demo shipment (load list 1),
+// One print of the main job: a fresh certificate window filled from the demo shipment (load list 900),
 // the job opened on the layout's printer under the document's name, closed after the export,
 // cancelled when it raised.
+#include "host/BancoDemo.h"
 #include "host/Demonstracao.h"
 #include "host/U_CertificadoInspecao.h"
 #include "platform/vcl/Application.h"
+
+#include <fstream>
+#include <sstream>
 
 namespace host {
 
@@ -13,7 +17,9 @@ namespace {
 constexpr const char* kRelatorio =
     "SELECT PROD.NOME DESCRICAO, NVL(IP.QUANTIDADE_PESO, 0) PESO, NVL(IP.QUANTIDADE, 0) QUANTIDADE,\n"
     "       NVL(PROD.NATUREZA_VOLUME, 'CAIXA') NATUREZA_VOLUME, NVL(IP.QUANTIDADE, 0) NUMERO_VOLUMES,\n"
-    "       'PAPELAO' EMBALAGEM, TO_CHAR(P.NUMERO_PEDIDO) NOTAS, CLI.RAZAO_SOCIAL CONSIGNATARIO,\n"
+    "       'PAPELAO' EMBALAGEM, (SELECT TO_CHAR(MIN(N.NUMERO_NOTA)) FROM MORVA_MAT.NOTA_SAIDA N\n"
+    "                              WHERE N.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO) NOTAS,\n"
+    "       CLI.RAZAO_SOCIAL CONSIGNATARIO,\n"
     "       'DESTINO ' || TO_CHAR(CLI.CODIGO_CLIENTE) DESTINO, E.RAZAO_SOCIAL REMETENTE, E.RAZAO_SOCIAL EMBARCADOR,\n"
     "       E.CIDADE || ' - ' || E.UF PONTO_EMBARQUE, E.CIDADE CIDADE, P.CODIGO_EMPRESA CODIGO_EMPRESA,\n"
     "       'MARCA' MARCA, CAST(NULL AS VARCHAR2(60)) ESTABELECIMENTO_ORIGEM, TO_CHAR(E.SIF) SIF,\n"
@@ -33,15 +39,27 @@ constexpr const char* kRelatorio =
     "   AND P.SEQUENCIAL_PEDIDO IN (SELECT NUMERO FROM MORVA.CLAUSULA_IN WHERE CHAVE = 0)\n"
     " ORDER BY PROD.NOME";
 
+// The shipment joins a demo database once, also one made before it existed.
+void GaranteRemessa(Demonstracao& d) {
+    auto r = d.sessao->execute("SELECT COUNT(*) FROM MORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 900");
+    if (r.result.rows.at(0).at(0).asInteger() > 0) return;
+    std::ifstream in(PastaDemo() / "demo_certificado.sql", std::ios::binary);
+    std::stringstream texto;
+    texto << in.rdbuf();
+    d.banco->runScript(texto.str());
+    d.t.Linha("remessa de demonstração dos certificados: romaneio 900");
+}
+
 void Preenche(Demonstracao& d, TF_CertificadoInspecao& j) {
+    GaranteRemessa(d);
     d.sessao->execute("DELETE FROM MORVA.CLAUSULA_IN WHERE CHAVE = 0");
     d.sessao->execute("INSERT INTO MORVA.CLAUSULA_IN (CHAVE, NUMERO) "
-                      "SELECT 0, SEQUENCIAL_PEDIDO FROM MORVA_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO = 1");
+                      "SELECT 0, SEQUENCIAL_PEDIDO FROM MORVA_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO = 900");
     j.Q_Empresa->SQL.SetText("SELECT CIDADE || ' - ' || UF CIDADE, RAZAO_SOCIAL NOME_EMPRESA "
                              "FROM MORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1");
     j.Q_Empresa->Open();
     j.Q_Pedidos->SQL.SetText("SELECT SEQUENCIAL_PEDIDO, OBSERVACAO_CERTIFICADO FROM MORVA_VEN.PEDIDO "
-                             "WHERE SEQUENCIAL_ROMANEIO = 1 ORDER BY SEQUENCIAL_PEDIDO");
+                             "WHERE SEQUENCIAL_ROMANEIO = 900 ORDER BY SEQUENCIAL_PEDIDO");
     j.Q_Pedidos->Open();
     j.DBGrid2->SelectedRows().SelectAll();
     j.Q_Pedidos->First();
