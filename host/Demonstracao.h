@@ -51,4 +51,8 @@ void EventoDaBiblioteca(rtl::TApplication* aplicacao, const std::function<void()
 
 // Groups of steps written beside the host's own (one declaration each).
 
+// One print with a fresh certificate window filled from the demo shipment (host/DemoCertificado.cpp).
+void ImprimeComJanelaNova(Demonstracao& d, rtl::TApplication& aplicacao, const std::string& documento,
+                          bool segundaImpressora, const std::function<void(TF_CertificadoInspecao*&)>& exporta);
+
 } // namespace host

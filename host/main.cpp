@@ -259,7 +259,8 @@ void ExportacoesDeImpressao(Demonstracao& d, rtl::TApplication& aplicacao) {
             if (e.avulsa)
                 d.kortavo->Simbolo<void(TF_CertificadoInspecaoAvulsa*&)>(e.nome)(d.avulsa);
             else
-                d.kortavo->Simbolo<void(TF_CertificadoInspecao*&)>(e.nome)(d.certificado);
+                ImprimeComJanelaNova(d, aplicacao, e.nome, false,
+                                     d.kortavo->Simbolo<void(TF_CertificadoInspecao*&)>(e.nome));
             // Printed only when no delivery of the call failed, whatever the export did with the error.
             if (d.t.FalhasDeImpressao() == falhasAntes)
                 d.t.Linha(std::string(e.nome) + ": impresso");
