@@ -78,6 +78,7 @@ protected:
         db = server::Database::memory();
         db->installSchema();
         db->createUser("CERTIFICADO", "senha-teste");
+        db->grantRole("MORVA_USER", "CERTIFICADO"); // a user of the library
         sessao = server::Session::connect(db, "CERTIFICADO", "senha-teste");
         sessao->setAutoCommit(true);
         base = rtl::Session().FindDatabase("Data_Base");
