@@ -262,6 +262,7 @@ private:
         std::uint64_t schemaGen = 0;
         std::uint64_t stmtsGen = 0;
         std::vector<Prepared*> prepared; // one per statement of the translation, null until prepared
+        std::uint64_t rightsChecked = 0;  // the rights epoch its objects were last checked at
     };
     struct TextHash {
         using is_transparent = void;
@@ -279,6 +280,7 @@ private:
     bool admin_ = false;
     int definer_ = 0;
     std::uint64_t rightsGen_ = 0;
+    std::uint64_t rightsEpoch_ = 0; // moves on whenever the session's rights are read again
     std::set<std::string> activeRoles_;
     std::unordered_map<std::string, unsigned> masks_;
     struct Identity {

@@ -257,6 +257,7 @@ void SessionImpl::refreshRights() {
             todo.push_back(inner);
     }
     rightsGen_ = gen;
+    ++rightsEpoch_;
 }
 
 unsigned SessionImpl::rightsOn(const std::string& object) {

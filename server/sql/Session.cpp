@@ -599,7 +599,12 @@ ExecResult SessionImpl::run(std::string_view sql, const Binds& binds, bool topLe
     syncTemporaryTables();
     std::shared_ptr<const Translation> tr;
     Known* kept = known(sql, tr);
-    checkAccess(*tr);
+    // a statement run before is checked again only when the session's rights changed since
+    refreshRights();
+    if (!kept || kept->rightsChecked != rightsEpoch_ || definer_ > 0) {
+        checkAccess(*tr);
+        if (kept && definer_ == 0) kept->rightsChecked = rightsEpoch_;
+    }
     // rows read for update are kept from other writers until the transaction ends
     if (tr->locks) ensureTransaction(true);
     switch (tr->kind) {
