@@ -1,6 +1,8 @@
 // The host program run as the main job runs it, on a demo database of the test's own: it creates
 // the database the first time and reuses it the next, walks every step in order, and its
 // transcript never shows the password.
+#include "tests/host/ExecutaPrograma.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -12,34 +14,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Execucao {
-    int saida = -1;
-    std::string texto;
-};
-
-std::string Aspas(const std::string& s) {
-    std::string r = "'";
-    for (char c : s)
-        r += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return r + "'";
-}
-
-Execucao Roda(const std::vector<std::string>& argumentos) {
-    std::string comando = Aspas(MORVA_HOST_PROGRAM);
-    for (const std::string& a : argumentos)
-        comando += " " + Aspas(a);
-    comando += " 2>&1";
-    Execucao e;
-    FILE* p = ::popen(comando.c_str(), "r");
-    if (p == nullptr) return e;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;)
-        e.texto.append(buffer, n);
-    const int estado = ::pclose(p);
-    e.saida = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
-    return e;
-}
+using namespace host_testes;
 
 class AuditHostRun : public ::testing::Test {
 protected:
@@ -53,7 +28,8 @@ protected:
     void TearDown() override { fs::remove_all(pasta); }
 
     Execucao Demonstracao() {
-        return Roda({"--database", (pasta / "demo.db").string(), "--output", (pasta / "impressos").string()});
+        return Roda(MORVA_HOST_PROGRAM,
+                    {"--database", (pasta / "demo.db").string(), "--output", (pasta / "impressos").string()});
     }
     fs::path pasta;
 };
@@ -77,7 +53,8 @@ TEST_F(AuditHostRun, FirstRunCreatesTheDatabaseAndWalksEveryStepInOrder) {
         "*BDE*LANGUAGE = 3",
         "idioma da biblioteca: 3 (inglês)",
         "Contratos SOAP registrados na carga da biblioteca",
-        "WSCargas: 1 interface(s), 101 operações, 468 classes de registro, 89 arrays, 91 enumerações, 117 nomes "
+        "WSCargas: 1 interface(s), 101 operações, 468 classes de registro, 89 arrays, 91 enumerações, 117 "
+        "nomes "
         "de item",
         "Ex_F_DigitacaoPedido",
         "38 de 38 documentos",

@@ -3,6 +3,8 @@
 // ends with a non-zero status after the transcript, naming the script line. Also: the print folder
 // setting, databases that are not the host's demo database, data bytes from older installations on
 // the printed page, and runs at the same time into one folder.
+#include "tests/host/ExecutaPrograma.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,40 +20,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Execucao {
-    int saida = -1;
-    std::string texto;
-};
-
-std::string Aspas(const std::string& s) {
-    std::string r = "'";
-    for (char c : s)
-        r += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return r + "'";
-}
-
-std::string Comando(const fs::path& programa, const std::vector<std::string>& argumentos) {
-    std::string comando = Aspas(programa.string());
-    for (const std::string& a : argumentos)
-        comando += " " + Aspas(a);
-    return comando + " 2>&1";
-}
-
-Execucao Fecha(FILE* p) {
-    Execucao e;
-    if (p == nullptr) return e;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;)
-        e.texto.append(buffer, n);
-    const int estado = ::pclose(p);
-    e.saida = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
-    return e;
-}
-
-Execucao Roda(const fs::path& programa, const std::vector<std::string>& argumentos) {
-    return Fecha(::popen(Comando(programa, argumentos).c_str(), "r"));
-}
+using namespace host_testes;
 
 std::string Le(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
