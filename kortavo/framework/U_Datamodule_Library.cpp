@@ -5,26 +5,12 @@
 #include "platform/core/Settings.h"
 #include "platform/core/SysUtils.h"
 
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
 namespace kortavo {
 
 TDataModule_Library* DataModule_Library = nullptr;
-
-namespace {
-
-// Role names and role passwords go into the statement text (the server takes no bind there), so
-// only letters, digits and the underscore pass.
-bool PalavraSimples(const std::string& s) {
-    if (s.empty()) return false;
-    for (unsigned char c : s)
-        if (!std::isalnum(c) && c != '_') return false;
-    return true;
-}
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 
@@ -120,15 +106,6 @@ void TDataModule_Library::DataModuleCreate(rtl::TObject*) {
     cxLocalizer->LoadFromFile(arquivo);
     cxLocalizer->SetLanguageIndex(1);
     cxLocalizer->SetActive(true);
-}
-
-std::string ComandoPapelAplicacao() {
-    const rtl::Settings& settings = rtl::Settings::Instance();
-    const std::string papel = settings.Get("role.name", "MORVA_USER");
-    const std::string senha = settings.Get("role.password", "");
-    if (!PalavraSimples(papel) || !PalavraSimples(senha))
-        throw rtl::EDatabaseError("A senha do papel da aplicação não está configurada ou não é válida.");
-    return "SET ROLE " + papel + " IDENTIFIED BY " + senha;
 }
 
 void TDataModule_Library::Database1AfterConnect(rtl::TCustomConnection* Sender) {

@@ -2,6 +2,7 @@
 // language dispatcher all windows follow and the grid pack's text translator.
 #pragma once
 
+#include "components/PapelAplicacao.h"
 #include "platform/core/IniFiles.h"
 #include "platform/data/DBTables.h"
 #include "platform/i18n/siLang.h"
@@ -59,9 +60,8 @@ private:
 
 extern TDataModule_Library* DataModule_Library;
 
-// The statement that enables the application role (settings role.name, role.password), shared by
-// every connection of the library; raises when the password is not configured.
-std::string ComandoPapelAplicacao();
+// The statement that enables the application role, shared by every connection of the library.
+using morva::ComandoPapelAplicacao;
 
 // Folder of the running program (not of this library), with the trailing separator.
 std::string PastaPrograma();

@@ -2,6 +2,7 @@
 // background connection's parameter copy, SetEmpresa, SaveLog and the grid style sheets.
 #include "melvanta/framework/U_Global_Library.h"
 
+#include "components/PapelAplicacao.h"
 #include "platform/core/DateUtils.h"
 #include "platform/core/Settings.h"
 #include "platform/core/SysUtils.h"
@@ -14,19 +15,6 @@
 namespace melvanta {
 
 TGlobal_Library* Global_Library = nullptr;
-
-namespace {
-
-// Role names and passwords go into the statement text (the server takes no bind there), so only
-// letters, digits and the underscore pass.
-bool PalavraSimples(const std::string& s) {
-    if (s.empty()) return false;
-    for (unsigned char c : s)
-        if (!std::isalnum(c) && c != '_') return false;
-    return true;
-}
-
-} // namespace
 
 std::string PastaExecutavel() {
     std::error_code ec;
@@ -123,16 +111,12 @@ void TGlobal_Library::FormCreate(rtl::TObject*) {
 }
 
 void TGlobal_Library::PreparaConexao(rtl::TFDConnection& conexao) {
-    const rtl::Settings& settings = rtl::Settings::Instance();
-    const std::string papel = settings.Get("role.name", "MORVA_USER");
-    const std::string senha = settings.Get("role.password", "");
-    if (!PalavraSimples(papel) || !PalavraSimples(senha))
-        throw rtl::EDatabaseError("A senha do papel da aplicação não está configurada ou não é válida.");
+    const std::string comandoPapel = morva::ComandoPapelAplicacao();
     double empresa = 0;
     if (!rtl::TryStrToFloat(rtl::Trim(conexao.Params.Values("DEFAULT COMPANY")), empresa)) empresa = 0;
     rtl::TFDQuery query;
     query.Connection = &conexao;
-    query.SQL.SetText("SET ROLE " + papel + " IDENTIFIED BY " + senha);
+    query.SQL.SetText(comandoPapel);
     query.ExecSQL();
     query.SQL.SetText("BEGIN MORVA.SET_NLS_PARAMETERS; END;");
     query.ExecSQL();

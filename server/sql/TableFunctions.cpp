@@ -4,6 +4,7 @@
 #include "server/internal/TableFunctions.h"
 
 #include "server/sql/Functions.h"
+#include "server/sql/Tokenizer.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,12 +14,6 @@
 
 namespace server::internal {
 namespace {
-
-std::string upper(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::toupper(c); });
-    return out;
-}
 
 struct Registry {
     std::mutex lock;
@@ -182,15 +177,15 @@ void registerTableFunction(const std::string& qualifiedName, TableFunctionInfo i
     auto& r = registry();
     std::lock_guard guard(r.lock);
     for (auto& p : info.params)
-        p = upper(p);
-    r.functions[upper(qualifiedName)] = std::move(info);
+        p = upperAscii(p);
+    r.functions[upperAscii(qualifiedName)] = std::move(info);
 }
 
 // Entries are never removed, so the pointer stays valid after the lock is released.
 const TableFunctionInfo* findTableFunction(std::string_view qualifiedName) {
     auto& r = registry();
     std::lock_guard guard(r.lock);
-    auto it = r.functions.find(upper(qualifiedName));
+    auto it = r.functions.find(upperAscii(qualifiedName));
     return it == r.functions.end() ? nullptr : &it->second;
 }
 
@@ -206,7 +201,7 @@ void registerTableFunctionModules(sqlite3* db, FunctionHost* host) {
 
 std::string tableFunctionSql(const std::string& qualifiedName, const std::vector<std::string>& args) {
     const TableFunctionInfo* info = findTableFunction(qualifiedName);
-    const std::string name = upper(qualifiedName);
+    const std::string name = upperAscii(qualifiedName);
     if (!info) throw OracleError(904, "ORA-00904: \"" + name + "\": invalid identifier");
     if (static_cast<int>(args.size()) < info->minArgs || args.size() > info->params.size())
         wrongArguments(name);
@@ -219,12 +214,12 @@ std::string tableFunctionSql(const std::string& qualifiedName, const std::vector
 TableRows runTableFunction(StatementRunner& runner, const std::string& qualifiedName,
                            std::vector<Value>& args) {
     const TableFunctionInfo* info = findTableFunction(qualifiedName);
-    if (!info) throw OracleError(904, "ORA-00904: \"" + upper(qualifiedName) + "\": invalid identifier");
+    if (!info) throw OracleError(904, "ORA-00904: \"" + upperAscii(qualifiedName) + "\": invalid identifier");
     // the module passes every slot; trailing unsupplied ones are the defaults
     while (static_cast<int>(args.size()) > info->minArgs && args.back().isNull())
         args.pop_back();
     if (static_cast<int>(args.size()) < info->minArgs || args.size() > info->params.size())
-        wrongArguments(upper(qualifiedName));
+        wrongArguments(upperAscii(qualifiedName));
     TableRows rows = info->body(runner, args);
     for (auto& row : rows)
         row.resize(info->columns.size());
@@ -241,7 +236,7 @@ bool orderArguments(const std::vector<std::string>& params, int minArgs, int max
             if (named) return false;
         } else {
             named = true;
-            const std::string want = upper(givenNames[k]);
+            const std::string want = upperAscii(givenNames[k]);
             auto it = std::find(params.begin(), params.end(), want);
             if (it == params.end()) return false;
             pos = static_cast<std::size_t>(it - params.begin());
