@@ -100,20 +100,7 @@ int MessageBox(const std::string& texto, const std::string& titulo, int flags) {
 // Starts a program with the given arguments, directly (never through a shell); -1 when it could
 // not be started.
 pid_t Inicia(const std::string& programa, std::vector<std::string> args) {
-    args.insert(args.begin(), programa);
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    // the child gets no password or key of the settings
-    std::vector<std::string> ambiente = rtl::ChildEnvironment();
-    std::vector<char*> envp;
-    for (std::string& e : ambiente)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, programa.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-    return pid;
+    return rtl::SpawnProgram(programa, std::move(args)); // the child gets no password or key of the settings
 }
 
 // The program's exit code; -1 when it did not end normally.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <spawn.h>
 
 extern char** environ;
 
@@ -25,6 +26,23 @@ std::vector<std::string> ChildEnvironment() {
         if (!IsSecretVariable(entry.substr(0, entry.find('=')))) out.push_back(entry);
     }
     return out;
+}
+
+int SpawnProgram(const std::string& program, std::vector<std::string> args, int* error) {
+    args.insert(args.begin(), program);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment = ChildEnvironment();
+    std::vector<char*> envp;
+    for (std::string& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data());
+    if (error != nullptr) *error = rc;
+    return rc == 0 ? static_cast<int>(pid) : -1;
 }
 
 } // namespace rtl

@@ -21,6 +21,7 @@ constexpr std::string_view kKnownKeys[] = {
     "print.output_dir",
     "print.queue",
     "print.lp_command",
+    "print.max_image_pixels",
     "sheet.program",
     "server.password_iterations",
     "console.call_time_limit",

@@ -1,6 +1,7 @@
 // The spooler hand-over and temporary PDF files.
 #include "platform/print/PrintQueue.h"
 
+#include "platform/core/ChildEnvironment.h"
 #include "platform/core/Settings.h"
 #include "platform/print/PagePdf.h"
 #include "platform/print/RDprint.h"
@@ -8,33 +9,26 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace rtl {
 
 void SendToQueue(const std::filesystem::path& pdf, const std::string& queue, int copies,
                  const std::string& title) {
     const std::string command = Settings::Instance().Get("print.lp_command", "lp");
-    std::vector<std::string> args = {command, "-d", queue, "-n", std::to_string(copies < 1 ? 1 : copies)};
+    std::vector<std::string> args = {"-d", queue, "-n", std::to_string(copies < 1 ? 1 : copies)};
     if (!title.empty()) {
         args.emplace_back("-t");
         args.push_back(title);
     }
     args.emplace_back("--");
     args.push_back(pdf.string());
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, command.c_str(), nullptr, nullptr, argv.data(), environ);
-    if (rc != 0)
+    // the spooler gets no password or key of the settings
+    int rc = 0;
+    const pid_t pid = SpawnProgram(command, std::move(args), &rc);
+    if (pid < 0)
         throw EPrinterError("Não foi possível enviar à fila de impressão " + queue + ": " +
                             std::strerror(rc));
     int status = 0;

@@ -348,6 +348,7 @@ void TReportImage::LoadFromFile(const std::string& path) {
 
 void TReportImage::Emit(ReportContext& ctx, double bandTop) {
     if (Picture.empty()) return;
+    print_internal::CheckPicture(Picture, Name);
     ReportDraw d;
     d.kind = ReportDraw::Image;
     d.x = ctx.report.MarginLeft + Left;

@@ -54,6 +54,7 @@ void DrawText(cairo_t* cr, const ReportDraw& d) {
 }
 
 void DrawImage(cairo_t* cr, const ReportDraw& d) {
+    pi::CheckPicture(d.text, std::string());
     PngReader reader{d.text};
     cairo_surface_t* img = cairo_image_surface_create_from_png_stream(&PngReader::Read, &reader);
     if (cairo_surface_status(img) == CAIRO_STATUS_SUCCESS) {

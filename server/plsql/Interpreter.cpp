@@ -3,6 +3,7 @@
 #include "server/plsql/Interpreter.h"
 
 #include "server/internal/TableFunctions.h"
+#include "server/sql/Functions.h"
 
 #include <algorithm>
 #include <charconv>
@@ -804,6 +805,7 @@ private:
     // A procedural statement's conversion failure is VALUE_ERROR; INVALID_NUMBER belongs to SQL.
     template <class F> Value procedural(F&& f) {
         try {
+            internal::ProceduralScope scope;
             return f();
         } catch (const OracleError& e) {
             if (e.code() == 1722) valueError("character to number conversion error");

@@ -151,18 +151,34 @@ Value pad(FunctionHost& h, Args& a, bool left) {
     if (isNull(a[0]) || isNull(a[1])) return {};
     std::string padText = a.size() > 2 ? toText(h, a[2]) : " ";
     if (a.size() > 2 && isNull(a[2])) return {};
-    const double width = toNumber(h, a[1]);
+    double width = toNumber(h, a[1]);
     if (!(width >= 1)) return {};
-    if (width > kTextLimit) throw OracleError(1489, "ORA-01489: result of string concatenation is too long");
+    // PL/SQL refuses a result past its bound; SQL gives the first 4,000 bytes, as Oracle does
+    const bool procedural = inProceduralExpression();
+    if (procedural && width > static_cast<double>(kPlsqlTextLimit))
+        throw OracleError(6502, "ORA-06502: PL/SQL: numeric or value error: character string buffer too small");
+    if (!procedural) width = std::min(width, static_cast<double>(kSqlTextLimit));
     long long n = static_cast<long long>(width);
     auto s = chars(toText(h, a[0]));
     auto p = chars(padText);
-    if (static_cast<long long>(s.size()) >= n) return text(join(s, 0, static_cast<size_t>(n)));
-    std::string fill;
-    size_t need = static_cast<size_t>(n) - s.size();
-    for (size_t k = 0; k < need; ++k)
-        fill += p[k % p.size()];
-    return text(left ? fill + join(s, 0, s.size()) : join(s, 0, s.size()) + fill);
+    std::string out;
+    if (static_cast<long long>(s.size()) >= n) {
+        out = join(s, 0, static_cast<size_t>(n));
+    } else {
+        std::string fill;
+        size_t need = static_cast<size_t>(n) - s.size();
+        for (size_t k = 0; k < need; ++k)
+            fill += p[k % p.size()];
+        out = left ? fill + join(s, 0, s.size()) : join(s, 0, s.size()) + fill;
+    }
+    const std::size_t limit = procedural ? kPlsqlTextLimit : kSqlTextLimit;
+    if (out.size() > limit) {
+        std::size_t cut = limit;
+        while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80)
+            --cut; // never half a character
+        out.resize(cut);
+    }
+    return text(std::move(out));
 }
 
 Value trimSet(FunctionHost& h, Args& a, bool front, bool back) {
@@ -264,10 +280,25 @@ Value toChar(FunctionHost& h, Args& a) {
     }
 }
 
-Value concat(FunctionHost& h, Args& a) {
+Value concatLob(FunctionHost& h, Args& a) {
     std::string s;
     for (auto& v : a)
         s += toText(h, v);
+    return text(std::move(s));
+}
+
+// A text SQL builds ends at 4,000 bytes. An operand already longer can only be a CLOB, and so is
+// the result; PL/SQL's own expressions are bounded where their locals are assigned.
+Value concat(FunctionHost& h, Args& a) {
+    std::string s;
+    bool lob = inProceduralExpression();
+    for (auto& v : a) {
+        const std::size_t before = s.size();
+        s += toText(h, v);
+        if (s.size() - before > kSqlTextLimit) lob = true;
+    }
+    if (!lob && s.size() > kSqlTextLimit)
+        throw OracleError(1489, "ORA-01489: result of string concatenation is too long");
     return text(std::move(s));
 }
 
@@ -326,6 +357,7 @@ std::vector<std::tuple<const char*, int, Body>> table() {
         return h.callRoutine(name, rest);
     });
     add(f, "MORVA_CONCAT", -1, concat);
+    add(f, "MORVA_CONCAT_LOB", -1, concatLob); // an operand is a CLOB column
     add(f, "MORVA_DATE_LITERAL", 1,
         [](FunctionHost& h, Args& a) { return date(parseDate(a[0].asText(), "YYYY-MM-DD", h.nls())); });
     add(f, "MORVA_NUMBER_IN", 4, numberIn);
@@ -752,6 +784,14 @@ void resultValue(sqlite3_context* ctx, const Value& v) {
         break;
     }
 }
+
+namespace {
+thread_local int proceduralDepth = 0;
+}
+
+ProceduralScope::ProceduralScope() { ++proceduralDepth; }
+ProceduralScope::~ProceduralScope() { --proceduralDepth; }
+bool inProceduralExpression() { return proceduralDepth > 0; }
 
 bool isRegisteredFunction(std::string_view name) {
     static const std::set<std::string, std::less<>> names = [] {

@@ -4,6 +4,7 @@
 #include "server/Session.h"
 #include "server/sql/Formats.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -41,8 +42,20 @@ void registerFunctionNames(sqlite3* db);
 // One of the functions registerFunctions adds (any case).
 bool isRegisteredFunction(std::string_view name);
 
-// The longest text a function builds (PL/SQL's VARCHAR2 bound; the blocks' expressions run here too).
-constexpr double kTextLimit = 32767;
+// Oracle's text bounds: a value a SQL statement builds holds 4,000 bytes, one a PL/SQL expression
+// builds 32,767. The blocks' own expressions run as statements too, inside a ProceduralScope.
+constexpr std::size_t kSqlTextLimit = 4000;
+constexpr std::size_t kPlsqlTextLimit = 32767;
+
+// Marks, on this thread, the statements a block runs to evaluate its own expressions.
+class ProceduralScope {
+public:
+    ProceduralScope();
+    ~ProceduralScope();
+    ProceduralScope(const ProceduralScope&) = delete;
+    ProceduralScope& operator=(const ProceduralScope&) = delete;
+};
+bool inProceduralExpression();
 
 constexpr unsigned kDateSubtype = 'D';
 Value readValue(sqlite3_value* v);

@@ -79,7 +79,19 @@ AccessControl::AccessControl(const std::string& path, int lockTimeoutMs, bool re
         throw OracleError(12154, "ORA-12154: TNS:could not resolve the connect identifier specified");
     }
     sqlite3_busy_timeout(db_, lockTimeoutMs);
-    if (readOnly) return;
+    if (readOnly) {
+        // A file made before these tables existed has granted nothing: empty ones of this connection
+        // stand in, so owners read their own objects and everyone else is refused as usual.
+        for (const char* sql : kGrantSchema) {
+            const std::string ddl = sql;
+            const std::string_view create = "CREATE TABLE IF NOT EXISTS ";
+            const std::string table = ddl.substr(create.size(), ddl.find(' ', create.size()) - create.size());
+            if (Query(db_, "SELECT 1 FROM main.sqlite_schema WHERE type = 'table' AND name = ?1").text(1, table).row())
+                continue;
+            exec(("CREATE TEMP TABLE IF NOT EXISTS " + ddl.substr(create.size())).c_str());
+        }
+        return;
+    }
     for (const char* sql : kGrantSchema)
         exec(sql);
 }

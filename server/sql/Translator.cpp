@@ -850,7 +850,10 @@ private:
             }
         segs.emplace_back(s, e);
         if (segs.size() == 1) return plain(b, e, outerMarks);
-        std::string out = "MORVA_CONCAT(";
+        bool lob = false; // a CLOB operand makes the result a CLOB, past the 4,000 bytes of a text
+        for (auto [sb, se] : segs)
+            lob = lob || (sb < se && columnDecl(sb, se).rfind("CLOB", 0) == 0);
+        std::string out = lob ? "MORVA_CONCAT_LOB(" : "MORVA_CONCAT(";
         for (size_t k = 0; k < segs.size(); ++k) {
             if (segs[k].first >= segs[k].second) syntax("||");
             std::string seg = plain(segs[k].first, segs[k].second, outerMarks);

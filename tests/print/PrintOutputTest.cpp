@@ -8,6 +8,7 @@
 #include "tests/print/PrintTestSupport.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -195,6 +196,24 @@ TEST_F(Delivery, QueueSettingSendsThePdfToTheSpooler) {
     EXPECT_EQ(print_test::WordLines(print_test::PdfToText(dir / "spooled.pdf")),
               std::vector<std::string>{"SPOOLED"});
     EXPECT_FALSE(std::filesystem::exists(args[7])) << "the temporary PDF is removed";
+}
+
+TEST_F(Delivery, SpoolerGetsNoSecretOfTheSettings) {
+    setenv("MORVA_DATABASE_PASSWORD", "senha-do-banco", 1);
+    setenv("MORVA_VISIVEL", "sim", 1);
+    const auto script = dir / "env-lp";
+    print_test::WriteFile(script, "#!/bin/sh\nenv > '" + (dir / "env").string() + "'\n");
+    chmod(script.c_str(), 0700);
+    Settings::Instance().Set("print.queue", "q");
+    Settings::Instance().Set("print.lp_command", script.string());
+    TRDprint rd;
+    rd.Abrir();
+    rd.Fechar();
+    unsetenv("MORVA_DATABASE_PASSWORD");
+    unsetenv("MORVA_VISIVEL");
+    const std::string env = print_test::ReadFile(dir / "env");
+    EXPECT_EQ(env.find("senha-do-banco"), std::string::npos);
+    EXPECT_NE(env.find("MORVA_VISIVEL=sim"), std::string::npos) << "other settings pass";
 }
 
 TEST_F(Delivery, RefusingQueueRaises) {

@@ -408,6 +408,33 @@ TEST(Report, ShapesLinesAndPicturesReachThePdf) {
     EXPECT_NE(pdf.find("/Subtype /Image"), std::string::npos);
 }
 
+TEST(Report, PictureDeclaringTooManyPixelsIsRefusedBeforeDecoding) {
+    // 100000 x 100000 declared in a 33-byte file: decoding it would ask for 40 GB
+    std::string png("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x01\x86\xa0\x00\x01\x86\xa0\x08\x06\x00\x00\x00"
+                    "\x00\x00\x00\x00",
+                    33);
+    TReport report;
+    report.TitleBand.Height = 30;
+    auto& logo = report.TitleBand.Add<TReportImage>("QRLogo");
+    logo.Picture = png;
+    try {
+        report.PrintToPages();
+        FAIL() << "an oversized picture must be refused";
+    } catch (const EPrinterError& e) {
+        EXPECT_NE(std::string(e.what()).find("QRLogo"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("100000 x 100000"), std::string::npos) << e.what();
+    }
+    // the limit is a setting: lowered, even a picture of one pixel is refused
+    static const char kOnePixel[] =
+        "\x89\x50\x4E\x47\x0D\x0A\x1A\x0A\x00\x00\x00\x0D\x49\x48\x44\x52\x00\x00\x00\x01\x00"
+        "\x00\x00\x01\x08\x06\x00\x00\x00\x1F\x15\xC4\x89";
+    logo.Picture.assign(kOnePixel, sizeof kOnePixel - 1);
+    EXPECT_NO_THROW(report.PrintToPages());
+    Settings::Instance().Set("print.max_image_pixels", "0");
+    EXPECT_THROW(report.PrintToPages(), EPrinterError);
+    Settings::Instance().Reset();
+}
+
 TEST(Report, LandscapeWidensThePrintableWidth) {
     TReport report;
     EXPECT_DOUBLE_EQ(report.PrintableWidth(), 190);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -269,6 +270,33 @@ TEST_F(ConsoleReadOnly, AFileThatCannotBeWrittenIsReadAndItsWriteRefusedLeavingN
     fs::permissions(ro, fs::perms::all);
     const Saida w = Exec(ro, "insert into morva.t values (9);\n", as_);
     EXPECT_EQ(w.status, 0) << w.err;
+}
+
+
+TEST_F(ConsoleReadOnly, AFileMadeBeforeTheGrantTablesOpensReadOnlyGrantingNothing) {
+    const std::string db = Created();
+    ASSERT_EQ(Exec(db, "create user leitor identified by s;\n").status, 0);
+    fs::create_directories(dir_ / "velho");
+    const std::string ro = (dir_ / "velho" / "base.db").string();
+    fs::copy_file(db, ro);
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(ro.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "PRAGMA journal_mode = DELETE; DROP TABLE _MORVA_GRANTS; DROP TABLE _MORVA_OBJECTS; "
+                           "DROP TABLE _MORVA_ROLE_GRANTS;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    fs::permissions(ro, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir_ / "velho", fs::perms::all);
+
+    const Saida dono = Exec(ro, "select count(*) n from morva.t;\n", as_);
+    EXPECT_EQ(dono.status, 0) << dono.err;
+    EXPECT_EQ(dono.out, "N\n1\n(1 row)\n") << "the schema's owner reads its own table";
+    const Saida outro = Exec("-u LEITOR " + ro, "select count(*) n from morva.t;\n", as_);
+    EXPECT_EQ(outro.status, 1);
+    EXPECT_NE(outro.err.find("ORA-00942"), std::string::npos) << outro.err;
+    EXPECT_EQ(outro.err.find("ORA-00600"), std::string::npos) << outro.err;
 }
 
 } // namespace

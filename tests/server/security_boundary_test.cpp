@@ -403,8 +403,9 @@ TEST_P(Limits, EndWithOraclesError) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Limits,
     ::testing::Values(
-        Limit{"rpad_beyond_the_text_limit", "SELECT LENGTH(RPAD('x', 100000000)) FROM DUAL", 1489},
-        Limit{"lpad_of_an_enormous_width", "SELECT LPAD('x', 1e300) FROM DUAL", 1489},
+        Limit{"rpad_beyond_the_text_limit", "SELECT RPAD('x', 100000000) || 'y' FROM DUAL", 1489},
+        Limit{"lpad_of_an_enormous_width_in_a_block",
+              "DECLARE V VARCHAR2(10); BEGIN V := LPAD('x', 1e300); END;", 6502},
         Limit{"add_months_before_year_one", "SELECT ADD_MONTHS(SYSDATE, -30000) FROM DUAL", 1841},
         Limit{"add_months_enormous", "SELECT ADD_MONTHS(SYSDATE, 1e12) FROM DUAL", 1841},
         Limit{"date_far_beyond", "SELECT LAST_DAY(SYSDATE + 1e15) FROM DUAL", 1841},

@@ -1,9 +1,12 @@
 // The in-memory cairo PDF document and pitch-exact text.
 #include "platform/print/internal/CairoPdf.h"
 
+#include "platform/core/Settings.h"
 #include "platform/print/RDprint.h"
 
 #include <cctype>
+#include <cstdint>
+#include <cstdlib>
 #include <fstream>
 
 namespace rtl::print_internal {
@@ -124,6 +127,25 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) throw EPrinterError("Não foi possível gravar o arquivo " + path);
+}
+
+void CheckPicture(const std::string& bytes, const std::string& name) {
+    static constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
+    if (bytes.size() < 24 || bytes.compare(0, 8, kSignature, 8) != 0 || bytes.compare(12, 4, "IHDR") != 0)
+        return;
+    const auto word = [&](std::size_t at) {
+        std::uint64_t v = 0;
+        for (std::size_t k = 0; k < 4; ++k)
+            v = (v << 8) | static_cast<unsigned char>(bytes[at + k]);
+        return v;
+    };
+    const std::uint64_t width = word(16), height = word(20);
+    const std::string setting = Settings::Instance().Get("print.max_image_pixels", "25000000");
+    const std::uint64_t limit = std::strtoull(setting.c_str(), nullptr, 10);
+    if (width * height > limit)
+        throw EPrinterError("A imagem " + (name.empty() ? std::string() : name + " ") + "tem " +
+                            std::to_string(width) + " x " + std::to_string(height) +
+                            " pixels, acima do limite de " + std::to_string(limit) + ".");
 }
 
 } // namespace rtl::print_internal

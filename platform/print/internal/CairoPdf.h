@@ -44,6 +44,11 @@ void ShowAtPitch(cairo_t* cr, double x, double y, std::string_view utf8, double 
 
 void WriteFile(const std::string& path, const std::string& bytes);
 
+// A PNG declares its size before its pixels: one over print.max_image_pixels is refused with
+// EPrinterError before anything is decoded (a small file can ask for gigabytes). Bytes that are not
+// PNG pass; drawing leaves them out.
+void CheckPicture(const std::string& bytes, const std::string& name);
+
 // Report fonts: a Courier or monospaced name gets the monospaced face, anything else the sans face.
 void SelectFont(cairo_t* cr, const std::string& name, double sizePt, bool bold, bool italic);
 
