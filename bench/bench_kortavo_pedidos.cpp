@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <set>
 #include <memory>
 #include <sqlite3.h>
 #include <sstream>
@@ -293,7 +294,12 @@ void Compara(benchmark::State& state, int campo, const std::string& texto) {
     Ambiente& a = Amb();
     const Registro r = a.Registra(campo, texto);
     Replay replay(a, r);
-    const int linhas = a.janela->MainTable->RecordCount();
+    rtl::TDataSet& lista = *a.janela->MainTable;
+    const int linhas = lista.RecordCount();
+    std::set<std::string> situacoes; // the displayed situations the result holds
+    for (lista.First(); !lista.Eof(); lista.Next())
+        situacoes.insert(lista.FieldByName("SITUACAO_PED")->AsString());
+    lista.First();
     double janela = 0, bruto = 0;
     for (auto _ : state) {
         const double j = Segundos([&] { a.Busca(campo, texto); });
@@ -302,6 +308,7 @@ void Compara(benchmark::State& state, int campo, const std::string& texto) {
         bruto += Segundos([&] { benchmark::DoNotOptimize(replay.Roda()); });
     }
     state.counters["pedidos"] = linhas;
+    state.counters["situacoes"] = static_cast<double>(situacoes.size());
     state.counters["comandos"] = static_cast<double>(replay.Execucoes());
     state.counters["ratio"] = janela / bruto;
 }
