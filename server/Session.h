@@ -63,6 +63,7 @@ struct Column {
     int precision = 0; // NUMBER(p,s): p; 0 when not declared
     int scale = -1;    // NUMBER(p,s): s; -1 when not declared
     int size = 0;      // VARCHAR2(n) / CHAR(n): n
+    friend bool operator==(const Column&, const Column&) = default;
 };
 
 // One row of a result, read in place: valid while the Rows it came from lives and is not changed.
@@ -179,8 +180,41 @@ private:
     std::size_t mask_ = 0;
 };
 
+// The columns of a result, shared by the results of one prepared statement: a copy costs a count,
+// and a change gives the changed result columns of its own.
+class Columns {
+public:
+    using const_iterator = std::vector<Column>::const_iterator;
+    using iterator = const_iterator;
+    using value_type = Column;
+    Columns() = default;
+    Columns(std::vector<Column> columns)
+        : columns_(std::make_shared<std::vector<Column>>(std::move(columns))) {}
+    Columns(std::initializer_list<Column> columns) : Columns(std::vector<Column>(columns)) {}
+
+    std::size_t size() const { return columns_ ? columns_->size() : 0; }
+    bool empty() const { return size() == 0; }
+    const Column& operator[](std::size_t i) const { return (*columns_)[i]; }
+    const Column& at(std::size_t i) const { return list().at(i); }
+    const Column& front() const { return list().front(); }
+    const Column& back() const { return list().back(); }
+    const_iterator begin() const { return list().begin(); }
+    const_iterator end() const { return list().end(); }
+    const std::vector<Column>& list() const;
+    operator const std::vector<Column>&() const { return list(); }
+
+    void push_back(Column column) { change().push_back(std::move(column)); }
+    void clear() { columns_.reset(); }
+    void setType(std::size_t i, ColumnType type) { change()[i].type = type; }
+    friend bool operator==(const Columns& a, const Columns& b) { return a.list() == b.list(); }
+
+private:
+    std::vector<Column>& change(); // this result's own columns
+    std::shared_ptr<std::vector<Column>> columns_; // never changed while shared
+};
+
 struct ResultSet {
-    std::vector<Column> columns;
+    Columns columns;
     Rows rows;
 };
 

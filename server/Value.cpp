@@ -41,6 +41,17 @@ Date Value::asDate() const {
     throw std::logic_error("value is not a date");
 }
 
+const std::vector<Column>& Columns::list() const {
+    static const std::vector<Column> none;
+    return columns_ ? *columns_ : none;
+}
+
+std::vector<Column>& Columns::change() {
+    if (!columns_ || columns_.use_count() > 1)
+        columns_ = std::make_shared<std::vector<Column>>(columns_ ? *columns_ : std::vector<Column>());
+    return *columns_;
+}
+
 const Value& RowRef::at(std::size_t column) const {
     if (column >= width_) throw std::out_of_range("result column out of range");
     return cells_[column];

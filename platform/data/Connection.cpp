@@ -16,12 +16,14 @@ void FaultInjector::FailStatement(int n, int nativeError, std::string message) {
 
 void FaultInjector::Reset() {
     statements_.clear();
+    binds_.clear();
     failAt_ = 0;
     failCommit_ = false;
 }
 
-void FaultInjector::BeforeStatement(std::string_view sql) {
+void FaultInjector::BeforeStatement(std::string_view sql, const server::Binds& binds) {
     statements_.emplace_back(sql);
+    binds_.push_back(binds);
     if (failAt_ != 0 && Count() == failAt_) {
         failAt_ = 0;
         throw EDBEngineError(nativeError_, message_);
@@ -39,7 +41,7 @@ namespace internal {
 server::ExecResult Execute(TCustomConnection& connection, std::string_view sql, const server::Binds& binds) {
     server::Session* session = connection.ServerSession();
     if (session == nullptr) DatabaseError("Database not connected", connection.ComponentName());
-    if (FaultInjector* f = connection.GetFaultInjector()) f->BeforeStatement(sql);
+    if (FaultInjector* f = connection.GetFaultInjector()) f->BeforeStatement(sql, binds);
     try {
         return session->execute(sql, binds);
     } catch (const server::OracleError& e) {

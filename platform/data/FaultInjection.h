@@ -2,6 +2,8 @@
 // so a test can prove that a failed save leaves the database and the dataset as they were.
 #pragma once
 
+#include "server/Session.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,15 +19,18 @@ public:
     void FailCommit(bool on) { failCommit_ = on; }
     // Statements sent since the last Reset, in order.
     const std::vector<std::string>& Statements() const { return statements_; }
+    // The values bound to each of them, when the connection told them.
+    const std::vector<server::Binds>& StatementBinds() const { return binds_; }
     int Count() const { return static_cast<int>(statements_.size()); }
     void Reset();
 
     // Called by the connection.
-    void BeforeStatement(std::string_view sql);
+    void BeforeStatement(std::string_view sql, const server::Binds& binds = {});
     void BeforeCommit();
 
 private:
     std::vector<std::string> statements_;
+    std::vector<server::Binds> binds_;
     int failAt_ = 0; // absolute statement number to fail
     int nativeError_ = 0;
     std::string message_;

@@ -248,8 +248,9 @@ private:
     struct Prepared {
         sqlite3_stmt* stmt = nullptr;
         std::uint64_t describedAt = 0; // the schema generation its columns were read at
-        std::vector<Column> columns;
+        Columns columns;           // shared with every result it gives
         std::vector<char> isDate; // how each column's cells are read: plain, as dates, or marked
+        std::vector<ColumnType> types; // a run's column types, given by the first values of expressions
         std::vector<int> bindOf;  // for each parameter ?N of the SQLite text: N - 1, or -1
     };
     std::unordered_map<std::string, Prepared> stmts_;
@@ -262,6 +263,7 @@ private:
         std::uint64_t schemaGen = 0;
         std::uint64_t stmtsGen = 0;
         std::vector<Prepared*> prepared; // one per statement of the translation, null until prepared
+        std::vector<Prepared*> preparedNumbers; // the same for its form without bind conversions
         std::uint64_t rightsChecked = 0;  // the rights epoch its objects were last checked at
     };
     struct TextHash {

@@ -45,7 +45,7 @@ void SessionImpl::startCall() {
 }
 
 void SessionImpl::endCall() {
-    if (--callDepth_ > 0) return;
+    if (--callDepth_ > 0 || deadlineNs_ == 0) return; // no handler was set
     deadlineNs_ = 0;
     if (conn_) sqlite3_progress_handler(conn_->db, 0, nullptr, nullptr);
 }

@@ -365,9 +365,10 @@ SessionImpl::Prepared* SessionImpl::prepare(const std::string& sql, Prepared& un
 }
 
 // The columns of a statement's results, their names and declared types, and how to read each.
-void describe(sqlite3_stmt* s, std::vector<Column>& columns, std::vector<char>& isDate) {
+void describe(sqlite3_stmt* s, Columns& described, std::vector<char>& isDate) {
     const int ncol = sqlite3_column_count(s);
-    columns.clear();
+    std::vector<Column> columns;
+    columns.reserve(static_cast<size_t>(ncol));
     isDate.assign(static_cast<size_t>(ncol), 0);
     for (int c = 0; c < ncol; ++c) {
         Column col;
@@ -382,6 +383,7 @@ void describe(sqlite3_stmt* s, std::vector<Column>& columns, std::vector<char>& 
                                              : kDeclared;
         columns.push_back(std::move(col));
     }
+    described = Columns(std::move(columns));
 }
 
 SessionImpl::Known* SessionImpl::known(std::string_view sql, std::shared_ptr<const Translation>& tr) {
@@ -410,7 +412,7 @@ SessionImpl::Known* SessionImpl::known(std::string_view sql, std::shared_ptr<con
         }
         it = known_.emplace(std::string(sql), Known{}).first;
     }
-    it->second = Known{tr, gen, stmtsGen_, {}};
+    it->second = Known{tr, gen, stmtsGen_, {}, {}};
     lastText_ = &it->first;
     last_ = &it->second;
     return &it->second;
@@ -447,22 +449,36 @@ void SessionImpl::runTranslation(const Translation& tr, const Binds& binds, Exec
         conn_->exec("SAVEPOINT MORVA_STATEMENT");
         whole.db = conn_->db;
     }
-    for (size_t k = 0; k < tr.statements.size(); ++k) {
-        const std::string& sql = tr.statements[k];
-        if (known && (known->stmtsGen != stmtsGen_ || known->prepared.size() != tr.statements.size())) {
-            known->prepared.assign(tr.statements.size(), nullptr);
-            known->stmtsGen = stmtsGen_;
-        }
+    // numbers bound where text would be converted run the form without the conversions
+    bool numbers = !tr.numberStatements.empty();
+    for (size_t idx : tr.numberBinds) {
+        const Value::Kind kind = idx < tr.binds.size() ? values[idx]->kind() : Value::Kind::Text;
+        if (kind == Value::Kind::Text || kind == Value::Kind::Blob) numbers = false;
+    }
+    const std::vector<std::string>& texts = numbers ? tr.numberStatements : tr.statements;
+    auto keptSlots = [&]() -> std::vector<Prepared*>& {
+        return numbers ? known->preparedNumbers : known->prepared;
+    };
+    if (known && known->stmtsGen != stmtsGen_) {
+        known->prepared.clear();
+        known->preparedNumbers.clear();
+        known->stmtsGen = stmtsGen_;
+    }
+    if (known && keptSlots().size() != texts.size()) keptSlots().assign(texts.size(), nullptr);
+    for (size_t k = 0; k < texts.size(); ++k) {
+        const std::string& sql = texts[k];
         Prepared uncached;
-        Prepared* p = known ? known->prepared[k] : nullptr;
+        Prepared* p = known ? keptSlots()[k] : nullptr;
         if (!p || sqlite3_stmt_busy(p->stmt)) {
             const std::uint64_t before = stmtsGen_;
             p = prepare(sql, uncached);
             if (known && stmtsGen_ != before) { // preparing made room by finalizing the others
-                known->prepared.assign(tr.statements.size(), nullptr);
+                known->prepared.clear();
+                known->preparedNumbers.clear();
+                keptSlots().assign(texts.size(), nullptr);
                 known->stmtsGen = stmtsGen_;
             }
-            if (known && p != &uncached) known->prepared[k] = p;
+            if (known && p != &uncached) keptSlots()[k] = p;
         }
         sqlite3_stmt* s = p->stmt;
         // every parameter is bound again before the next run, so a reset is enough
@@ -495,10 +511,15 @@ void SessionImpl::runTranslation(const Translation& tr, const Binds& binds, Exec
             p->describedAt = db_.schemaGeneration();
         }
         const int ncol = query ? static_cast<int>(p->columns.size()) : 0;
+        ColumnType* types = nullptr;
         if (query) {
             result.hasResultSet = true;
             result.result.columns = p->columns;
             result.result.rows.reset(static_cast<size_t>(ncol));
+            p->types.resize(static_cast<size_t>(ncol));
+            for (int c = 0; c < ncol; ++c)
+                p->types[static_cast<size_t>(c)] = p->columns[static_cast<size_t>(c)].type;
+            types = p->types.data();
         }
         const char* isDate = p->isDate.data();
         for (;;) {
@@ -509,12 +530,15 @@ void SessionImpl::runTranslation(const Translation& tr, const Binds& binds, Exec
             Rows& rows = result.result.rows;
             std::vector<Value>& cells = rows.beginRow();
             for (int c = 0; c < ncol; ++c)
-                appendCell(cells, sqlite3_column_value(s, c), isDate[c],
-                           result.result.columns[static_cast<size_t>(c)].type);
+                appendCell(cells, sqlite3_column_value(s, c), isDate[c], types[c]);
             rows.endRow();
         }
+        // an expression's type is its first value's: these results' columns are their own
+        for (int c = 0; c < ncol; ++c)
+            if (types[c] != p->columns[static_cast<size_t>(c)].type)
+                result.result.columns.setType(static_cast<size_t>(c), types[c]);
         if (pending_) fail(SQLITE_ERROR, tr.kind);
-        if (!query && !(tr.countFirstOnly && &sql != &tr.statements.front()))
+        if (!query && !(tr.countFirstOnly && k != 0))
             result.rowsAffected += sqlite3_changes64(conn_->db);
     }
 }

@@ -9,6 +9,7 @@
 #include "server/sql/Tokenizer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -2880,11 +2881,67 @@ bool reservedName(std::string_view mappedName) {
     return up.rfind("_MORVA", 0) == 0 || up.rfind("SQLITE_", 0) == 0;
 }
 
+namespace {
+
+// `MORVA_AS_NUMBER(?n)` outside quotes -> `?n`, noting n - 1 in `binds`; false when there is none.
+bool withoutBindConversions(const std::string& sql, std::string& out, std::vector<size_t>& binds) {
+    static constexpr std::string_view kCall = "MORVA_AS_NUMBER(?";
+    bool found = false;
+    out.clear();
+    out.reserve(sql.size());
+    for (size_t i = 0; i < sql.size();) {
+        const char c = sql[i];
+        if (c == '\'' || c == '"') { // a literal or quoted name, copied whole
+            size_t j = i + 1;
+            while (j < sql.size() && sql[j] != c)
+                ++j;
+            out.append(sql, i, j + 1 - i);
+            i = j + 1;
+            continue;
+        }
+        if (c == 'M' && sql.compare(i, kCall.size(), kCall) == 0 &&
+            (i == 0 || !(std::isalnum(static_cast<unsigned char>(sql[i - 1])) || sql[i - 1] == '_'))) {
+            size_t j = i + kCall.size();
+            size_t n = 0;
+            while (j < sql.size() && std::isdigit(static_cast<unsigned char>(sql[j])))
+                n = n * 10 + static_cast<size_t>(sql[j++] - '0');
+            if (j > i + kCall.size() && j < sql.size() && sql[j] == ')' && n > 0) {
+                out += '?';
+                out.append(sql, i + kCall.size(), j - i - kCall.size());
+                if (std::find(binds.begin(), binds.end(), n - 1) == binds.end()) binds.push_back(n - 1);
+                found = true;
+                i = j + 1;
+                continue;
+            }
+        }
+        out += c;
+        ++i;
+    }
+    return found;
+}
+
+// A number bound where the statement converts text to a number needs no conversion: a lookup by a
+// numeric key then runs as SQLite's own comparison with the bound value.
+void addNumberBindForm(Translation& tr) {
+    if (tr.kind != StatementKind::Query && tr.kind != StatementKind::Dml) return;
+    std::vector<std::string> plain(tr.statements.size());
+    std::vector<size_t> binds;
+    bool any = false;
+    for (size_t k = 0; k < tr.statements.size(); ++k)
+        if (withoutBindConversions(tr.statements[k], plain[k], binds)) any = true;
+    if (!any) return;
+    tr.numberStatements = std::move(plain);
+    tr.numberBinds = std::move(binds);
+}
+
+} // namespace
+
 Translation translate(std::string_view oracleSql, const Catalog& catalog) {
     Translation out;
     Translator tr(tokenize(oracleSql), catalog, out);
     tr.run();
     applyDecimalArithmetic(out); // NUMBER arithmetic on decimal values
+    addNumberBindForm(out);
     return out;
 }
 

@@ -44,6 +44,11 @@ struct Translation {
     bool countFirstOnly = false; // DML: the rows affected are those of the first statement alone
     // Mapped names of the tables and views read, for the privilege check.
     std::vector<std::string> reads;
+    // The statements again with every text-to-number conversion of a lone bind left out, run when
+    // each of `numberBinds` (positions in `binds`) holds a number, a date or NULL at run time, for
+    // which the conversion gives its argument back; empty when no bind is converted.
+    std::vector<std::string> numberStatements;
+    std::vector<size_t> numberBinds;
 };
 
 // The server's own bookkeeping tables (accounts, grants, sequences) and SQLite's: no statement names them.
