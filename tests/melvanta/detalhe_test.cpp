@@ -440,5 +440,27 @@ TEST_F(DetalheTest, SavingTheRowStoresItAndClosesTheWindow) {
     EXPECT_DOUBLE_EQ(Guardado("PERCENTUAL_LIMITE_TROCA", 1).asReal(), 6.5);
 }
 
+TEST_F(DetalheTest, TheConsumerSectionVariableInsertsBothMarkersWithTheCaretBeforeTheFirstEndMarker) {
+    Altera([&](TF_ParametrosVendaDetalhe& d) {
+        ASSERT_TRUE(d.PageControl1->SelectPage(d.Controle<rtl::TTabSheet>("TabSheet5")));
+        ASSERT_TRUE(d.PageControl4->SelectPage(d.Controle<rtl::TTabSheet>("TabSheet21")));
+        testsupport::Retype(*d.mmDados, "Início ");
+        EscolheNaPesquisa("Campo", rtl::Variant(std::string("<numero_pedido>")));
+        Click(*d.Controle<rtl::TControl>("bAdicionaVariavelDados"));
+        EXPECT_EQ(d.mmDados->Text(), "Início <numero_pedido>");
+        EscolheNaPesquisa("Campo", rtl::Variant(std::string("<trecho_observacoes_consumidor_final>")));
+        rtl::Word f3 = 114;
+        d.mmDados->KeyDown(f3, {});
+        const std::string esperado =
+            "Início <numero_pedido><inicio_trecho_consumidor_final> <final_trecho_consumidor_final>";
+        EXPECT_EQ(d.mmDados->Text(), esperado);
+        const std::string antes = "Início <numero_pedido><inicio_trecho_consumidor_final> ";
+        EXPECT_EQ(d.mmDados->SelStart(), 55);
+        EXPECT_EQ(antes.size(), 56u);
+        dialogos.AnswerAll(rtl::mrNo);
+        Click(*d.B_Sair);
+    });
+}
+
 } // namespace
 } // namespace melvanta::testing
