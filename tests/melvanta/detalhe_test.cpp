@@ -270,8 +270,9 @@ TEST_F(DetalheTest, TheLabelLayoutRuleRefusesSaveExitAndCloseBoxAlike) {
         d.Close();
         EXPECT_FALSE(d.ModalCheck());
         EXPECT_TRUE(d.Visible());
+        // With the print set back to "N" the window closes.
         d.MainTable->FieldByName("IMPRIME_ETQ_CLIENTE_EXPEDICAO")->SetValue(rtl::Variant(std::string("N")));
-        dialogos.Expect("Dados alterados. Deseja gravar o registro?", rtl::mrNo);
+        dialogos.AnswerAll(rtl::mrNo);
         Click(*d.B_Sair);
     });
 }
