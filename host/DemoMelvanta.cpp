@@ -9,6 +9,7 @@
 #include "platform/core/SysUtils.h"
 #include "platform/data/DB.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Input.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/cxGrid.h"
@@ -47,6 +48,21 @@ void Linhas(Transcricao& t, rtl::TCustomForm& f) {
     });
 }
 
+// The user's click on the billing tab: the page shows its grid and opens its two lists.
+void MostraFaturamento(Transcricao& t, rtl::TCustomForm& f) {
+    auto* paginas = dynamic_cast<rtl::TPageControl*>(f.FindComponent("PageControl1"));
+    auto* faturamento = dynamic_cast<rtl::TTabSheet*>(f.FindComponent("TabSheet5"));
+    const bool ok = paginas != nullptr && faturamento != nullptr && paginas->SelectPage(faturamento);
+    t.Linha(std::string("  mostra a página \"Faturamento\"") + (ok ? "" : " (não foi possível)"));
+    if (!ok) return;
+    t.Linha("    páginas: " + std::to_string(paginas->PageCount()) +
+            ", ativa: " + paginas->ActivePage()->Caption());
+    auto* faturas = dynamic_cast<rtl::TPageControl*>(f.FindComponent("PageControl4"));
+    auto* danfe = dynamic_cast<rtl::TTabSheet*>(f.FindComponent("TabSheet21"));
+    if (faturas != nullptr && danfe != nullptr && faturas->SelectPage(danfe))
+        t.Linha("  mostra a aba \"" + danfe->Caption() + "\"");
+}
+
 // Runs the list and record windows of the demonstration, in the order they show.
 class PilotoMelvanta : public rtl::ModalDriver {
 public:
@@ -58,6 +74,7 @@ public:
     void Run(rtl::TCustomForm& form) override {
         t_.Linha("janela: " + form.Name() + " (" + form.ClassName() + ") \"" + form.Caption() + "\"");
         if (form.Name() == "F_ParametrosVendaDetalhe") {
+            MostraFaturamento(t_, form);
             auto* memo = dynamic_cast<rtl::TCustomMemo*>(form.FindComponent("mmDados"));
             if (memo != nullptr) {
                 memo->SetText("");
@@ -131,8 +148,8 @@ void DemoMelvanta(Transcricao& t, const std::shared_ptr<server::Database>& banco
             t.Linha("empresa da conexão: 1");
         });
 
-        t.Passo(
-            "Ex_F_ParametrosVenda modal: \"&Altera\" na empresa 1, texto da DANFE, \"&Grava\", \"&Sair\"");
+        t.Passo("Ex_F_ParametrosVenda modal: \"&Altera\" na empresa 1, página \"Faturamento\", texto da "
+                "DANFE, \"&Grava\", \"&Sair\"");
         {
             PilotoMelvanta piloto(t);
             Tenta(t, [&] { melvanta.Simbolo<ExParametrosVendaFn>("Ex_F_ParametrosVenda")(nullptr, true); });

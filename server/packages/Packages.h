@@ -18,6 +18,7 @@ void registerConverteNumeroEmHoras();
 void registerPkgPedidoCarregamento();
 void registerPkgNotaSaida();
 void registerPkgPedidoPagamento();
+void registerPkgNotaFiscalVariaveis();
 
 // What MORVA.PKG_ERRO.MENSAGEM_ERRO shows for a technical message.
 std::string userErrorText(const std::string& message);

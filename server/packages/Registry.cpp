@@ -68,6 +68,7 @@ void registerAllPackages() {
         registerPkgPedidoCarregamento();
         registerPkgNotaSaida();
         registerPkgPedidoPagamento();
+        registerPkgNotaFiscalVariaveis();
     });
 }
 

@@ -12,6 +12,12 @@ namespace {
 
 using testsupport::Click;
 
+// The DANFE text lives on its billing sub-page: the user opens both tabs before typing.
+void MostraDanfe(TF_ParametrosVendaDetalhe& d) {
+    ASSERT_TRUE(d.PageControl1->SelectPage(d.Controle<rtl::TTabSheet>("TabSheet5")));
+    ASSERT_TRUE(d.PageControl4->SelectPage(d.Controle<rtl::TTabSheet>("TabSheet21")));
+}
+
 class ListaTest : public MelvantaTest {
 protected:
     void SetUp() override {
@@ -205,6 +211,7 @@ TEST_F(ListaTest, ADanfeOnlyChangeIsStoredWhenTheRowsApplyFails) {
     ASSERT_TRUE(Linha().Locate("CODIGO_EMPRESA", rtl::Variant(std::int64_t(1))));
     modais.Expect("F_ParametrosVendaDetalhe", [&](rtl::TCustomForm& f) {
         auto& detalhe = dynamic_cast<TF_ParametrosVendaDetalhe&>(f);
+        MostraDanfe(detalhe);
         testsupport::Type(*detalhe.mmDados, "Novo texto");
         registro.Reset();
         // The block (statement 1) commits the text; the row's own update (statement 2) fails.
@@ -261,6 +268,7 @@ TEST_F(ListaTest, ANewRowForAPermittedCompanyIsSavedAndListed) {
     modais.Expect("F_ParametrosVendaDetalhe", [&](rtl::TCustomForm& f) {
         auto& detalhe = dynamic_cast<TF_ParametrosVendaDetalhe&>(f);
         detalhe.DBLookupComboBox1->Pick(rtl::Variant(std::int64_t(1)));
+        MostraDanfe(detalhe);
         testsupport::Type(*detalhe.mmDados, "Dados da empresa 1");
         Click(*detalhe.B_Grava);
     });

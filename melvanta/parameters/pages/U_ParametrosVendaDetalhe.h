@@ -1,14 +1,23 @@
 // TF_ParametrosVendaDetalhe: the record window of a company's sales parameters. It edits the list
-// window's row dataset; what it holds so far: the company chooser and the DANFE additional data.
+// window's row dataset on twelve pages laid out from tables; key edits, hour edits and switches
+// follow the handler families written once in U_ParametrosVendaDetalheFamilias.
 #pragma once
 
 #include "melvanta/framework/C_DetailGridXE.h"
+#include "melvanta/parameters/pages/U_ParametrosVendaDetalheFamilias.h"
+#include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/DBCtrls.h"
+#include "platform/vcl/cxVGrid.h"
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace melvanta {
+
+class TF_ParametrosVendaDetalheFornecedorUF;
 
 class TF_ParametrosVendaDetalhe : public TCF_DetailGridXE {
 public:
@@ -16,16 +25,132 @@ public:
     ~TF_ParametrosVendaDetalhe() override;
     std::string ClassName() const override { return "TF_ParametrosVendaDetalhe"; }
 
+    rtl::TPanel* Panel4;
     rtl::TDBLookupComboBox* DBLookupComboBox1;
+    rtl::TPageControl* PageControl1;
     rtl::TDBMemo* mmDados;
+    rtl::TDBEdit* DBEdit4;
+    rtl::TcxDBVerticalGrid* DBVerticalGrid_Faturamento;
+    rtl::TPageControl* PageControl4;
     std::unique_ptr<rtl::TFDQuery> Q_Empresa;
     std::unique_ptr<rtl::TDataSource> DS_Empresa;
+    std::unique_ptr<rtl::TFDQuery> Qr_TipoCarga;
+    std::unique_ptr<rtl::TDataSource> DS_TipoCarga;
+    std::unique_ptr<rtl::TFDQuery> Qr_ProdutoPredominante;
+    std::unique_ptr<rtl::TDataSource> DS_ProdutoPredominante;
+    std::unique_ptr<rtl::TFDQuery> Q_ExcecaoPorAgenteVendas;
+    std::unique_ptr<rtl::TDataSource> DS_ExcecaoPorAgenteVendas;
+    std::unique_ptr<rtl::TFDQuery> Q_GeraSaidaEstoque;
+    std::unique_ptr<rtl::TDataSource> DS_GeraSaidaEstoque;
+
+    int plano_contas_unificado = 0;
+    int permite_enderecar_camara = 0;
+    std::string nomeTerminal;
+
+    // A control of the window by the name the pages give it; null when there is none.
+    template <class T> T* Controle(const std::string& nome) const {
+        return dynamic_cast<T*>(FindComponent(nome));
+    }
+    rtl::TcxEditorRow* LinhaFaturamento(const std::string& coluna) const;
+
+    // The show step, in its order: each step named, the ones of later pages still empty.
+    struct TPassoExibicao {
+        const char* nome;
+        void (TF_ParametrosVendaDetalhe::*passo)();
+    };
+    static const std::vector<TPassoExibicao>& PassosExibicao();
 
     void FormShow(rtl::TObject* Sender) override;
+    void FormActivate(rtl::TObject* Sender) override;
+    void FormClose(rtl::TObject* Sender, rtl::TCloseAction& Action) override;
+    bool FormCloseQuery(rtl::TObject* Sender);
+    void B_GravaClick(rtl::TObject* Sender) override;
+    void B_NovoClick(rtl::TObject* Sender) override;
+    void B_SairClick(rtl::TObject* Sender) override;
+    void PageControl1Change(rtl::TObject* Sender);
+    void PageControl4Change(rtl::TObject* Sender);
     void DBLookupComboBox1Exit(rtl::TObject* Sender);
 
-    // The company list's statement.
-    static const char* SelectEmpresas();
+    // The checks and child posts every save of the row runs first; false when one refused.
+    bool PreparaGravacao();
+
+    // Families: the lookup button's click and the key edit's exit handler of a member.
+    void ClicaBotao(const TMembroFamilia& membro);
+    void SaiDaChave(const TMembroFamilia& membro);
+    void SaiDaHora(const TMembroHora& membro);
+    void ValidaHora(const TMembroHora& membro);
+
+    // Billing grid.
+    void habilitaQuantidadeDiasPendentes(bool status);
+    void HabilitaCotaFaturamentoDias(bool P_status);
+    void HabilitaContaEspeciePadrao();
+    void HabilitaDataInicioControleFaturamento();
+    void MudouValorFaturamento(const std::string& coluna);
+    void ValidaLinhaPesquisa(const std::string& coluna, rtl::Variant& valor);
+    void ClicaLinhaPesquisa(const std::string& coluna);
+    std::string ValidacaoFaturamento = "N";
+
+    // Order page.
+    bool ExisteInconsistenciaNumeroTabela(bool Descentralizada, double codigo_empresa);
+    void chkTabelaPrecoDescentralizadaClick(rtl::TObject* Sender);
+    void chkEspecieCobrancaClick(rtl::TObject* Sender);
+    void chkCancelarAutPedidosClick(rtl::TObject* Sender);
+    void btnAdicionarExcecaoAgenteClick(rtl::TObject* Sender);
+    void btnExcluirExcecaoAgenteClick(rtl::TObject* Sender);
+
+    // Import groups, DANFE data.
+    void DBCheckBox63Click(rtl::TObject* Sender);
+    void AtualizaGruposSaidaEstoque();
+    enum class TMarcacaoGrupos { Todos, Nenhum, Inverte };
+    void MarcaGrupos(TMarcacaoGrupos como);
+    void bAdicionaVariavelDadosClick(rtl::TObject* Sender);
+
+    // Checks of the ICMS page that the rule book also calls; empty until that page is built.
+    void verifica_conta_contabil(double codigo_empenho);
+    void verifica_conta_contabil_st_antecipado(double conta);
+
+    // The row's column as a number (Null and a missing column count as 0) and as text.
+    double Numero(const std::string& coluna) const;
+    std::string Texto(const std::string& coluna) const;
+    bool Editando() const;
+
+private:
+    void MontaPaginas();
+    void MontaFaturamento();
+    void LigaFamilias();
+    void Habilita(const std::vector<std::string>& nomes, bool ligado, rtl::TColor corDesligado);
+    void Limpa(const std::vector<std::string>& colunas);
+    void PoeEmEdicao();
+    void MostraLayoutEtiqueta();
+    void AplicaSomenteLeituraDasPaginas();
+    std::string MontaSql(const TMembroFamilia& membro) const;
+
+    // Show steps.
+    void MostraHora(const char* edit, const char* colunaTexto);
+    void Passo04HoraMaiorAcumulo();
+    void Passo07EstadoDaLinha();
+    void Passo10ValidacaoFaturamento();
+    void Passo11ExibicaoBase();
+    void Passo12MainTable();
+    void Passo13Empresas();
+    void Passo14FilhosDaEmpresa();
+    void Passo18ContaEspeciePadrao();
+    void Passo19PlanoContas();
+    void Passo20IcmsStAntecipado();
+    void Passo25SubPaginasFaturamento();
+    void Passo26ImportacaoNota();
+    void Passo28TituloReceber();
+    void Passo29DiasPendentes();
+    void Passo31CotaFaturamento();
+    void Passo34CancelamentoPedido();
+    void Passo39Estacao();
+    void Passo43DataInicioControle();
+    void Passo49Fundeinfra();
+    void Passo50ObjetoCusto();
+    void PassoVazio() {}
+
+    bool vValidaObjetoCustoDaContaContabil = true;
+    bool mostrando_ = false;
 };
 
 extern TF_ParametrosVendaDetalhe* F_ParametrosVendaDetalhe;

@@ -1,0 +1,103 @@
+// The twelve pages of the detail window and the controls of the pages still to come that the
+// window's own steps and checks already name; the built pages bring their tables from their units.
+#include "melvanta/parameters/pages/U_ParametrosVendaDetalheFamilias.h"
+
+#include <cstring>
+
+namespace melvanta {
+
+using T = TTipoCampo;
+
+const std::vector<TPaginaDetalhe>& PaginasDetalhe() {
+    static const std::vector<TPaginaDetalhe> paginas{
+        {"TabSheet2", "Parâmetros Gerais"},
+        {"tabEstoqueCentralizado", "Estoque"},
+        {"TabSheet7", "Pedido"},
+        {"TabSheet5", "Faturamento"},
+        {"TabSheet6", "Frete"},
+        {"TabSheetExp", "Expedição"},
+        {"TabSheet15", "Recepção de Produtos"},
+        {"TabSheet8", "ICMS"},
+        {"TabSheet9", "Crédito e Cobrança"},
+        {"TabSheet10", "Certificado Inspeção Sanitária"},
+        {"TabSheet24", "Devolução Nota de Saída"},
+        {"tabRoteirizacao", "Integração"},
+    };
+    return paginas;
+}
+
+namespace {
+
+// Controls of pages built later that the show step and the save's checks read already.
+std::vector<TCampoPagina> CamposOutrasPaginas() {
+    return {
+        {T::Edit, "DBEdit4", "PERCENTUAL_LIMITE_TROCA", "Limite Troca", "TabSheet2", nullptr},
+        {T::Paginas, "pgCreditoCobranca", nullptr, nullptr, "TabSheet9", nullptr},
+        {T::Aba, "tabBloqueioDesbloqueio", nullptr, "Bloqueio / Desbloqueio Cliente", "pgCreditoCobranca",
+         nullptr},
+        {T::Aba, "tabMaiorAcumulo", nullptr, "Maior Acúmulo", "pgCreditoCobranca", nullptr},
+        {T::Hora, "edtHrExec", nullptr, "Hora Execução", "tabMaiorAcumulo", nullptr},
+        {T::Grade, "cxDBVerticalGrid1", nullptr, nullptr, "TabSheetExp", nullptr},
+        {T::Paginas, "PageControl2", nullptr, nullptr, "TabSheet6", nullptr},
+        {T::Aba, "TabSheet11", nullptr, "Entradas - CTRC", "PageControl2", nullptr},
+        {T::Check, "ckbAtivarIntegracaoMultiCTe", "ATIVAR_INTEGRACAO_MULTI_CTE",
+         "Ativar Integração Multi CTe", "tabRoteirizacao", nullptr},
+        {T::Edit, "dbeCategoriaCTe", "MULTICTE_CATEGORIA", "Categoria CTe", "tabRoteirizacao", nullptr},
+        {T::Edit, "dbeCategoriaCTeComplementar", "MULTICTE_COMP_CATEGORIA", "Categoria CTe Complementar",
+         "tabRoteirizacao", nullptr},
+        {T::Edit, "dbeContaContabilMultiCteDistribuicaoFinanceira", "MULTICTE_CONTA_CONTABIL",
+         "Conta Contábil", "tabRoteirizacao", nullptr},
+        {T::Edit, "dbeObjetoCustoMultiCteDistribuicaoFinanceira", "MULTICTE_OBJETO_CUSTO", "Objeto Custo",
+         "tabRoteirizacao", nullptr},
+    };
+}
+
+template <class V> void Junta(V& destino, V origem) {
+    destino.insert(destino.end(), origem.begin(), origem.end());
+}
+
+} // namespace
+
+const std::vector<TCampoPagina>& CamposDetalhe() {
+    static const std::vector<TCampoPagina> campos = [] {
+        std::vector<TCampoPagina> todos;
+        Junta(todos, paginas::CamposPedido());
+        Junta(todos, paginas::CamposFaturamento());
+        Junta(todos, paginas::CamposIcms());
+        Junta(todos, CamposOutrasPaginas());
+        return todos;
+    }();
+    return campos;
+}
+
+const std::vector<TMembroFamilia>& MembrosFamilia() {
+    static const std::vector<TMembroFamilia> membros = [] {
+        std::vector<TMembroFamilia> todos;
+        Junta(todos, paginas::MembrosPedido());
+        Junta(todos, paginas::MembrosFaturamento());
+        Junta(todos, paginas::MembrosIcms());
+        return todos;
+    }();
+    return membros;
+}
+
+const std::vector<TMembroHora>& MembrosHora() {
+    static const std::vector<TMembroHora> horas{
+        {"edtHorarioCancelamentoPedido", "HR_EXECUCAO_JOB_CANCEL_PEDIDO"},
+    };
+    return horas;
+}
+
+const TMembroFamilia* MembroPorEdit(const std::string& edit) {
+    for (const TMembroFamilia& m : MembrosFamilia())
+        if (edit == m.edit) return &m;
+    return nullptr;
+}
+
+const TMembroFamilia* MembroPorBotao(const std::string& botao) {
+    for (const TMembroFamilia& m : MembrosFamilia())
+        if (m.botao != nullptr && botao == m.botao) return &m;
+    return nullptr;
+}
+
+} // namespace melvanta
