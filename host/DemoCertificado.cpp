@@ -51,7 +51,7 @@ void GaranteRemessa(Demonstracao& d) {
 }
 
 void Preenche(Demonstracao& d, TF_CertificadoInspecao& j) {
-    GaranteRemessa(d);
+    GaranteRemessaCertificados(d);
     d.sessao->execute("DELETE FROM MORVA.CLAUSULA_IN WHERE CHAVE = 0");
     d.sessao->execute("INSERT INTO MORVA.CLAUSULA_IN (CHAVE, NUMERO) "
                       "SELECT 0, SEQUENCIAL_PEDIDO FROM MORVA_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO = 900");
@@ -85,6 +85,11 @@ void Preenche(Demonstracao& d, TF_CertificadoInspecao& j) {
 }
 
 } // namespace
+
+void GaranteRemessaCertificados(Demonstracao& d) {
+    GaranteRemessa(d);
+    GaranteRemessaMedia(d);
+}
 
 void ImprimeComJanelaNova(Demonstracao& d, rtl::TApplication& aplicacao, const std::string& documento,
                           bool segundaImpressora, const std::function<void(TF_CertificadoInspecao*&)>& exporta) {
