@@ -85,7 +85,9 @@ TEST_F(CertificadosMedios, TwelveRowsAndAOneLineMemoBreakBeforeTheNotes) {
         ASSERT_EQ(job.pages.size(), 2u);
         EXPECT_TRUE(TextoNaPosicao(job, 1, 22, 124, "CONTINUA..."));
         EXPECT_TRUE(TextoNaPosicao(job, 2, 24, 76, guia::PesoTotal(0)));
-        if (memo != " ") EXPECT_TRUE(TextoNaPosicao(job, 2, 11, 9, memo));
+        if (memo != " ") {
+            EXPECT_TRUE(TextoNaPosicao(job, 2, 11, 9, memo));
+        }
     }
 }
 
@@ -106,7 +108,9 @@ TEST_F(CertificadosMedios, NotesPrintUpToThreeSlicesAndKeepTheTwoHundredFiftyThi
             const std::string linha = TextoEm(job, 1, 13 + f, 9, 126);
             EXPECT_EQ(linha != std::string(126, ' '), f < c.fatias) << "slice " << f;
         }
-        if (c.tamanho == 253) EXPECT_TRUE(TextoNaPosicao(job, 1, 15, 9, "Z"));
+        if (c.tamanho == 253) {
+            EXPECT_TRUE(TextoNaPosicao(job, 1, 15, 9, "Z"));
+        }
     }
 }
 
@@ -119,12 +123,13 @@ TEST_F(CertificadosMedios, TheQuiramonteRuleTakesCompanyThreeAndThePlantsShipper
     for (const Caso c : {Caso{"Quiramonte", true, "MATRIZ TRES LTDA"}, Caso{"Quiramonte", false, ""},
                          Caso{"Quiramonte ", true, "Quiramonte "}, Caso{"QUIRAMONTE", true, "QUIRAMONTE"}}) {
         SCOPED_TRACE(c.remetente);
+        if (Pedidos.empty()) Remessa(testsupport::Linhas(1, 4001));
         sessao->execute("DELETE FROM MORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 3");
         if (c.empresa3)
             sessao->execute("INSERT INTO MORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (3, 'MATRIZ TRES LTDA')");
-        host::TF_CertificadoInspecao& j =
-            Janela({{{"REMETENTE", c.remetente}, {"EMBARCADOR", "EMBARCADOR DA LINHA"}}});
-        AbreGrafica(j);
+        sessao->execute("UPDATE MORVA_FIS.EMPRESA SET RAZAO_SOCIAL = :R WHERE CODIGO_EMPRESA = 1",
+                        {{"R", server::Value(c.remetente)}});
+        host::TF_CertificadoInspecao& j = JanelaRemessa();
         j.edit_remetente->SetText("REMETENTE DO EDIT");
         j.edit_embarcador->SetText("EMBARCADOR DO EDIT");
         Imprime(ImprimeCertificadoSanitarioQuenlivaro);

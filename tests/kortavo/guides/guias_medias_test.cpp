@@ -260,7 +260,7 @@ TEST_F(Avulso, CertificateThirteenRows) {
     EXPECT_TRUE(TextoNaPosicao(job, 2, 22, 9, std::string(126, 'X')));
     EXPECT_TRUE(TextoNaPosicao(job, 2, 24, 76, guia::PesoTotal(10)));
     EXPECT_TRUE(TextoNaPosicao(job, 2, 24, 97, guia::QuantidadeTotal(1, 10)));
-    EXPECT_EQ(TextoEm(job, 2, 22, 124, 11), std::string(11, ' '));
+    EXPECT_EQ(TextoEm(job, 2, 22, 124, 11), std::string(11, 'X')) << "no continuation mark on the last page";
     EsperaPdfIgualPaginas(job);
 }
 
