@@ -86,9 +86,14 @@ void Preenche(Demonstracao& d, TF_CertificadoInspecao& j) {
 
 } // namespace
 
+// The scripts run on the owner's session: the host's session ends its transaction around them, or
+// its snapshot would not see the rows and the next print would run them again.
 void GaranteRemessaCertificados(Demonstracao& d) {
+    d.sessao->execute("COMMIT");
     GaranteRemessa(d);
+    d.sessao->execute("COMMIT");
     GaranteRemessaMedia(d);
+    d.sessao->execute("COMMIT");
 }
 
 void ImprimeComJanelaNova(Demonstracao& d, rtl::TApplication& aplicacao, const std::string& documento,
