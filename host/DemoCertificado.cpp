@@ -51,7 +51,7 @@ void GaranteRemessa(Demonstracao& d) {
 }
 
 void Preenche(Demonstracao& d, TF_CertificadoInspecao& j) {
-    GaranteRemessa(d);
+    GaranteRemessaCertificados(d);
     d.sessao->execute("DELETE FROM MORVA.CLAUSULA_IN WHERE CHAVE = 0");
     d.sessao->execute("INSERT INTO MORVA.CLAUSULA_IN (CHAVE, NUMERO) "
                       "SELECT 0, SEQUENCIAL_PEDIDO FROM MORVA_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO = 900");
@@ -85,6 +85,16 @@ void Preenche(Demonstracao& d, TF_CertificadoInspecao& j) {
 }
 
 } // namespace
+
+// The scripts run on the owner's session: the host's session ends its transaction around them, or
+// its snapshot would not see the rows and the next print would run them again.
+void GaranteRemessaCertificados(Demonstracao& d) {
+    d.sessao->execute("COMMIT");
+    GaranteRemessa(d);
+    d.sessao->execute("COMMIT");
+    GaranteRemessaMedia(d);
+    d.sessao->execute("COMMIT");
+}
 
 void ImprimeComJanelaNova(Demonstracao& d, rtl::TApplication& aplicacao, const std::string& documento,
                           bool segundaImpressora, const std::function<void(TF_CertificadoInspecao*&)>& exporta) {

@@ -55,4 +55,14 @@ void EventoDaBiblioteca(rtl::TApplication* aplicacao, const std::function<void()
 void ImprimeComJanelaNova(Demonstracao& d, rtl::TApplication& aplicacao, const std::string& documento,
                           bool segundaImpressora, const std::function<void(TF_CertificadoInspecao*&)>& exporta);
 
+// The demo shipment of the certificates, also in a demo database made before it (host/DemoCertificado.cpp),
+// and what the medium layouts read of it (host/DemoCertificadoMedio.cpp).
+void GaranteRemessaCertificados(Demonstracao& d);
+void GaranteRemessaMedia(Demonstracao& d);
+// Whether a print export's layout writes to the certificate window's graphic printer.
+bool UsaSegundaImpressora(const std::string& exportacao);
+// One print with a fresh standalone certificate window holding demo items.
+void ImprimeAvulsoComJanelaNova(Demonstracao& d, rtl::TApplication& aplicacao, const std::string& documento,
+                                const std::function<void(TF_CertificadoInspecaoAvulsa*&)>& exporta);
+
 } // namespace host

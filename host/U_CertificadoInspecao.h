@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 
+#include "host/U_CertificadoInspecaoAvulsa.h"
+
 namespace host {
 
 class TF_CertificadoInspecao : public rtl::TForm {
@@ -175,20 +177,6 @@ private:
         q = std::make_unique<rtl::TQuery>(nome);
         q->DatabaseName = "Data_Base";
     }
-};
-
-class TF_CertificadoInspecaoAvulsa : public rtl::TForm {
-public:
-    explicit TF_CertificadoInspecaoAvulsa(rtl::TComponent* owner) : rtl::TForm(owner) {
-        SetName("F_CertificadoInspecaoAvulsa");
-        SetCaption("Certificado de Inspeção Avulso");
-    }
-    std::string ClassName() const override { return "TF_CertificadoInspecaoAvulsa"; }
-
-    rtl::TRDprint RDprint1;
-    rtl::TRDprint RDprint2;
-
-    int NumeroDocumento = 0;
 };
 
 } // namespace host

@@ -257,9 +257,10 @@ void ExportacoesDeImpressao(Demonstracao& d, rtl::TApplication& aplicacao) {
         const int falhasAntes = d.t.FalhasDeImpressao();
         try {
             if (e.avulsa)
-                d.kortavo->Simbolo<void(TF_CertificadoInspecaoAvulsa*&)>(e.nome)(d.avulsa);
+                ImprimeAvulsoComJanelaNova(d, aplicacao, e.nome,
+                                           d.kortavo->Simbolo<void(TF_CertificadoInspecaoAvulsa*&)>(e.nome));
             else
-                ImprimeComJanelaNova(d, aplicacao, e.nome, false,
+                ImprimeComJanelaNova(d, aplicacao, e.nome, UsaSegundaImpressora(e.nome),
                                      d.kortavo->Simbolo<void(TF_CertificadoInspecao*&)>(e.nome));
             // Printed only when no delivery of the call failed, whatever the export did with the error.
             if (d.t.FalhasDeImpressao() == falhasAntes)

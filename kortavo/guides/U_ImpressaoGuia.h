@@ -96,6 +96,11 @@ void ImprimeFatiasUnidas(Pagina& p, rtl::TRDprint& impressora, const std::string
 void ImprimeLinhasMemo(TF_CertificadoInspecao& janela, Pagina& p, rtl::TRDprint& impressora, const std::string& rotulo,
                        int coluna, const std::function<void()>& fecha);
 
+// Memo slices: the first W characters of the text (padded with the fill pattern to W when it is
+// shorter) leave it; the printed slice is that cut trimmed, its line breaks as blanks.
+std::string CortaFatia(std::u32string& texto, int largura, const std::string& preenche);
+std::string FatiaImpressa(TF_CertificadoInspecao& janela, const std::string& fatia);
+
 // Frame conventions.
 std::string EditOuColuna(const rtl::TEdit* edit, const std::string& coluna);
 std::string Transferencia(const TF_CertificadoInspecao& janela, const rtl::TEdit* edit, const std::string& coluna);

@@ -57,7 +57,15 @@ TEST_F(AuditHostRun, FirstRunCreatesTheDatabaseAndWalksEveryStepInOrder) {
         "nomes "
         "de item",
         "Ex_F_DigitacaoPedido",
-        "38 de 38 documentos",
+        "ex_impressao_certificado_sanitario_avulso_quenlivaro: impresso",
+        "ex_impressao_certificado_sanitario_talovrin: impresso",
+        "ex_impressao_certificado_sanitario_talovrinnorte: impresso",
+        "ex_impressao_certificado_sanitario_quenlivaro: impresso",
+        "ex_impressao_guia_transito_avulso_quenlivaro: impresso",
+        "ex_impressao_guia_transito_talovrin: impresso",
+        "ex_impressao_guia_transito_talovrinnorte: impresso",
+        "ex_impressao_guia_transito_quenlivarobeef: impresso",
+        "de 38 documentos ainda não podem ser impressos",
         "janela: F_Erro (TF_Erro) \"Mensagem\"",
         "****** Mensagem Exibida ******",
         "****** Mensagem Técnica ******",
@@ -78,6 +86,14 @@ TEST_F(AuditHostRun, FirstRunCreatesTheDatabaseAndWalksEveryStepInOrder) {
     // The user's password appears nowhere, neither in the rows shown nor in a message.
     EXPECT_EQ(Onde(e.texto, "morva-demo"), std::string::npos) << e.texto;
     EXPECT_TRUE(fs::exists(pasta / "demo.db"));
+    // The medium layouts land as text and PDF named by their export.
+    for (const char* documento :
+         {"ex_impressao_certificado_sanitario_avulso_quenlivaro", "ex_impressao_certificado_sanitario_talovrin",
+          "ex_impressao_certificado_sanitario_talovrinnorte", "ex_impressao_certificado_sanitario_quenlivaro",
+          "ex_impressao_guia_transito_avulso_quenlivaro", "ex_impressao_guia_transito_talovrin",
+          "ex_impressao_guia_transito_talovrinnorte", "ex_impressao_guia_transito_quenlivarobeef"})
+        for (const char* ext : {"-1.txt", "-1.pdf"})
+            EXPECT_TRUE(fs::exists(pasta / "impressos" / (std::string(documento) + ext))) << documento << ext;
 }
 
 TEST_F(AuditHostRun, ASecondRunReusesTheDatabase) {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,14 @@ TEST_F(HostLibrary, EveryPrintExportForwardsToItsRoutine) {
         {"ex_impressao_guia_transito_qzt_alimentos", "ImprimeGuiaTransitoQztAlimentos", false},
     };
     EXPECT_EQ(std::size(exportacoes), 38u);
+    // Layouts already in: the export reaches them, and on these bare windows (no rows, no print job)
+    // they fail with their own error, never the missing routine's.
+    const std::set<std::string> prontas = {
+        "ImprimeCertificadoSanitarioAvulsoQuenlivaro", "ImprimeCertificadoSanitarioTalovrin",
+        "ImprimeCertificadoSanitarioTalovrinNorte",    "ImprimeCertificadoSanitarioQuenlivaro",
+        "ImprimeGuiaTransitoAvulsoQuenlivaro",         "ImprimeGuiaTransitoTalovrin",
+        "ImprimeGuiaTransitoTalovrinNorte",            "ImprimeGuiaTransitoQuenlivaroBeef",
+    };
     for (const Exportacao& e : exportacoes) {
         const std::string erro = MensagemDe([&] {
             if (e.avulsa)
@@ -227,6 +236,10 @@ TEST_F(HostLibrary, EveryPrintExportForwardsToItsRoutine) {
             else
                 kortavo.Simbolo<void(host::TF_CertificadoInspecao*&)>(e.nome)(certificado);
         });
+        if (prontas.count(e.rotina)) {
+            EXPECT_EQ(erro.find("(rotina "), std::string::npos) << e.nome << ": " << erro;
+            continue;
+        }
         // A layout already in prints (and raises nothing); one still missing is named.
         if (!erro.empty()) {
             EXPECT_NE(erro.find(std::string("(rotina ") + e.rotina + ")"), std::string::npos) << e.nome;
