@@ -351,6 +351,7 @@ class Gen:
             o.append(f"    ~{r.name}() override;")
         o.append("    const rtl::TRecordInfo* RecordInfo() const override;")
         o.append("    static const rtl::TRecordInfo& Info();")
+        o.append("    static std::span<const rtl::TMemberInfo> Membros(); // constant data")
         for m in r.members:
             ft = self.field_type(m.type)
             if m.type in self.rec or m.type in ("dateTime", "decimal"):
@@ -428,28 +429,48 @@ class Gen:
         o.append("")
         o.append("} // namespace")
         o.append("")
-        o.append("namespace descritores {")
+        # Every descriptor of the unit lives in one object built on first use: one guard and one
+        # exit handler for the unit, not one per type.
+        o.append("namespace {")
+        o.append("std::vector<std::string> Textos(std::initializer_list<const char*> t) {")
+        o.append("    return std::vector<std::string>(t.begin(), t.end());")
+        o.append("}")
+        o.append("struct Tabela {")
         for e in self.enums:
             texts = ", ".join(cxx_string(t) for _, t, s in e.values)
-            o.append(f"const rtl::TEnumInfo& {e.name}() {{ return {e.name}_(); }}")
-            o.append(f"rtl::TEnumInfo& {e.name}_() {{")
-            o.append(f"    static rtl::TEnumInfo info({cxx_string(e.name)}, {{{texts}}});")
-            o.append("    return info;\n}")
+            o.append(f"    rtl::TEnumInfo E_{e.name}{{{cxx_string(e.name)}, Textos({{{texts}}})}};")
+        for r in self.records:
+            o.append(f"    rtl::TRecordInfo R_{r.name}{{{cxx_string(r.name)}, rtl::Creator<{self.q}{r.name}>(), "
+                     f"{self.q}{r.name}::Membros()}};")
+            o.append(f"    rtl::TRecordInfo R_{r.element}{{{cxx_string(r.element)}, rtl::Creator<{self.q}{r.element}>(), "
+                     f"R_{r.name}}};")
         for a in self.arrays:
             it = a.item
             item = f"rtl::TypeWordInfo(rtl::TTypeWord::{WORDS[it][1]})" if it in WORDS else (
-                f"{self.q}{it}::Info()" if it in self.rec else f"{self.q}descritores::{it}()")
-            o.append(f"const rtl::TArrayInfo& {a.name}() {{")
-            o.append(f"    static const rtl::TArrayInfo info({cxx_string(a.name)}, {item});")
-            o.append("    return info;\n}")
+                f"R_{it}" if it in self.rec else f"E_{it}")
+            o.append(f"    rtl::TArrayInfo A_{a.name}{{{cxx_string(a.name)}, {item}}};")
+        o.append("};")
+        o.append("Tabela& Todos() {")
+        o.append("    static Tabela tabela;")
+        o.append("    return tabela;")
+        o.append("}")
+        o.append("} // namespace")
+        o.append("")
+        o.append("namespace descritores {")
+        for e in self.enums:
+            o.append(f"const rtl::TEnumInfo& {e.name}() {{ return Todos().E_{e.name}; }}")
+            o.append(f"rtl::TEnumInfo& {e.name}_() {{ return Todos().E_{e.name}; }}")
+        for a in self.arrays:
+            o.append(f"const rtl::TArrayInfo& {a.name}() {{ return Todos().A_{a.name}; }}")
         o.append("} // namespace descritores")
         o.append("")
         for r in self.records:
             if self.owns(r):
                 o.append(f"{r.name}::~{r.name}() {{ ReleaseOwned(); }}")
             o.append(f"const rtl::TRecordInfo* {r.name}::RecordInfo() const {{ return &Info(); }}")
-            o.append(f"const rtl::TRecordInfo& {r.name}::Info() {{")
+            o.append(f"const rtl::TRecordInfo& {r.name}::Info() {{ return Todos().R_{r.name}; }}")
             # The member table is a constant array: no object is built per member at load.
+            o.append(f"std::span<const rtl::TMemberInfo> {r.name}::Membros() {{")
             if r.members:
                 o.append("    static constexpr rtl::TMemberInfo membros[] = {")
                 for m in r.members:
@@ -461,16 +482,12 @@ class Gen:
                         member = f"NilQuandoVazio({member}, &TextoOuNil<&{r.name}::F{m.name}>)"
                     o.append(f"        {member},")
                 o.append("    };")
-                tabela = "std::span<const rtl::TMemberInfo>(membros)"
+                o.append("    return membros;")
             else:
-                tabela = "std::span<const rtl::TMemberInfo>()"
-            o.append(f"    static const rtl::TRecordInfo info({cxx_string(r.name)}, rtl::Creator<{r.name}>(), {tabela});")
-            o.append("    return info;\n}")
+                o.append("    return {};")
+            o.append("}")
             o.append(f"const rtl::TRecordInfo* {r.element}::RecordInfo() const {{ return &Info(); }}")
-            o.append(f"const rtl::TRecordInfo& {r.element}::Info() {{")
-            o.append(f"    static const rtl::TRecordInfo info({cxx_string(r.element)}, rtl::Creator<{r.element}>(), "
-                     f"{r.name}::Info());")
-            o.append("    return info;\n}")
+            o.append(f"const rtl::TRecordInfo& {r.element}::Info() {{ return Todos().R_{r.element}; }}")
         o.append("")
         o.append("const std::vector<TextoConfigurado>& TextosConfigurados() {")
         o.append("    static const std::vector<TextoConfigurado> textos = {")
