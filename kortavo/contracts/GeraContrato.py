@@ -2,6 +2,10 @@
 # Turns a contract's table files (records with their members, arrays, enumerations, the interface)
 # into the C++ unit that declares its types and registers them: the tables stay the only copy.
 # Refuses, naming file and line, what would make the contract ambiguous on the wire.
+# What it emits is built to cost the library's load little: each record's member table is a
+# constant array (`Membros()`), all descriptors of a unit live in one object built on first use
+# (one guard, one exit handler), type references are constant function pointers resolved when used,
+# and each namespace a registration names is built once at the top of its registration routine.
 import argparse
 import sys
 
