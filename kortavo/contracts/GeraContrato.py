@@ -2,6 +2,10 @@
 # Turns a contract's table files (records with their members, arrays, enumerations, the interface)
 # into the C++ unit that declares its types and registers them: the tables stay the only copy.
 # Refuses, naming file and line, what would make the contract ambiguous on the wire.
+# What it emits is built to cost the library's load little: each record's member table is a
+# constant array (`Membros()`), all descriptors of a unit live in one object built on first use
+# (one guard, one exit handler), type references are constant function pointers resolved when used,
+# and each namespace a registration names is built once at the top of its registration routine.
 import argparse
 import sys
 
@@ -250,11 +254,12 @@ class Gen:
         return self.q + t
 
     def type_of(self, t):
+        # A constant function pointer: the member tables are constant data, resolved when used.
         if t in WORDS:
             return f"&Palavra<rtl::TTypeWord::{WORDS[t][1]}>"
         if t in self.rec:
-            return f"&{self.q}{t}::Info"
-        return f"&{self.q}descritores::{t}"
+            return f"&rtl::TypeOf<&{self.q}{t}::Info>"
+        return f"&rtl::TypeOf<&{self.q}descritores::{t}>"
 
     def owns(self, r):
         for m in r.members:
@@ -273,6 +278,14 @@ class Gen:
             head = path.replace("{cliente}", "")
             return f"ns.Base + {cxx_string(head)} + ns.Cliente"
         return f"ns.Base + {cxx_string(path)}"
+
+    def ns_ref(self, path, used):
+        if path not in used:
+            used[path] = f"e{len(used)}"
+        return used[path]
+
+    def ns_decls(self, used):
+        return [f"    const std::string {var} = {self.ns_expr(path)};" for path, var in used.items()]
 
     def header(self):
         o = []
@@ -342,6 +355,7 @@ class Gen:
             o.append(f"    ~{r.name}() override;")
         o.append("    const rtl::TRecordInfo* RecordInfo() const override;")
         o.append("    static const rtl::TRecordInfo& Info();")
+        o.append("    static std::span<const rtl::TMemberInfo> Membros(); // constant data")
         for m in r.members:
             ft = self.field_type(m.type)
             if m.type in self.rec or m.type in ("dateTime", "decimal"):
@@ -399,7 +413,7 @@ class Gen:
         o.append("// Generated from the contract's tables by GeraContrato.py: descriptors and registrations.")
         o.append(f'#include "{header_name}"')
         o.append("")
-        o.append("#include <utility>")
+        o.append("#include <span>\n#include <utility>")
         o.append("")
         o.append(f"namespace {self.ns_cpp} {{")
         o.append("")
@@ -412,50 +426,72 @@ class Gen:
         o.append("    const std::string& s = static_cast<const C&>(r).*Field;")
         o.append("    return s.empty() ? rtl::TSoapValue() : rtl::TSoapValue(s);")
         o.append("}")
-        o.append("rtl::TMemberInfo NilQuandoVazio(rtl::TMemberInfo m, rtl::TSoapValue (*get)(const rtl::TRemotable&)) {")
+        o.append("constexpr rtl::TMemberInfo NilQuandoVazio(rtl::TMemberInfo m, rtl::TSoapValue (*get)(const rtl::TRemotable&)) {")
         o.append("    m.Get = get;")
         o.append("    return m;")
         o.append("}")
         o.append("")
         o.append("} // namespace")
         o.append("")
-        o.append("namespace descritores {")
+        # Every descriptor of the unit lives in one object built on first use: one guard and one
+        # exit handler for the unit, not one per type.
+        o.append("namespace {")
+        o.append("std::vector<std::string> Textos(std::initializer_list<const char*> t) {")
+        o.append("    return std::vector<std::string>(t.begin(), t.end());")
+        o.append("}")
+        o.append("struct Tabela {")
         for e in self.enums:
             texts = ", ".join(cxx_string(t) for _, t, s in e.values)
-            o.append(f"const rtl::TEnumInfo& {e.name}() {{ return {e.name}_(); }}")
-            o.append(f"rtl::TEnumInfo& {e.name}_() {{")
-            o.append(f"    static rtl::TEnumInfo info({cxx_string(e.name)}, {{{texts}}});")
-            o.append("    return info;\n}")
+            o.append(f"    rtl::TEnumInfo E_{e.name}{{{cxx_string(e.name)}, Textos({{{texts}}})}};")
+        for r in self.records:
+            o.append(f"    rtl::TRecordInfo R_{r.name}{{{cxx_string(r.name)}, rtl::Creator<{self.q}{r.name}>(), "
+                     f"{self.q}{r.name}::Membros()}};")
+            o.append(f"    rtl::TRecordInfo R_{r.element}{{{cxx_string(r.element)}, rtl::Creator<{self.q}{r.element}>(), "
+                     f"R_{r.name}}};")
         for a in self.arrays:
             it = a.item
             item = f"rtl::TypeWordInfo(rtl::TTypeWord::{WORDS[it][1]})" if it in WORDS else (
-                f"{self.q}{it}::Info()" if it in self.rec else f"{self.q}descritores::{it}()")
-            o.append(f"const rtl::TArrayInfo& {a.name}() {{")
-            o.append(f"    static const rtl::TArrayInfo info({cxx_string(a.name)}, {item});")
-            o.append("    return info;\n}")
+                f"R_{it}" if it in self.rec else f"E_{it}")
+            o.append(f"    rtl::TArrayInfo A_{a.name}{{{cxx_string(a.name)}, {item}}};")
+        o.append("};")
+        o.append("Tabela& Todos() {")
+        o.append("    static Tabela tabela;")
+        o.append("    return tabela;")
+        o.append("}")
+        o.append("} // namespace")
+        o.append("")
+        o.append("namespace descritores {")
+        for e in self.enums:
+            o.append(f"const rtl::TEnumInfo& {e.name}() {{ return Todos().E_{e.name}; }}")
+            o.append(f"rtl::TEnumInfo& {e.name}_() {{ return Todos().E_{e.name}; }}")
+        for a in self.arrays:
+            o.append(f"const rtl::TArrayInfo& {a.name}() {{ return Todos().A_{a.name}; }}")
         o.append("} // namespace descritores")
         o.append("")
         for r in self.records:
             if self.owns(r):
                 o.append(f"{r.name}::~{r.name}() {{ ReleaseOwned(); }}")
             o.append(f"const rtl::TRecordInfo* {r.name}::RecordInfo() const {{ return &Info(); }}")
-            o.append(f"const rtl::TRecordInfo& {r.name}::Info() {{")
-            o.append(f"    static const rtl::TRecordInfo info({cxx_string(r.name)}, rtl::Creator<{r.name}>(), {{")
-            for m in r.members:
-                flag = f", &{r.name}::F{m.name}_Specified" if m.optional else ""
-                fl = "rtl::mfNillable" if m.nillable else "rtl::mfNone"
-                member = (f"rtl::Member<&{r.name}::F{m.name}{flag}>({cxx_string(m.name)}, "
-                          f"{self.type_of(m.type)}, {fl})")
-                if m.type == "string" and m.nillable and not m.optional:
-                    member = f"NilQuandoVazio({member}, &TextoOuNil<&{r.name}::F{m.name}>)"
-                o.append(f"        {member},")
-            o.append("    });")
-            o.append("    return info;\n}")
+            o.append(f"const rtl::TRecordInfo& {r.name}::Info() {{ return Todos().R_{r.name}; }}")
+            # The member table is a constant array: no object is built per member at load.
+            o.append(f"std::span<const rtl::TMemberInfo> {r.name}::Membros() {{")
+            if r.members:
+                o.append("    static constexpr rtl::TMemberInfo membros[] = {")
+                for m in r.members:
+                    flag = f", &{r.name}::F{m.name}_Specified" if m.optional else ""
+                    fl = "rtl::mfNillable" if m.nillable else "rtl::mfNone"
+                    member = (f"rtl::Member<&{r.name}::F{m.name}{flag}>({cxx_string(m.name)}, "
+                              f"{self.type_of(m.type)}, {fl})")
+                    if m.type == "string" and m.nillable and not m.optional:
+                        member = f"NilQuandoVazio({member}, &TextoOuNil<&{r.name}::F{m.name}>)"
+                    o.append(f"        {member},")
+                o.append("    };")
+                o.append("    return membros;")
+            else:
+                o.append("    return {};")
+            o.append("}")
             o.append(f"const rtl::TRecordInfo* {r.element}::RecordInfo() const {{ return &Info(); }}")
-            o.append(f"const rtl::TRecordInfo& {r.element}::Info() {{")
-            o.append(f"    static const rtl::TRecordInfo info({cxx_string(r.element)}, rtl::Creator<{r.element}>(), "
-                     f"{r.name}::Info());")
-            o.append("    return info;\n}")
+            o.append(f"const rtl::TRecordInfo& {r.element}::Info() {{ return Todos().R_{r.element}; }}")
         o.append("")
         o.append("const std::vector<TextoConfigurado>& TextosConfigurados() {")
         o.append("    static const std::vector<TextoConfigurado> textos = {")
@@ -470,24 +506,27 @@ class Gen:
         o.append("")
         o.append("void RegistraTipos(rtl::TSoapRegistries& r, const Espacos& ns) {")
         o.append("    auto& reg = r.Remotable;")
+        used = {}
+        inicio = len(o)
         for e in self.enums:
             ext = f", {cxx_string(e.xml)}" if e.xml != e.name else ""
-            o.append(f"    reg.RegisterXSInfo(descritores::{e.name}(), {self.ns_expr(e.ns)}, "
+            o.append(f"    reg.RegisterXSInfo(descritores::{e.name}(), {self.ns_ref(e.ns, used)}, "
                      f"{cxx_string(e.name)}{ext});")
         for a in self.arrays:
             ext = f", {cxx_string(a.xml)}" if a.xml != a.name else ""
-            o.append(f"    reg.RegisterXSInfo(descritores::{a.name}(), {self.ns_expr(a.ns)}, "
+            o.append(f"    reg.RegisterXSInfo(descritores::{a.name}(), {self.ns_ref(a.ns, used)}, "
                      f"{cxx_string(a.name)}{ext});")
         for r in self.records:
             ext = f", {cxx_string(r.xml)}" if r.xml != r.name else ""
-            o.append(f"    reg.RegisterXSClass({r.name}::Info(), {self.ns_expr(r.ns)}, {cxx_string(r.name)}{ext});")
+            o.append(f"    reg.RegisterXSClass({r.name}::Info(), {self.ns_ref(r.ns, used)}, {cxx_string(r.name)}{ext});")
             for m in r.members:
                 if m.item:
                     external = cxx_string('[ArrayItemName="' + m.item + '"]')
                     o.append(f"    reg.RegisterExternalPropName({r.name}::Info(), {cxx_string(m.name)}, {external});")
             ext = f", {cxx_string(r.xml)}" if r.xml != r.element else ""
-            o.append(f"    reg.RegisterXSClass({r.element}::Info(), {self.ns_expr(r.ns)}, "
+            o.append(f"    reg.RegisterXSClass({r.element}::Info(), {self.ns_ref(r.ns, used)}, "
                      f"{cxx_string(r.element)}{ext});")
+        o[inicio:inicio] = self.ns_decls(used)
         o.append("}")
         o.append("")
         o.append(f"}} // namespace {self.ns_cpp}")
@@ -518,6 +557,8 @@ class Gen:
         o.append(f'    inv.RegisterDefaultSOAPAction(intf, ns.Alvo + {cxx_string(name + "/%operationName%")});')
         o.append("    inv.RegisterInvokeOptions(intf, rtl::ioDocument | rtl::ioLiteral);")
         o.append('    const std::string retorno = ns.Base + "RUD.WebService";')
+        used = {}
+        inicio = len(o)
         for op in self.ops:
             res = cxx_string(op.name + "Result")
             o.append(f'    inv.RegisterMethodInfo(intf, {cxx_string(op.name)}, "", {res}, '
@@ -528,9 +569,10 @@ class Gen:
                 fl = "rtl::mfNillable" if p.flags == "nillable" else "rtl::mfNone"
                 item = cxx_string(p.item) if p.item != "-" else '""'
                 o.append(f"    inv.RegisterParamInfo(intf, {cxx_string(op.name)}, {cxx_string(p.name)}, \"\", "
-                         f"{self.ns_expr(p.ns)}, {item}, {fl});")
+                         f"{self.ns_ref(p.ns, used)}, {item}, {fl});")
             o.append(f'    inv.RegisterParamInfo(intf, {cxx_string(op.name)}, {res}, "", retorno, "", '
                      f"rtl::mfNillable);")
+        o[inicio:inicio] = self.ns_decls(used)
         o.append("}")
         return "\n".join(o)
 

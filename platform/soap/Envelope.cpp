@@ -318,7 +318,8 @@ private:
         }
         for (const auto& m : info.Members) {
             if (m.Optional() && !m.Stored(obj)) continue;
-            const std::string mpath = path + "." + m.Name;
+            const std::string mname(m.Name);
+            const std::string mpath = path + "." + mname;
             const TSoapValue v = m.Get(obj);
             const bool objectType = m.Type()->Kind == TTypeKind::Record ||
                                     (m.Type()->Kind == TTypeKind::Word &&
@@ -326,7 +327,7 @@ private:
                                       static_cast<const TWordInfo*>(m.Type())->Word == TTypeWord::Decimal));
             if (!objectType && v.IsEmpty() && (m.Flags & mfNillable)) {
                 // A member whose accessor hands no value (an empty text a record sends as nil).
-                Nil(n.append_child(QName((m.Flags & mfUnqualified) ? "" : ns, m.Name).c_str()));
+                Nil(n.append_child(QName((m.Flags & mfUnqualified) ? "" : ns, mname).c_str()));
                 continue;
             }
             if (objectType && v.IsEmpty()) {
@@ -335,16 +336,16 @@ private:
                 const bool wordType = m.Type()->Kind == TTypeKind::Word;
                 if (!(m.Flags & mfNillable) && m.Optional()) continue;
                 if (!(m.Flags & mfNillable) && !wordType) {
-                    n.append_child(QName((m.Flags & mfUnqualified) ? "" : ns, m.Name).c_str());
+                    n.append_child(QName((m.Flags & mfUnqualified) ? "" : ns, mname).c_str());
                     continue;
                 }
-                Nil(n.append_child(QName((m.Flags & mfUnqualified) ? "" : ns, m.Name).c_str()));
+                Nil(n.append_child(QName((m.Flags & mfUnqualified) ? "" : ns, mname).c_str()));
                 continue;
             }
             const std::string itemName = m.Type()->Kind == TTypeKind::Array && !encoded_
                                              ? reg_.Remotable.ItemName(info, m)
                                              : std::string();
-            WriteNamed(n, (m.Flags & mfUnqualified) ? "" : ns, m.Name, *m.Type(), v, m.Flags, itemName,
+            WriteNamed(n, (m.Flags & mfUnqualified) ? "" : ns, mname, *m.Type(), v, m.Flags, itemName,
                        mpath);
         }
     }
@@ -633,7 +634,7 @@ public:
             for (std::size_t i = 0; i < info.Members.size(); ++i) {
                 const TMemberInfo& m = info.Members[i];
                 if (m.Name != name) continue;
-                const std::string mpath = path + "." + m.Name;
+                const std::string mpath = path + "." + std::string(m.Name);
                 if (m.Type()->Kind == TTypeKind::Array && (m.Flags & mfUnbounded)) {
                     if (done[i]) break;
                     done[i] = true;

@@ -66,6 +66,12 @@ std::optional<int> TEnumInfo::Ordinal(std::string_view text) const {
     return std::nullopt;
 }
 
+const TTypeInfo* TMemberInfo::Type() const {
+    if (TypeRef != nullptr) return TypeRef;
+    if (TypeOf != nullptr) return &TypeOf();
+    return &RecordOf();
+}
+
 const TMemberInfo* TRecordInfo::Member(std::string_view name) const {
     for (const auto& m : Members)
         if (m.Name == name) return &m;
@@ -120,12 +126,55 @@ void TRemotable::ReleaseOwned() {
 
 void TRegistrationJournal::Add(TJournalEntry e) {
     std::lock_guard lock(mutex_);
-    entries_.push_back(std::move(e));
+    const std::string& kind = texts_.emplace_back(std::move(e.Kind));
+    const std::string& unit = texts_.emplace_back(std::move(e.Unit));
+    const std::string& identity = texts_.emplace_back(std::move(e.Identity));
+    notes_.push_back({kind.c_str(), unit, TForm::Text, identity, {}, {}});
+}
+
+void TRegistrationJournal::Note(const char* kind, std::string_view unit, TForm form, std::string_view a,
+                                std::string_view b, std::string_view c) {
+    std::lock_guard lock(mutex_);
+    notes_.push_back({kind, unit, form, a, b, c});
+}
+
+std::string_view TRegistrationJournal::Unit(const std::string& unit) {
+    std::lock_guard lock(mutex_);
+    for (const auto& t : texts_)
+        if (t == unit) return t;
+    return texts_.emplace_back(unit);
 }
 
 std::vector<TJournalEntry> TRegistrationJournal::Entries() const {
     std::lock_guard lock(mutex_);
-    return entries_;
+    std::vector<TJournalEntry> out;
+    out.reserve(notes_.size());
+    for (const auto& n : notes_) {
+        std::string id;
+        const std::string a(n.A), b(n.B), c(n.C);
+        switch (n.Form) {
+        case TForm::Text:
+            id = a;
+            break;
+        case TForm::Identity:
+            id = "{" + a + "}" + b + " = " + c;
+            break;
+        case TForm::Item:
+            id = a + "." + b + " = " + c;
+            break;
+        case TForm::Dotted2:
+            id = a + "." + b;
+            break;
+        case TForm::Dotted3:
+            id = a + "." + b + "." + c;
+            break;
+        case TForm::Spaced:
+            id = a + " " + b;
+            break;
+        }
+        out.push_back({n.Kind, std::move(id), std::string(n.Unit)});
+    }
+    return out;
 }
 
 // ---- remotable types ---------------------------------------------------------------------------
@@ -146,19 +195,55 @@ std::string KindWord(const TTypeInfo& t) {
     return "o tipo";
 }
 
-std::optional<std::string> ParseItemName(const std::string& external) {
-    const std::string head = "[ArrayItemName=\"";
+std::optional<std::string_view> ParseItemName(std::string_view external) {
+    constexpr std::string_view head = "[ArrayItemName=\"";
     if (!external.starts_with(head) || !external.ends_with("\"]")) return std::nullopt;
-    std::string name = external.substr(head.size(), external.size() - head.size() - 2);
-    if (name.empty() || name.find('"') != std::string::npos) return std::nullopt;
+    std::string_view name = external.substr(head.size(), external.size() - head.size() - 2);
+    if (name.empty() || name.find('"') != std::string_view::npos) return std::nullopt;
     return name;
+}
+
+// The first member name a table repeats, if any: one pass over a small open-addressed table of
+// name hashes, comparing names only where two hashes meet.
+std::optional<std::string_view> RepeatedMember(std::span<const TMemberInfo> members) {
+    if (members.size() <= 16) {
+        for (std::size_t i = 0; i < members.size(); ++i)
+            for (std::size_t j = i + 1; j < members.size(); ++j)
+                if (members[i].Name == members[j].Name) return members[i].Name;
+        return std::nullopt;
+    }
+    std::size_t size = 64;
+    while (size < members.size() * 2)
+        size *= 2;
+    std::vector<std::uint32_t> slots(size, 0); // member index + 1, 0 when free
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        std::uint32_t h = 2166136261u;
+        for (const char c : members[i].Name)
+            h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        for (std::size_t at = h & (size - 1);; at = (at + 1) & (size - 1)) {
+            if (slots[at] == 0) {
+                slots[at] = static_cast<std::uint32_t>(i + 1);
+                break;
+            }
+            if (members[slots[at] - 1].Name == members[i].Name) return members[i].Name;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
-void TRemotableClassRegistry::SetUnit(std::string unit) {
+TRegistrationJournal::TRegistrationJournal() = default;
+
+TRemotableClassRegistry::TRemotableClassRegistry(TRegistrationJournal& journal) : journal_(journal) {
+    byIdentity_.reserve(1024);
+    identityOf_.reserve(1024);
+}
+
+void TRemotableClassRegistry::SetUnit(const std::string& unit) {
+    const std::string_view u = journal_.Unit(unit);
     std::lock_guard lock(mutex_);
-    unit_ = std::move(unit);
+    unit_ = u;
 }
 
 void TRemotableClassRegistry::Refuse(const std::string& message) const {
@@ -169,19 +254,41 @@ const TRecordInfo* TRemotableClassRegistry::Root(const TRecordInfo& r) const {
     return r.ElementOf != nullptr ? r.ElementOf : &r;
 }
 
-void TRemotableClassRegistry::RegisterXSClass(const TRecordInfo& cls, const std::string& uri,
-                                              const std::string& name, const std::string& externalName) {
-    std::vector<std::string> seen;
-    for (const auto& m : cls.Members) {
-        if (std::find(seen.begin(), seen.end(), m.Name) != seen.end())
-            Refuse("A classe " + cls.Name + " declara o membro " + m.Name + " duas vezes.");
-        seen.push_back(m.Name);
-    }
-    Register(cls, {uri, externalName.empty() ? name : externalName}, "class");
+std::uint32_t TRemotableClassRegistry::Space(const std::string& uri) {
+    const auto it = spaceIndex_.find(uri);
+    if (it != spaceIndex_.end()) return it->second;
+    const auto index = static_cast<std::uint32_t>(spaces_.size());
+    spaces_.push_back(uri);
+    spaceIndex_.emplace(uri, index);
+    return index;
 }
 
-void TRemotableClassRegistry::RegisterXSInfo(const TTypeInfo& type, const std::string& uri,
-                                             const std::string& name, const std::string& externalName) {
+std::optional<std::uint32_t> TRemotableClassRegistry::KnownSpace(const std::string& uri) const {
+    const auto it = spaceIndex_.find(uri);
+    if (it == spaceIndex_.end()) return std::nullopt;
+    return it->second;
+}
+
+TXMLIdentity TRemotableClassRegistry::Identity(const THeld& h) const {
+    return {spaces_[h.Space], h.Name};
+}
+
+void TRemotableClassRegistry::RegisterXSClass(const TRecordInfo& cls, const std::string& uri,
+                                              std::string_view name, std::string_view externalName) {
+    {
+        std::lock_guard lock(mutex_);
+        // An element class shares its record's table, checked when the record was registered.
+        const bool checked = cls.ElementOf != nullptr && cls.ElementOf->Members.data() == cls.Members.data() &&
+                             identityOf_.count(cls.ElementOf) != 0;
+        if (!checked && identityOf_.count(&cls) == 0)
+            if (const auto twice = RepeatedMember(cls.Members))
+                Refuse("A classe " + cls.Name + " declara o membro " + std::string(*twice) + " duas vezes.");
+    }
+    Register(cls, uri, externalName.empty() ? name : externalName, "class");
+}
+
+void TRemotableClassRegistry::RegisterXSInfo(const TTypeInfo& type, const std::string& uri, std::string_view name,
+                                             std::string_view externalName) {
     if (type.Kind != TTypeKind::Array && type.Kind != TTypeKind::Enumeration)
         Refuse("O tipo " + type.Name + " não é um array nem uma enumeração.");
     if (type.Kind == TTypeKind::Enumeration) {
@@ -191,23 +298,20 @@ void TRemotableClassRegistry::RegisterXSInfo(const TTypeInfo& type, const std::s
                 if (texts[i] == texts[j])
                     Refuse("A enumeração " + type.Name + " repete o texto \"" + texts[i] + "\".");
     }
-    Register(type, {uri, externalName.empty() ? name : externalName}, "type");
+    Register(type, uri, externalName.empty() ? name : externalName, "type");
 }
 
-namespace {
-
-bool SameShape(const TTypeInfo& a, const TTypeInfo& b, const std::map<const TTypeInfo*, TXMLIdentity>& ids);
-
-bool SameType(const TTypeInfo* a, const TTypeInfo* b, const std::map<const TTypeInfo*, TXMLIdentity>& ids) {
+bool TRemotableClassRegistry::SameType(const TTypeInfo* a, const TTypeInfo* b) const {
     if (a == b) return true;
     if (a->Kind != b->Kind) return false;
     if (a->Kind == TTypeKind::Word)
         return static_cast<const TWordInfo*>(a)->Word == static_cast<const TWordInfo*>(b)->Word;
-    const auto ia = ids.find(a), ib = ids.find(b);
-    return ia != ids.end() && ib != ids.end() && ia->second == ib->second;
+    const auto ia = identityOf_.find(a), ib = identityOf_.find(b);
+    return ia != identityOf_.end() && ib != identityOf_.end() && ia->second->Space == ib->second->Space &&
+           ia->second->Name == ib->second->Name;
 }
 
-bool SameShape(const TTypeInfo& a, const TTypeInfo& b, const std::map<const TTypeInfo*, TXMLIdentity>& ids) {
+bool TRemotableClassRegistry::SameShape(const TTypeInfo& a, const TTypeInfo& b) const {
     if (a.Kind != b.Kind) return false;
     switch (a.Kind) {
     case TTypeKind::Record: {
@@ -215,13 +319,12 @@ bool SameShape(const TTypeInfo& a, const TTypeInfo& b, const std::map<const TTyp
         const auto& mb = static_cast<const TRecordInfo&>(b).Members;
         if (ma.size() != mb.size()) return false;
         for (std::size_t i = 0; i < ma.size(); ++i)
-            if (ma[i].Name != mb[i].Name || ma[i].Flags != mb[i].Flags ||
-                !SameType(ma[i].Type(), mb[i].Type(), ids))
+            if (ma[i].Name != mb[i].Name || ma[i].Flags != mb[i].Flags || !SameType(ma[i].Type(), mb[i].Type()))
                 return false;
         return true;
     }
     case TTypeKind::Array:
-        return SameType(static_cast<const TArrayInfo&>(a).Item, static_cast<const TArrayInfo&>(b).Item, ids);
+        return SameType(static_cast<const TArrayInfo&>(a).Item, static_cast<const TArrayInfo&>(b).Item);
     case TTypeKind::Enumeration:
         return static_cast<const TEnumInfo&>(a).Texts == static_cast<const TEnumInfo&>(b).Texts;
     case TTypeKind::Word:
@@ -230,54 +333,61 @@ bool SameShape(const TTypeInfo& a, const TTypeInfo& b, const std::map<const TTyp
     return false;
 }
 
-} // namespace
-
-void TRemotableClassRegistry::Register(const TTypeInfo& type, const TXMLIdentity& id, const char* kind) {
+void TRemotableClassRegistry::Register(const TTypeInfo& type, const std::string& uri, std::string_view name,
+                                       const char* kind) {
     std::lock_guard lock(mutex_);
+    const auto text = [&] { return "{" + uri + "}" + std::string(name); };
     if (sealed_)
         Refuse("Registro recusado: os registros já foram fechados (" + KindWord(type) + " " + type.Name +
-               " como " + id.Text() + ").");
+               " como " + text() + ").");
+    const std::uint32_t space = Space(uri);
     if (const auto held = identityOf_.find(&type); held != identityOf_.end()) {
-        if (held->second == id) return; // repeated as it stands
+        if (held->second->Space == space && held->second->Name == name) return; // repeated as it stands
         Refuse("Registro recusado: " + KindWord(type) + " " + type.Name + " já está registrada como " +
-               held->second.Text() + " e não pode ser registrada também como " + id.Text() + ".");
+               Identity(*held->second).Text() + " e não pode ser registrada também como " + text() + ".");
     }
-    if (const auto holder = byIdentity_.find(id); holder != byIdentity_.end()) {
-        const TTypeInfo& h = *holder->second;
-        const bool elementClass = type.Kind == TTypeKind::Record && h.Kind == TTypeKind::Record &&
-                                  static_cast<const TRecordInfo&>(type).ElementOf == &h;
-        if (!elementClass && !SameShape(type, h, identityOf_))
-            Refuse("Registro recusado: " + id.Text() + " pertence a " + h.Name + "; " + KindWord(type) + " " +
+    const THeld* h = nullptr;
+    if (const auto holder = byIdentity_.find(TKey{space, name}); holder != byIdentity_.end()) {
+        const TTypeInfo& owner = *holder->second;
+        const bool elementClass = type.Kind == TTypeKind::Record && owner.Kind == TTypeKind::Record &&
+                                  static_cast<const TRecordInfo&>(type).ElementOf == &owner;
+        if (!elementClass && !SameShape(type, owner))
+            Refuse("Registro recusado: " + text() + " pertence a " + owner.Name + "; " + KindWord(type) + " " +
                    type.Name + " não é sua classe de elemento nem um gêmeo da mesma forma.");
+        h = identityOf_.at(&owner);
     } else {
-        byIdentity_.emplace(id, &type);
+        h = &held_.emplace_back(THeld{space, std::string(name)});
+        byIdentity_.emplace(TKey{space, h->Name}, &type);
     }
-    identityOf_.emplace(&type, id);
-    journal_.Add({kind, id.Text() + " = " + type.Name, unit_});
+    identityOf_.emplace(&type, h);
+    journal_.Note(kind, unit_, TRegistrationJournal::TForm::Identity, spaces_[space], h->Name, type.Name);
 }
 
-void TRemotableClassRegistry::RegisterExternalPropName(const TRecordInfo& cls, const std::string& member,
-                                                       const std::string& externalName) {
+void TRemotableClassRegistry::RegisterExternalPropName(const TRecordInfo& cls, std::string_view member,
+                                                       std::string_view externalName) {
     std::lock_guard lock(mutex_);
+    const std::string memberText(member);
     if (sealed_)
         Refuse("Registro recusado: os registros já foram fechados (nome de item de " + cls.Name + "." +
-               member + ").");
+               memberText + ").");
     const auto item = ParseItemName(externalName);
-    if (!item) Refuse("Nome externo inválido para " + cls.Name + "." + member + ": " + externalName + ".");
+    if (!item)
+        Refuse("Nome externo inválido para " + cls.Name + "." + memberText + ": " + std::string(externalName) +
+               ".");
     if (identityOf_.find(&cls) == identityOf_.end()) return; // before its type: dropped
     const TMemberInfo* m = cls.Member(member);
-    if (m == nullptr) Refuse("A classe " + cls.Name + " não tem o membro " + member + ".");
+    if (m == nullptr) Refuse("A classe " + cls.Name + " não tem o membro " + memberText + ".");
     if (m->Type()->Kind != TTypeKind::Array)
-        Refuse("Nome de item recusado: " + cls.Name + "." + member + " não é um array (" + m->Type()->Name +
+        Refuse("Nome de item recusado: " + cls.Name + "." + memberText + " não é um array (" + m->Type()->Name +
                ").");
-    const auto key = std::make_pair(&cls, member);
+    const auto key = std::make_pair(&cls, m->Name);
     if (const auto held = itemNames_.find(key); held != itemNames_.end()) {
         if (held->second == *item) return;
-        Refuse("Nome de item recusado: " + cls.Name + "." + member + " já tem o nome de item \"" +
-               held->second + "\", não \"" + *item + "\".");
+        Refuse("Nome de item recusado: " + cls.Name + "." + memberText + " já tem o nome de item \"" +
+               held->second + "\", não \"" + std::string(*item) + "\".");
     }
-    itemNames_.emplace(key, *item);
-    journal_.Add({"itemname", cls.Name + "." + member + " = " + *item, unit_});
+    const auto placed = itemNames_.emplace(key, std::string(*item)).first;
+    journal_.Note("itemname", unit_, TRegistrationJournal::TForm::Item, cls.Name, m->Name, placed->second);
 }
 
 void TRemotableClassRegistry::Seal() {
@@ -292,7 +402,9 @@ bool TRemotableClassRegistry::Sealed() const {
 
 const TTypeInfo* TRemotableClassRegistry::Find(const std::string& uri, const std::string& xmlName) const {
     std::lock_guard lock(mutex_);
-    const auto it = byIdentity_.find({uri, xmlName});
+    const auto space = KnownSpace(uri);
+    if (!space) return nullptr;
+    const auto it = byIdentity_.find(TKey{*space, xmlName});
     if (it == byIdentity_.end()) return nullptr;
     const TTypeInfo* t = it->second;
     if (t->Kind == TTypeKind::Record) return Root(static_cast<const TRecordInfo&>(*t));
@@ -302,12 +414,12 @@ const TTypeInfo* TRemotableClassRegistry::Find(const std::string& uri, const std
 std::optional<TXMLIdentity> TRemotableClassRegistry::IdentityOf(const TTypeInfo& type) const {
     std::lock_guard lock(mutex_);
     const auto it = identityOf_.find(&type);
-    if (it != identityOf_.end()) return it->second;
+    if (it != identityOf_.end()) return Identity(*it->second);
     if (type.Kind == TTypeKind::Record) {
         // An element class nobody registered goes as its record type.
         const auto* root = Root(static_cast<const TRecordInfo&>(type));
         const auto r = identityOf_.find(root);
-        if (r != identityOf_.end()) return r->second;
+        if (r != identityOf_.end()) return Identity(*r->second);
     }
     return std::nullopt;
 }
@@ -320,7 +432,7 @@ std::string TRemotableClassRegistry::ItemName(const TRecordInfo& cls, const TMem
             if (it != itemNames_.end()) return it->second;
         }
     }
-    if (member.Type()->Kind != TTypeKind::Array) return member.Name;
+    if (member.Type()->Kind != TTypeKind::Array) return std::string(member.Name);
     return XMLName(*static_cast<const TArrayInfo*>(member.Type())->Item);
 }
 
@@ -332,9 +444,10 @@ std::string TRemotableClassRegistry::XMLName(const TTypeInfo& type) const {
 
 // ---- interfaces --------------------------------------------------------------------------------
 
-void TInvokableClassRegistry::SetUnit(std::string unit) {
+void TInvokableClassRegistry::SetUnit(const std::string& unit) {
+    const std::string_view u = journal_.Unit(unit);
     std::lock_guard lock(mutex_);
-    unit_ = std::move(unit);
+    unit_ = u;
 }
 
 void TInvokableClassRegistry::Refuse(const std::string& message) const {
@@ -370,9 +483,9 @@ void TInvokableClassRegistry::RegisterInterface(const TInterfaceInfo& intf, cons
     e.Info = &intf;
     e.Namespace = ns;
     e.Encoding = encoding;
-    entries_.emplace(&intf, std::move(e));
+    const auto placed = entries_.emplace(&intf, std::move(e)).first;
     byGUID_.emplace(intf.GUID, &intf);
-    journal_.Add({"interface", intf.Name + " " + ns, unit_});
+    journal_.Note("interface", unit_, TRegistrationJournal::TForm::Spaced, intf.Name, placed->second.Namespace);
 }
 
 void TInvokableClassRegistry::RegisterDefaultSOAPAction(const TInterfaceInfo& intf,
@@ -384,7 +497,7 @@ void TInvokableClassRegistry::RegisterDefaultSOAPAction(const TInterfaceInfo& in
         Refuse("Registro recusado: a interface " + intf.Name + " já tem a ação SOAP \"" +
                e.SOAPActionPattern + "\", não \"" + pattern + "\".");
     e.SOAPActionPattern = pattern;
-    journal_.Add({"soapaction", intf.Name + " " + pattern, unit_});
+    journal_.Note("soapaction", unit_, TRegistrationJournal::TForm::Spaced, intf.Name, e.SOAPActionPattern);
 }
 
 void TInvokableClassRegistry::RegisterInvokeOptions(const TInterfaceInfo& intf, unsigned options) {
@@ -394,58 +507,61 @@ void TInvokableClassRegistry::RegisterInvokeOptions(const TInterfaceInfo& intf, 
     if (e.Options != ioDefault)
         Refuse("Registro recusado: a interface " + intf.Name + " já tem outras opções de chamada.");
     e.Options = options;
-    journal_.Add({"options", intf.Name + ((options & ioDocument) ? " document" : " rpc"), unit_});
+    journal_.Note("options", unit_, TRegistrationJournal::TForm::Spaced, intf.Name,
+                  (options & ioDocument) ? "document" : "rpc");
 }
 
-void TInvokableClassRegistry::RegisterMethodInfo(const TInterfaceInfo& intf, const std::string& method,
-                                                 const std::string& externalName,
-                                                 const std::string& returnName, unsigned returnFlags) {
+void TInvokableClassRegistry::RegisterMethodInfo(const TInterfaceInfo& intf, std::string_view method,
+                                                 std::string_view externalName, std::string_view returnName,
+                                                 unsigned returnFlags) {
     std::lock_guard lock(mutex_);
     TInterfaceEntry& e = Entry(intf, "informação de método");
-    if (intf.Operation(method) == nullptr)
-        Refuse("Registro recusado: a interface " + intf.Name + " não declara a operação " + method + ".");
+    const TOperationDecl* op = intf.Operation(method);
+    if (op == nullptr)
+        Refuse("Registro recusado: a interface " + intf.Name + " não declara a operação " + std::string(method) +
+               ".");
     if (const auto it = e.Methods.find(method); it != e.Methods.end()) {
         const TMethodInfo& m = it->second;
         if (m.ExternalName == externalName && m.ReturnName == returnName && m.ReturnFlags == returnFlags)
             return;
-        Refuse("Registro recusado: a operação " + intf.Name + "." + method +
+        Refuse("Registro recusado: a operação " + intf.Name + "." + op->Name +
                " já tem outra informação de método.");
     }
     TMethodInfo m;
     m.ExternalName = externalName;
     m.ReturnName = returnName;
     m.ReturnFlags = returnFlags;
-    e.Methods.emplace(method, std::move(m));
-    journal_.Add({"method", intf.Name + "." + method, unit_});
+    e.Methods.emplace(op->Name, std::move(m));
+    journal_.Note("method", unit_, TRegistrationJournal::TForm::Dotted2, intf.Name, op->Name);
 }
 
-void TInvokableClassRegistry::RegisterParamInfo(const TInterfaceInfo& intf, const std::string& method,
-                                                const std::string& param, const std::string& externalName,
-                                                const std::string& ns, const std::string& itemName,
-                                                unsigned flags) {
+void TInvokableClassRegistry::RegisterParamInfo(const TInterfaceInfo& intf, std::string_view method,
+                                                std::string_view param, std::string_view externalName,
+                                                const std::string& ns, std::string_view itemName, unsigned flags) {
     std::lock_guard lock(mutex_);
     TInterfaceEntry& e = Entry(intf, "informação de parâmetro");
     const TOperationDecl* op = intf.Operation(method);
     if (op == nullptr)
-        Refuse("Registro recusado: a interface " + intf.Name + " não declara a operação " + method + ".");
+        Refuse("Registro recusado: a interface " + intf.Name + " não declara a operação " + std::string(method) +
+               ".");
     const auto mi = e.Methods.find(method);
     const bool isReturn = mi != e.Methods.end() && !mi->second.ReturnName.empty() &&
                           mi->second.ReturnName == param && op->Result != nullptr;
     if (!isReturn && op->Param(param) == nullptr)
-        Refuse("Registro recusado: a operação " + intf.Name + "." + method + " não declara o parâmetro " +
-               param + ".");
-    TMethodInfo& m = e.Methods[method];
-    TParamInfo p{externalName, ns, itemName, flags};
+        Refuse("Registro recusado: a operação " + intf.Name + "." + op->Name + " não declara o parâmetro " +
+               std::string(param) + ".");
+    TMethodInfo& m = mi != e.Methods.end() ? mi->second : e.Methods[op->Name];
+    TParamInfo p{std::string(externalName), ns, std::string(itemName), flags};
     if (const auto it = m.Params.find(param); it != m.Params.end()) {
         const TParamInfo& h = it->second;
         if (h.ExternalName == p.ExternalName && h.Namespace == p.Namespace && h.ItemName == p.ItemName &&
             h.Flags == p.Flags)
             return;
-        Refuse("Registro recusado: o parâmetro " + intf.Name + "." + method + "." + param +
+        Refuse("Registro recusado: o parâmetro " + intf.Name + "." + op->Name + "." + std::string(param) +
                " já tem outra informação.");
     }
-    m.Params.emplace(param, std::move(p));
-    journal_.Add({"param", intf.Name + "." + method + "." + param, unit_});
+    const auto placed = m.Params.emplace(std::string(param), std::move(p)).first;
+    journal_.Note("param", unit_, TRegistrationJournal::TForm::Dotted3, intf.Name, op->Name, placed->first);
 }
 
 void TInvokableClassRegistry::Seal() {

@@ -7,15 +7,18 @@
 #include "platform/core/Variant.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -140,33 +143,48 @@ enum TMemberFlag : unsigned {
     mfReference = 16,  // an XML document written unchanged
 };
 
-// How the runtime reaches one member: read, write (marking it present) and the stored test.
+struct TRecordInfo;
+
+// How the runtime reaches one member: read, write (marking it present) and the stored test. A
+// literal type, so a record's member table is constant data of the program: nothing is built for it
+// when a library loads.
 struct TMemberInfo {
-    std::string Name;
-    // Resolved when used, so a record may hold itself or a type described after it.
-    std::function<const TTypeInfo&()> TypeOf;
+    std::string_view Name;
+    const TTypeInfo* TypeRef = nullptr;     // the type, when known as the table is built
+    const TTypeInfo& (*TypeOf)() = nullptr; // else resolved when used (a record holding itself)
+    const TRecordInfo& (*RecordOf)() = nullptr;
     unsigned Flags = mfNone;
     TSoapValue (*Get)(const TRemotable&) = nullptr;   // objects borrowed
     void (*Set)(TRemotable&, TSoapValue&&) = nullptr; // an empty value: present, empty
     bool (*Stored)(const TRemotable&) = nullptr;
     void (*Release)(TRemotable&, int pass) = nullptr; // pass 1 record arrays, pass 2 objects
-    bool Optional() const { return (Flags & mfOptional) != 0; }
-    const TTypeInfo* Type() const { return &TypeOf(); }
+    constexpr bool Optional() const { return (Flags & mfOptional) != 0; }
+    const TTypeInfo* Type() const;
 };
 
+using TCreateFn = std::unique_ptr<TRemotable> (*)();
+
 struct TRecordInfo : TTypeInfo {
-    std::function<std::unique_ptr<TRemotable>()> Create;
-    std::vector<TMemberInfo> Members;       // in member order
+private:
+    std::vector<TMemberInfo> own_;
+
+public:
+    TCreateFn Create;
+    std::span<const TMemberInfo> Members;   // in member order
     const TRecordInfo* ElementOf = nullptr; // for an element class: its record type
-    TRecordInfo(std::string name, std::function<std::unique_ptr<TRemotable>()> create,
-                std::vector<TMemberInfo> members)
-        : TTypeInfo(TTypeKind::Record, std::move(name)), Create(std::move(create)),
-          Members(std::move(members)) {}
+    // Members held by the descriptor itself (descriptors built by hand).
+    TRecordInfo(std::string name, TCreateFn create, std::vector<TMemberInfo> members)
+        : TTypeInfo(TTypeKind::Record, std::move(name)), own_(std::move(members)), Create(create),
+          Members(own_) {}
+    // Members in a constant table of the program (generated descriptors).
+    TRecordInfo(std::string name, TCreateFn create, std::span<const TMemberInfo> members)
+        : TTypeInfo(TTypeKind::Record, std::move(name)), Create(create), Members(members) {}
     // An element class: the record's members under another class name.
-    TRecordInfo(std::string name, std::function<std::unique_ptr<TRemotable>()> create, const TRecordInfo& of)
-        : TTypeInfo(TTypeKind::Record, std::move(name)), Create(std::move(create)), Members(of.Members),
-          ElementOf(&of) {}
+    TRecordInfo(std::string name, TCreateFn create, const TRecordInfo& of)
+        : TTypeInfo(TTypeKind::Record, std::move(name)), Create(create), Members(of.Members), ElementOf(&of) {}
     const TMemberInfo* Member(std::string_view name) const;
+    TRecordInfo(const TRecordInfo&) = delete;
+    TRecordInfo& operator=(const TRecordInfo&) = delete;
 };
 
 // ---- records -----------------------------------------------------------------------------------
@@ -294,6 +312,12 @@ template <class T> void FromValue(T& field, TSoapValue&& v) {
     }
 }
 
+template <class T> struct Owns : IsUniquePtr<T> {};
+template <class T> struct Owns<std::vector<T>> : IsUniquePtr<T> {};
+inline bool AlwaysStored(const TRemotable&) {
+    return true;
+}
+
 template <auto Field, auto Flag> struct Access {
     using C = typename MemberPointer<decltype(Field)>::Class;
     using T = typename MemberPointer<decltype(Field)>::Type;
@@ -334,26 +358,41 @@ template <auto Field, auto Flag> struct Access {
 
 // A member backed by the field `Field` and, for an optional member, its presence flag `Flag`.
 template <auto Field, auto Flag = nullptr>
-TMemberInfo Member(std::string name, std::function<const TTypeInfo&()> typeOf, unsigned flags = mfNone) {
+constexpr TMemberInfo Member(std::string_view name, const TTypeInfo& (*typeOf)(), unsigned flags = mfNone) {
     using A = soapdetail::Access<Field, Flag>;
     constexpr bool hasFlag = !std::is_same_v<decltype(Flag), std::nullptr_t>;
     if (hasFlag) flags |= mfOptional;
-    return TMemberInfo{std::move(name), std::move(typeOf), flags, &A::Get, &A::Set, &A::Stored, &A::Release};
+    // Only a member owning objects has a release step; a required member is always stored.
+    constexpr bool owns = soapdetail::Owns<typename A::T>::value;
+    return TMemberInfo{name,
+                       nullptr,
+                       typeOf,
+                       nullptr,
+                       flags,
+                       &A::Get,
+                       &A::Set,
+                       hasFlag ? &A::Stored : &soapdetail::AlwaysStored,
+                       owns ? &A::Release : nullptr};
 }
 template <auto Field, auto Flag = nullptr>
-TMemberInfo Member(std::string name, const TTypeInfo& type, unsigned flags = mfNone) {
-    const TTypeInfo* t = &type;
-    return Member<Field, Flag>(
-        std::move(name), [t]() -> const TTypeInfo& { return *t; }, flags);
+TMemberInfo Member(std::string_view name, const TTypeInfo& type, unsigned flags = mfNone) {
+    TMemberInfo m = Member<Field, Flag>(name, static_cast<const TTypeInfo& (*)()>(nullptr), flags);
+    m.TypeRef = &type;
+    return m;
+}
+// A descriptor function of any type kind, seen as the plain type descriptor the table holds.
+template <auto F> const TTypeInfo& TypeOf() {
+    return F();
 }
 // A record type by its descriptor function (itself, or one described later).
 template <auto Field, auto Flag = nullptr>
-TMemberInfo Member(std::string name, const TRecordInfo& (*typeOf)(), unsigned flags = mfNone) {
-    return Member<Field, Flag>(
-        std::move(name), [typeOf]() -> const TTypeInfo& { return typeOf(); }, flags);
+TMemberInfo Member(std::string_view name, const TRecordInfo& (*typeOf)(), unsigned flags = mfNone) {
+    TMemberInfo m = Member<Field, Flag>(name, static_cast<const TTypeInfo& (*)()>(nullptr), flags);
+    m.RecordOf = typeOf;
+    return m;
 }
 
-template <class R> std::function<std::unique_ptr<TRemotable>()> Creator() {
+template <class R> TCreateFn Creator() {
     return [] { return std::unique_ptr<TRemotable>(std::make_unique<R>()); };
 }
 
@@ -403,7 +442,7 @@ struct TMethodInfo {
     std::string ExternalName;
     std::string ReturnName; // empty: the answer's single element, else "Result" or "Return"
     unsigned ReturnFlags = mfNone;
-    std::map<std::string, TParamInfo> Params; // by parameter name (and the return element's)
+    std::map<std::string, TParamInfo, std::less<>> Params; // by parameter name (and the return element's)
 };
 
 struct TInterfaceEntry {
@@ -412,7 +451,7 @@ struct TInterfaceEntry {
     std::string Encoding; // "utf-8", "ISO-8859-1"; empty as utf-8
     std::string SOAPActionPattern;
     unsigned Options = ioDefault;
-    std::map<std::string, TMethodInfo> Methods;
+    std::map<std::string, TMethodInfo, std::less<>> Methods;
     bool Document() const { return (Options & ioDocument) != 0; }
     const TMethodInfo* Method(std::string_view operation) const;
 };
@@ -426,14 +465,31 @@ struct TJournalEntry {
     friend bool operator==(const TJournalEntry&, const TJournalEntry&) = default;
 };
 
+// Entries are kept as views of what the registries hold and made into text only when read, so a
+// registration at load builds no text.
 class TRegistrationJournal {
 public:
+    TRegistrationJournal();
     void Add(TJournalEntry e);
     std::vector<TJournalEntry> Entries() const;
 
+    // The shape of an entry's identity from its parts A, B, C.
+    enum class TForm : std::uint8_t { Text, Identity, Item, Dotted2, Dotted3, Spaced };
+    void Note(const char* kind, std::string_view unit, TForm form, std::string_view a, std::string_view b,
+              std::string_view c = {});
+    // A unit's name kept for the life of the journal.
+    std::string_view Unit(const std::string& unit);
+
 private:
+    struct TNote {
+        const char* Kind;
+        std::string_view Unit;
+        TForm Form;
+        std::string_view A, B, C;
+    };
     mutable std::mutex mutex_;
-    std::vector<TJournalEntry> entries_;
+    std::vector<TNote> notes_;
+    std::deque<std::string> texts_; // units and whole texts the notes point at
 };
 
 // ---- the registries ----------------------------------------------------------------------------
@@ -448,18 +504,17 @@ struct TXMLIdentity {
 // Record, array and enumeration types by (namespace, XML name); the first registered wins.
 class TRemotableClassRegistry {
 public:
-    explicit TRemotableClassRegistry(TRegistrationJournal& journal) : journal_(journal) {}
-    void SetUnit(std::string unit);
+    explicit TRemotableClassRegistry(TRegistrationJournal& journal);
+    void SetUnit(const std::string& unit);
 
     // A record type or element class under its class name, with its XML name when it differs.
-    void RegisterXSClass(const TRecordInfo& cls, const std::string& uri, const std::string& name,
-                         const std::string& externalName = "");
+    void RegisterXSClass(const TRecordInfo& cls, const std::string& uri, std::string_view name,
+                         std::string_view externalName = {});
     // An array type or enumeration.
-    void RegisterXSInfo(const TTypeInfo& type, const std::string& uri, const std::string& name,
-                        const std::string& externalName = "");
+    void RegisterXSInfo(const TTypeInfo& type, const std::string& uri, std::string_view name,
+                        std::string_view externalName = {});
     // The item name of an array member: externalName in the form "[ArrayItemName=\"Veiculo\"]".
-    void RegisterExternalPropName(const TRecordInfo& cls, const std::string& member,
-                                  const std::string& externalName);
+    void RegisterExternalPropName(const TRecordInfo& cls, std::string_view member, std::string_view externalName);
     void Seal();
     bool Sealed() const;
 
@@ -472,35 +527,57 @@ public:
     std::string XMLName(const TTypeInfo& type) const;
 
 private:
-    void Register(const TTypeInfo& type, const TXMLIdentity& id, const char* kind);
+    // An identity held: the namespace as an index into spaces_, the XML name kept here.
+    struct THeld {
+        std::uint32_t Space;
+        std::string Name;
+    };
+    struct TKey {
+        std::uint32_t Space;
+        std::string_view Name;
+        friend bool operator==(const TKey&, const TKey&) = default;
+    };
+    struct TKeyHash {
+        std::size_t operator()(const TKey& k) const noexcept {
+            return std::hash<std::string_view>()(k.Name) ^ (std::size_t{k.Space} * 0x9E3779B97F4A7C15ull);
+        }
+    };
+    void Register(const TTypeInfo& type, const std::string& uri, std::string_view name, const char* kind);
     void Refuse(const std::string& message) const;
     const TRecordInfo* Root(const TRecordInfo& r) const;
+    std::uint32_t Space(const std::string& uri);
+    std::optional<std::uint32_t> KnownSpace(const std::string& uri) const;
+    TXMLIdentity Identity(const THeld& h) const;
+    bool SameType(const TTypeInfo* a, const TTypeInfo* b) const;
+    bool SameShape(const TTypeInfo& a, const TTypeInfo& b) const;
 
     TRegistrationJournal& journal_;
     mutable std::mutex mutex_;
-    std::string unit_;
+    std::string_view unit_;
     bool sealed_ = false;
-    std::map<TXMLIdentity, const TTypeInfo*> byIdentity_;
-    std::map<const TTypeInfo*, TXMLIdentity> identityOf_;
-    std::map<std::pair<const TRecordInfo*, std::string>, std::string> itemNames_;
+    std::deque<std::string> spaces_;
+    std::unordered_map<std::string, std::uint32_t> spaceIndex_;
+    std::deque<THeld> held_;
+    std::unordered_map<TKey, const TTypeInfo*, TKeyHash> byIdentity_;
+    std::unordered_map<const TTypeInfo*, const THeld*> identityOf_;
+    std::map<std::pair<const TRecordInfo*, std::string_view>, std::string> itemNames_;
 };
 
 // Interfaces with their namespace, encoding, SOAP action, options and method information.
 class TInvokableClassRegistry {
 public:
     explicit TInvokableClassRegistry(TRegistrationJournal& journal) : journal_(journal) {}
-    void SetUnit(std::string unit);
+    void SetUnit(const std::string& unit);
 
     void RegisterInterface(const TInterfaceInfo& intf, const std::string& ns, const std::string& encoding,
                            const std::string& doc = "", const std::string& externalName = "");
     void RegisterDefaultSOAPAction(const TInterfaceInfo& intf, const std::string& pattern);
     void RegisterInvokeOptions(const TInterfaceInfo& intf, unsigned options);
-    void RegisterMethodInfo(const TInterfaceInfo& intf, const std::string& method,
-                            const std::string& externalName, const std::string& returnName,
-                            unsigned returnFlags = mfNone);
-    void RegisterParamInfo(const TInterfaceInfo& intf, const std::string& method, const std::string& param,
-                           const std::string& externalName, const std::string& ns,
-                           const std::string& itemName = "", unsigned flags = mfNone);
+    void RegisterMethodInfo(const TInterfaceInfo& intf, std::string_view method, std::string_view externalName,
+                            std::string_view returnName, unsigned returnFlags = mfNone);
+    void RegisterParamInfo(const TInterfaceInfo& intf, std::string_view method, std::string_view param,
+                           std::string_view externalName, const std::string& ns, std::string_view itemName = {},
+                           unsigned flags = mfNone);
     void Seal();
     bool Sealed() const;
 
@@ -515,7 +592,7 @@ private:
 
     TRegistrationJournal& journal_;
     mutable std::mutex mutex_;
-    std::string unit_;
+    std::string_view unit_;
     bool sealed_ = false;
     std::map<const TInterfaceInfo*, TInterfaceEntry> entries_;
     std::map<std::string, const TInterfaceInfo*> byGUID_;

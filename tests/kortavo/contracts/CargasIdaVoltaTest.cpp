@@ -214,7 +214,7 @@ TEST_F(IdaVolta, EveryRecordLeftEmptyWritesNoChildButTheBookingsRequiredOnes) {
         }
         ++comObrigatorios;
         for (const auto& m : r->Members)
-            EXPECT_EQ(dentro.find(":" + m.Name) != std::string::npos, !m.Optional())
+            EXPECT_EQ(dentro.find(":" + std::string(m.Name)) != std::string::npos, !m.Optional())
                 << m.Name << " in " << xml;
         auto lido = Le("Eco" + r->Name, xml);
         ASSERT_TRUE(lido);

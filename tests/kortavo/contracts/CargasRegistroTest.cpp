@@ -246,7 +246,7 @@ TEST_F(Cargas, CargaIntegracaoByTypeAndItsNillableExceptions) {
             break;
         case rtl::TTypeKind::Enumeration:
             porTipo["enumeration"]++;
-            if (!nulo) enumeracoesNaoNulas.push_back(m.Name);
+            if (!nulo) enumeracoesNaoNulas.push_back(std::string(m.Name));
             break;
         case rtl::TTypeKind::Record:
             porTipo["record"]++;
