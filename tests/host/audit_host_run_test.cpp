@@ -57,7 +57,7 @@ TEST_F(AuditHostRun, FirstRunCreatesTheDatabaseAndWalksEveryStepInOrder) {
         "nomes "
         "de item",
         "Ex_F_DigitacaoPedido",
-        "38 de 38 documentos",
+        "28 de 38 documentos",
         "janela: F_Erro (TF_Erro) \"Mensagem\"",
         "****** Mensagem Exibida ******",
         "****** Mensagem Técnica ******",
@@ -78,6 +78,17 @@ TEST_F(AuditHostRun, FirstRunCreatesTheDatabaseAndWalksEveryStepInOrder) {
     // The user's password appears nowhere, neither in the rows shown nor in a message.
     EXPECT_EQ(Onde(e.texto, "morva-demo"), std::string::npos) << e.texto;
     EXPECT_TRUE(fs::exists(pasta / "demo.db"));
+    // The large certificates and guides print from the demo shipment, each to text and PDF.
+    for (const char* nome :
+         {"ex_impressao_certificado_sanitario_kelmora", "ex_impressao_certificado_sanitario_kelmora_osmerado",
+          "ex_impressao_certificado_sanitario_kelmora_kuvelina", "ex_ImpressaoCertificadoSanitarioKelmoraDurbo",
+          "ex_impressao_certificado_sanitario_selvir", "ex_impressao_certificado_sanitario_brimosa",
+          "ex_impressao_guia_transito_kelmora", "ex_impressao_guia_transito_kelmora_osmerado",
+          "ex_ImpressaoGuiaTransitoKelmoraDurbo", "ex_impressao_guia_transito_fenlusca"}) {
+        EXPECT_NE(Onde(e.texto, std::string(nome) + ": impresso"), std::string::npos) << nome;
+        EXPECT_TRUE(fs::exists(pasta / "impressos" / (std::string(nome) + "-1.txt"))) << nome;
+        EXPECT_TRUE(fs::exists(pasta / "impressos" / (std::string(nome) + "-1.pdf"))) << nome;
+    }
 }
 
 TEST_F(AuditHostRun, ASecondRunReusesTheDatabase) {

@@ -175,6 +175,8 @@ TEST_F(HostFailures, AWindows1252ByteInTheCompanyNameKeepsTheWholeReportPage) {
 
 TEST_F(HostFailures, RunsAtTheSameTimeIntoOneFolderEachGetAndListTheirOwnFiles) {
     constexpr int kExecucoes = 8;
+    // Text and PDF of the inconsistency report and of the ten large certificates and guides.
+    constexpr std::size_t kArquivosPorExecucao = 2 + 2 * 10;
     const fs::path saida = pasta / "comum";
     std::vector<FILE*> abertos;
     for (int i = 0; i < kExecucoes; ++i) {
@@ -195,16 +197,16 @@ TEST_F(HostFailures, RunsAtTheSameTimeIntoOneFolderEachGetAndListTheirOwnFiles) 
             std::smatch m;
             if (std::regex_search(l, m, impresso)) meus.push_back(m[1]);
         }
-        EXPECT_EQ(meus.size(), 2u) << e.texto;
+        EXPECT_EQ(meus.size(), kArquivosPorExecucao) << e.texto;
         for (const std::string& f : meus)
             EXPECT_TRUE(todos.insert(f).second) << f << " listed by two runs";
     }
-    EXPECT_EQ(todos.size(), 2u * kExecucoes);
+    EXPECT_EQ(todos.size(), kArquivosPorExecucao * static_cast<std::size_t>(kExecucoes));
     // Each run's two print files and its own export of the order list, none overwritten.
     int impressos = 0, exportados = 0;
     for (const fs::directory_entry& f : fs::directory_iterator(saida))
         ++(f.path().extension() == ".xlsx" ? exportados : impressos);
-    EXPECT_EQ(impressos, 2 * kExecucoes);
+    EXPECT_EQ(impressos, static_cast<int>(kArquivosPorExecucao) * kExecucoes);
     EXPECT_EQ(exportados, kExecucoes);
 }
 

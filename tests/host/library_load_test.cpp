@@ -162,6 +162,20 @@ TEST_F(HostLibrary, BadInputEndsInClearErrors) {
               std::string::npos);
 }
 
+// Layouts the library already holds: their exports reach the print, never the missing-layout error.
+bool Disponivel(const std::string& rotina) {
+    static const char* const disponiveis[] = {
+        "ImprimeCertificadoSanitarioKelmora",      "ImprimeCertificadoSanitarioKelmoraOsmerado",
+        "ImprimeCertificadoSanitarioKelmoraKuvelina", "ImprimeCertificadoSanitarioKelmoraDurbo",
+        "ImprimeCertificadoSanitarioSelvir",       "ImprimeCertificadoSanitarioBrimosa",
+        "ImprimeGuiaTransitoKelmora",              "ImprimeGuiaTransitoKelmoraOsmerado",
+        "ImprimeGuiaTransitoKelmoraDurbo",         "ImprimeGuiaTransitoFenlusca",
+    };
+    for (const char* d : disponiveis)
+        if (rotina == d) return true;
+    return false;
+}
+
 TEST_F(HostLibrary, EveryPrintExportForwardsToItsRoutine) {
     host::Biblioteca kortavo(MORVA_KORTAVO_LIBRARY);
     rtl::TApplication aplicacao;
@@ -227,8 +241,10 @@ TEST_F(HostLibrary, EveryPrintExportForwardsToItsRoutine) {
             else
                 kortavo.Simbolo<void(host::TF_CertificadoInspecao*&)>(e.nome)(certificado);
         });
-        // A layout already in prints (and raises nothing); one still missing is named.
-        if (!erro.empty()) {
+        // A layout already in prints (or raises what its print raises); one still missing is named.
+        if (Disponivel(e.rotina)) {
+            EXPECT_EQ(erro.find("(rotina "), std::string::npos) << e.nome << ": " << erro;
+        } else if (!erro.empty()) {
             EXPECT_NE(erro.find(std::string("(rotina ") + e.rotina + ")"), std::string::npos) << e.nome;
         }
     }
