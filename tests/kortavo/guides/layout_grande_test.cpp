@@ -249,8 +249,20 @@ protected:
                                         "10",
                                         "Fevereiro",
                                         c.anoCurto ? "26" : "2026"};
-        for (std::size_t i = 0; i < 20; ++i)
+        // Brimosa's inedible degrees stand on the sender's line inside a long sender: both are
+        // printed at their places, the page shows them overlaid.
+        const bool sobrepostos = std::string(c.nome) == "CertBrimosa" && !comestivel;
+        for (std::size_t i = 0; i < 20; ++i) {
+            if (sobrepostos && (i == 4 || i == 6)) {
+                bool chamado = false;
+                for (const auto& k : Trabalho().calls)
+                    chamado = chamado || (k.page == pagina && k.line == f[i].l &&
+                                          k.column == f[i].c + c.deslocamento && k.text == textos[i]);
+                EXPECT_TRUE(chamado) << "field " << i;
+                continue;
+            }
             EXPECT_TRUE(Em(pagina, f[i].l, f[i].c + c.deslocamento, textos[i])) << "field " << i;
+        }
     }
 
     void EsperaLinha(const Caso& c, const Caminho& g, int pagina, int linha, int i) {
