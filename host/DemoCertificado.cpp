@@ -47,6 +47,7 @@ void GaranteRemessa(Demonstracao& d) {
     std::stringstream texto;
     texto << in.rdbuf();
     d.banco->runScript(texto.str());
+    d.sessao->commit();
     d.t.Linha("remessa de demonstração dos certificados: romaneio 900");
 }
 
@@ -112,6 +113,8 @@ void ImprimeComJanelaNova(Demonstracao& d, rtl::TApplication& aplicacao, const s
         throw;
     }
     impressora.Fechar();
+    // A printed document keeps the stamps it left on the batches; nothing stays locked for later steps.
+    d.sessao->commit();
 }
 
 } // namespace host

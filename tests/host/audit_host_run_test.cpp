@@ -94,6 +94,17 @@ TEST_F(AuditHostRun, FirstRunCreatesTheDatabaseAndWalksEveryStepInOrder) {
           "ex_impressao_guia_transito_talovrinnorte", "ex_impressao_guia_transito_quenlivarobeef"})
         for (const char* ext : {"-1.txt", "-1.pdf"})
             EXPECT_TRUE(fs::exists(pasta / "impressos" / (std::string(documento) + ext))) << documento << ext;
+    // The large certificates and guides print from the demo shipment, each to text and PDF.
+    for (const char* nome :
+         {"ex_impressao_certificado_sanitario_kelmora", "ex_impressao_certificado_sanitario_kelmora_osmerado",
+          "ex_impressao_certificado_sanitario_kelmora_kuvelina", "ex_ImpressaoCertificadoSanitarioKelmoraDurbo",
+          "ex_impressao_certificado_sanitario_selvir", "ex_impressao_certificado_sanitario_brimosa",
+          "ex_impressao_guia_transito_kelmora", "ex_impressao_guia_transito_kelmora_osmerado",
+          "ex_ImpressaoGuiaTransitoKelmoraDurbo", "ex_impressao_guia_transito_fenlusca"}) {
+        EXPECT_NE(Onde(e.texto, std::string(nome) + ": impresso"), std::string::npos) << nome;
+        EXPECT_TRUE(fs::exists(pasta / "impressos" / (std::string(nome) + "-1.txt"))) << nome;
+        EXPECT_TRUE(fs::exists(pasta / "impressos" / (std::string(nome) + "-1.pdf"))) << nome;
+    }
 }
 
 TEST_F(AuditHostRun, ASecondRunReusesTheDatabase) {

@@ -163,6 +163,24 @@ TEST_F(HostLibrary, BadInputEndsInClearErrors) {
               std::string::npos);
 }
 
+// Layouts the library already holds: their exports reach the print, never the missing-layout error.
+bool Disponivel(const std::string& rotina) {
+    static const char* const disponiveis[] = {
+        "ImprimeCertificadoSanitarioKelmora",      "ImprimeCertificadoSanitarioKelmoraOsmerado",
+        "ImprimeCertificadoSanitarioKelmoraKuvelina", "ImprimeCertificadoSanitarioKelmoraDurbo",
+        "ImprimeCertificadoSanitarioSelvir",       "ImprimeCertificadoSanitarioBrimosa",
+        "ImprimeGuiaTransitoKelmora",              "ImprimeGuiaTransitoKelmoraOsmerado",
+        "ImprimeGuiaTransitoKelmoraDurbo",         "ImprimeGuiaTransitoFenlusca",
+        "ImprimeCertificadoSanitarioAvulsoQuenlivaro", "ImprimeCertificadoSanitarioTalovrin",
+        "ImprimeCertificadoSanitarioTalovrinNorte",    "ImprimeCertificadoSanitarioQuenlivaro",
+        "ImprimeGuiaTransitoAvulsoQuenlivaro",         "ImprimeGuiaTransitoTalovrin",
+        "ImprimeGuiaTransitoTalovrinNorte",            "ImprimeGuiaTransitoQuenlivaroBeef",
+    };
+    for (const char* d : disponiveis)
+        if (rotina == d) return true;
+    return false;
+}
+
 TEST_F(HostLibrary, EveryPrintExportForwardsToItsRoutine) {
     host::Biblioteca kortavo(MORVA_KORTAVO_LIBRARY);
     rtl::TApplication aplicacao;
@@ -221,14 +239,6 @@ TEST_F(HostLibrary, EveryPrintExportForwardsToItsRoutine) {
         {"ex_impressao_guia_transito_qzt_alimentos", "ImprimeGuiaTransitoQztAlimentos", false},
     };
     EXPECT_EQ(std::size(exportacoes), 38u);
-    // Layouts already in: the export reaches them, and on these bare windows (no rows, no print job)
-    // they fail with their own error, never the missing routine's.
-    const std::set<std::string> prontas = {
-        "ImprimeCertificadoSanitarioAvulsoQuenlivaro", "ImprimeCertificadoSanitarioTalovrin",
-        "ImprimeCertificadoSanitarioTalovrinNorte",    "ImprimeCertificadoSanitarioQuenlivaro",
-        "ImprimeGuiaTransitoAvulsoQuenlivaro",         "ImprimeGuiaTransitoTalovrin",
-        "ImprimeGuiaTransitoTalovrinNorte",            "ImprimeGuiaTransitoQuenlivaroBeef",
-    };
     for (const Exportacao& e : exportacoes) {
         const std::string erro = MensagemDe([&] {
             if (e.avulsa)
@@ -236,12 +246,10 @@ TEST_F(HostLibrary, EveryPrintExportForwardsToItsRoutine) {
             else
                 kortavo.Simbolo<void(host::TF_CertificadoInspecao*&)>(e.nome)(certificado);
         });
-        if (prontas.count(e.rotina)) {
+        // A layout already in prints (or raises what its print raises); one still missing is named.
+        if (Disponivel(e.rotina)) {
             EXPECT_EQ(erro.find("(rotina "), std::string::npos) << e.nome << ": " << erro;
-            continue;
-        }
-        // A layout already in prints (and raises nothing); one still missing is named.
-        if (!erro.empty()) {
+        } else if (!erro.empty()) {
             EXPECT_NE(erro.find(std::string("(rotina ") + e.rotina + ")"), std::string::npos) << e.nome;
         }
     }

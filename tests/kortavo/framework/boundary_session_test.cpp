@@ -219,7 +219,7 @@ TEST_F(BoundarySession, PrintExportsNameTheRoutineThatIsNotInYet) {
     host::TF_CertificadoInspecao* janela = nullptr;
     Application->CreateForm(janela);
     for (const Caso& c :
-         {Caso{&ex_impressao_certificado_sanitario_brimosa, "ImprimeCertificadoSanitarioBrimosa"},
+         {Caso{&ex_impressao_certificado_sanitario_varnisco, "ImprimeCertificadoSanitarioVarnisco"},
           Caso{&ex_ImpressaoGuiaTransitoZimbet, "ImprimeGuiaTransitoZimbet"},
           Caso{&ex_impressao_guia_transito_qzt_alimentos, "ImprimeGuiaTransitoQztAlimentos"}}) {
         try {
