@@ -315,6 +315,9 @@ void DemoRegistro(Demonstracao& d) {
             d.t.Falha("o substituto local respondeu \"111\" habilitado e a consulta deu " +
                       std::to_string(r));
     }
+    // The lookup keeps its cache in the host's session, which the library shares: the host commits
+    // it, so that the next steps' own connections meet no lock.
+    s.execute("COMMIT");
 }
 
 } // namespace host
