@@ -40,6 +40,8 @@ struct Demonstracao {
     rtl::TApplication* aplicacaoBiblioteca = nullptr; // owns the library's windows
     TF_CertificadoInspecao* certificado = nullptr;
     TF_CertificadoInspecaoAvulsa* avulsa = nullptr;
+    // The host's stand-in registry gateway, up until the run ends.
+    std::shared_ptr<void> gatewayCadastro = nullptr;
 };
 
 // Calls an export that may fail: the transcript says whether it returned or what it raised.
@@ -64,5 +66,8 @@ bool UsaSegundaImpressora(const std::string& exportacao);
 // One print with a fresh standalone certificate window holding demo items.
 void ImprimeAvulsoComJanelaNova(Demonstracao& d, rtl::TApplication& aplicacao, const std::string& documento,
                                 const std::function<void(TF_CertificadoInspecaoAvulsa*&)>& exporta);
+// A registry consultation of a demo customer through the library's lookup, against the host's
+// stand-in gateway or the one the settings name (host/DemoRegistro.cpp).
+void DemoRegistro(Demonstracao& d);
 
 } // namespace host

@@ -341,6 +341,7 @@ int Executa(const Opcoes& o) {
         BancoELogin(d);
         CargaEDBSync(d);
         DemoContratos(d);
+        DemoRegistro(d);
         DigitacaoDePedido(d);
         ExportacoesDeImpressao(d, aplicacao);
         ErroNaJanelaDeErro(d);

@@ -2,6 +2,20 @@
 // integration connection, then the answer recorded on the order and in its card history.
 // A create for an order that still holds its link updates that link (PUT) instead of posting a
 // second one; a capture already recorded is refused before anything is sent.
+// The order as the checkout reads it:
+// - the invoice value is the sum of VALOR of the receivables linked to the order
+//   (MORVA_FIN.RELACIONAMENTO_TITULO_RECEBER); an order without a linked title takes the sent value;
+// - the description lists each item: the product name cut and padded to 20, its quantity in kg
+//   (a shipped item packed "L": the weighed quantity, else the quantity; otherwise a unit item's
+//   quantity times its average weight, else the quantity) and its value rounded to cents, halves
+//   away from zero: a shipped unit item of a product weighed in "KG" (the weight unit, else the unit)
+//   is its weighed quantity (else quantity times average weight) times the unit value, another
+//   shipped unit item its shipped quantity (else quantity) times the unit value, a shipped weight
+//   item its weighed quantity (else quantity) times the unit value; an item not shipped is its
+//   quantity (times the average weight for a unit item weighed in "KG") times the unit value.
+//   "Else" takes over when the first quantity is 0 or null; the average weight is the item's stock
+//   average, else the product's net weight, else 0.
+// - amounts are compared in cents, as they are sent.
 #include "kortavo/loading/Cielo.API.Checkout.h"
 
 #include "platform/core/DateUtils.h"
@@ -105,7 +119,14 @@ TCieloCheckout::Pedido TCieloCheckout::LePedido(TBruvolkaCheckoutConn& conn, con
         "(SELECT MAX(H2.ID_HISTORICO_TRANSACAO_CARTAO) FROM MORVA_VEN.HISTORICO_TRANSACAO_CARTAO H2 "
         "WHERE H2.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO)), 0) VALOR_ENVIADO, "
         "(SELECT COUNT(*) FROM MORVA_VEN.HISTORICO_TRANSACAO_CARTAO H3 WHERE H3.SEQUENCIAL_PEDIDO = "
-        "P.SEQUENCIAL_PEDIDO AND H3.OPERACAO = 'V') CAPTURAS "
+        "P.SEQUENCIAL_PEDIDO AND H3.OPERACAO = 'V') CAPTURAS, "
+        "(SELECT COUNT(*) FROM MORVA_FIN.RELACIONAMENTO_TITULO_RECEBER R WHERE R.SEQUENCIAL_PEDIDO = "
+        "P.SEQUENCIAL_PEDIDO) TITULOS, "
+        "NVL((SELECT SUM(T.VALOR) FROM MORVA_FIN.TITULO_RECEBER T, MORVA_FIN.RELACIONAMENTO_TITULO_RECEBER "
+        "R2 "
+        "WHERE T.ID_TITULO_RECEBER = R2.ID_TITULO_RECEBER AND R2.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO), "
+        "0) "
+        "VALOR_TITULOS "
         "FROM MORVA_VEN.PEDIDO P, MORVA_FIN.ESPECIE_COBRANCA E "
         "WHERE E.ID_ESPECIE_COBRANCA = P.ID_ESPECIE_COBRANCA AND P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO");
     q.ParamByName("SEQUENCIAL_PEDIDO").SetAsFloat(chave);
@@ -120,22 +141,37 @@ TCieloCheckout::Pedido TCieloCheckout::LePedido(TBruvolkaCheckoutConn& conn, con
     p.idApi = Inteiro(Numero(q.FieldByName("ID_INTEGRACAO_API")));
     p.valorTotal = Numero(q.FieldByName("VALOR_TOTAL"));
     p.valorEnviado = Numero(q.FieldByName("VALOR_ENVIADO"));
-    // Receivables of the order are not held by this database yet: the invoice value is the sent one.
-    p.valorTotalNota = p.valorEnviado;
+    p.valorTotalNota =
+        Numero(q.FieldByName("TITULOS")) > 0 ? Numero(q.FieldByName("VALOR_TITULOS")) : p.valorEnviado;
     p.capturado = Numero(q.FieldByName("CAPTURAS")) > 0;
     q.Close();
 
+    // The item's average weight, and whether its product is weighed in kilograms.
+    const std::string medio = "NVL(NULLIF(I.PESO_MEDIO_ESTOQUE, 0), NVL(PR.PESO_LIQUIDO, 0))";
+    const std::string emKg = "NVL(PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA) = 'KG'";
     rtl::TFDQuery itens;
     itens.Connection = &conn.FDConnection;
     itens.SQL.SetText(
+        std::string() +
         "SELECT RPAD(SUBSTR(NVL(PR.NOME, ' '), 1, 20), 20) DESCRICAO, "
-        "TO_CHAR(NVL(CASE WHEN I.EXPEDIDO = 1 THEN NVL(NULLIF(I.QUANTIDADE_PESO, 0), I.QUANTIDADE) "
-        "WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN I.QUANTIDADE * NVL(NULLIF(I.PESO_MEDIO_ESTOQUE, 0), "
-        "NVL(PR.PESO_LIQUIDO, 0)) ELSE I.QUANTIDADE END, 0), '9G999D000') QUANTIDADE_TEXTO, "
+        "TO_CHAR(NVL(CASE WHEN I.EXPEDIDO = 1 AND I.EMBALAGEM = 'L' THEN NVL(NULLIF(I.QUANTIDADE_PESO, 0), "
+        "I.QUANTIDADE) WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN I.QUANTIDADE * " +
+        medio +
+        " ELSE I.QUANTIDADE END, 0), '9G999D000') QUANTIDADE_TEXTO, "
         "NVL(CASE WHEN I.EXPEDIDO = 1 THEN NVL(NULLIF(I.QUANTIDADE_PESO, 0), I.QUANTIDADE) "
-        "WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN I.QUANTIDADE * NVL(NULLIF(I.PESO_MEDIO_ESTOQUE, 0), "
-        "NVL(PR.PESO_LIQUIDO, 0)) ELSE I.QUANTIDADE END, 0) PESO_ITEM, "
-        "TO_CHAR(ROUND(NVL(I.QUANTIDADE, 0) * NVL(I.VALOR_UNITARIO, 0), 2), 'L999G999D00') VALOR_TEXTO "
+        "WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN I.QUANTIDADE * " +
+        medio +
+        " ELSE I.QUANTIDADE END, 0) PESO_ITEM, "
+        "TO_CHAR(NVL(ROUND(CASE "
+        "WHEN I.EXPEDIDO = 1 AND I.TIPO_UNIDADE_MEDIDA = 'U' AND " +
+        emKg + " THEN NVL(NULLIF(I.QUANTIDADE_PESO, 0), I.QUANTIDADE * " + medio +
+        ") "
+        "WHEN I.EXPEDIDO = 1 AND I.TIPO_UNIDADE_MEDIDA = 'U' THEN NVL(NULLIF(I.QUANTIDADE_EXPEDIDO, 0), "
+        "I.QUANTIDADE) "
+        "WHEN I.EXPEDIDO = 1 THEN NVL(NULLIF(I.QUANTIDADE_PESO, 0), I.QUANTIDADE) "
+        "WHEN I.TIPO_UNIDADE_MEDIDA = 'U' AND " +
+        emKg + " THEN I.QUANTIDADE * " + medio +
+        " ELSE I.QUANTIDADE END * I.VALOR_UNITARIO, 2), 0), 'L999G999D00') VALOR_TEXTO "
         "FROM MORVA_VEN.ITEM_PEDIDO I, MORVA_VEN.PRODUTO PR "
         "WHERE PR.SEQUENCIAL_PRODUTO(+) = I.SEQUENCIAL_PRODUTO AND I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO "
         "ORDER BY I.SEQUENCIAL_ITEM_PEDIDO");
@@ -378,7 +414,7 @@ std::string TCieloCheckout::Executa(Operacao op, const std::string& AIdPedido, s
                 throw rtl::Exception("A Transação já está cancelado no sistema Cielo, Verifique.");
             if (op == Operacao::Capturar && pedido.capturado)
                 throw rtl::Exception("A Transação já está capturada no sistema Cielo, Verifique.");
-            if (pedido.valorEnviado < pedido.valorTotalNota)
+            if (std::llround(pedido.valorEnviado * 100) < std::llround(pedido.valorTotalNota * 100))
                 throw rtl::Exception(
                     "O Valor Total da Nota Fiscal é maior que o Valor enviado para Pagamento Cartão "
                     "de Crédito, Verifique.");
@@ -411,7 +447,7 @@ std::string TCieloCheckout::Executa(Operacao op, const std::string& AIdPedido, s
             recurso = captura ? "CapturarTransacao" : "CancelarTransacao";
             letra = "U";
             parametro = pedido.orderNumber + (captura ? "/capture" : "/void");
-            if (pedido.valorEnviado != pedido.valorTotalNota)
+            if (TextoCentavos(pedido.valorEnviado) != TextoCentavos(pedido.valorTotalNota))
                 parametro += "?amount=" + TextoCentavos(pedido.valorTotalNota);
             break;
         }

@@ -5,6 +5,7 @@
 #include "kortavo/Kortavo.h"
 #include "platform/data/DBTables.h"
 #include "platform/rest/REST.h"
+#include "platform/vcl/Dialogs.h"
 
 #include <cctype>
 #include <cstdint>
@@ -274,22 +275,71 @@ std::string Aparado(const std::string& s) {
 
 } // namespace
 
+int TConsultaCEP::Consulta(const std::string&) {
+    Dados = TDadosCEP();
+    return 9;
+}
+
+namespace {
+
+constexpr const char* kUFs[] = {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO",
+                                "MA", "MG", "MS", "MT", "PA", "PB", "PE", "PI", "PR",
+                                "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"};
+
+// A control owned by the window, placed on pai.
+template <class T>
+T* Controle(rtl::TForm* janela, rtl::TWinControl* pai, const char* nome, int left, int top, int width,
+            int height) {
+    T* c = new T(janela);
+    c->SetName(nome);
+    c->SetParent(pai);
+    c->SetBounds(left, top, width, height);
+    return c;
+}
+
+} // namespace
+
 TF_SEFAZ::TF_SEFAZ(rtl::TComponent* owner) : rtl::TForm(owner) {
     SetName("F_SEFAZ");
     SetCaption("Consulta Cadastro");
-    LProgresso = new rtl::TLabel(this);
-    LProgresso->SetName("LProgresso");
-    LProgresso->SetParent(this);
+    BorderStyle = rtl::bsDialog;
+    Position = rtl::poScreenCenter;
+    SetBounds(0, 0, 520, 330);
+    LTipoDocumento = Controle<rtl::TLabel>(this, this, "LTipoDocumento", 12, 12, 60, 13);
+    edDocumento = Controle<rtl::TEdit>(this, this, "edDocumento", 12, 28, 180, 21);
+    edDocumento->SetReadOnly(true);
+    Controle<rtl::TLabel>(this, this, "LUF", 204, 12, 30, 13)->SetCaption("UF");
+    cmbUF = Controle<rtl::TComboBox>(this, this, "cmbUF", 204, 28, 60, 21);
+    cmbUF->Style = rtl::csDropDownList;
+    for (const char* uf : kUFs)
+        cmbUF->Items().Add(uf);
+    cxButton1 = Controle<rtl::TButton>(this, this, "cxButton1", 276, 26, 100, 25);
+    cxButton1->SetCaption("&Prosseguir");
+    LProgresso = Controle<rtl::TLabel>(this, this, "LProgresso", 12, 60, 490, 40);
     LProgresso->SetCaption("Selecione a UF do cadastro que deseja consultar e clique em \"Prosseguir\".");
-    L_nome = new rtl::TLabel(this);
-    L_nome->SetName("L_nome");
-    L_nome->SetParent(this);
-    L_cep = new rtl::TLabel(this);
-    L_cep->SetName("L_cep");
-    L_cep->SetParent(this);
-    R_endereco1 = new rtl::TRadioButton(this);
-    R_endereco1->SetName("R_endereco1");
-    R_endereco1->SetParent(this);
+    Panel1 = Controle<rtl::TPanel>(this, this, "Panel1", 0, 110, 520, 190);
+    Panel1->SetAlign(rtl::alBottom);
+    L_nome = Controle<rtl::TLabel>(this, Panel1, "L_nome", 12, 8, 490, 13);
+    R_endereco1 = Controle<rtl::TRadioButton>(this, Panel1, "R_endereco1", 12, 32, 490, 17);
+    R_endereco1->SetChecked(true);
+    R_endereco2 = Controle<rtl::TRadioButton>(this, Panel1, "R_endereco2", 12, 56, 490, 17);
+    L_cep = Controle<rtl::TLabel>(this, Panel1, "L_cep", 12, 84, 200, 13);
+    b_confirmar = Controle<rtl::TButton>(this, Panel1, "b_confirmar", 400, 150, 100, 25);
+    b_confirmar->SetCaption("C&onfirmar");
+    b_confirmar->SetEnabled(false);
+
+    cmbUF->OnKeyPress = [this](rtl::TObject* s, char& k) { cmbUFKeyPress(s, k); };
+    cxButton1->OnClick = [this](rtl::TObject* s) { cxButton1Click(s); };
+    b_confirmar->OnClick = [this](rtl::TObject* s) { b_confirmarClick(s); };
+    OnShow = [this](rtl::TObject* s) { FormShow(s); };
+
+    // FormCreate: the designed height, and the window's own postal-code lookup.
+    v_Height = Height();
+    _F_CEP = std::make_unique<TConsultaCEP>();
+}
+
+IConsultaCadastro* NovaConsultaCadastro(rtl::TComponent* owner) {
+    return new TF_SEFAZ(owner);
 }
 
 void TF_SEFAZ::Inicializa(double) {
@@ -449,6 +499,81 @@ int TF_SEFAZ::ConsultaCNPJ(double CodigoEmpresa, const std::string& CNPJ, const 
         return resultado;
     }
     return kCadastroOutraSituacao;
+}
+
+int TF_SEFAZ::ConsultaNovoCNPJ(double CodigoEmpresa, const std::string& CNPJ) {
+    _CodigoEmpresa = CodigoEmpresa;
+    _TipoDocumento = TTipoDocumentoConsulta::tdCNPJ;
+    _Documento = CNPJ;
+    ShowModal();
+    return _Resultado;
+}
+
+void TF_SEFAZ::FormShow(rtl::TObject*) {
+    LTipoDocumento->SetCaption(NomeDocumento());
+    edDocumento->SetText(_Documento);
+    SetHeight(v_Height - Panel1->Height());
+    Panel1->SetVisible(false);
+}
+
+void TF_SEFAZ::cmbUFKeyPress(rtl::TObject*, char& Key) {
+    Key = 0;
+}
+
+void TF_SEFAZ::cxButton1Click(rtl::TObject*) {
+    _Resultado = ConsultaCNPJ(_CodigoEmpresa, _Documento, cmbUF->Text());
+    if (_Resultado == kCadastroHabilitado || _Resultado == kCadastroNaoHabilitado) {
+        Progresso("Validando CEP...");
+        if (!XMLCadastro.CEP.empty()) {
+            switch (_F_CEP->Consulta(XMLCadastro.CEP)) {
+            case 0: {
+                const TDadosCEP& d = _F_CEP->Dados;
+                Progresso("Escolha o endereço e clique em \"Confirmar\".");
+                R_endereco2->SetCaption(d.Endereco + " " + d.Bairro + " " + d.Municipio + "-" + d.UF);
+                _Resultado = 0;
+                break;
+            }
+            case -1:
+                Progresso("CEP não encontrado!");
+                R_endereco2->SetCaption("CEP não encontrado!");
+                R_endereco2->SetEnabled(false);
+                _Resultado = 3;
+                break;
+            case 9:
+                Progresso(
+                    "Problema de comunicação com WebService CEP. Verifique sua conexão com a Internet e "
+                    "tente consultar novamente.");
+                _Resultado = 9;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    if (_Resultado == 0 || _Resultado == 1 || _Resultado == 3) {
+        SetHeight(v_Height);
+        Panel1->SetVisible(true);
+        b_confirmar->SetEnabled(true);
+    } else if (_Resultado == -1 || _Resultado == 9) {
+        if (rtl::MessageDlg("Deseja efetuar nova consulta?", rtl::mtConfirmation, rtl::mbYesNo) ==
+            rtl::mrYes) {
+            cmbUF->SetFocus();
+            return;
+        }
+        SetModalResult(rtl::mrCancel);
+    }
+}
+
+void TF_SEFAZ::b_confirmarClick(rtl::TObject*) {
+    if (R_endereco2->Checked()) {
+        const TDadosCEP& d = _F_CEP->Dados;
+        XMLCadastro.Endereco = d.Endereco;
+        XMLCadastro.Bairro = d.Bairro;
+        XMLCadastro.Cidade = d.Municipio;
+        XMLCadastro.UF = d.UF;
+        XMLCadastro.Numero.clear();
+    }
+    SetModalResult(rtl::mrOk);
 }
 
 } // namespace kortavo

@@ -3,10 +3,12 @@
 // would refuse) and then HTML-decoded.
 #pragma once
 
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -71,25 +73,76 @@ TRespostaCadastro LeRespostaCadastro(const std::string& xml, const TBuscaCidade&
 int PercorreCadastros(const std::string& xml, const std::string& ieCliente, const TBuscaCidade& buscaCidade,
                       TXMLCadastro& cadastro);
 
+// The address of a postal code, as the postal-code lookup gives it.
+struct TDadosCEP {
+    double IDCidade = 0;
+    std::string CodigoMunicipio;
+    std::string CEP; // five digits, "-", three digits
+    std::string Endereco;
+    std::string UF;
+    std::string Municipio;
+    std::string Bairro;
+};
+
+// The postal-code lookup the registry window holds: Consulta gives 0 (found, Dados filled), -1 (not
+// found) or 9 (the service failed). The postal-code window takes its place once it exists; until
+// then every lookup answers 9.
+class TConsultaCEP {
+public:
+    virtual ~TConsultaCEP() = default;
+    virtual int Consulta(const std::string& pCEP);
+    TDadosCEP Dados;
+};
+
+// The lookup as a program that loads the library reaches it: through the instance that
+// NovaConsultaCadastro makes, without linking the library.
+class IConsultaCadastro {
+public:
+    virtual ~IConsultaCadastro() = default;
+    virtual int ConsultaCNPJ(double CodigoEmpresa, const std::string& CNPJ, const std::string& UF) = 0;
+    virtual int ConsultaNovoCNPJ(double CodigoEmpresa, const std::string& CNPJ) = 0;
+    // The last answer (XMLCadastro).
+    virtual const TXMLCadastro& Cadastro() const = 0;
+};
+
 // The registry lookup. Each window that needs it holds its own instance. Nothing but answers that
 // carry a status is cached, and every failure answers kCadastroSemResposta.
-class TF_SEFAZ : public rtl::TForm {
+class TF_SEFAZ : public rtl::TForm, public IConsultaCadastro {
 public:
     explicit TF_SEFAZ(rtl::TComponent* owner);
     std::string ClassName() const override { return "TF_SEFAZ"; }
 
+    rtl::TComboBox* cmbUF = nullptr;
+    rtl::TLabel* LTipoDocumento = nullptr;
+    rtl::TEdit* edDocumento = nullptr;
     rtl::TLabel* LProgresso = nullptr;
+    rtl::TButton* cxButton1 = nullptr;
+    rtl::TPanel* Panel1 = nullptr;
     rtl::TLabel* L_nome = nullptr;
-    rtl::TLabel* L_cep = nullptr;
     rtl::TRadioButton* R_endereco1 = nullptr;
+    rtl::TRadioButton* R_endereco2 = nullptr;
+    rtl::TLabel* L_cep = nullptr;
+    rtl::TButton* b_confirmar = nullptr;
 
     TXMLCadastro XMLCadastro;
 
-    int ConsultaCNPJ(double CodigoEmpresa, const std::string& CNPJ, const std::string& UF);
+    int ConsultaCNPJ(double CodigoEmpresa, const std::string& CNPJ, const std::string& UF) override;
+    // Shows the window modally: the user picks the state, looks the CNPJ up and confirms the
+    // registry's address or the postal code's. The window's result (_Resultado).
+    int ConsultaNovoCNPJ(double CodigoEmpresa, const std::string& CNPJ) override;
+    const TXMLCadastro& Cadastro() const override { return XMLCadastro; }
     void Inicializa(double CodigoEmpresa);
     std::string NomeDocumento() const { return kortavo::NomeDocumento(_TipoDocumento); }
 
+    // The postal-code lookup the window uses from now on (tests put a double in its place).
+    void TrocaConsultaCEP(std::unique_ptr<TConsultaCEP> consulta) { _F_CEP = std::move(consulta); }
+
 private:
+    void FormShow(rtl::TObject* Sender);
+    void cmbUFKeyPress(rtl::TObject* Sender, char& Key);
+    void cxButton1Click(rtl::TObject* Sender);
+    void b_confirmarClick(rtl::TObject* Sender);
+
     // The answer for (CNPJ, UF) from the cache or the gateway, or the reason there is none.
     bool ConsultaCadastro(const std::string& CNPJ, const std::string& UF, std::string& xml,
                           std::string& motivo);
@@ -101,6 +154,12 @@ private:
     TTipoDocumentoConsulta _TipoDocumento = TTipoDocumentoConsulta::tdCNPJ;
     std::string _Documento;
     int _Resultado = -1;
+    std::unique_ptr<TConsultaCEP> _F_CEP;
+    int v_Height = 0;
 };
+
+// A lookup window of its own (owner may be null), for programs that load the library and reach it
+// by this function's symbol.
+IConsultaCadastro* NovaConsultaCadastro(rtl::TComponent* owner);
 
 } // namespace kortavo

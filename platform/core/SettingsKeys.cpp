@@ -18,6 +18,7 @@ constexpr std::string_view kKnownKeys[] = {
     "database.password",
     "server.alias.", // server.alias.<NAME>
     "demo.password",
+    "demo.registry_gateway", // a real NF-e gateway for the host's demonstration instead of its stand-in
     "print.output_dir",
     "print.queue",
     "print.lp_command",

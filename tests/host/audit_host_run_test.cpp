@@ -56,6 +56,7 @@ TEST_F(AuditHostRun, FirstRunCreatesTheDatabaseAndWalksEveryStepInOrder) {
         "WSCargas: 1 interface(s), 101 operações, 468 classes de registro, 89 arrays, 91 enumerações, 117 "
         "nomes "
         "de item",
+        "Consulta de cadastro na Sefaz (TF_SEFAZ)",
         "Ex_F_DigitacaoPedido",
         "ex_impressao_certificado_sanitario_avulso_quenlivaro: impresso",
         "ex_impressao_certificado_sanitario_talovrin: impresso",
@@ -73,7 +74,7 @@ TEST_F(AuditHostRun, FirstRunCreatesTheDatabaseAndWalksEveryStepInOrder) {
         "Empresa | Data | Chave | Espécie | Documento | Descrição",
         "rodapé: Total:",
         "inconsistências que restaram no servidor: 0",
-        "[12] LibExit",
+        "[13] LibExit",
         "descarregada",
         "fim da demonstração",
     };

@@ -86,7 +86,7 @@ TEST_F(HostFailures, ScriptStepsThatNeverRanNameTheirLineAndFailTheRun) {
         EXPECT_EQ(e.saida, 1) << c.nome << "\n" << e.texto;
         EXPECT_NE(e.texto.find(c.falha), std::string::npos) << c.nome << "\n" << e.texto;
         // The status comes after the whole transcript.
-        EXPECT_NE(e.texto.find("[13] Descarga da biblioteca"), std::string::npos) << c.nome;
+        EXPECT_NE(e.texto.find("[14] Descarga da biblioteca"), std::string::npos) << c.nome;
         EXPECT_NE(e.texto.find("fim da demonstração, com falhas"), std::string::npos) << c.nome;
     }
     const Execucao bom = ComRoteiro(Arquivo("roteiro.txt", erro + resto));

@@ -121,11 +121,11 @@ TEST_F(SefazConsultaTest, FailuresAreNoUsableAnswerAndNeverCached) {
         int status;
         std::string corpo;
     };
-    for (const Caso& c :
-         {Caso{"sem cStat", 200, "<retConsCad><xMotivo>x</xMotivo></retConsCad>"},
-          Caso{"html", 200, "<html><body>Erro</body></html>"},
-          Caso{"excecao", 200, "EspdManNFeException|UF sem servico de consulta;"}, Caso{"401", 401, "negado"},
-          Caso{"404", 404, "nada"}, Caso{"500", 500, "erro"}, Caso{"503", 503, "fora"}}) {
+    for (const Caso& c : {Caso{"sem cStat", 200, "<retConsCad><xMotivo>x</xMotivo></retConsCad>"},
+                          Caso{"html", 200, "<html><body>Erro</body></html>"},
+                          Caso{"excecao", 200, "EspdManNFeException|UF sem servico de consulta;"},
+                          Caso{"401", 401, "negado"}, Caso{"texto", 200, "servico fora do ar"},
+                          Caso{"404", 404, "nada"}, Caso{"500", 500, "erro"}, Caso{"503", 503, "fora"}}) {
         servidor.Reply({c.status, "text/xml", c.corpo, 0});
         EXPECT_EQ(sefaz->ConsultaCNPJ(1, "A", "SP"), kCadastroSemResposta) << c.nome;
         EXPECT_EQ(sefaz->XMLCadastro.SituacaoRetorno, "") << c.nome;
@@ -144,6 +144,34 @@ TEST_F(SefazConsultaTest, FailuresAreNoUsableAnswerAndNeverCached) {
     EXPECT_EQ(sefaz->ConsultaCNPJ(1, "A", "SP"), kCadastroSemResposta);
     EXPECT_EQ(sefaz->XMLCadastro.MotivoRetorno, "Parametros NFE não configurado para a empresa");
     EXPECT_EQ(Cache(), 0);
+}
+
+// Faults of the transport: a truncated body, certificates nobody trusts or made for another host,
+// and a gateway that never answers (the lookup's own 12-second read time-out).
+TEST_F(SefazConsultaTest, TransportFaultsAreNoUsableAnswerAndNeverCached) {
+    testsupport::TestCertificates certs;
+    rtl::Settings::Instance().Set("http.ca_file", certs.CAFile);
+    const auto Falha = [&](const std::string& caso) {
+        EXPECT_EQ(sefaz->ConsultaCNPJ(1, "A", "SP"), kCadastroSemResposta) << caso;
+        EXPECT_EQ(sefaz->XMLCadastro.SituacaoRetorno, "") << caso;
+        EXPECT_FALSE(sefaz->XMLCadastro.MotivoRetorno.empty()) << caso;
+        EXPECT_EQ(sefaz->XMLCadastro.MotivoRetorno.find("senha-edoc"), std::string::npos) << caso;
+        EXPECT_EQ(Cache(), 0) << caso;
+    };
+    testsupport::RawResponder curto(
+        "HTTP/1.1 200 OK\r\nContent-Length: 400\r\n\r\n<retConsCad><cStat>111</cStat>");
+    Parametros("127.0.0.1", curto.Port());
+    Falha("truncado");
+    for (const std::string* cert : {&certs.SelfSignedCert, &certs.OtherHostCert}) {
+        LocalHttpServer tls(*cert, certs.ServerKey);
+        tls.Reply({200, "text/xml", Resposta111(), 0});
+        Parametros("https://127.0.0.1", tls.Port());
+        Falha(*cert);
+        EXPECT_TRUE(tls.Requests().empty());
+    }
+    testsupport::RawResponder mudo("", false);
+    Parametros("127.0.0.1", mudo.Port());
+    Falha("sem resposta");
 }
 
 TEST_F(SefazConsultaTest, AnotherAuthorityStatusIsMinusOne) {
