@@ -34,7 +34,7 @@ inline const std::vector<std::pair<std::string, std::string>>& ColunasCertificad
         {"SIF_EMPRESA", "123"}, {"NOME_FANTASIA", "DEMO"}, {"MEIO_TRANSPORTE", "CAMINHAO ABC1234"},
         {"PLACA_VEICULO", "ABC1234"}, {"PLACAS", "ABC1234"}, {"HORA_LACRE", "08:30"},
         {"NUMERO_LACRE", "L-77"}, {"OBSERVACAO_CERTIFICADO", ""}, {"SEQUENCIAL_PEDIDO", "1"},
-        {"SEQUENCIAL_PRODUTO", "1"}, {"producao_validade_produto", ""}};
+        {"SEQUENCIAL_PRODUTO", "1"}, {"producao_validade_produto", ""}, {"DATA_EMISSAO", "2026-03-05"}};
     return colunas;
 }
 
@@ -58,6 +58,8 @@ inline std::string SelecaoCertificado(const std::vector<LinhaCertificado>& linha
             primeira = false;
             if (nome == "PESO" || nome == "QUANTIDADE")
                 s += "TO_NUMBER(" + Literal(v) + ") " + nome;
+            else if (nome == "DATA_EMISSAO")
+                s += "TO_DATE(" + Literal(v) + ", 'YYYY-MM-DD') " + nome;
             else
                 s += (v.empty() ? std::string("CAST(NULL AS VARCHAR2(400))") : Literal(v)) + " " + nome;
         }
