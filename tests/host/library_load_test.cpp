@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,14 @@ TEST_F(HostLibrary, EveryPrintExportForwardsToItsRoutine) {
         {"ex_impressao_guia_transito_qzt_alimentos", "ImprimeGuiaTransitoQztAlimentos", false},
     };
     EXPECT_EQ(std::size(exportacoes), 38u);
+    const std::set<std::string> prontas = {
+        "ImprimeCertificadoSanitarioPelvoro",     "ImprimeCertificadoSanitarioDorvanil",
+        "ImprimeCertificadoSanitarioOlvenco",     "ImprimeCertificadoSanitarioWqnBeef",
+        "ImprimeCertificadoSanitarioQztAlimentos", "ImprimeGuiaTransitoPelvoro",
+        "ImprimeGuiaTransitoDorvanil",            "ImprimeGuiaTransitoWqnBeef",
+        "ImprimeGuiaTransitoQztAlimentos",        "ImprimeGuiaTransitoZimbet",
+        "ImprimeGuiaTransitoDurbo",               "ImprimeGuiaTransitoOlvenco",
+        "ImprimeGuiaTransitoZimbetPentrovilan"};
     for (const Exportacao& e : exportacoes) {
         const std::string erro = MensagemDe([&] {
             if (e.avulsa)
@@ -227,8 +236,12 @@ TEST_F(HostLibrary, EveryPrintExportForwardsToItsRoutine) {
             else
                 kortavo.Simbolo<void(host::TF_CertificadoInspecao*&)>(e.nome)(certificado);
         });
-        // A layout already in prints (and raises nothing); one still missing is named.
-        if (!erro.empty()) {
+        // A layout already in is reached (what it raises on this blank window is its own); one still
+        // missing is named.
+        const bool naoDisponivel = erro.find("(rotina ") != std::string::npos;
+        if (prontas.count(e.rotina) > 0) {
+            EXPECT_FALSE(naoDisponivel) << e.nome << ": " << erro;
+        } else if (!erro.empty()) {
             EXPECT_NE(erro.find(std::string("(rotina ") + e.rotina + ")"), std::string::npos) << e.nome;
         }
     }
