@@ -47,8 +47,6 @@ void GaranteRemessa(Demonstracao& d) {
     std::stringstream texto;
     texto << in.rdbuf();
     d.banco->runScript(texto.str());
-    // The session's open transaction still reads from before the script: end it to see the shipment.
-    d.sessao->commit();
     d.t.Linha("remessa de demonstração dos certificados: romaneio 900");
 }
 

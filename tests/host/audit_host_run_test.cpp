@@ -57,7 +57,7 @@ TEST_F(AuditHostRun, FirstRunCreatesTheDatabaseAndWalksEveryStepInOrder) {
         "nomes "
         "de item",
         "Ex_F_DigitacaoPedido",
-        "25 de 38 documentos",
+        "38 de 38 documentos",
         "janela: F_Erro (TF_Erro) \"Mensagem\"",
         "****** Mensagem Exibida ******",
         "****** Mensagem Técnica ******",
