@@ -23,5 +23,7 @@ void ImprimeQuadroGuiaZimbet(TF_CertificadoInspecao& janela);
 void ImprimeQuadroGuiaOlvenco(TF_CertificadoInspecao& janela);
 void ImprimeQuadroGuiaDurbo(TF_CertificadoInspecao& janela);
 void ImprimeRodapeGuia(TF_CertificadoInspecao& janela);
+// The Olvenco certificate's page frame, columns from ColunaBase.
+void ImprimeCorpoCertificadoOlvenco(TF_CertificadoInspecao& janela);
 
 } // namespace kortavo

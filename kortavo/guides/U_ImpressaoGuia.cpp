@@ -207,14 +207,14 @@ void ImprimeFatiasUnidas(Pagina& p, rtl::TRDprint& impressora, const std::string
 }
 
 void ImprimeLinhasMemo(TF_CertificadoInspecao& janela, Pagina& p, rtl::TRDprint& impressora, const std::string& rotulo,
-                       int coluna, const std::function<void()>& fecha) {
+                       int coluna, const std::function<void()>& fecha, rtl::TTipoFonte fonte) {
     const std::string recuo(rtl::Utf8ToChars(rotulo).size(), ' ');
     bool primeira = true;
     for (const std::string& linha : janela.Memo1->Lines().ToVector()) {
         if (p.Cheia()) fecha();
         if (primeira || p.Linha == p.PrimeiraLinha)
-            impressora.ImpF(p.Linha, coluna, rotulo, {rtl::comp17}, rtl::clNone);
-        impressora.ImpF(p.Linha, coluna, recuo + linha, {rtl::comp17}, rtl::clNone);
+            impressora.ImpF(p.Linha, coluna, rotulo, {fonte}, rtl::clNone);
+        impressora.ImpF(p.Linha, coluna, recuo + linha, {fonte}, rtl::clNone);
         primeira = false;
         ++p.Linha;
     }

@@ -94,7 +94,7 @@ void ImprimeFatiasUnidas(Pagina& p, rtl::TRDprint& impressora, const std::string
                          rtl::TTipoFonte fontePreenchimento = rtl::comp17);
 // Each line of Memo1 on its own line, the label on the first and on the first of each page.
 void ImprimeLinhasMemo(TF_CertificadoInspecao& janela, Pagina& p, rtl::TRDprint& impressora, const std::string& rotulo,
-                       int coluna, const std::function<void()>& fecha);
+                       int coluna, const std::function<void()>& fecha, rtl::TTipoFonte fonte = rtl::comp17);
 
 // Memo slices: the first W characters of the text (padded with the fill pattern to W when it is
 // shorter) leave it; the printed slice is that cut trimmed, its line breaks as blanks.

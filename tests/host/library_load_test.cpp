@@ -175,6 +175,13 @@ bool Disponivel(const std::string& rotina) {
         "ImprimeCertificadoSanitarioTalovrinNorte",    "ImprimeCertificadoSanitarioQuenlivaro",
         "ImprimeGuiaTransitoAvulsoQuenlivaro",         "ImprimeGuiaTransitoTalovrin",
         "ImprimeGuiaTransitoTalovrinNorte",            "ImprimeGuiaTransitoQuenlivaroBeef",
+        "ImprimeCertificadoSanitarioPelvoro",     "ImprimeCertificadoSanitarioDorvanil",
+        "ImprimeCertificadoSanitarioOlvenco",     "ImprimeCertificadoSanitarioWqnBeef",
+        "ImprimeCertificadoSanitarioQztAlimentos", "ImprimeGuiaTransitoPelvoro",
+        "ImprimeGuiaTransitoDorvanil",            "ImprimeGuiaTransitoWqnBeef",
+        "ImprimeGuiaTransitoQztAlimentos",        "ImprimeGuiaTransitoZimbet",
+        "ImprimeGuiaTransitoDurbo",               "ImprimeGuiaTransitoOlvenco",
+        "ImprimeGuiaTransitoZimbetPentrovilan",
     };
     for (const char* d : disponiveis)
         if (rotina == d) return true;

@@ -220,8 +220,8 @@ TEST_F(BoundarySession, PrintExportsNameTheRoutineThatIsNotInYet) {
     Application->CreateForm(janela);
     for (const Caso& c :
          {Caso{&ex_impressao_certificado_sanitario_varnisco, "ImprimeCertificadoSanitarioVarnisco"},
-          Caso{&ex_ImpressaoGuiaTransitoZimbet, "ImprimeGuiaTransitoZimbet"},
-          Caso{&ex_impressao_guia_transito_qzt_alimentos, "ImprimeGuiaTransitoQztAlimentos"}}) {
+          Caso{&ex_impressao_guia_transito_lorvantis, "ImprimeGuiaTransitoLorvantis"},
+          Caso{&ex_impressao_guia_transito_trelmavok, "ImprimeGuiaTransitoTrelmavok"}}) {
         try {
             c.exporta(janela);
             ADD_FAILURE() << c.rotina << " printed";
