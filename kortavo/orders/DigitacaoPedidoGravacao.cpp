@@ -121,6 +121,8 @@ void TF_DigitacaoPedido::LigaEventosPedido() {
 }
 
 void TF_DigitacaoPedido::MainTableAfterInsert(rtl::TDataSet*) {
+    // The defaults belong to the order the header window starts.
+    if (F_DigitacaoPedidoDetalhe == nullptr) return;
     rtl::TQuery& m = *MainTable;
     auto poe = [&m](const char* campo, const rtl::Variant& v) {
         // Columns the list does not select are not written by the order's insert either.
