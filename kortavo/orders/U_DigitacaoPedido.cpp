@@ -182,6 +182,8 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(rtl::TComponent* owner) : TF_EntryGrid5(o
         ":OLD_SEQUENCIAL_PEDIDO");
     Q_Observacoes->SetCachedUpdates(true);
     Q_Observacoes->UpdateObject = UPD_Observacoes.get();
+    DS_Observacoes = std::make_unique<rtl::TDataSource>("DS_Observacoes");
+    DS_Observacoes->SetDataSet(Q_Observacoes.get());
     Consulta(Q_ItemPedido, "Q_ItemPedido", TextoItensPedido());
     Q_ItemPedido->SetCachedUpdates(true);
     DS_ItemPedido = std::make_unique<rtl::TDataSource>("DS_ItemPedido");
@@ -198,7 +200,7 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(rtl::TComponent* owner) : TF_EntryGrid5(o
     UPD_MainTable->ModifySQL.SetText(TextoAlteracaoPedido());
     UPD_MainTable->DeleteSQL.SetText(TextoExclusaoPedido());
     // A print mark is the one edit the list makes itself; it never runs the save checks.
-    MainTable->BeforePost = [this](rtl::TDataSet*) {
+    MainTable->BeforePost = [this](rtl::TDataSet* DataSet) {
         if (vSelecao) return;
         bool soMarca = MainTable->State() == rtl::dsEdit;
         for (int i = 0; soMarca && i < MainTable->FieldCount(); ++i) {
@@ -214,6 +216,7 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(rtl::TComponent* owner) : TF_EntryGrid5(o
             marcaDaCelula_ = true;
             vSelecao = true;
         }
+        if (!vSelecao && validarGravacaoPedido) MainTableBeforePost(DataSet);
     };
 
     // Filter panel.
@@ -424,17 +427,24 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(rtl::TComponent* owner) : TF_EntryGrid5(o
     B_Expandir->OnClick = [this](rtl::TObject*) { view_Pedido->ExpandAll(); };
     B_Recolher->OnClick = [this](rtl::TObject*) { view_Pedido->CollapseAll(); };
 
+    LigaEventosPedido();
     F_DigitacaoPedido = this;
 }
 
 TF_DigitacaoPedido::~TF_DigitacaoPedido() {
     if (F_DigitacaoPedido == this) F_DigitacaoPedido = nullptr;
     MainTable->BeforePost = nullptr;
+    MainTable->AfterInsert = nullptr;
+    MainTable->OnNewRecord = nullptr;
+    MainTable->BeforeEdit = nullptr;
+    MainTable->AfterCancel = nullptr;
+    Q_Observacoes->AfterPost = nullptr;
     Q_Empresa->AfterOpen = nullptr;
     Q_Empresa->AfterScroll = nullptr;
     // The grid views went with the window's components; the sources are ours.
     DS_ItemPedido->SetDataSet(nullptr);
     DS_Empresa->SetDataSet(nullptr);
+    DS_Observacoes->SetDataSet(nullptr);
 }
 
 std::array<rtl::TCheckBox*, 8> TF_DigitacaoPedido::CaixasSituacao() const {
@@ -528,11 +538,6 @@ bool TF_DigitacaoPedido::validaClienteInadimplenteRomaneio() {
     return false;
 }
 
-void TF_DigitacaoPedido::geraRegistroNumeroReservado() {}
-
-void TF_DigitacaoPedido::B_AlteraClick(rtl::TObject* Sender) {
-    TF_EntryGrid5::B_AlteraClick(Sender);
-}
 
 // ---- search ------------------------------------------------------------------------------------
 
@@ -691,6 +696,7 @@ void TF_DigitacaoPedido::MainTableAfterOpen(rtl::TDataSet* DataSet) {
 
 void TF_DigitacaoPedido::MainTableAfterPost(rtl::TDataSet* DataSet) {
     TF_EntryGrid5::MainTableAfterPost(DataSet);
+    if (!vSelecao && validarGravacaoPedido) MainTableAfterPostPedido();
     if (!marcaDaCelula_) return;
     marcaDaCelula_ = false;
     vSelecao = false;

@@ -31,6 +31,7 @@ public:
     std::unique_ptr<rtl::TQuery> Q_Funcionario;
     std::unique_ptr<rtl::TUpdateSQL> UPD_Observacoes;
     std::unique_ptr<rtl::TQuery> Q_Observacoes;
+    std::unique_ptr<rtl::TDataSource> DS_Observacoes;
     std::unique_ptr<rtl::TQuery> Q_ItemPedido;
     std::unique_ptr<rtl::TDataSource> DS_ItemPedido;
     std::unique_ptr<rtl::TQuery> Q_Nota_Saida;
@@ -118,6 +119,7 @@ public:
     void FormShow(rtl::TObject* Sender) override;
     void FormDestroy(rtl::TObject* Sender) override;
     void B_LocalizaClick(rtl::TObject* Sender) override;
+    void B_NovoClick(rtl::TObject* Sender) override;
     void B_AlteraClick(rtl::TObject* Sender) override;
     void MainTableAfterOpen(rtl::TDataSet* DataSet) override;
     void MainTableAfterPost(rtl::TDataSet* DataSet) override;
@@ -142,10 +144,24 @@ public:
     void B_InverterSelecaoClick(rtl::TObject* Sender);
     void B_ExportarClick(rtl::TObject* Sender);
 
+    // The order record's handlers: new-order defaults, save checks, after-save limits.
+    void MainTableAfterInsert(rtl::TDataSet* DataSet);
+    void MainTableBeforePost(rtl::TDataSet* DataSet);
+    void MainTableNewRecord(rtl::TDataSet* DataSet);
+    void MainTableBeforeEdit(rtl::TDataSet* DataSet);
+    void MainTableAfterCancel(rtl::TDataSet* DataSet);
+    void Q_ObservacoesAfterPost(rtl::TDataSet* DataSet);
+    void verificaPedidoPedentes();
+    void verificaPedidoEntregaFutura();
+    rtl::TDateTime SomaDiasUteis(int dias, rtl::TDateTime data);
+
     // The eight situation boxes in the order the search reads them.
     std::array<rtl::TCheckBox*, 8> CaixasSituacao() const;
 
 private:
+    void LigaEventosPedido();
+    void MainTableAfterPostPedido();
+    void RetornaAoPedido();
     void EmpresaMudou();
     void HabilitaFiltros();
     void AjustaBotoesPedido();

@@ -1,0 +1,331 @@
+// TF_DigitacaoPedidoDetalhe: the record window in which one sales order is typed or changed. It
+// edits the order list's current MainTable row and observations, holds the order's items and the
+// customer's credit position, and saves through the record-window base.
+#pragma once
+
+#include "kortavo/framework/C_DetailGrid5.h"
+#include "platform/data/DBTables.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/DBCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/cxGrid.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace kortavo {
+
+// The currency index of the order's price table, shared by the header and item windows.
+extern double vIndiceDolar;
+
+class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5 {
+public:
+    explicit TF_DigitacaoPedidoDetalhe(rtl::TComponent* owner);
+    ~TF_DigitacaoPedidoDetalhe() override;
+    std::string ClassName() const override { return "TF_DigitacaoPedidoDetalhe"; }
+
+    // ---- layout ----
+    rtl::TSpeedButton* B_FecharPedido;
+    rtl::TPanel* Panel_Abaixo_DbEdits;
+    rtl::TDBText* DBTextNumeroPedido;
+    rtl::TDBText* txtSituacaoPedido;
+    rtl::TDBText* DBTextEmpresa;
+    rtl::TDBText* DBTextEmissao;
+    rtl::TDBText* DBTextRegiao;
+    rtl::TDBText* DBTextCriacao;
+    rtl::TPanel* Panel_Secao;
+    rtl::TDBEdit* DBEdit9;
+    rtl::TSpeedButton* b_secao;
+    rtl::TPanel* Panel_Categoria_Tabela_Condi_Esp;
+    rtl::TPanel* pnlNotaDevolucao;
+    rtl::TDBEdit* DBNotaDevolucao;
+    rtl::TSpeedButton* b_nota_dev;
+    rtl::TPanel* pnlDataEntrega;
+    rtl::TCheckBox* CheckBox1;
+    rtl::TDBDateEdit* AdrockDBDateTimeEdit1;
+    rtl::TPanel* Panel4;
+    rtl::TDBEdit* DBEdit3;
+    rtl::TSpeedButton* B_Categoria;
+    rtl::TDBEdit* DBEdit5;
+    rtl::TSpeedButton* B_TabelaPreco;
+    rtl::TDBEdit* DBEdit6;
+    rtl::TSpeedButton* B_CondicaoPagamento;
+    rtl::TDBEdit* DBEdit11;
+    rtl::TSpeedButton* B_EspeciePagamento;
+    rtl::TPanel* Panel_AgenteCliente;
+    rtl::TDBEdit* DBEdit4;
+    rtl::TSpeedButton* B_Cliente;
+    rtl::TDBEdit* DBEdit1;
+    rtl::TSpeedButton* b_representante;
+    rtl::TPanel* Panel_EquipeVenda;
+    rtl::TDBEdit* dbEquipeVenda;
+    rtl::TSpeedButton* b_EquipeVenda;
+
+    rtl::TPageControl* PageControl1;
+    rtl::TTabSheet* Tab_Produto;
+    rtl::TTabSheet* TabSheet1;
+    rtl::TTabSheet* Tab_LocalEntrega;
+    rtl::TTabSheet* TabFretes;
+    rtl::TTabSheet* Tab_Exp;
+    rtl::TTabSheet* tabRemessaContaOrdem;
+    rtl::TTabSheet* tabDistribuicaoRede;
+    rtl::TTabSheet* tabComissao;
+
+    // Products page.
+    rtl::TcxGrid* cxGridItens;
+    rtl::TcxGridDBTableView* cxGridItensDBTV;
+    rtl::TPanel* pnlMensagemGrid;
+    rtl::TPanel* Panel2;
+    rtl::TSpeedButton* B_Adiciona;
+    rtl::TSpeedButton* B_Altera;
+    rtl::TSpeedButton* B_Exclui;
+    rtl::TSpeedButton* btnListaCortesProdutos;
+    rtl::TSpeedButton* btnCortarProdutoPedido;
+    rtl::TSpeedButton* btnLiberarPrecoVenda;
+    rtl::TPopupMenu* PopupMenu5;
+    rtl::TMenuItem* Adiciona2;
+    rtl::TMenuItem* Modifica2;
+    rtl::TMenuItem* Exclui2;
+    rtl::TMenuItem* ListadeCortesdeProdutos1;
+    rtl::TMenuItem* CortarProduto1;
+    rtl::TMenuItem* IncluirProdutoBoletimOcorrencia1;
+    rtl::TMenuItem* IncluirProdutoComposicao1;
+    rtl::TGroupBox* gbAdicionaItensBO;
+    rtl::TDBText* DBTextPeso;
+
+    // Discounts, delivery, freight, export, remittance, distribution and commission pages.
+    rtl::TDBEdit* DBEditDescontoPromocional;
+    rtl::TDBEdit* DBEditDescontoEspecial;
+    rtl::TDBEdit* DBEditDescontoDuplicata;
+    rtl::TPanel* pnlOrdem;
+    rtl::TDBEdit* DBEdit12;
+    rtl::TPanel* pnlNumeroReservado;
+    rtl::TPageControl* PageControl2;
+    rtl::TTabSheet* TbS_Local;
+    rtl::TTabSheet* TbS_HistoricoReentrega;
+    rtl::TCheckBox* check_enderecoprincipal;
+    rtl::TCheckBox* check_outro;
+    rtl::TDBLookupComboBox* DBLookupComboBox2;
+    rtl::TLabel* lb_bairro_local_entrega;
+    rtl::TLabel* lb_cidade_local_entrega;
+    rtl::TLabel* lb_cep_local_entrega;
+    rtl::TLabel* lb_uf_local_entrega;
+    rtl::TcxGrid* grdHistoricoReentrega;
+    rtl::TcxGridDBTableView* grdHistoricoReentregaDBTV;
+    rtl::TCheckBox* chkCobrarFrete;
+    rtl::TLabel* lblValorFrete;
+    rtl::TDBEdit* edtValorFrete;
+    rtl::TDBLookupComboBox* dblkModalidadeFrete;
+    rtl::TDBEdit* DBEdit14;
+    rtl::TDBMemo* DBMemo6;
+    rtl::TCheckBox* ckbDistribuicaoRede;
+    rtl::TcxGrid* grdDistribuicao;
+    rtl::TcxGridDBTableView* grdDistribuicaoDBTV;
+    rtl::TcxGrid* grdComissao;
+    rtl::TcxGridDBTableView* grdComissaoDBTV;
+
+    // Customer situation and registry boxes.
+    rtl::TGroupBox* gbSituacaoCliente;
+    rtl::TLabel* Label20;
+    rtl::TDBText* dbLimitePedidoR;
+    rtl::TDBText* dbLimiteCreditoR;
+    rtl::TDBText* dbTolLimiteCreditoR;
+    rtl::TDBText* dbDebitoR;
+    rtl::TDBText* dbSaldoR;
+    rtl::TDBText* dbPedPendenteR;
+    rtl::TDBText* dbLimiteCreditoC;
+    rtl::TDBText* dbTolLimiteCreditoC;
+    rtl::TDBText* dbSaldoC;
+    rtl::TDBText* dbLimitePedidoC;
+    rtl::TDBText* dbPedPendenteC;
+    rtl::TDBText* dbObsAtualizacaoLimiteCredito;
+    rtl::TSpeedButton* btnAtualizaLimiteCredito;
+    rtl::TSpeedButton* B_SolicitaCredito;
+    rtl::TPanel* pnlLogoAnaliseCredito;
+    rtl::TDBImage* imgLogoAnaliseCredito;
+    rtl::TPanel* pnlSituacaoPagamento;
+    rtl::TGroupBox* gbConsultaSefaz;
+    rtl::TLabel* txtSituacaoConsultaSefaz;
+    rtl::TButton* btnHabilitaPedido;
+
+    // Observations.
+    rtl::TPanel* pnObervacao;
+    rtl::TGroupBox* gbObservacaoPedido;
+    rtl::TDBMemo* DBMemo5;
+    rtl::TGroupBox* gbObservacaoExpedicao;
+    rtl::TDBMemo* DBMemo1;
+    rtl::TGroupBox* gbObservacaoCorpoNota;
+    rtl::TDBMemo* DBMemo2;
+    rtl::TGroupBox* gbObservacaoFaturamento;
+    rtl::TDBMemo* DBMemo3;
+
+    // ---- datasets ----
+    std::unique_ptr<rtl::TQuery> Q_Item_Pedido;
+    std::unique_ptr<rtl::TUpdateSQL> UpdQ_Item_Pedido;
+    std::unique_ptr<rtl::TDataSource> DSQ_Item_Pedido;
+    std::unique_ptr<rtl::TQuery> Q_Peso;
+    std::unique_ptr<rtl::TDataSource> DSQ_Peso;
+    std::unique_ptr<rtl::TQuery> Q_Credito_Cliente;
+    std::unique_ptr<rtl::TDataSource> DsQ_Credito_Cliente;
+    std::unique_ptr<rtl::TQuery> Q_CreditoCliente;
+    std::unique_ptr<rtl::TQuery> Q_CreditoClienteRPL;
+    std::unique_ptr<rtl::TStoredProc> prcAtualizaHistCreditoCliente;
+    std::unique_ptr<rtl::TQuery> Q_Cliente;
+    std::unique_ptr<rtl::TQuery> Q_Categoria;
+    std::unique_ptr<rtl::TQuery> Q_LocalEntrega;
+    std::unique_ptr<rtl::TDataSource> DS_LocalEntrega;
+    std::unique_ptr<rtl::TQuery> Q_HistoricoReentrega;
+    std::unique_ptr<rtl::TDataSource> DS_HistoricoReentrega;
+    std::unique_ptr<rtl::TQuery> Q_ValidaBotaoSolicitaCredito;
+    std::unique_ptr<rtl::TQuery> Q_LogoAnaliseCredito;
+    std::unique_ptr<rtl::TDataSource> DsLogoAnaliseCredito;
+    std::unique_ptr<rtl::TQuery> Q_Pedidos_Dia;
+    std::unique_ptr<rtl::TQuery> Q_PPL_TABELA_PRECO;
+    std::unique_ptr<rtl::TQuery> Q_ItemDistribuicaoRede;
+    std::unique_ptr<rtl::TDataSource> DS_ItemDistribuicaoRede;
+    std::unique_ptr<rtl::TQuery> Q_UpdateItemPedido;
+    std::unique_ptr<rtl::TQuery> Q_ItemComissao;
+    std::unique_ptr<rtl::TDataSource> DS_ItemComissao;
+    std::unique_ptr<rtl::TQuery> Q_RepresentanteConectado;
+
+    // ---- working fields ----
+    bool Categoria_OK = false;
+    bool GravandoPedido = false;
+    bool FechandoPedido = false;
+    int limite_itens_pedido = 0;
+    int especie_pagamento_cliente = 0;
+    int especie_pagamento_cliente_padrao = 0;
+    double sequencial_linha = 0;
+    double old_sequencial_produto = 0;
+    double qtd_item_expedido = 0;
+    bool modifica_item = false;
+    bool inseriu = false;
+    int realiza_consulta = 1;
+    double promocional_ate = 0, especial_ate = 0, financeiro_ate = 0;
+    double vcodClienteAntigo = 0, vcodClienteNovo = 0;
+    bool vExecutouAtualizacaoLimiteCredCliente = false;
+    bool permiteFechar = true;
+    bool exibeMensagem = true;
+    bool necessitaAprovacao = false;
+    bool FEdicaoDoRomaneio = false;
+    int vFiltroCategoriaVenda = 0;
+    std::string vFiltro_digitacao_pedido;
+    std::string vCota_Estoque_Segmentar;
+    rtl::Variant vUtilizaReplicacaoDados;
+    rtl::Variant vUtilizaLimiteCreditoRpl;
+    int vExigeInfPedidoCompraXML = 0;
+    int vExigeInfQtdeAuxiliar = 0;
+    bool v_gerado_automatico_ordem_transferencia = false;
+    bool vPERMITE_LIBERAR_PRECO_VENDA = false;
+    bool vValidarCotaEstoqueComercial = false;
+    // The price-release list comes with the price releases; nil until then.
+    rtl::TForm* F_LiberacaoPreco = nullptr;
+
+    // ---- life cycle ----
+    void FormCreate(rtl::TObject* Sender) override;
+    void FormShow(rtl::TObject* Sender) override;
+    void FormActivate(rtl::TObject* Sender) override;
+    void FormClose(rtl::TObject* Sender, rtl::TCloseAction& Action) override;
+    void FormDestroy(rtl::TObject* Sender);
+    void B_NovoClick(rtl::TObject* Sender) override;
+    void B_GravaClick(rtl::TObject* Sender) override;
+    void B_SairClick(rtl::TObject* Sender) override;
+    void PageControl1Change(rtl::TObject* Sender);
+    void GravaObservacoesPedido(bool Exclusao);
+
+    // ---- items ----
+    double QuantidadeItensPedido(double seqPedido);
+    bool alterarPedido();
+    void Q_Item_PedidoBeforeOpen(rtl::TDataSet* DataSet);
+    void Q_Item_PedidoAfterOpen(rtl::TDataSet* DataSet);
+    void Q_Item_PedidoBeforeInsert(rtl::TDataSet* DataSet);
+    void Q_Item_PedidoAfterInsert(rtl::TDataSet* DataSet);
+    void Q_Item_PedidoAfterPost(rtl::TDataSet* DataSet);
+    void Q_Item_PedidoBeforeDelete(rtl::TDataSet* DataSet);
+    void Q_Item_PedidoAfterDelete(rtl::TDataSet* DataSet);
+    void AbreItens();
+    // The minimum price the grid shows for an item ("" before the grid was filled).
+    std::string PrecoMinimoExibido(double item) const;
+    // The statement texts the window swaps into the item update object.
+    std::string vUpdateItemPedidoTexto() const { return vUpdateItemPedido; }
+
+    // ---- credit ----
+    virtual bool UltrapassouLimiteCredito(double valorPendente, bool atualizaItem);
+    virtual bool UltrapassouLimitePedido(double valorPendente);
+    virtual bool UltrapassouLimiteDia(double valorPendente);
+    void btnAtualizaLimiteCreditoClick(rtl::TObject* Sender);
+    // The pause between attempts of the credit-history refresh; tests put a clock of their own.
+    std::function<void(int ms)> Pausa;
+
+    // ---- routines the other header and item routines fill ----
+    virtual void ValidaIndiceDolar() {}
+    virtual void ConfiguraAbasCategoria() {}
+    virtual void Visualiza_Descontos() {}
+    virtual void ExibeNumeroReservado() {}
+    virtual void HabilitaDataEntrega() {}
+    virtual rtl::Variant BuscaEquipeVendaPadrao(double) { return rtl::Variant::Null(); }
+    virtual void dbEquipeVendaExit(rtl::TObject*) {}
+    virtual void AjustaPainelSituacaoCliente() {}
+    virtual void VerificaOrdemTransferencia(double) {}
+    virtual void BloqueiaPedidoOrdemTransferencia() {}
+    virtual void ConfiguraQuantidadePrevista() {}
+    virtual void AplicaSituacaoEdicao() {}
+    virtual void atualizaCorSituacaoPedido() {}
+    virtual void CarregaModalidadeFrete() {}
+    virtual void dblkModalidadeFreteCloseUp(rtl::TObject*) {}
+    virtual void AjustaAlturaCabecalho() {}
+    virtual bool PedidoOrigemSemNotaAutorizada() { return false; }
+    virtual bool ativaConsultaSEFAZ(double) { return false; }
+    virtual void ValidaPedidoMinimo() {}
+    virtual void ValidaPedidoCliente() {}
+    virtual void ValidaFecharAutomatico() {}
+    virtual void GeraSuperLinkCartao() {}
+    virtual void FechaPedido() {}
+    virtual void AtualizaGradeDistribuicao() {}
+    virtual void HabilitaCondicaoPagamento() {}
+    virtual void Q_Item_PedidoBeforePost(rtl::TDataSet*) {}
+    virtual void Q_Item_PedidoAfterScroll(rtl::TDataSet*) {}
+
+protected:
+    void AtualizaCreditoCliente();
+    void ConfiguraPainelCreditoRede();
+    void AbreTabelaPrecoProduto(const rtl::Variant& tabela, const rtl::Variant& produto, double quantidade,
+                                const rtl::Variant& linha, const rtl::Variant& item,
+                                const rtl::Variant& campanha);
+    void AtualizaPrecoMinimoGrade();
+    void Q_Credito_ClienteAfterOpen(rtl::TDataSet* DataSet);
+
+    bool sair = false;
+    bool Agente_OK = false, Cliente_OK = false, TabelaPreco_OK = false, CondicaoPagamento_OK = false,
+         EspeciePagamento_OK = false, NotaDevolucao_Ok = true, Secao_OK = false, QuantidadePrevista_OK = true,
+         DataEntrega_OK = true;
+    bool vRepresentanteDigitando = false;
+    double vCodigoRepresentanteConectado = 0;
+    std::string vTipoRepresentante;
+    std::string vUpdateItemPedido;
+    std::string vUf_Cliente;
+    double v_codigo_pais_empresa = 0, v_total_itens_nota = 0;
+
+private:
+    rtl::TQuery& Pedido() const;
+    bool Inserindo() const;
+    void PreencheLocalEntrega();
+    void CriaCredito();
+
+    std::map<double, std::string> precoMinimoGrade_;
+    bool exclusaoPropria_ = false;
+};
+
+extern TF_DigitacaoPedidoDetalhe* F_DigitacaoPedidoDetalhe;
+
+// Statement texts of the item dataset.
+std::string TextoItemPedido();
+std::string TextoInsercaoItem();
+std::string TextoAlteracaoItem();
+std::string TextoAlteracaoItemComissao();
+std::string TextoExclusaoItem();
+
+} // namespace kortavo
