@@ -19,14 +19,8 @@ namespace {
 using rtl::comp17;
 using rtl::normal;
 
-std::string Coluna(const TF_CertificadoInspecao& j, const char* nome) {
-    return j.Q_Relatorio->FieldByName(nome)->AsString();
-}
-
-void Imprime(TF_CertificadoInspecao& j, int linha, int coluna, const std::string& texto,
-             rtl::TTipoFonte fonte = comp17) {
-    j.RDprint1.ImpF(linha, coluna, texto, {fonte}, rtl::clNone);
-}
+using impressao::Coluna;
+using impressao::Imprime;
 
 std::string Trecho(const std::string& texto, std::size_t inicio, std::size_t quantos) {
     const std::u32string u = rtl::Utf8ToChars(texto);

@@ -14,15 +14,7 @@ using moldura::Geometria;
 using rtl::normal;
 
 Geometria Certificado(int primeira, int porPagina, guia::ColunasItem itens, int largura, int coluna) {
-    Geometria x;
-    x.PrimeiraLinha = primeira;
-    x.LimiteItem = porPagina;
-    x.LimiteObservacao = porPagina;
-    x.Colunas = itens;
-    x.Largura = largura;
-    x.ColunaObservacao = coluna;
-    x.ColunaContinua = 125;
-    return x;
+    return moldura::GeometriaSimples(primeira, porPagina, itens, largura, coluna);
 }
 
 // Pelvoro: the edible page and the inedible one, chosen by the product check.

@@ -16,14 +16,8 @@ namespace {
 using rtl::comp17;
 using rtl::normal;
 
-std::string Coluna(const TF_CertificadoInspecao& j, const char* nome) {
-    return j.Q_Relatorio->FieldByName(nome)->AsString();
-}
-
-void Imprime(TF_CertificadoInspecao& j, int linha, int coluna, const std::string& texto,
-             rtl::TTipoFonte fonte = comp17) {
-    j.RDprint1.ImpF(linha, coluna, texto, {fonte}, rtl::clNone);
-}
+using impressao::Coluna;
+using impressao::Imprime;
 
 std::string Notas(const TF_CertificadoInspecao& j) {
     return j.edit_notas->Text().empty() ? Coluna(j, "NOTAS") : j.edit_notas->Text();

@@ -11,6 +11,18 @@ namespace kortavo {
 
 using host::TF_CertificadoInspecao;
 
+namespace impressao {
+// A column of the window's report statement as text.
+inline std::string Coluna(const TF_CertificadoInspecao& j, const char* nome) {
+    return j.Q_Relatorio->FieldByName(nome)->AsString();
+}
+// A text on RDprint1 in one of its fonts, without colour.
+inline void Imprime(TF_CertificadoInspecao& j, int linha, int coluna, const std::string& texto,
+                    rtl::TTipoFonte fonte = rtl::comp17) {
+    j.RDprint1.ImpF(linha, coluna, texto, {fonte}, rtl::clNone);
+}
+} // namespace impressao
+
 // Billing method C: the configuration's calculo_faturamento reads "METODO_C"; read anew each call.
 bool MetodoFaturamentoC();
 

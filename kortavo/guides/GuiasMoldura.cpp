@@ -47,15 +47,7 @@ const Geometria& GeometriaDorvanil() {
 
 // The three pages of the WqnBeef and QztAlimentos guides differ only in their numbers.
 Geometria GeometriaRodape(int primeira, int porPagina, int largura, int coluna, guia::ColunasItem itens) {
-    Geometria x;
-    x.PrimeiraLinha = primeira;
-    x.LimiteItem = porPagina;
-    x.LimiteObservacao = porPagina;
-    x.Colunas = itens;
-    x.Largura = largura;
-    x.ColunaObservacao = coluna;
-    x.ColunaContinua = 125;
-    return x;
+    return moldura::GeometriaSimples(primeira, porPagina, itens, largura, coluna);
 }
 
 const Geometria& GeometriaWqnBeefCurto() {

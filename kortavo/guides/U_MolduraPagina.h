@@ -34,6 +34,19 @@ struct Geometria {
     bool ContinuaUltimaItem = false;
 };
 
+// The usual page: item and observation lines end together, "CONTINUA..." at column 125.
+inline Geometria GeometriaSimples(int primeira, int porPagina, guia::ColunasItem itens, int largura, int coluna) {
+    Geometria x;
+    x.PrimeiraLinha = primeira;
+    x.LimiteItem = porPagina;
+    x.LimiteObservacao = porPagina;
+    x.Colunas = itens;
+    x.Largura = largura;
+    x.ColunaObservacao = coluna;
+    x.ColunaContinua = 125;
+    return x;
+}
+
 // The state a layout shares with its frame.
 struct Execucao {
     Execucao(TF_CertificadoInspecao& j, const Geometria& g)

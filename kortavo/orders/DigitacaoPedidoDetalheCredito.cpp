@@ -1,6 +1,7 @@
 // TF_DigitacaoPedidoDetalhe: the customer's credit position (local or replicated), its display,
 // and the three limit tests the item checks, the list's save checks and the cuts window ask.
 #include "kortavo/framework/U_MORVA.h"
+#include "kortavo/orders/CamposDetalhe.h"
 #include "kortavo/orders/U_DigitacaoPedido.h"
 #include "kortavo/orders/U_DigitacaoPedidoDetalhe.h"
 #include "platform/core/SysUtils.h"
@@ -10,15 +11,9 @@ namespace kortavo {
 
 namespace {
 
-rtl::Variant Le(rtl::TDataSet& d, const std::string& campo) {
-    rtl::TField* f = d.FindField(campo);
-    return f == nullptr ? rtl::Variant::Null() : f->Value();
-}
+using detalhe::Le;
 
-double Num(rtl::TDataSet& d, const std::string& campo) {
-    const rtl::Variant v = Le(d, campo);
-    return v.IsNullOrEmpty() ? 0 : v.AsFloat();
-}
+using detalhe::Num;
 
 // The value of the items of one order, by the item rule with the product's own unit and net weight.
 const char* const kValorItens =

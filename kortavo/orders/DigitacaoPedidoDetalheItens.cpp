@@ -1,6 +1,7 @@
 // TF_DigitacaoPedidoDetalhe: the order's item dataset: opening, the display-only minimum prices,
 // insert defaults, each post and delete applied at once with the rows that hang on the item.
 #include "kortavo/framework/U_MORVA.h"
+#include "kortavo/orders/CamposDetalhe.h"
 #include "kortavo/orders/U_DigitacaoPedido.h"
 #include "kortavo/orders/U_DigitacaoPedidoDetalhe.h"
 #include "platform/core/SysUtils.h"
@@ -14,15 +15,9 @@ namespace kortavo {
 
 namespace {
 
-rtl::Variant Le(rtl::TDataSet& d, const std::string& campo) {
-    rtl::TField* f = d.FindField(campo);
-    return f == nullptr ? rtl::Variant::Null() : f->Value();
-}
+using detalhe::Le;
 
-double Num(rtl::TDataSet& d, const std::string& campo) {
-    const rtl::Variant v = Le(d, campo);
-    return v.IsNullOrEmpty() ? 0 : v.AsFloat();
-}
+using detalhe::Num;
 
 double NumVar(const rtl::Variant& v) {
     return v.IsNullOrEmpty() ? 0 : v.AsFloat();

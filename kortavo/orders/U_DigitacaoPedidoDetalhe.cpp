@@ -1,6 +1,7 @@
 // TF_DigitacaoPedidoDetalhe: layout, datasets, creation, showing and activation, the save, new,
 // leave and close commands, the page change and the commit hook that writes the observations.
 #include "kortavo/orders/U_DigitacaoPedidoDetalhe.h"
+#include "kortavo/orders/CamposDetalhe.h"
 
 #include "kortavo/framework/Montagem.h"
 #include "kortavo/framework/U_MORVA.h"
@@ -97,19 +98,13 @@ double Numero(const std::string& texto) {
 }
 
 // The value of a column of the order row; null for a column the list does not select.
-rtl::Variant Le(rtl::TDataSet& d, const std::string& campo) {
-    rtl::TField* f = d.FindField(campo);
-    return f == nullptr ? rtl::Variant::Null() : f->Value();
-}
+using detalhe::Le;
 
 std::string Texto(rtl::TDataSet& d, const std::string& campo) {
     return rtl::VarToStr(Le(d, campo));
 }
 
-double Num(rtl::TDataSet& d, const std::string& campo) {
-    const rtl::Variant v = Le(d, campo);
-    return v.IsNullOrEmpty() ? 0 : v.AsFloat();
-}
+using detalhe::Num;
 
 double NumVar(const rtl::Variant& v) {
     return v.IsNullOrEmpty() ? 0 : v.AsFloat();

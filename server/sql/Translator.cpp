@@ -970,9 +970,12 @@ private:
         if (t_[listB].is("DISTINCT") || t_[listB].is("UNIQUE") || t_[listB].is("ALL")) ++listB;
         bool star = t_[listB].isOp("*") || (listB + 2 < match_[i] && t_[listB + 2].isOp("*"));
         std::string value = "\"MORVA$V\"";
-        if (star)
-            value = quoteIdent(derivedColumns(i + 1, match_[i])->front().name);
-        else
+        if (star) {
+            auto columns = derivedColumns(i + 1, match_[i]);
+            // no columns known for what the star stands for: its source does not exist
+            if (columns->empty()) throw OracleError(942, "ORA-00942: table or view does not exist");
+            value = quoteIdent(columns->front().name);
+        } else
             aliasFirst_ = true;
         std::string inner = query(i + 1, match_[i]);
         return "(SELECT CASE WHEN COUNT(*) > 1 THEN MORVA_TOO_MANY_ROWS() ELSE MAX(" + value + ") END FROM (" +

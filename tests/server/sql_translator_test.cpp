@@ -132,6 +132,16 @@ TEST(TranslatorLimits, DeepNestingIsRefusedNotCrashed) {
     EXPECT_NO_THROW(translate(fine, catalog));
 }
 
+TEST(TranslatorLimits, AStarSubqueryOverAnUnknownSourceIsRefusedNotCrashed) {
+    EmptyCatalog catalog;
+    try {
+        translate("select (select * from nao_existe) from dual", catalog);
+        FAIL() << "translated";
+    } catch (const OracleError& e) {
+        EXPECT_EQ(e.code(), 942);
+    }
+}
+
 TEST(TranslatorBinds, AreListedOnceEachInOrderOfAppearance) {
     EmptyCatalog catalog;
     auto tr =

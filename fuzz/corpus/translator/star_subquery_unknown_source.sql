@@ -1,0 +1,1 @@
+select level, nvl(to_char(lect count(*) from (select * from w union all select 1, sysdate from dual) x join (select n from morva.t) y on y.n = x.a where x.a = :v and rownum <= :m and 'P ' || case when x.a > null), 0.5), decode(level, 1, 'a', 2) from dual where level > 1 connect by level <= 4
