@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -95,6 +97,30 @@ TEST_F(AuditHostRun, FirstRunCreatesTheDatabaseAndWalksEveryStepInOrder) {
           "ex_impressao_guia_transito_talovrinnorte", "ex_impressao_guia_transito_quenlivarobeef"})
         for (const char* ext : {"-1.txt", "-1.pdf"})
             EXPECT_TRUE(fs::exists(pasta / "impressos" / (std::string(documento) + ext))) << documento << ext;
+    // The page-frame and page-block certificates and guides print from the demo shipment too.
+    for (const char* nome :
+         {"ex_impressao_certificado_sanitario_pelvoro", "ex_impressao_certificado_sanitario_dorvanil",
+          "ex_impressao_certificado_sanitario_olvenco", "ex_impressao_certificado_sanitario_wqnbeef",
+          "ex_impressao_certificado_sanitario_qzt_alimentos", "ex_ImpressaoGuiaTransitoPelvoro",
+          "ex_ImpressaoGuiaTransitoZimbet", "ex_impressao_guia_transito_zimbet_pentrovilan",
+          "ex_impressao_guia_transito_durbo", "ex_impressao_guia_transito_dorvanil",
+          "ex_impressao_guia_transito_olvenco", "ex_impressao_guia_transito_wqnbeef",
+          "ex_impressao_guia_transito_qzt_alimentos"}) {
+        EXPECT_NE(Onde(e.texto, std::string(nome) + ": impresso"), std::string::npos) << nome;
+        for (const char* ext : {"-1.txt", "-1.pdf"})
+            EXPECT_TRUE(fs::exists(pasta / "impressos" / (std::string(nome) + ext))) << nome << ext;
+    }
+    // Destinations are the customers' own cities.
+    bool cidade = false;
+    for (const fs::directory_entry& f : fs::directory_iterator(pasta / "impressos"))
+        if (f.path().extension() == ".txt") {
+            std::ifstream in(f.path());
+            std::stringstream texto;
+            texto << in.rdbuf();
+            cidade = cidade || texto.str().find("Curitiba - PR") != std::string::npos;
+        }
+    EXPECT_TRUE(cidade) << "no printed document names the demo customer's city";
+    EXPECT_NE(Onde(e.texto, "7 de 38 documentos ainda não podem ser impressos"), std::string::npos);
     // The large certificates and guides print from the demo shipment, each to text and PDF.
     for (const char* nome :
          {"ex_impressao_certificado_sanitario_kelmora", "ex_impressao_certificado_sanitario_kelmora_osmerado",
