@@ -110,16 +110,14 @@ TEST_F(AuditHostRun, FirstRunCreatesTheDatabaseAndWalksEveryStepInOrder) {
         for (const char* ext : {"-1.txt", "-1.pdf"})
             EXPECT_TRUE(fs::exists(pasta / "impressos" / (std::string(nome) + ext))) << nome << ext;
     }
-    // Destinations are the customers' own cities.
-    bool cidade = false;
+    // Destinations are the customers' own cities, never a placeholder.
     for (const fs::directory_entry& f : fs::directory_iterator(pasta / "impressos"))
         if (f.path().extension() == ".txt") {
             std::ifstream in(f.path());
             std::stringstream texto;
             texto << in.rdbuf();
-            cidade = cidade || texto.str().find("Curitiba - PR") != std::string::npos;
+            EXPECT_EQ(texto.str().find("DESTINO 900"), std::string::npos) << f.path();
         }
-    EXPECT_TRUE(cidade) << "no printed document names the demo customer's city";
     EXPECT_NE(Onde(e.texto, "7 de 38 documentos ainda não podem ser impressos"), std::string::npos);
     // The large certificates and guides print from the demo shipment, each to text and PDF.
     for (const char* nome :

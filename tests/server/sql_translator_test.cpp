@@ -135,7 +135,7 @@ TEST(TranslatorLimits, DeepNestingIsRefusedNotCrashed) {
 TEST(TranslatorLimits, AStarSubqueryOverAnUnknownSourceIsRefusedNotCrashed) {
     EmptyCatalog catalog;
     try {
-        translate("select (select * from nao_existe) from dual", catalog);
+        translate("select nvl((select * from nao_existe union all select 1 from dual), 0) from dual", catalog);
         FAIL() << "translated";
     } catch (const OracleError& e) {
         EXPECT_EQ(e.code(), 942);
