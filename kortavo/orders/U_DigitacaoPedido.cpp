@@ -63,16 +63,12 @@ double SegundaDaSemana(double hoje) {
 
 rtl::TCheckBox* Caixa(rtl::TComponent* dono, rtl::TWinControl* pai, const std::string& nome,
                       const std::string& legenda) {
-    auto* c = Cria<rtl::TCheckBox>(dono, nome, pai);
-    c->SetCaption(legenda);
-    return c;
+    return CriaComLegenda<rtl::TCheckBox>(dono, pai, nome, legenda);
 }
 
 rtl::TButton* Botao(rtl::TComponent* dono, rtl::TWinControl* pai, const std::string& nome,
                     const std::string& legenda) {
-    auto* b = Cria<rtl::TButton>(dono, nome, pai);
-    b->SetCaption(legenda);
-    return b;
+    return CriaComLegenda<rtl::TButton>(dono, pai, nome, legenda);
 }
 
 rtl::TQuery* Consulta(std::unique_ptr<rtl::TQuery>& q, const std::string& nome, const std::string& sql) {

@@ -40,25 +40,17 @@ std::unique_ptr<rtl::TDataSource> Fonte(const std::string& nome, rtl::TDataSet* 
 
 rtl::TSpeedButton* Botao(rtl::TComponent* dono, rtl::TWinControl* pai, const std::string& nome,
                          const std::string& legenda = "") {
-    auto* b = Cria<rtl::TSpeedButton>(dono, nome, pai);
-    b->SetCaption(legenda);
-    return b;
+    return CriaComLegenda<rtl::TSpeedButton>(dono, pai, nome, legenda);
 }
 
 rtl::TDBEdit* Edit(rtl::TComponent* dono, rtl::TWinControl* pai, const std::string& nome,
                    rtl::TDataSource* fonte, const std::string& campo) {
-    auto* e = Cria<rtl::TDBEdit>(dono, nome, pai);
-    e->SetDataSource(fonte);
-    e->SetDataField(campo);
-    return e;
+    return CriaLigado<rtl::TDBEdit>(dono, pai, nome, fonte, campo);
 }
 
 rtl::TDBText* Texto(rtl::TComponent* dono, rtl::TWinControl* pai, const std::string& nome,
                     rtl::TDataSource* fonte, const std::string& campo) {
-    auto* t = Cria<rtl::TDBText>(dono, nome, pai);
-    t->SetDataSource(fonte);
-    t->SetDataField(campo);
-    return t;
+    return CriaLigado<rtl::TDBText>(dono, pai, nome, fonte, campo);
 }
 
 rtl::TTabSheet* Pagina(rtl::TComponent* dono, rtl::TPageControl* pc, const std::string& nome,
@@ -71,9 +63,7 @@ rtl::TTabSheet* Pagina(rtl::TComponent* dono, rtl::TPageControl* pc, const std::
 
 rtl::TGroupBox* Grupo(rtl::TComponent* dono, rtl::TWinControl* pai, const std::string& nome,
                       const std::string& legenda) {
-    auto* g = Cria<rtl::TGroupBox>(dono, nome, pai);
-    g->SetCaption(legenda);
-    return g;
+    return CriaComLegenda<rtl::TGroupBox>(dono, pai, nome, legenda);
 }
 
 rtl::TcxGridColumn* Coluna(rtl::TcxGridDBTableView* v, const std::string& campo, const std::string& titulo,
