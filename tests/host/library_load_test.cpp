@@ -182,6 +182,8 @@ bool Disponivel(const std::string& rotina) {
         "ImprimeGuiaTransitoQztAlimentos",        "ImprimeGuiaTransitoZimbet",
         "ImprimeGuiaTransitoDurbo",               "ImprimeGuiaTransitoOlvenco",
         "ImprimeGuiaTransitoZimbetPentrovilan",
+        "ImprimeGuiaTransitoLorvantis",           "ImprimeGuiaTransitoTrelmavok",
+        "ImprimeGuiaTransitoDunvek",              "ImprimeGuiaTransitoDunvekPara",
     };
     for (const char* d : disponiveis)
         if (rotina == d) return true;

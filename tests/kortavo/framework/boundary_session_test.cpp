@@ -219,9 +219,7 @@ TEST_F(BoundarySession, PrintExportsNameTheRoutineThatIsNotInYet) {
     host::TF_CertificadoInspecao* janela = nullptr;
     Application->CreateForm(janela);
     for (const Caso& c :
-         {Caso{&ex_impressao_certificado_sanitario_varnisco, "ImprimeCertificadoSanitarioVarnisco"},
-          Caso{&ex_impressao_guia_transito_lorvantis, "ImprimeGuiaTransitoLorvantis"},
-          Caso{&ex_impressao_guia_transito_trelmavok, "ImprimeGuiaTransitoTrelmavok"}}) {
+         {Caso{&ex_impressao_certificado_sanitario_varnisco, "ImprimeCertificadoSanitarioVarnisco"}}) {
         try {
             c.exporta(janela);
             ADD_FAILURE() << c.rotina << " printed";
