@@ -95,6 +95,8 @@ void GaranteRemessaCertificados(Demonstracao& d) {
     d.sessao->execute("COMMIT");
     GaranteRemessaMedia(d);
     d.sessao->execute("COMMIT");
+    GaranteFaturamentoVarnisco(d);
+    d.sessao->execute("COMMIT");
 }
 
 void ImprimeComJanelaNova(Demonstracao& d, rtl::TApplication& aplicacao, const std::string& documento,

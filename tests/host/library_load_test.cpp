@@ -182,6 +182,7 @@ bool Disponivel(const std::string& rotina) {
         "ImprimeGuiaTransitoQztAlimentos",        "ImprimeGuiaTransitoZimbet",
         "ImprimeGuiaTransitoDurbo",               "ImprimeGuiaTransitoOlvenco",
         "ImprimeGuiaTransitoZimbetPentrovilan",
+        "ImprimeCertificadoSanitarioDunvek",      "ImprimeCertificadoSanitarioDunvekPara",
     };
     for (const char* d : disponiveis)
         if (rotina == d) return true;
