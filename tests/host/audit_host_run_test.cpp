@@ -118,10 +118,11 @@ TEST_F(AuditHostRun, FirstRunCreatesTheDatabaseAndWalksEveryStepInOrder) {
             texto << in.rdbuf();
             EXPECT_EQ(texto.str().find("DESTINO 900"), std::string::npos) << f.path();
         }
-    EXPECT_NE(Onde(e.texto, "5 de 38 documentos ainda não podem ser impressos"), std::string::npos);
-    // The Dunvek certificates print from the demo shipment, each to text and PDF.
+    EXPECT_NE(Onde(e.texto, "4 de 38 documentos ainda não podem ser impressos"), std::string::npos);
+    // The Dunvek and Varnisco certificates print from the demo shipment, each to text and PDF.
     for (const char* nome :
-         {"ex_impressao_certificado_sanitario_dunvek", "ex_impressao_certificado_sanitario_dunvek_para"}) {
+         {"ex_impressao_certificado_sanitario_dunvek", "ex_impressao_certificado_sanitario_dunvek_para",
+          "ex_impressao_certificado_sanitario_varnisco"}) {
         EXPECT_NE(Onde(e.texto, std::string(nome) + ": impresso"), std::string::npos) << nome;
         for (const char* ext : {"-1.txt", "-1.pdf"})
             EXPECT_TRUE(fs::exists(pasta / "impressos" / (std::string(nome) + ext))) << nome << ext;

@@ -183,6 +183,7 @@ bool Disponivel(const std::string& rotina) {
         "ImprimeGuiaTransitoDurbo",               "ImprimeGuiaTransitoOlvenco",
         "ImprimeGuiaTransitoZimbetPentrovilan",
         "ImprimeCertificadoSanitarioDunvek",      "ImprimeCertificadoSanitarioDunvekPara",
+        "ImprimeCertificadoSanitarioVarnisco",
     };
     for (const char* d : disponiveis)
         if (rotina == d) return true;

@@ -219,8 +219,7 @@ TEST_F(BoundarySession, PrintExportsNameTheRoutineThatIsNotInYet) {
     host::TF_CertificadoInspecao* janela = nullptr;
     Application->CreateForm(janela);
     for (const Caso& c :
-         {Caso{&ex_impressao_certificado_sanitario_varnisco, "ImprimeCertificadoSanitarioVarnisco"},
-          Caso{&ex_impressao_guia_transito_lorvantis, "ImprimeGuiaTransitoLorvantis"},
+         {Caso{&ex_impressao_guia_transito_lorvantis, "ImprimeGuiaTransitoLorvantis"},
           Caso{&ex_impressao_guia_transito_trelmavok, "ImprimeGuiaTransitoTrelmavok"}}) {
         try {
             c.exporta(janela);
