@@ -61,6 +61,8 @@ void ImprimeComJanelaNova(Demonstracao& d, rtl::TApplication& aplicacao, const s
 // and what the medium layouts read of it (host/DemoCertificadoMedio.cpp).
 void GaranteRemessaCertificados(Demonstracao& d);
 void GaranteRemessaMedia(Demonstracao& d);
+// The company's billing date the Varnisco certificate and the Lorvantis and Trelmavok guides print
+// (host/DemoGuiasFaturamento.cpp).
 void GaranteFaturamentoDemo(Demonstracao& d);
 // Whether a print export's layout writes to the certificate window's graphic printer.
 bool UsaSegundaImpressora(const std::string& exportacao);

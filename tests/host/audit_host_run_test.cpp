@@ -118,10 +118,14 @@ TEST_F(AuditHostRun, FirstRunCreatesTheDatabaseAndWalksEveryStepInOrder) {
             texto << in.rdbuf();
             EXPECT_EQ(texto.str().find("DESTINO 900"), std::string::npos) << f.path();
         }
-    EXPECT_NE(Onde(e.texto, "3 de 38 documentos ainda não podem ser impressos"), std::string::npos);
-    // The guides with the memo line by line print from the demo shipment, dated by its billing date.
-    for (const char* nome : {"ex_impressao_guia_transito_lorvantis", "ex_impressao_guia_transito_trelmavok",
-                             "ex_impressao_guia_transito_dunvek", "ex_impressao_guia_transito_dunvek_para"}) {
+    EXPECT_NE(Onde(e.texto, "0 de 38 documentos ainda não podem ser impressos"), std::string::npos);
+    // The last layouts print from the demo shipment, each to text and PDF; some are dated by the
+    // company's billing date.
+    for (const char* nome :
+         {"ex_impressao_certificado_sanitario_dunvek", "ex_impressao_certificado_sanitario_dunvek_para",
+          "ex_impressao_certificado_sanitario_varnisco", "ex_impressao_guia_transito_lorvantis",
+          "ex_impressao_guia_transito_trelmavok", "ex_impressao_guia_transito_dunvek",
+          "ex_impressao_guia_transito_dunvek_para"}) {
         EXPECT_NE(Onde(e.texto, std::string(nome) + ": impresso"), std::string::npos) << nome;
         for (const char* ext : {"-1.txt", "-1.pdf"})
             EXPECT_TRUE(fs::exists(pasta / "impressos" / (std::string(nome) + ext))) << nome << ext;

@@ -184,6 +184,8 @@ bool Disponivel(const std::string& rotina) {
         "ImprimeGuiaTransitoZimbetPentrovilan",
         "ImprimeGuiaTransitoLorvantis",           "ImprimeGuiaTransitoTrelmavok",
         "ImprimeGuiaTransitoDunvek",              "ImprimeGuiaTransitoDunvekPara",
+        "ImprimeCertificadoSanitarioDunvek",      "ImprimeCertificadoSanitarioDunvekPara",
+        "ImprimeCertificadoSanitarioVarnisco",
     };
     for (const char* d : disponiveis)
         if (rotina == d) return true;

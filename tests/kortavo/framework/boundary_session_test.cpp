@@ -211,23 +211,9 @@ TEST_F(BoundarySession, LibExitFreesTheInstancesAndDetachesTheHandler) {
     EXPECT_NE(DataModule_Library, nullptr);
 }
 
-TEST_F(BoundarySession, PrintExportsNameTheRoutineThatIsNotInYet) {
-    struct Caso {
-        void (*exporta)(host::TF_CertificadoInspecao*&);
-        const char* rotina;
-    };
+TEST_F(BoundarySession, StandaloneGuideWithoutItemsFailsWithAMessage) {
     host::TF_CertificadoInspecao* janela = nullptr;
     Application->CreateForm(janela);
-    for (const Caso& c :
-         {Caso{&ex_impressao_certificado_sanitario_varnisco, "ImprimeCertificadoSanitarioVarnisco"}}) {
-        try {
-            c.exporta(janela);
-            ADD_FAILURE() << c.rotina << " printed";
-        } catch (const rtl::Exception& e) {
-            EXPECT_NE(e.Message().find(std::string("(rotina ") + c.rotina + ")"), std::string::npos)
-                << e.Message();
-        }
-    }
     host::TF_CertificadoInspecaoAvulsa* avulsa = nullptr;
     Application->CreateForm(avulsa);
     EXPECT_THROW(ex_impressao_guia_transito_avulso_quenlivaro(avulsa), rtl::Exception);
