@@ -32,8 +32,8 @@ const std::vector<ChangeLog>& changeLogs() {
 
 bool present(sqlite3* db, const char* type, const std::string& name) {
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = ?1 AND name = ?2", -1, &s, nullptr) !=
-        SQLITE_OK)
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = ?1 AND name = ?2", -1, &s,
+                           nullptr) != SQLITE_OK)
         raiseSqlite(db, sqlite3_errcode(db));
     sqlite3_bind_text(s, 1, type, -1, SQLITE_STATIC);
     sqlite3_bind_text(s, 2, name.c_str(), -1, SQLITE_TRANSIENT);
@@ -56,9 +56,9 @@ std::vector<std::string> triggerSql(const ChangeLog& l) {
                " AS INTEGER), MORVA_USER(), MORVA_SYSDATE(), " + before + ", NEW." + column + "); END";
     };
     return {
-        "CREATE TRIGGER IF NOT EXISTS " + quoteIdent(std::string(l.trigger) + "_U") + " AFTER UPDATE OF " + column +
-            " ON " + quoteIdent(l.table) + " FOR EACH ROW WHEN OLD." + column + " IS NOT NEW." + column +
-            " BEGIN " + insert("OLD." + column),
+        "CREATE TRIGGER IF NOT EXISTS " + quoteIdent(std::string(l.trigger) + "_U") + " AFTER UPDATE OF " +
+            column + " ON " + quoteIdent(l.table) + " FOR EACH ROW WHEN OLD." + column + " IS NOT NEW." +
+            column + " BEGIN " + insert("OLD." + column),
         "CREATE TRIGGER IF NOT EXISTS " + quoteIdent(std::string(l.trigger) + "_I") + " AFTER INSERT ON " +
             quoteIdent(l.table) + " FOR EACH ROW WHEN NEW." + column + " IS NOT NULL BEGIN " + insert("NULL"),
     };

@@ -15,7 +15,8 @@ namespace melvanta::testing {
 using testsupport::Click;
 
 // A row every pre-check of the save lets through.
-inline constexpr const char* kLinhaGravavel = "UPDATE MORVA_VEN.PARAMETROS SET IMPRIME_ETQ_CLIENTE_EXPEDICAO = 'N';";
+inline constexpr const char* kLinhaGravavel =
+    "UPDATE MORVA_VEN.PARAMETROS SET IMPRIME_ETQ_CLIENTE_EXPEDICAO = 'N';";
 
 class DetalheTest : public MelvantaTest {
 protected:

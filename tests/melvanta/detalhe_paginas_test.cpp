@@ -30,11 +30,12 @@ protected:
     };
     std::vector<Log> LogDanfe() {
         std::vector<Log> out;
-        for (auto& r : Consulta("SELECT CHAVE_TABELA, USUARIO, VALOR_ANTERIOR, VALOR_ATUAL FROM MORVA.PARAMETRO_LOG "
-                                "WHERE NOME_TABELA = 'MORVA_VEN.PARAMETROS' AND NOME_CAMPO = "
-                                "'DADOS_ADICIONAIS_DANFE' AND CHAVE_TABELA = 'CODIGO_EMPRESA: 3' "
-                                "ORDER BY DATA_ALTERACAO, ID_PARAMETRO_LOG")
-                           .rows) {
+        for (auto& r :
+             Consulta("SELECT CHAVE_TABELA, USUARIO, VALOR_ANTERIOR, VALOR_ATUAL FROM MORVA.PARAMETRO_LOG "
+                      "WHERE NOME_TABELA = 'MORVA_VEN.PARAMETROS' AND NOME_CAMPO = "
+                      "'DADOS_ADICIONAIS_DANFE' AND CHAVE_TABELA = 'CODIGO_EMPRESA: 3' "
+                      "ORDER BY DATA_ALTERACAO, ID_PARAMETRO_LOG")
+                 .rows) {
             auto texto = [&](std::size_t i) { return r.at(i).isNull() ? std::string() : r.at(i).asText(); };
             out.push_back({texto(0), texto(1), texto(2), texto(3)});
         }
@@ -45,11 +46,14 @@ protected:
 // The database writes the log, whoever changes the column.
 TEST_F(PaginasTest, EveryChangeOfTheDanfeTextLeavesOneLogRowWrittenByTheDatabase) {
     auto s = server::Session::connect(db, "VENDAS", "vendas-1");
-    s->execute("UPDATE MORVA_VEN.PARAMETROS SET DADOS_ADICIONAIS_DANFE = 'Primeiro' WHERE CODIGO_EMPRESA = 3");
-    s->execute("UPDATE MORVA_VEN.PARAMETROS SET DADOS_ADICIONAIS_DANFE = 'Primeiro' WHERE CODIGO_EMPRESA = 3");
+    s->execute(
+        "UPDATE MORVA_VEN.PARAMETROS SET DADOS_ADICIONAIS_DANFE = 'Primeiro' WHERE CODIGO_EMPRESA = 3");
+    s->execute(
+        "UPDATE MORVA_VEN.PARAMETROS SET DADOS_ADICIONAIS_DANFE = 'Primeiro' WHERE CODIGO_EMPRESA = 3");
     s->execute("UPDATE MORVA_VEN.PARAMETROS SET PERCENTUAL_LIMITE_TROCA = 4 WHERE CODIGO_EMPRESA = 3");
     s->commit();
-    s->execute("UPDATE MORVA_VEN.PARAMETROS SET DADOS_ADICIONAIS_DANFE = 'Desfeito' WHERE CODIGO_EMPRESA = 3");
+    s->execute(
+        "UPDATE MORVA_VEN.PARAMETROS SET DADOS_ADICIONAIS_DANFE = 'Desfeito' WHERE CODIGO_EMPRESA = 3");
     s->rollback();
     const auto log = LogDanfe();
     ASSERT_EQ(log.size(), 1u);
@@ -184,9 +188,10 @@ TEST_F(PaginasTest, VolumeProductsAreMarkedAndUnmarkedButNeverDeleted) {
         "VALUES (3, 'P3', 'Cupim', 0);");
     auto marcados = [this] {
         std::vector<std::int64_t> v;
-        for (auto& r : Consulta("SELECT SEQUENCIAL_PRODUTO FROM MORVA_VEN.PRODUTO WHERE ASSUME_VOLUME_NOTA = 1 "
-                                "ORDER BY SEQUENCIAL_PRODUTO")
-                           .rows)
+        for (auto& r :
+             Consulta("SELECT SEQUENCIAL_PRODUTO FROM MORVA_VEN.PRODUTO WHERE ASSUME_VOLUME_NOTA = 1 "
+                      "ORDER BY SEQUENCIAL_PRODUTO")
+                 .rows)
             v.push_back(r.at(0).asInteger());
         return v;
     };
@@ -265,13 +270,14 @@ class PlanoUnificado : public PaginasTest, public ::testing::WithParamInterface<
 
 TEST_P(PlanoUnificado, TheAccountDecidesTheCostObject) {
     const CasoPlano& c = GetParam();
-    Prepara(std::string(kPlanoUnificado) + (c.unificado ? "" : "UPDATE MORVA.CONFIG_MORVA SET PLANO_CONTAS_UNIFICADO = 0;") +
+    Prepara(std::string(kPlanoUnificado) +
+            (c.unificado ? "" : "UPDATE MORVA.CONFIG_MORVA SET PLANO_CONTAS_UNIFICADO = 0;") +
             "UPDATE MORVA_VEN.PARAMETROS SET EMPENHO_ICMS = " + std::to_string(c.empenho) +
-                  ", OBJETO_CUSTO_ICMS = 13, OBJETO_CUSTO_ICMSST_ANT = 13, CONTA_CONTABIL_ICMSST_ANT = " +
-                  (c.contaSt == 0 ? std::string("NULL")
-                                  : "(SELECT CODIGO_CONTA_CONTABIL FROM MORVA_FIS.CONTA_CONTABIL WHERE CONTA = " +
-                                        std::to_string(c.contaSt) + ")") +
-                  " WHERE CODIGO_EMPRESA = 1;");
+            ", OBJETO_CUSTO_ICMS = 13, OBJETO_CUSTO_ICMSST_ANT = 13, CONTA_CONTABIL_ICMSST_ANT = " +
+            (c.contaSt == 0 ? std::string("NULL")
+                            : "(SELECT CODIGO_CONTA_CONTABIL FROM MORVA_FIS.CONTA_CONTABIL WHERE CONTA = " +
+                                  std::to_string(c.contaSt) + ")") +
+            " WHERE CODIGO_EMPRESA = 1;");
     Altera([&](TF_ParametrosVendaDetalhe& d) {
         EXPECT_EQ(d.plano_contas_unificado, c.unificado ? 1 : 0);
         EXPECT_EQ(d.Controle<rtl::TLabel>("Label18")->Caption(), c.unificado ? "Conta Contábil" : "Empenho");
@@ -305,17 +311,16 @@ TEST_P(PlanoUnificado, TheAccountDecidesTheCostObject) {
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, PlanoUnificado,
-    ::testing::Values(
-        // One linked cost object: filled in and locked; the ST account likewise.
-        CasoPlano{"UmObjetoLigado", true, 6, 2102, 9, true, 0, 9, true},
-        // Several: the stored one stays, the lookups offer only those linked.
-        CasoPlano{"TresObjetosLigados", true, 5, 2101, 13, false, 3, 13, false},
-        CasoPlano{"ContaSemCentroDeCusto", true, 7, 2103, 0, true, 0, 0, true},
-        CasoPlano{"EmpenhoSemConta", true, 8, 0, 0, true, 0, 0, true},
-        CasoPlano{"SemPlanoUnificado", false, 5, 2101, 13, false, 5, 13, false}),
-    [](const ::testing::TestParamInfo<CasoPlano>& info) { return info.param.nome; });
+INSTANTIATE_TEST_SUITE_P(Casos, PlanoUnificado,
+                         ::testing::Values(
+                             // One linked cost object: filled in and locked; the ST account likewise.
+                             CasoPlano{"UmObjetoLigado", true, 6, 2102, 9, true, 0, 9, true},
+                             // Several: the stored one stays, the lookups offer only those linked.
+                             CasoPlano{"TresObjetosLigados", true, 5, 2101, 13, false, 3, 13, false},
+                             CasoPlano{"ContaSemCentroDeCusto", true, 7, 2103, 0, true, 0, 0, true},
+                             CasoPlano{"EmpenhoSemConta", true, 8, 0, 0, true, 0, 0, true},
+                             CasoPlano{"SemPlanoUnificado", false, 5, 2101, 13, false, 5, 13, false}),
+                         [](const ::testing::TestParamInfo<CasoPlano>& info) { return info.param.nome; });
 
 struct CasoConta {
     const char* nome;
@@ -329,11 +334,12 @@ class ContaSt : public PaginasTest, public ::testing::WithParamInterface<CasoCon
 
 TEST_P(ContaSt, TheAccountIsReadInTheRowsCompanyAndItsParents) {
     const CasoConta& c = GetParam();
-    Prepara(std::string("INSERT INTO MORVA.CONFIG_MORVA (UTILIZA_ICMS_ST_ANTECIPADO) VALUES (1);"
-                        "INSERT INTO MORVA_FIS.FILIAL (CODIGO_EMPRESA, CODIGO_EMPRESA_FILIAL) VALUES (9, 1);"
-                              "INSERT INTO MORVA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO) VALUES (4, 'Frota');"
-                              "UPDATE MORVA_VEN.PARAMETROS SET OBJETO_CUSTO_ICMSST_ANT = 4 WHERE CODIGO_EMPRESA = 1;") +
-                  c.contas);
+    Prepara(
+        std::string("INSERT INTO MORVA.CONFIG_MORVA (UTILIZA_ICMS_ST_ANTECIPADO) VALUES (1);"
+                    "INSERT INTO MORVA_FIS.FILIAL (CODIGO_EMPRESA, CODIGO_EMPRESA_FILIAL) VALUES (9, 1);"
+                    "INSERT INTO MORVA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO) VALUES (4, 'Frota');"
+                    "UPDATE MORVA_VEN.PARAMETROS SET OBJETO_CUSTO_ICMSST_ANT = 4 WHERE CODIGO_EMPRESA = 1;") +
+        c.contas);
     Altera([&](TF_ParametrosVendaDetalhe& d) {
         auto* edit = d.Controle<rtl::TDBEdit>("DBEdit85");
         auto* outro = d.Controle<rtl::TDBEdit>("DBEdit14");
@@ -369,24 +375,28 @@ INSTANTIATE_TEST_SUITE_P(
     Casos, ContaSt,
     ::testing::Values(
         // Company 2's active account of the same number comes first, and is not this row's.
-        CasoConta{"InativaNaEmpresaDaLinha",
-                  "INSERT INTO MORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, DESCRICAO, CONTA, CODIGO_EMPRESA, "
-                  "ATIVA) VALUES (1, 'De outra empresa', 3101, 2, 1);"
-                  "INSERT INTO MORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, DESCRICAO, CONTA, CODIGO_EMPRESA, "
-                  "ATIVA) VALUES (2, 'Inativa', 3101, 1, 0);",
-                  "3101", "Conta Desativada!!", "Inativa"},
-        CasoConta{"SoDeOutraEmpresa",
-                  "INSERT INTO MORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, DESCRICAO, CONTA, CODIGO_EMPRESA, "
-                  "ATIVA) VALUES (1, 'De outra empresa', 3101, 2, 1);",
-                  "3101", "Conta Desativada!!", ""},
-        CasoConta{"OcultaAoFinanceiro",
-                  "INSERT INTO MORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, DESCRICAO, CONTA, CODIGO_EMPRESA, "
-                  "VISIVEL_FINANCEIRO) VALUES (2, 'Oculta', 3101, 1, 0);",
-                  "3101", "Conta não permitida para Financeiro!!", "Oculta"},
-        CasoConta{"DaEmpresaMae",
-                  "INSERT INTO MORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, DESCRICAO, CONTA, CODIGO_EMPRESA) "
-                  "VALUES (2, 'Da matriz', 3101, 9);",
-                  "3101", nullptr, "Da matriz"},
+        CasoConta{
+            "InativaNaEmpresaDaLinha",
+            "INSERT INTO MORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, DESCRICAO, CONTA, CODIGO_EMPRESA, "
+            "ATIVA) VALUES (1, 'De outra empresa', 3101, 2, 1);"
+            "INSERT INTO MORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, DESCRICAO, CONTA, CODIGO_EMPRESA, "
+            "ATIVA) VALUES (2, 'Inativa', 3101, 1, 0);",
+            "3101", "Conta Desativada!!", "Inativa"},
+        CasoConta{
+            "SoDeOutraEmpresa",
+            "INSERT INTO MORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, DESCRICAO, CONTA, CODIGO_EMPRESA, "
+            "ATIVA) VALUES (1, 'De outra empresa', 3101, 2, 1);",
+            "3101", "Conta Desativada!!", ""},
+        CasoConta{
+            "OcultaAoFinanceiro",
+            "INSERT INTO MORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, DESCRICAO, CONTA, CODIGO_EMPRESA, "
+            "VISIVEL_FINANCEIRO) VALUES (2, 'Oculta', 3101, 1, 0);",
+            "3101", "Conta não permitida para Financeiro!!", "Oculta"},
+        CasoConta{
+            "DaEmpresaMae",
+            "INSERT INTO MORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, DESCRICAO, CONTA, CODIGO_EMPRESA) "
+            "VALUES (2, 'Da matriz', 3101, 9);",
+            "3101", nullptr, "Da matriz"},
         CasoConta{"Vazia", "", "", nullptr, ""}),
     [](const ::testing::TestParamInfo<CasoConta>& info) { return info.param.nome; });
 

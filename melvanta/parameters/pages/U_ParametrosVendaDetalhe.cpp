@@ -353,8 +353,8 @@ void TF_ParametrosVendaDetalhe::ClicaBotao(const TMembroFamilia& membro, const s
     if (membro.guardaBotao && botao != nullptr && !botao->Enabled()) return;
     auto* edit = Controle<rtl::TWinControl>(membro.edit);
     if (membro.focaEdit && edit != nullptr && edit->CanFocus()) edit->SetFocus();
-    const rtl::Variant escolhido = F_PesquisaGlobalXE->Open(
-        sql, membro.resultado, membro.pesquisa, membro.operador, morva::pgWordSearch, "");
+    const rtl::Variant escolhido = F_PesquisaGlobalXE->Open(sql, membro.resultado, membro.pesquisa,
+                                                            membro.operador, morva::pgWordSearch, "");
     if (escolhido.IsNull()) return;
     PoeEmEdicao();
     MainTable->FieldByName(membro.coluna)->SetValue(escolhido);

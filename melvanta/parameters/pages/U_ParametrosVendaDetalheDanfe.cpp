@@ -19,14 +19,16 @@ void TF_ParametrosVendaDetalhe::MontaDanfeVolume() {
         b->SetHint("Histórico");
         b->OnClick = [this](rtl::TObject* s) { b_modificaDanfeClick(s); };
     }
-    if (auto* b = Controle<rtl::TControl>("bAdicionaVariavelDados")) b->SetHint("Campos de Substituição   F3 ");
+    if (auto* b = Controle<rtl::TControl>("bAdicionaVariavelDados"))
+        b->SetHint("Campos de Substituição   F3 ");
 
     Q_VolumeProduto = std::make_unique<rtl::TFDQuery>("Q_VolumeProduto");
     Q_VolumeProduto->Connection = Global_Library != nullptr ? Global_Library->DBXConnection : nullptr;
     Q_VolumeProduto->SQL.SetText(
         "SELECT /*PRG#4512*/ sequencial_produto, codigo_produto, descricao, assume_volume_nota\n"
         "  FROM MORVA_VEN.PRODUTO\n"
-        " WHERE sequencial_produto = DECODE(:sequencial_produto, 0, sequencial_produto, :sequencial_produto)\n"
+        " WHERE sequencial_produto = DECODE(:sequencial_produto, 0, sequencial_produto, "
+        ":sequencial_produto)\n"
         "   AND assume_volume_nota = :assume_volume_nota\n"
         " ORDER BY descricao");
     Q_VolumeProduto->SetCachedUpdates(true);
@@ -100,11 +102,11 @@ void TF_ParametrosVendaDetalhe::AtualizaProdutosVolume() {
 void TF_ParametrosVendaDetalhe::btnAdicionaVolumeClick(rtl::TObject*) {
     // The flag is shared by every company: a read-only window leaves it alone.
     if (NO_Update) return;
-    const rtl::Variant escolhido =
-        F_PesquisaGlobalXE->Open("SELECT /*PRG#4512*/ SEQUENCIAL_PRODUTO \"Produto\", CODIGO_PRODUTO \"Código\",\n"
-                                 "       DESCRICAO \"Descrição\"\n"
-                                 "  FROM MORVA_VEN.PRODUTO\n WHERE ASSUME_VOLUME_NOTA = 0",
-                                 1, 1, 2, morva::pgWordSearch, "");
+    const rtl::Variant escolhido = F_PesquisaGlobalXE->Open(
+        "SELECT /*PRG#4512*/ SEQUENCIAL_PRODUTO \"Produto\", CODIGO_PRODUTO \"Código\",\n"
+        "       DESCRICAO \"Descrição\"\n"
+        "  FROM MORVA_VEN.PRODUTO\n WHERE ASSUME_VOLUME_NOTA = 0",
+        1, 1, 2, morva::pgWordSearch, "");
     if (escolhido.IsNull()) return;
     rtl::TFDQuery& q = *Q_VolumeProduto;
     q.Close();
@@ -123,7 +125,8 @@ void TF_ParametrosVendaDetalhe::btnExcluirVolumeClick(rtl::TObject*) {
     if (NO_Update) return;
     rtl::TFDQuery& q = *Q_VolumeProduto;
     if (!q.Active() || q.IsEmpty()) return;
-    if (rtl::MessageDlg("Deseja excluir o registro?", rtl::mtConfirmation, {rtl::mbYes, rtl::mbNo}) != rtl::mrYes)
+    if (rtl::MessageDlg("Deseja excluir o registro?", rtl::mtConfirmation, {rtl::mbYes, rtl::mbNo}) !=
+        rtl::mrYes)
         return;
     // The product stays; only its flag goes.
     q.Edit();

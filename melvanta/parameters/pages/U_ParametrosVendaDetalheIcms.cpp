@@ -91,8 +91,8 @@ std::vector<TMembroFamilia> MembrosIcms() {
         {"DBEdit88", "b_empresaLocal", "EMPRESA_LOCAL_ICMSST_ANT", "EMPRESA_ICMS_ANT",
          "SELECT /*PRG #4434*/ codigo_empresa \"Código Empresa\", razao_social \"Razão Social\"\n"
          "  FROM MORVA_FIS.EMPRESA\n WHERE codigo_empresa in (select * from morva.empresas_permitidas)",
-         1, 1, 2, F::Descricao, "MORVA_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA", "", nullptr, false, false,
-         true},
+         1, 1, 2, F::Descricao, "MORVA_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA", "", nullptr, false,
+         false, true},
         {"DBEdit85", "b_empenho_ant", "CONTA", "NOME_CONTA_ICMS_ANT",
          "SELECT /*PRG# 5998*/ cc.Descricao \"Descrição\", cc.conta \"Conta\"\n"
          "  FROM MORVA_FIS.CONTA_CONTABIL cc\n"
@@ -101,12 +101,13 @@ std::vector<TMembroFamilia> MembrosIcms() {
          "        OR cc.codigo_empresa IN (SELECT f.codigo_empresa FROM MORVA_FIS.FILIAL f\n"
          "                                  WHERE f.codigo_empresa_filial = %EMPRESA%))\n"
          "   AND MORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(cc.codigo_conta_contabil) = 0",
-         2, 2, 1, F::Propria, "MORVA_FIS.CONTA_CONTABIL", "DESCRICAO", "CONTA", "", nullptr, false, false, false},
+         2, 2, 1, F::Propria, "MORVA_FIS.CONTA_CONTABIL", "DESCRICAO", "CONTA", "", nullptr, false, false,
+         false},
         {"DBEdit86", "b_objeto_custo", "OBJETO_CUSTO_ICMSST_ANT", "NOME_OBJETO_CST_ANT",
          "SELECT /*PRG# 5998*/ Descricao \"Descrição\", Codigo_Objeto_Custo \"Código\"\n"
          "  FROM MORVA_GER.OBJETO_CUSTO\n WHERE Ativo = 1",
-         2, 2, 1, F::Descricao, "MORVA_GER.OBJETO_CUSTO", "DESCRICAO", "CODIGO_OBJETO_CUSTO", "", nullptr, true,
-         true, true},
+         2, 2, 1, F::Descricao, "MORVA_GER.OBJETO_CUSTO", "DESCRICAO", "CODIGO_OBJETO_CUSTO", "", nullptr,
+         true, true, true},
         {"DBEdit87", "b_especie_ant", "CODIGO_ESPECIE_ANT", "DESCRICAO_ESPECIE_ANT",
          "SELECT /*PRG#4512*/ codigo_especie \"Espécie Titulo\", descricao \"Descrição\" FROM "
          "MORVA_FIN.ESPECIE_TITULO",
@@ -183,7 +184,8 @@ void TF_ParametrosVendaDetalhe::LigaIcms() {
     saida("DBEdit14", &TF_ParametrosVendaDetalhe::DBEdit14Exit);
     saida("DBEdit85", &TF_ParametrosVendaDetalhe::DBEdit85Exit);
     // The cost-object buttons build their statements themselves; F3 reaches them only while enabled.
-    auto botao = [this](const char* edit, const char* nome, void (TF_ParametrosVendaDetalhe::*handler)(rtl::TObject*)) {
+    auto botao = [this](const char* edit, const char* nome,
+                        void (TF_ParametrosVendaDetalhe::*handler)(rtl::TObject*)) {
         auto* b = Controle<rtl::TControl>(nome);
         if (b == nullptr) return;
         b->OnClick = [this, handler](rtl::TObject* s) { (this->*handler)(s); };
@@ -194,7 +196,8 @@ void TF_ParametrosVendaDetalhe::LigaIcms() {
     };
     botao("DBEdit15", "SpeedButton6", &TF_ParametrosVendaDetalhe::SpeedButton6Click);
     botao("DBEdit86", "b_objeto_custo", &TF_ParametrosVendaDetalhe::b_objeto_custoClick);
-    if (auto* b = Controle<rtl::TControl>("b_configurarUF")) b->SetHint("Abre tela de Configuração de fornecedor por UF");
+    if (auto* b = Controle<rtl::TControl>("b_configurarUF"))
+        b->SetHint("Abre tela de Configuração de fornecedor por UF");
     if (auto* c = Controle<rtl::TControl>("DBcheckIncluiICMSAntecipado"))
         c->OnClick = [this](rtl::TObject* s) { DBcheckIncluiICMSAntecipadoClick(s); };
     if (auto* c = Controle<rtl::TControl>("DBCheckBox68"))
@@ -240,7 +243,8 @@ void TF_ParametrosVendaDetalhe::verifica_conta_contabil_st_antecipado(double con
     PoeEmEdicao();
     if (conta > 0)
         MainTable->FieldByName("CONTA_CONTABIL_ICMSST_ANT")
-            ->SetValue(q.IsEmpty() ? rtl::Variant(std::int64_t(0)) : q.FieldByName("CODIGO_CONTA_CONTABIL")->Value());
+            ->SetValue(q.IsEmpty() ? rtl::Variant(std::int64_t(0))
+                                   : q.FieldByName("CODIGO_CONTA_CONTABIL")->Value());
     AplicaObjetoCusto(q, "OBJETO_CUSTO_ICMSST_ANT", "NOME_OBJETO_CST_ANT", "b_objeto_custo", "DBEdit86");
 }
 
@@ -249,7 +253,8 @@ void TF_ParametrosVendaDetalhe::DBEdit12Exit(rtl::TObject*) {
     const TMembroFamilia& m = *MembroPorEdit("DBEdit12");
     rtl::TField* chave = MainTable->FieldByName(m.coluna);
     if (chave->IsNull()) return;
-    const rtl::Variant razao = BuscaValor(m.tabela, m.campoDescricao, m.campoChave, m.condicao, chave->Value());
+    const rtl::Variant razao =
+        BuscaValor(m.tabela, m.campoDescricao, m.campoChave, m.condicao, chave->Value());
     PoeEmEdicao();
     MainTable->FieldByName(m.colunaDescricao)->SetValue(razao);
     if (razao.IsNull()) {
@@ -258,7 +263,8 @@ void TF_ParametrosVendaDetalhe::DBEdit12Exit(rtl::TObject*) {
         rtl::MessageDlg(m.mensagem, rtl::mtError, {rtl::mbOK});
         return;
     }
-    const rtl::Variant entidade = BuscaValor(m.tabela, "ID_ENTIDADE", m.campoChave, m.condicao, chave->Value());
+    const rtl::Variant entidade =
+        BuscaValor(m.tabela, "ID_ENTIDADE", m.campoChave, m.condicao, chave->Value());
     if (EntidadeAtiva(entidade.IsNull() ? 0 : ConverteTextoNumero(entidade.AsString(), 0)) == 0) {
         rtl::MessageDlg("Atenção! Esse Fornecedor (Guia ICMS) encontra-se inativado no Sistema. Verificar o "
                         "Cadastro de Entidades! ",
@@ -286,7 +292,8 @@ void TF_ParametrosVendaDetalhe::SpeedButton6Click(rtl::TObject*) {
             const std::string conta = std::to_string(Inteiro(*Q_ContaContabil, "CODIGO_CONTA_CONTABIL"));
             sql += "\n   AND EXISTS (SELECT 1 FROM morva_fis.conta_contabil_objeto_custo co\n"
                    "                WHERE co.codigo_objeto_custo = o.codigo_objeto_custo\n"
-                   "                  AND co.codigo_conta_contabil = (SELECT E.id_conta_contabil FROM MORVA_GER.EMPENHO E\n"
+                   "                  AND co.codigo_conta_contabil = (SELECT E.id_conta_contabil FROM "
+                   "MORVA_GER.EMPENHO E\n"
                    "                                                  WHERE E.Codigo_Empenho = " +
                    empenho + ")\n                  AND co.codigo_conta_contabil = " + conta + ")";
         }
@@ -351,7 +358,8 @@ void TF_ParametrosVendaDetalhe::DBEdit85Exit(rtl::TObject*) {
     q.ParamByName("codigo_empresa").SetAsFloat(Numero("CODIGO_EMPRESA"));
     q.Open();
     PoeEmEdicao();
-    MainTable->FieldByName("NOME_CONTA_ICMS_ANT")->SetValue(q.IsEmpty() ? rtl::Variant() : q.Fields[0]->Value());
+    MainTable->FieldByName("NOME_CONTA_ICMS_ANT")
+        ->SetValue(q.IsEmpty() ? rtl::Variant() : q.Fields[0]->Value());
     auto recusa = [&](const char* texto) {
         Aviso(texto);
         if (edit->CanFocus()) edit->SetFocus();
