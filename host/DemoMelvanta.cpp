@@ -162,6 +162,12 @@ void DemoMelvanta(Transcricao& t, const std::shared_ptr<server::Database>& banco
                     (r.result.rows.empty() || r.result.rows[0][0].isNull() ? std::string()
                                                                            : r.result.rows[0][0].asText()) +
                     "\"");
+            auto log =
+                s->execute("SELECT CHAVE_TABELA, USUARIO FROM MORVA.PARAMETRO_LOG WHERE CHAVE_TABELA = "
+                           "'CODIGO_EMPRESA: 1' ORDER BY ID_PARAMETRO_LOG DESC");
+            if (!log.result.rows.empty())
+                t.Linha("histórico da DANFE: \"" + log.result.rows[0][0].asText() + "\" por " +
+                        log.result.rows[0][1].asText());
         });
 
         t.Passo("Ex_F_ParametrosVenda não modal");

@@ -1,6 +1,7 @@
 // The database: its file, the administration connection (catalog, accounts, sequences), the
 // translation cache shared by its sessions, and the mapping of SQLite failures to Oracle's errors.
 #include "platform/core/Settings.h"
+#include "server/sql/ChangeLogs.h"
 #include "server/sql/Constraints.h"
 #include "server/sql/Engine.h"
 #include "server/sql/Functions.h"
@@ -689,6 +690,7 @@ void Database::installSchema() {
         runScript(text.str());
         impl_->markSchemaFile(name);
     }
+    internal::installChangeLogs(*impl_);
 }
 
 } // namespace server

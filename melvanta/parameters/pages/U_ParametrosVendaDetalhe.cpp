@@ -6,6 +6,7 @@
 #include "melvanta/framework/U_Global_Library.h"
 #include "melvanta/framework/U_MORVA7.h"
 #include "melvanta/parameters/U_ParametrosVenda.h"
+#include "melvanta/parameters/pages/U_ParametrosVendaDetalheHistoricoDadosAdicionais.h"
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
@@ -148,17 +149,25 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(rtl::TComponent* owner) : T
     DBEdit4 = Controle<rtl::TDBEdit>("DBEdit4");
     PageControl4 = Controle<rtl::TPageControl>("PageControl4");
     MontaFaturamento();
+    MontaDanfeVolume();
     LigaFamilias();
+    LigaIcms();
     PageControl1->OnChange = [this](rtl::TObject* s) { PageControl1Change(s); };
     if (PageControl4 != nullptr) PageControl4->OnChange = [this](rtl::TObject* s) { PageControl4Change(s); };
     OnActivate = [this](rtl::TObject* s) { FormActivate(s); };
     OnCloseQuery = [this](rtl::TObject* s, bool& pode) { pode = FormCloseQuery(s); };
+
+    // The owned dialogs live as long as the window.
+    historico_ = new TF_ParametrosVendaDetalheHistoricoDadosAdicionais(this);
+    F_ParametrosVendaDetalheHistoricoDadosAdicionais = historico_;
 }
 
 // The lists close before the components that show them go.
 TF_ParametrosVendaDetalhe::~TF_ParametrosVendaDetalhe() {
     DS_Empresa.reset();
     Q_Empresa.reset();
+    DS_VolumeProduto.reset();
+    Q_VolumeProduto.reset();
     if (F_ParametrosVendaDetalhe == this) F_ParametrosVendaDetalhe = nullptr;
 }
 
@@ -334,19 +343,27 @@ std::string TF_ParametrosVendaDetalhe::MontaSql(const TMembroFamilia& membro) co
 }
 
 void TF_ParametrosVendaDetalhe::ClicaBotao(const TMembroFamilia& membro) {
+    ClicaBotao(membro, MontaSql(membro));
+}
+
+void TF_ParametrosVendaDetalhe::ClicaBotao(const TMembroFamilia& membro, const std::string& sql) {
     // A read-only window writes nothing, whatever reaches the button.
     if (NO_Update || MainTable == nullptr) return;
     auto* botao = membro.botao != nullptr ? Controle<rtl::TControl>(membro.botao) : nullptr;
     if (membro.guardaBotao && botao != nullptr && !botao->Enabled()) return;
     auto* edit = Controle<rtl::TWinControl>(membro.edit);
     if (membro.focaEdit && edit != nullptr && edit->CanFocus()) edit->SetFocus();
-    const rtl::Variant escolhido = F_PesquisaGlobalXE->Open(
-        MontaSql(membro), membro.resultado, membro.pesquisa, membro.operador, morva::pgWordSearch, "");
+    const rtl::Variant escolhido = F_PesquisaGlobalXE->Open(sql, membro.resultado, membro.pesquisa,
+                                                            membro.operador, morva::pgWordSearch, "");
     if (escolhido.IsNull()) return;
     PoeEmEdicao();
     MainTable->FieldByName(membro.coluna)->SetValue(escolhido);
     if (auto* e = dynamic_cast<rtl::TDBEdit*>(edit)) e->DataLink().Reset();
-    SaiDaChave(membro);
+    // The edit's own exit handler, with the button as sender: members of their own shape included.
+    if (edit != nullptr && edit->OnExit)
+        edit->OnExit(botao);
+    else
+        SaiDaChave(membro);
 }
 
 // F3: the key edit's exit validator.
@@ -423,7 +440,7 @@ void TF_ParametrosVendaDetalhe::SaiDaHora(const TMembroHora& membro) {
 const std::vector<TF_ParametrosVendaDetalhe::TPassoExibicao>& TF_ParametrosVendaDetalhe::PassosExibicao() {
     using W = TF_ParametrosVendaDetalhe;
     static const std::vector<TPassoExibicao> passos{
-        {"ObservacaoBloqueioDevolucao", &W::PassoVazio},
+        {"ObservacaoBloqueioDevolucao", &W::Passo01ObservacaoBloqueioDevolucao},
         {"PaginaBloqueioDesbloqueio", &W::PassoVazio},
         {"PermissaoUsuario", &W::PassoVazio},
         {"ProcessosCredito", &W::Passo04HoraMaiorAcumulo},
@@ -485,6 +502,12 @@ void TF_ParametrosVendaDetalhe::FormShow(rtl::TObject*) {
     } fim{mostrando_};
     for (const TPassoExibicao& p : PassosExibicao())
         (this->*p.passo)();
+}
+
+void TF_ParametrosVendaDetalhe::Passo01ObservacaoBloqueioDevolucao() {
+    if (F_ParametrosVenda == nullptr || !F_ParametrosVenda->Q_ObservacaoBloqueioDevolucao) return;
+    F_ParametrosVenda->Q_ObservacaoBloqueioDevolucao->Close();
+    F_ParametrosVenda->Q_ObservacaoBloqueioDevolucao->Open();
 }
 
 // An hour the row lacks shows as midnight, as the rule book stores it.
@@ -622,9 +645,6 @@ void TF_ParametrosVendaDetalhe::Passo49Fundeinfra() {
 void TF_ParametrosVendaDetalhe::Passo50ObjetoCusto() {
     vValidaObjetoCustoDaContaContabil = true;
 }
-
-void TF_ParametrosVendaDetalhe::verifica_conta_contabil(double) {}
-void TF_ParametrosVendaDetalhe::verifica_conta_contabil_st_antecipado(double) {}
 
 // Read-only mode: besides the base's buttons and menu, whatever writes at once is locked.
 void TF_ParametrosVendaDetalhe::AplicaSomenteLeituraDasPaginas() {

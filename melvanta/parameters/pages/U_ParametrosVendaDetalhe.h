@@ -7,6 +7,7 @@
 #include "melvanta/parameters/pages/U_ParametrosVendaDetalheFamilias.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/DBCtrls.h"
+#include "platform/vcl/cxGrid.h"
 #include "platform/vcl/cxVGrid.h"
 
 #include <functional>
@@ -18,6 +19,7 @@
 namespace melvanta {
 
 class TF_ParametrosVendaDetalheFornecedorUF;
+class TF_ParametrosVendaDetalheHistoricoDadosAdicionais;
 
 class TF_ParametrosVendaDetalhe : public TCF_DetailGridXE {
 public:
@@ -42,6 +44,12 @@ public:
     std::unique_ptr<rtl::TDataSource> DS_ExcecaoPorAgenteVendas;
     std::unique_ptr<rtl::TFDQuery> Q_GeraSaidaEstoque;
     std::unique_ptr<rtl::TDataSource> DS_GeraSaidaEstoque;
+    std::unique_ptr<rtl::TFDQuery> Q_VolumeProduto;
+    std::unique_ptr<rtl::TDataSource> DS_VolumeProduto;
+    rtl::TcxGrid* cxVolumeProduto = nullptr;
+    rtl::TcxGridDBTableView* cxVolumeProdutoDBTableView1 = nullptr;
+    std::unique_ptr<rtl::TFDQuery> Q_ContaContabil;
+    std::unique_ptr<rtl::TFDQuery> Q_ContaContabilAnt;
 
     int plano_contas_unificado = 0;
     int permite_enderecar_camara = 0;
@@ -76,6 +84,8 @@ public:
 
     // Families: the lookup button's click and the key edit's exit handler of a member.
     void ClicaBotao(const TMembroFamilia& membro);
+    // The same with a statement of the handler's own instead of the member's.
+    void ClicaBotao(const TMembroFamilia& membro, const std::string& sql);
     void SaiDaChave(const TMembroFamilia& membro);
     void SaiDaHora(const TMembroHora& membro);
     void ValidaHora(const TMembroHora& membro);
@@ -104,10 +114,23 @@ public:
     enum class TMarcacaoGrupos { Todos, Nenhum, Inverte };
     void MarcaGrupos(TMarcacaoGrupos como);
     void bAdicionaVariavelDadosClick(rtl::TObject* Sender);
+    void b_modificaDanfeClick(rtl::TObject* Sender);
 
-    // Checks of the ICMS page that the rule book also calls; empty until that page is built.
+    // Volume products: flags of the shared product table, written at once.
+    void btnAdicionaVolumeClick(rtl::TObject* Sender);
+    void btnExcluirVolumeClick(rtl::TObject* Sender);
+    void AtualizaProdutosVolume();
+
+    // ICMS page; the rule book also calls the two account checks.
     void verifica_conta_contabil(double codigo_empenho);
     void verifica_conta_contabil_st_antecipado(double conta);
+    void DBEdit12Exit(rtl::TObject* Sender);
+    void DBEdit14Exit(rtl::TObject* Sender);
+    void DBEdit85Exit(rtl::TObject* Sender);
+    void SpeedButton6Click(rtl::TObject* Sender);
+    void b_objeto_custoClick(rtl::TObject* Sender);
+    void DBcheckIncluiICMSAntecipadoClick(rtl::TObject* Sender);
+    void DBCheckBox68Click(rtl::TObject* Sender);
 
     // The row's column as a number (Null and a missing column count as 0) and as text.
     double Numero(const std::string& coluna) const;
@@ -117,6 +140,11 @@ public:
 private:
     void MontaPaginas();
     void MontaFaturamento();
+    void MontaDanfeVolume();
+    void LigaIcms();
+    // Steps 3 to 5 of the account checks: the cost object of the account's query.
+    void AplicaObjetoCusto(rtl::TFDQuery& q, const char* coluna, const char* descricao, const char* botao,
+                           const char* edit);
     void LigaFamilias();
     void Habilita(const std::vector<std::string>& nomes, bool ligado, rtl::TColor corDesligado);
     void Limpa(const std::vector<std::string>& colunas);
@@ -127,6 +155,7 @@ private:
 
     // Show steps.
     void MostraHora(const char* edit, const char* colunaTexto);
+    void Passo01ObservacaoBloqueioDevolucao();
     void Passo04HoraMaiorAcumulo();
     void Passo07EstadoDaLinha();
     void Passo10ValidacaoFaturamento();
@@ -150,6 +179,7 @@ private:
     void PassoVazio() {}
 
     bool vValidaObjetoCustoDaContaContabil = true;
+    TF_ParametrosVendaDetalheHistoricoDadosAdicionais* historico_ = nullptr; // owned by the window
     bool mostrando_ = false;
 };
 

@@ -59,6 +59,11 @@ std::vector<TCampoPagina> CamposFaturamento() {
         {T::Botao, "bAdicionaVariavelDados", nullptr, nullptr, "GroupBoxDadosAdicionais", nullptr},
         {T::Botao, "b_modificaDanfe", nullptr, nullptr, "GroupBoxDadosAdicionais", nullptr},
         {T::Aba, "tabVolumeProduto", nullptr, "Volume por Produto", "PageControl4", nullptr},
+        {T::Rotulo, "LabelVolumeProduto", nullptr,
+         "Inclua aqui os produtos que devem assumir a quantidade de volume da Nota Fiscal",
+         "tabVolumeProduto", nullptr},
+        {T::Botao, "btnAdicionaVolume", nullptr, "Ad&iciona", "tabVolumeProduto", nullptr},
+        {T::Botao, "btnExcluirVolume", nullptr, "Excl&ui", "tabVolumeProduto", nullptr},
         {T::Aba, "tabObservacoesNota", nullptr, "Observações Nota", "PageControl4", nullptr},
         {T::Edit, "DBEdit47", "OBSERVACAO_NOTA_PAUTA", "Observação para Notas na Pauta", "tabObservacoesNota",
          nullptr},
@@ -387,6 +392,7 @@ void TF_ParametrosVendaDetalhe::PageControl4Change(rtl::TObject*) {
     rtl::TTabSheet* aba = PageControl4->ActivePage();
     if (aba == nullptr) return;
     if (aba->Name() == "tabImportacaoNota") AtualizaGruposSaidaEstoque();
+    if (aba->Name() == "tabVolumeProduto") AtualizaProdutosVolume();
     if (aba->Name() == "tabFundeinfra" && MainTable != nullptr && MainTable->State() == rtl::dsInsert)
         if (auto* r = Controle<rtl::TDBRadioGroup>("cxDBRadioGroup6")) r->SetItemIndex(1);
 }
