@@ -6,6 +6,7 @@
 #include "melvanta/framework/U_Global_Library.h"
 #include "melvanta/framework/U_MORVA7.h"
 #include "melvanta/parameters/U_ParametrosVenda.h"
+#include "melvanta/parameters/U_ParametrosVendaDetalheFornecedorUF.h"
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
@@ -153,6 +154,9 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(rtl::TComponent* owner) : T
     if (PageControl4 != nullptr) PageControl4->OnChange = [this](rtl::TObject* s) { PageControl4Change(s); };
     OnActivate = [this](rtl::TObject* s) { FormActivate(s); };
     OnCloseQuery = [this](rtl::TObject* s, bool& pode) { pode = FormCloseQuery(s); };
+    F_ParametrosVendaDetalheFornecedorUF = rtl::New<TF_ParametrosVendaDetalheFornecedorUF>(this);
+    if (auto* b = Controle<rtl::TControl>("b_configurarUF"))
+        b->OnClick = [this](rtl::TObject* s) { b_configurarUFClick(s); };
 }
 
 // The lists close before the components that show them go.
@@ -160,6 +164,10 @@ TF_ParametrosVendaDetalhe::~TF_ParametrosVendaDetalhe() {
     DS_Empresa.reset();
     Q_Empresa.reset();
     if (F_ParametrosVendaDetalhe == this) F_ParametrosVendaDetalhe = nullptr;
+}
+
+void TF_ParametrosVendaDetalhe::b_configurarUFClick(rtl::TObject*) {
+    if (F_ParametrosVendaDetalheFornecedorUF != nullptr) F_ParametrosVendaDetalheFornecedorUF->ShowModal();
 }
 
 void TF_ParametrosVendaDetalhe::MontaPaginas() {

@@ -108,6 +108,8 @@ public:
     // Checks of the ICMS page that the rule book also calls; empty until that page is built.
     void verifica_conta_contabil(double codigo_empenho);
     void verifica_conta_contabil_st_antecipado(double conta);
+    // The suppliers-per-state dialog, made with the window and freed with it.
+    void b_configurarUFClick(rtl::TObject* Sender);
 
     // The row's column as a number (Null and a missing column count as 0) and as text.
     double Numero(const std::string& coluna) const;
