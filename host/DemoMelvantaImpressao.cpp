@@ -15,8 +15,12 @@
 #include "platform/vcl/ModalDriver.h"
 #include "platform/vcl/cxGrid.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <fcntl.h>
 #include <filesystem>
+#include <stdexcept>
+#include <unistd.h>
 
 namespace host {
 
@@ -119,8 +123,29 @@ private:
     rtl::ModalDriver* anterior_;
 };
 
-// The suppliers of company 1, as the dialog stored them, on a report of one line each.
-void ExportaLista(Demonstracao& d, const std::filesystem::path& arquivo) {
+// A name of the folder no other run takes (created exclusively: nome.pdf, nome-2.pdf, ...), so
+// runs sharing a folder keep each their own file.
+std::filesystem::path ReservaArquivo(const std::filesystem::path& desejado) {
+    for (int n = 1; n < 10000; ++n) {
+        std::filesystem::path p = desejado;
+        if (n > 1)
+            p.replace_filename(desejado.stem().string() + "-" + std::to_string(n) +
+                               desejado.extension().string());
+        const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return p;
+        }
+        if (errno != EEXIST) break;
+    }
+    throw std::runtime_error("Não foi possível criar o arquivo de exportação em " +
+                             desejado.parent_path().string());
+}
+
+// The suppliers of company 1, as the dialog stored them, on a report of one line each. The export
+// writes a file of this run's own and takes the reserved name afterwards: onto the reserved (empty)
+// file it would first ask whether to replace it.
+void ExportaLista(Demonstracao& d, const std::filesystem::path& desejado) {
     auto s = server::Session::connect(d.banco, d.opcoes.usuario, SenhaDemo());
     const auto r = s->execute("SELECT U.UF, U.CODIGO_FORNECEDOR, F.RAZAO_SOCIAL\n"
                               "  FROM MORVA_VEN.PARAMETROS_FORNECEDOR_UF U, MORVA_MAT.FORNECEDOR F\n"
@@ -139,10 +164,16 @@ void ExportaLista(Demonstracao& d, const std::filesystem::path& arquivo) {
     relatorio.DataSource = &fonte;
     relatorio.Detail.Height = 6;
     relatorio.Detail.Add<rtl::TReportDBText>("DBTexto").DataField = "LINHA";
-    morva::ExportaPdf(&relatorio, arquivo.string());
-    std::error_code ec;
-    const auto tamanho = std::filesystem::file_size(arquivo, ec);
-    d.t.Linha("PDF " + arquivo.string() + (ec ? " não gravado" : ": " + std::to_string(tamanho) + " bytes"));
+    const std::filesystem::path arquivo = ReservaArquivo(desejado);
+    const std::filesystem::path proprio =
+        std::filesystem::temp_directory_path() / ("morva-melvanta-" + std::to_string(::getpid()) + ".pdf");
+    std::filesystem::remove(proprio);
+    morva::ExportaPdf(&relatorio, proprio.string());
+    std::filesystem::copy_file(proprio, arquivo, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(proprio);
+    d.t.DocumentWritten(arquivo);
+    d.t.Linha("PDF " + arquivo.string() + ": " + std::to_string(std::filesystem::file_size(arquivo)) +
+              " bytes");
 }
 
 } // namespace
