@@ -348,6 +348,7 @@ int Executa(const Opcoes& o) {
         InconsistenciasContabeis(d);
         SaidaEDescarga(d);
         DemoMelvanta(d.t, d.banco, o.usuario, o.biblioteca.parent_path());
+        DemoMelvantaImpressao(d);
     } catch (const std::exception& e) {
         t.Falha(std::string("a demonstração parou: ") + e.what());
     }

@@ -1,6 +1,7 @@
 // TF_RelatorioExportar: the file, the format and Salvar.
 #include "kortavo/framework/U_RelatorioExportar.h"
 
+#include "components/ExportaRelatorio.h"
 #include "kortavo/Kortavo.h"
 #include "kortavo/framework/C_Print_Form5.h"
 #include "kortavo/framework/Montagem.h"
@@ -72,17 +73,15 @@ void TF_RelatorioExportar::b_arquivoClick(rtl::TObject*) {
 
 void TF_RelatorioExportar::B_LocalizaClick(rtl::TObject* Sender) {
     TF_Consult_Form5::B_LocalizaClick(Sender);
-    if (caminho->Text().empty()) {
-        rtl::MessageDlg("Não foi informado o caminho para salvar o arquivo. Por favor, verifique!",
-                        rtl::mtInformation, rtl::TMsgDlgButtons{rtl::mbOK});
-        caminho->SetFocus();
-        return;
-    }
+    morva::SalvaExportacao(
+        *caminho, cxComboFormaExportar->ItemIndex() == 1,
+        [this](const std::string& arquivo) { Exportador().exportar_pdf(ppRelatorio, arquivo); },
+        [this](const std::string& arquivo) { Exportador().exportar_excel2(Q_Registro, arquivo); });
+}
+
+TF_Print_Form5& TF_RelatorioExportar::Exportador() {
     if (F_Print_Form5 == nullptr) Application->CreateForm(F_Print_Form5);
-    if (cxComboFormaExportar->ItemIndex() == 1)
-        F_Print_Form5->exportar_pdf(ppRelatorio, caminho->Text() + ".pdf");
-    else
-        F_Print_Form5->exportar_excel2(Q_Registro, caminho->Text());
+    return *F_Print_Form5;
 }
 
 } // namespace kortavo

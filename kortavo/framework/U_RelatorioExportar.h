@@ -13,6 +13,8 @@ class TQuery;
 
 namespace kortavo {
 
+class TF_Print_Form5;
+
 class TF_RelatorioExportar : public TF_Consult_Form5 {
 public:
     explicit TF_RelatorioExportar(rtl::TComponent* owner);
@@ -37,6 +39,9 @@ public:
     void b_arquivoClick(rtl::TObject* Sender);
 
 private:
+    // The report-option window whose export routines write the file, made again when gone.
+    TF_Print_Form5& Exportador();
+
     rtl::TComponent* exportador_ = nullptr;
 };
 

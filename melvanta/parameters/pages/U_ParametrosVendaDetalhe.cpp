@@ -7,6 +7,7 @@
 #include "melvanta/framework/U_MORVA7.h"
 #include "melvanta/parameters/U_ParametrosVenda.h"
 #include "melvanta/parameters/pages/U_ParametrosVendaDetalheHistoricoDadosAdicionais.h"
+#include "melvanta/parameters/U_ParametrosVendaDetalheFornecedorUF.h"
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
@@ -160,6 +161,9 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(rtl::TComponent* owner) : T
     // The owned dialogs live as long as the window.
     historico_ = new TF_ParametrosVendaDetalheHistoricoDadosAdicionais(this);
     F_ParametrosVendaDetalheHistoricoDadosAdicionais = historico_;
+    F_ParametrosVendaDetalheFornecedorUF = rtl::New<TF_ParametrosVendaDetalheFornecedorUF>(this);
+    if (auto* b = Controle<rtl::TControl>("b_configurarUF"))
+        b->OnClick = [this](rtl::TObject* s) { b_configurarUFClick(s); };
 }
 
 // The lists close before the components that show them go.
@@ -169,6 +173,10 @@ TF_ParametrosVendaDetalhe::~TF_ParametrosVendaDetalhe() {
     DS_VolumeProduto.reset();
     Q_VolumeProduto.reset();
     if (F_ParametrosVendaDetalhe == this) F_ParametrosVendaDetalhe = nullptr;
+}
+
+void TF_ParametrosVendaDetalhe::b_configurarUFClick(rtl::TObject*) {
+    if (F_ParametrosVendaDetalheFornecedorUF != nullptr) F_ParametrosVendaDetalheFornecedorUF->ShowModal();
 }
 
 void TF_ParametrosVendaDetalhe::MontaPaginas() {

@@ -131,6 +131,8 @@ public:
     void b_objeto_custoClick(rtl::TObject* Sender);
     void DBcheckIncluiICMSAntecipadoClick(rtl::TObject* Sender);
     void DBCheckBox68Click(rtl::TObject* Sender);
+    // The suppliers-per-state dialog, made with the window and freed with it.
+    void b_configurarUFClick(rtl::TObject* Sender);
 
     // The row's column as a number (Null and a missing column count as 0) and as text.
     double Numero(const std::string& coluna) const;
