@@ -270,7 +270,7 @@ std::optional<std::uint32_t> TRemotableClassRegistry::KnownSpace(const std::stri
 }
 
 TXMLIdentity TRemotableClassRegistry::Identity(const THeld& h) const {
-    return {spaces_[h.Space], h.Name};
+    return {spaces_[h.Space], std::string(h.Name)};
 }
 
 void TRemotableClassRegistry::RegisterXSClass(const TRecordInfo& cls, const std::string& uri,
@@ -356,7 +356,7 @@ void TRemotableClassRegistry::Register(const TTypeInfo& type, const std::string&
                    type.Name + " não é sua classe de elemento nem um gêmeo da mesma forma.");
         h = identityOf_.at(&owner);
     } else {
-        h = &held_.emplace_back(THeld{space, std::string(name)});
+        h = &held_.emplace_back(THeld{space, std::pmr::string(name, &arena_)});
         byIdentity_.emplace(TKey{space, h->Name}, &type);
     }
     identityOf_.emplace(&type, h);
