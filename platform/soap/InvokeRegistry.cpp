@@ -384,9 +384,9 @@ void TRemotableClassRegistry::RegisterExternalPropName(const TRecordInfo& cls, s
     if (const auto held = itemNames_.find(key); held != itemNames_.end()) {
         if (held->second == *item) return;
         Refuse("Nome de item recusado: " + cls.Name + "." + memberText + " já tem o nome de item \"" +
-               held->second + "\", não \"" + std::string(*item) + "\".");
+               std::string(held->second) + "\", não \"" + std::string(*item) + "\".");
     }
-    const auto placed = itemNames_.emplace(key, std::string(*item)).first;
+    const auto placed = itemNames_.emplace(key, *item).first;
     journal_.Note("itemname", unit_, TRegistrationJournal::TForm::Item, cls.Name, m->Name, placed->second);
 }
 
@@ -429,7 +429,7 @@ std::string TRemotableClassRegistry::ItemName(const TRecordInfo& cls, const TMem
         std::lock_guard lock(mutex_);
         for (const TRecordInfo* c : {&cls, Root(cls)}) {
             const auto it = itemNames_.find({c, member.Name});
-            if (it != itemNames_.end()) return it->second;
+            if (it != itemNames_.end()) return std::string(it->second);
         }
     }
     if (member.Type()->Kind != TTypeKind::Array) return std::string(member.Name);

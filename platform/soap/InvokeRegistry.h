@@ -566,7 +566,7 @@ private:
     std::pmr::deque<THeld> held_{&arena_};
     std::pmr::unordered_map<TKey, const TTypeInfo*, TKeyHash> byIdentity_{&arena_};
     std::pmr::unordered_map<const TTypeInfo*, const THeld*> identityOf_{&arena_};
-    std::map<std::pair<const TRecordInfo*, std::string_view>, std::string> itemNames_;
+    std::pmr::map<std::pair<const TRecordInfo*, std::string_view>, std::pmr::string> itemNames_{&arena_};
 };
 
 // Interfaces with their namespace, encoding, SOAP action, options and method information.
