@@ -255,12 +255,14 @@ const TRecordInfo* TRemotableClassRegistry::Root(const TRecordInfo& r) const {
 }
 
 std::uint32_t TRemotableClassRegistry::Space(const std::string& uri) {
+    // A unit registers its types in runs per namespace: the last one is tried before the index.
+    if (lastSpace_ < spaces_.size() && spaces_[lastSpace_] == uri) return lastSpace_;
     const auto it = spaceIndex_.find(uri);
-    if (it != spaceIndex_.end()) return it->second;
+    if (it != spaceIndex_.end()) return lastSpace_ = it->second;
     const auto index = static_cast<std::uint32_t>(spaces_.size());
     spaces_.push_back(uri);
     spaceIndex_.emplace(uri, index);
-    return index;
+    return lastSpace_ = index;
 }
 
 std::optional<std::uint32_t> TRemotableClassRegistry::KnownSpace(const std::string& uri) const {
@@ -465,6 +467,19 @@ TInterfaceEntry& TInvokableClassRegistry::Entry(const TInterfaceInfo& intf, cons
     return it->second;
 }
 
+// Method and parameter information come in runs per operation: the last one found is tried first
+// (if it still lies in this interface's table), not a scan of every operation per call.
+const TOperationDecl* TInvokableClassRegistry::Operation(const TInterfaceInfo& intf, std::string_view method) {
+    const std::less<const TOperationDecl*> before;
+    const auto& ops = intf.Operations;
+    if (lastOp_ != nullptr && !before(lastOp_, ops.data()) && before(lastOp_, ops.data() + ops.size()) &&
+        lastOp_->Name == method)
+        return lastOp_;
+    const TOperationDecl* op = intf.Operation(method);
+    if (op != nullptr) lastOp_ = op;
+    return op;
+}
+
 void TInvokableClassRegistry::RegisterInterface(const TInterfaceInfo& intf, const std::string& ns,
                                                 const std::string& encoding, const std::string&,
                                                 const std::string&) {
@@ -516,7 +531,7 @@ void TInvokableClassRegistry::RegisterMethodInfo(const TInterfaceInfo& intf, std
                                                  unsigned returnFlags) {
     std::lock_guard lock(mutex_);
     TInterfaceEntry& e = Entry(intf, "informação de método");
-    const TOperationDecl* op = intf.Operation(method);
+    const TOperationDecl* op = Operation(intf, method);
     if (op == nullptr)
         Refuse("Registro recusado: a interface " + intf.Name + " não declara a operação " + std::string(method) +
                ".");
@@ -540,7 +555,7 @@ void TInvokableClassRegistry::RegisterParamInfo(const TInterfaceInfo& intf, std:
                                                 const std::string& ns, std::string_view itemName, unsigned flags) {
     std::lock_guard lock(mutex_);
     TInterfaceEntry& e = Entry(intf, "informação de parâmetro");
-    const TOperationDecl* op = intf.Operation(method);
+    const TOperationDecl* op = Operation(intf, method);
     if (op == nullptr)
         Refuse("Registro recusado: a interface " + intf.Name + " não declara a operação " + std::string(method) +
                ".");

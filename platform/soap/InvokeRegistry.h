@@ -563,6 +563,7 @@ private:
     std::pmr::monotonic_buffer_resource arena_{64 * 1024};
     std::deque<std::string> spaces_;
     std::unordered_map<std::string, std::uint32_t> spaceIndex_;
+    std::uint32_t lastSpace_ = 0;
     std::pmr::deque<THeld> held_{&arena_};
     std::pmr::unordered_map<TKey, const TTypeInfo*, TKeyHash> byIdentity_{&arena_};
     std::pmr::unordered_map<const TTypeInfo*, const THeld*> identityOf_{&arena_};
@@ -594,6 +595,7 @@ public:
 
 private:
     TInterfaceEntry& Entry(const TInterfaceInfo& intf, const char* what);
+    const TOperationDecl* Operation(const TInterfaceInfo& intf, std::string_view method);
     void Refuse(const std::string& message) const;
 
     TRegistrationJournal& journal_;
@@ -602,6 +604,7 @@ private:
     bool sealed_ = false;
     std::map<const TInterfaceInfo*, TInterfaceEntry> entries_;
     std::map<std::string, const TInterfaceInfo*> byGUID_;
+    const TOperationDecl* lastOp_ = nullptr;
 };
 
 // The registries of one library load: created by the load, filled by its contract units in order,
