@@ -3,6 +3,8 @@
 #include "platform/soap/InvokeRegistry.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace rtl {
 
@@ -203,10 +205,24 @@ std::optional<std::string_view> ParseItemName(std::string_view external) {
     return name;
 }
 
+// A member name's hash from its length and its first and last eight bytes: constant work per name,
+// enough to spread the names of one record; equal hashes are compared in full.
+std::uint64_t NameHash(std::string_view n) {
+    std::uint64_t head = 0, tail = 0;
+    if (n.size() >= 8) {
+        std::memcpy(&head, n.data(), 8);
+        std::memcpy(&tail, n.data() + n.size() - 8, 8);
+    } else if (!n.empty()) {
+        std::memcpy(&head, n.data(), n.size());
+    }
+    std::uint64_t h = (head ^ (tail * 0x9E3779B97F4A7C15ull) ^ n.size()) * 0xFF51AFD7ED558CCDull;
+    return h ^ (h >> 29);
+}
+
 // The first member name a table repeats, if any: one pass over a small open-addressed table of
 // name hashes, comparing names only where two hashes meet.
 std::optional<std::string_view> RepeatedMember(std::span<const TMemberInfo> members) {
-    if (members.size() <= 16) {
+    if (members.size() <= 4) {
         for (std::size_t i = 0; i < members.size(); ++i)
             for (std::size_t j = i + 1; j < members.size(); ++j)
                 if (members[i].Name == members[j].Name) return members[i].Name;
@@ -215,12 +231,15 @@ std::optional<std::string_view> RepeatedMember(std::span<const TMemberInfo> memb
     std::size_t size = 64;
     while (size < members.size() * 2)
         size *= 2;
-    std::vector<std::uint32_t> slots(size, 0); // member index + 1, 0 when free
+    std::array<std::uint32_t, 64> small{}; // member index + 1, 0 when free
+    std::vector<std::uint32_t> large;
+    std::uint32_t* slots = small.data();
+    if (size > small.size()) {
+        large.assign(size, 0);
+        slots = large.data();
+    }
     for (std::size_t i = 0; i < members.size(); ++i) {
-        std::uint32_t h = 2166136261u;
-        for (const char c : members[i].Name)
-            h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-        for (std::size_t at = h & (size - 1);; at = (at + 1) & (size - 1)) {
+        for (std::size_t at = NameHash(members[i].Name) & (size - 1);; at = (at + 1) & (size - 1)) {
             if (slots[at] == 0) {
                 slots[at] = static_cast<std::uint32_t>(i + 1);
                 break;
