@@ -541,13 +541,32 @@ class Gen:
 
     def interface_def(self):
         name = self.interface[1]
+        # Built in place: from an initializer list every operation and parameter would be made
+        # twice at load, once in the list and once in the copy.
         o = [f"const rtl::TInterfaceInfo& {name}::Info() {{",
-             f"    static const rtl::TInterfaceInfo info{{{cxx_string(name)}, "
-             f"\"{{7C1B64E2-3A9D-4F0B-9E55-2D8C4A61B0F3}}\", {{"]
+             "    static const rtl::TInterfaceInfo info = [] {",
+             f"        rtl::TInterfaceInfo i{{{cxx_string(name)}, "
+             f"\"{{7C1B64E2-3A9D-4F0B-9E55-2D8C4A61B0F3}}\", {{}}}};",
+             f"        i.Operations.reserve({len(self.ops)});",
+             "        const auto op = [&](const char* nome, std::size_t n, const rtl::TTypeInfo* resultado)",
+             "            -> std::vector<rtl::TParamDecl>& {",
+             "            auto& o = i.Operations.emplace_back();",
+             "            o.Name = nome;",
+             "            o.Result = resultado;",
+             "            o.Params.reserve(n);",
+             "            return o.Params;",
+             "        };"]
         for op in self.ops:
-            ps = ", ".join(f"{{{cxx_string(p.name)}, {self.type_ptr(p.type)}}}" for p in op.params)
-            o.append(f"        {{{cxx_string(op.name)}, {{{ps}}}, {self.type_ptr(op.result)}}},")
-        o.append("    }};")
+            call = f"op({cxx_string(op.name)}, {len(op.params)}, {self.type_ptr(op.result)})"
+            if not op.params:
+                o.append(f"        {call};")
+                continue
+            o.append(f"        {{\n            auto& p = {call};")
+            for p in op.params:
+                o.append(f"            p.push_back({{{cxx_string(p.name)}, {self.type_ptr(p.type)}}});")
+            o.append("        }")
+        o.append("        return i;")
+        o.append("    }();")
         o.append("    return info;\n}")
         o.append("")
         o.append("void RegistraInterface(rtl::TSoapRegistries& r, const Espacos& ns) {")

@@ -3,6 +3,8 @@
 #include "platform/soap/InvokeRegistry.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace rtl {
 
@@ -203,10 +205,24 @@ std::optional<std::string_view> ParseItemName(std::string_view external) {
     return name;
 }
 
+// A member name's hash from its length and its first and last eight bytes: constant work per name,
+// enough to spread the names of one record; equal hashes are compared in full.
+std::uint64_t NameHash(std::string_view n) {
+    std::uint64_t head = 0, tail = 0;
+    if (n.size() >= 8) {
+        std::memcpy(&head, n.data(), 8);
+        std::memcpy(&tail, n.data() + n.size() - 8, 8);
+    } else if (!n.empty()) {
+        std::memcpy(&head, n.data(), n.size());
+    }
+    std::uint64_t h = (head ^ (tail * 0x9E3779B97F4A7C15ull) ^ n.size()) * 0xFF51AFD7ED558CCDull;
+    return h ^ (h >> 29);
+}
+
 // The first member name a table repeats, if any: one pass over a small open-addressed table of
 // name hashes, comparing names only where two hashes meet.
 std::optional<std::string_view> RepeatedMember(std::span<const TMemberInfo> members) {
-    if (members.size() <= 16) {
+    if (members.size() <= 4) {
         for (std::size_t i = 0; i < members.size(); ++i)
             for (std::size_t j = i + 1; j < members.size(); ++j)
                 if (members[i].Name == members[j].Name) return members[i].Name;
@@ -215,12 +231,15 @@ std::optional<std::string_view> RepeatedMember(std::span<const TMemberInfo> memb
     std::size_t size = 64;
     while (size < members.size() * 2)
         size *= 2;
-    std::vector<std::uint32_t> slots(size, 0); // member index + 1, 0 when free
+    std::array<std::uint32_t, 64> small{}; // member index + 1, 0 when free
+    std::vector<std::uint32_t> large;
+    std::uint32_t* slots = small.data();
+    if (size > small.size()) {
+        large.assign(size, 0);
+        slots = large.data();
+    }
     for (std::size_t i = 0; i < members.size(); ++i) {
-        std::uint32_t h = 2166136261u;
-        for (const char c : members[i].Name)
-            h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-        for (std::size_t at = h & (size - 1);; at = (at + 1) & (size - 1)) {
+        for (std::size_t at = NameHash(members[i].Name) & (size - 1);; at = (at + 1) & (size - 1)) {
             if (slots[at] == 0) {
                 slots[at] = static_cast<std::uint32_t>(i + 1);
                 break;
@@ -255,12 +274,14 @@ const TRecordInfo* TRemotableClassRegistry::Root(const TRecordInfo& r) const {
 }
 
 std::uint32_t TRemotableClassRegistry::Space(const std::string& uri) {
+    // A unit registers its types in runs per namespace: the last one is tried before the index.
+    if (lastSpace_ < spaces_.size() && spaces_[lastSpace_] == uri) return lastSpace_;
     const auto it = spaceIndex_.find(uri);
-    if (it != spaceIndex_.end()) return it->second;
+    if (it != spaceIndex_.end()) return lastSpace_ = it->second;
     const auto index = static_cast<std::uint32_t>(spaces_.size());
     spaces_.push_back(uri);
     spaceIndex_.emplace(uri, index);
-    return index;
+    return lastSpace_ = index;
 }
 
 std::optional<std::uint32_t> TRemotableClassRegistry::KnownSpace(const std::string& uri) const {
@@ -270,7 +291,7 @@ std::optional<std::uint32_t> TRemotableClassRegistry::KnownSpace(const std::stri
 }
 
 TXMLIdentity TRemotableClassRegistry::Identity(const THeld& h) const {
-    return {spaces_[h.Space], h.Name};
+    return {spaces_[h.Space], std::string(h.Name)};
 }
 
 void TRemotableClassRegistry::RegisterXSClass(const TRecordInfo& cls, const std::string& uri,
@@ -356,7 +377,7 @@ void TRemotableClassRegistry::Register(const TTypeInfo& type, const std::string&
                    type.Name + " não é sua classe de elemento nem um gêmeo da mesma forma.");
         h = identityOf_.at(&owner);
     } else {
-        h = &held_.emplace_back(THeld{space, std::string(name)});
+        h = &held_.emplace_back(THeld{space, std::pmr::string(name, &arena_)});
         byIdentity_.emplace(TKey{space, h->Name}, &type);
     }
     identityOf_.emplace(&type, h);
@@ -384,9 +405,9 @@ void TRemotableClassRegistry::RegisterExternalPropName(const TRecordInfo& cls, s
     if (const auto held = itemNames_.find(key); held != itemNames_.end()) {
         if (held->second == *item) return;
         Refuse("Nome de item recusado: " + cls.Name + "." + memberText + " já tem o nome de item \"" +
-               held->second + "\", não \"" + std::string(*item) + "\".");
+               std::string(held->second) + "\", não \"" + std::string(*item) + "\".");
     }
-    const auto placed = itemNames_.emplace(key, std::string(*item)).first;
+    const auto placed = itemNames_.emplace(key, *item).first;
     journal_.Note("itemname", unit_, TRegistrationJournal::TForm::Item, cls.Name, m->Name, placed->second);
 }
 
@@ -429,7 +450,7 @@ std::string TRemotableClassRegistry::ItemName(const TRecordInfo& cls, const TMem
         std::lock_guard lock(mutex_);
         for (const TRecordInfo* c : {&cls, Root(cls)}) {
             const auto it = itemNames_.find({c, member.Name});
-            if (it != itemNames_.end()) return it->second;
+            if (it != itemNames_.end()) return std::string(it->second);
         }
     }
     if (member.Type()->Kind != TTypeKind::Array) return std::string(member.Name);
@@ -463,6 +484,19 @@ TInterfaceEntry& TInvokableClassRegistry::Entry(const TInterfaceInfo& intf, cons
         Refuse(std::string("Registro recusado: ") + what + " da interface " + intf.Name +
                ", que não foi registrada.");
     return it->second;
+}
+
+// Method and parameter information come in runs per operation: the last one found is tried first
+// (if it still lies in this interface's table), not a scan of every operation per call.
+const TOperationDecl* TInvokableClassRegistry::Operation(const TInterfaceInfo& intf, std::string_view method) {
+    const std::less<const TOperationDecl*> before;
+    const auto& ops = intf.Operations;
+    if (lastOp_ != nullptr && !before(lastOp_, ops.data()) && before(lastOp_, ops.data() + ops.size()) &&
+        lastOp_->Name == method)
+        return lastOp_;
+    const TOperationDecl* op = intf.Operation(method);
+    if (op != nullptr) lastOp_ = op;
+    return op;
 }
 
 void TInvokableClassRegistry::RegisterInterface(const TInterfaceInfo& intf, const std::string& ns,
@@ -516,7 +550,7 @@ void TInvokableClassRegistry::RegisterMethodInfo(const TInterfaceInfo& intf, std
                                                  unsigned returnFlags) {
     std::lock_guard lock(mutex_);
     TInterfaceEntry& e = Entry(intf, "informação de método");
-    const TOperationDecl* op = intf.Operation(method);
+    const TOperationDecl* op = Operation(intf, method);
     if (op == nullptr)
         Refuse("Registro recusado: a interface " + intf.Name + " não declara a operação " + std::string(method) +
                ".");
@@ -540,7 +574,7 @@ void TInvokableClassRegistry::RegisterParamInfo(const TInterfaceInfo& intf, std:
                                                 const std::string& ns, std::string_view itemName, unsigned flags) {
     std::lock_guard lock(mutex_);
     TInterfaceEntry& e = Entry(intf, "informação de parâmetro");
-    const TOperationDecl* op = intf.Operation(method);
+    const TOperationDecl* op = Operation(intf, method);
     if (op == nullptr)
         Refuse("Registro recusado: a interface " + intf.Name + " não declara a operação " + std::string(method) +
                ".");

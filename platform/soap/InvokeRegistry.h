@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -488,7 +489,9 @@ private:
         std::string_view A, B, C;
     };
     mutable std::mutex mutex_;
-    std::vector<TNote> notes_;
+    // A note per registration, never removed: in blocks of one arena, touched once, freed at unload.
+    std::pmr::monotonic_buffer_resource arena_{32 * 1024};
+    std::pmr::deque<TNote> notes_{&arena_};
     std::deque<std::string> texts_; // units and whole texts the notes point at
 };
 
@@ -530,7 +533,7 @@ private:
     // An identity held: the namespace as an index into spaces_, the XML name kept here.
     struct THeld {
         std::uint32_t Space;
-        std::string Name;
+        std::pmr::string Name;
     };
     struct TKey {
         std::uint32_t Space;
@@ -555,12 +558,16 @@ private:
     mutable std::mutex mutex_;
     std::string_view unit_;
     bool sealed_ = false;
+    // The identities live as long as the registries and are never removed: they come from one
+    // arena freed at unload, not from one allocation each (a contract unit holds hundreds).
+    std::pmr::monotonic_buffer_resource arena_{64 * 1024};
     std::deque<std::string> spaces_;
     std::unordered_map<std::string, std::uint32_t> spaceIndex_;
-    std::deque<THeld> held_;
-    std::unordered_map<TKey, const TTypeInfo*, TKeyHash> byIdentity_;
-    std::unordered_map<const TTypeInfo*, const THeld*> identityOf_;
-    std::map<std::pair<const TRecordInfo*, std::string_view>, std::string> itemNames_;
+    std::uint32_t lastSpace_ = 0;
+    std::pmr::deque<THeld> held_{&arena_};
+    std::pmr::unordered_map<TKey, const TTypeInfo*, TKeyHash> byIdentity_{&arena_};
+    std::pmr::unordered_map<const TTypeInfo*, const THeld*> identityOf_{&arena_};
+    std::pmr::map<std::pair<const TRecordInfo*, std::string_view>, std::pmr::string> itemNames_{&arena_};
 };
 
 // Interfaces with their namespace, encoding, SOAP action, options and method information.
@@ -588,6 +595,7 @@ public:
 
 private:
     TInterfaceEntry& Entry(const TInterfaceInfo& intf, const char* what);
+    const TOperationDecl* Operation(const TInterfaceInfo& intf, std::string_view method);
     void Refuse(const std::string& message) const;
 
     TRegistrationJournal& journal_;
@@ -596,6 +604,7 @@ private:
     bool sealed_ = false;
     std::map<const TInterfaceInfo*, TInterfaceEntry> entries_;
     std::map<std::string, const TInterfaceInfo*> byGUID_;
+    const TOperationDecl* lastOp_ = nullptr;
 };
 
 // The registries of one library load: created by the load, filled by its contract units in order,
