@@ -4,6 +4,7 @@
 
 #ifndef KORTAVO_SEM_CONTRATOS
 #include "kortavo/contracts/WSCargas.h"
+#include "kortavo/contracts/WSNFe.h"
 #endif
 
 #include <memory>
@@ -26,6 +27,7 @@ const std::vector<rtl::TContractUnit>& UnidadesContrato() {
     static const std::vector<rtl::TContractUnit> unidades = {
 #ifndef KORTAVO_SEM_CONTRATOS
         WSCargas::Unidade(),
+        WSNFe::Unidade(),
 #endif
     };
     return unidades;
