@@ -5,6 +5,7 @@
 #ifndef KORTAVO_SEM_CONTRATOS
 #include "kortavo/contracts/WSCargas.h"
 #include "kortavo/contracts/WSNFe.h"
+#include "kortavo/contracts/WSCTe.h"
 #endif
 
 #include <memory>
@@ -28,6 +29,7 @@ const std::vector<rtl::TContractUnit>& UnidadesContrato() {
 #ifndef KORTAVO_SEM_CONTRATOS
         WSCargas::Unidade(),
         WSNFe::Unidade(),
+        WSCTe::Unidade(),
 #endif
     };
     return unidades;

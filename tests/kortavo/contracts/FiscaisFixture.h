@@ -240,7 +240,7 @@ struct Arg {
     std::int64_t Numero = 0;
     Arg(const char* nome) : Nome(nome) {}
     Arg(const char* nome, const char* texto) : Nome(nome), Tipo(1), Texto(texto) {}
-    Arg(const char* nome, std::int64_t numero) : Nome(nome), Tipo(2), Numero(numero) {}
+    Arg(const char* nome, int numero) : Nome(nome), Tipo(2), Numero(numero) {}
 };
 
 inline rtl::TSoapArgs Argumentos(std::initializer_list<Arg> lista) {
