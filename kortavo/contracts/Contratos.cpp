@@ -6,6 +6,7 @@
 #include "kortavo/contracts/WSCargas.h"
 #include "kortavo/contracts/WSNFe.h"
 #include "kortavo/contracts/WSCTe.h"
+#include "kortavo/contracts/WSMDFe.h"
 #endif
 
 #include <memory>
@@ -30,6 +31,7 @@ const std::vector<rtl::TContractUnit>& UnidadesContrato() {
         WSCargas::Unidade(),
         WSNFe::Unidade(),
         WSCTe::Unidade(),
+        WSMDFe::Unidade(),
 #endif
     };
     return unidades;
