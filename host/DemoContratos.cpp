@@ -71,7 +71,7 @@ void DemoContratos(Demonstracao& d) {
             const auto* t = TipoDa(*registros, e.Identity);
             if (t != nullptr && t->Kind == rtl::TTypeKind::Enumeration)
                 ++c.enumeracoes;
-            else
+            else if (t == nullptr || t->Kind != rtl::TTypeKind::Word) // a byte stream is no array
                 ++c.arrays;
         }
     }

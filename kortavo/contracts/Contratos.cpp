@@ -4,6 +4,9 @@
 
 #ifndef KORTAVO_SEM_CONTRATOS
 #include "kortavo/contracts/WSCargas.h"
+#include "kortavo/contracts/WSNFe.h"
+#include "kortavo/contracts/WSCTe.h"
+#include "kortavo/contracts/WSMDFe.h"
 #endif
 
 #include <memory>
@@ -26,6 +29,9 @@ const std::vector<rtl::TContractUnit>& UnidadesContrato() {
     static const std::vector<rtl::TContractUnit> unidades = {
 #ifndef KORTAVO_SEM_CONTRATOS
         WSCargas::Unidade(),
+        WSNFe::Unidade(),
+        WSCTe::Unidade(),
+        WSMDFe::Unidade(),
 #endif
     };
     return unidades;

@@ -62,6 +62,19 @@ class Enum:
         self.values = []  # (text, setting or None)
 
 
+class Stream:
+    # A byte stream named as a type of its own (base64Binary on the wire).
+    def __init__(self, where, name, xml, ns):
+        self.where, self.name, self.xml, self.ns = where, name, xml, ns
+
+
+class Shared:
+    # A type of an earlier unit this one carries: named as it stands there, with the namespace path
+    # the unit's registry gives it (checked against that unit's declaration).
+    def __init__(self, where, path, name):
+        self.where, self.path, self.name = where, path, name
+
+
 class Param:
     def __init__(self, where, name, type_, ns, item, flags):
         self.where, self.name, self.type, self.ns, self.item, self.flags = where, name, type_, ns, item, flags
@@ -78,7 +91,7 @@ def cells(line):
 
 
 def parse(files):
-    records, arrays, enums, ops = [], [], [], []
+    records, arrays, enums, ops, streams, shared = [], [], [], [], [], []
     interface = None
     for path in files:
         current = None
@@ -102,10 +115,25 @@ def parse(files):
                         refuse(where, "an enumeration line needs name, XML name and namespace")
                     current = Enum(where, *c)
                     enums.append(current)
+                elif line.startswith("bytestream "):
+                    c = cells(line[len("bytestream "):])
+                    if len(c) != 3:
+                        refuse(where, "a byte-stream line needs name, XML name and namespace")
+                    streams.append(Stream(where, *c))
+                    current = None
+                elif line.startswith("shared "):
+                    c = cells(line[len("shared "):])
+                    if len(c) != 2:
+                        refuse(where, "a shared line needs the namespace path and the type names")
+                    for n in c[1].split(","):
+                        shared.append(Shared(where, c[0], n.strip()))
+                    current = None
                 elif line.strip() == "arrays":
                     current = arrays
                 elif line.startswith("interface "):
-                    interface = (where, line.split()[1])
+                    c = cells(line[len("interface "):])
+                    interface = (where, c[0], c[1] if len(c) > 1 else DEFAULT_GUID,
+                                 len(c) > 2 and c[2] == "external names")
                     current = None
                 elif line.startswith("operation "):
                     c = cells(line[len("operation "):])
@@ -135,10 +163,113 @@ def parse(files):
                         refuse(where, "a row outside a record, enumeration or array table")
                 else:
                     refuse(where, "a line that is no record, enumeration, array, operation or row")
-    return records, arrays, enums, interface, ops
+    return Unit(records, arrays, enums, streams, shared, interface, ops)
 
 
-def check(records, arrays, enums, ops):
+DEFAULT_GUID = "{7C1B64E2-3A9D-4F0B-9E55-2D8C4A61B0F3}"
+
+
+class Unit:
+    def __init__(self, records, arrays, enums, streams, shared, interface, ops):
+        self.records, self.arrays, self.enums, self.streams = records, arrays, enums, streams
+        self.shared, self.interface, self.ops = shared, interface, ops
+        self.ns_cpp, self.header = None, None
+        self.local = {}  # name in the unit's tables -> (unit, declaration, kind)
+
+    def short(self):
+        return self.ns_cpp.split("::")[-1]
+
+    def own(self):
+        return [(r, "record") for r in self.records] + [(a, "array") for a in self.arrays] + \
+               [(e, "enum") for e in self.enums] + [(t, "stream") for t in self.streams]
+
+
+def resolve(unit, used):
+    # The unit's names: its own types, then the shared ones, each checked against the unit that
+    # declares it; an own type may not take an identity an earlier unit holds.
+    held = {}
+    for u in used:
+        for t, kind in u.own():
+            held[(t.ns, t.xml)] = (u, t)
+    for t, kind in unit.own():
+        if (t.ns, t.xml) in held:
+            u, other = held[(t.ns, t.xml)]
+            refuse(t.where, f"{{{t.ns}}}{t.xml} is held by {u.ns_cpp}::{other.name}: name it as a shared type "
+                   f"instead of declaring {t.name} again")
+        unit.local[t.name] = (unit, t, kind)
+    for sh in unit.shared:
+        owner, _, bare = sh.name.rpartition(".")
+        candidates = [u for u in used if not owner or u.short() == owner]
+        if owner and not candidates:
+            refuse(sh.where, f"shared type {sh.name} names no earlier unit {owner}")
+        found = None
+        for u in candidates:
+            hit = next(((t, k) for t, k in u.own() if t.name == bare), None)
+            if hit:
+                found = (u, hit[0], hit[1])
+                break
+        if not found:
+            refuse(sh.where, f"shared type {sh.name} is declared by no earlier unit")
+        u, t, kind = found
+        if t.ns != sh.path:
+            refuse(sh.where, f"shared type {sh.name} lies in {t.ns} in {u.ns_cpp}, not in {sh.path}")
+        if sh.name in unit.local:
+            refuse(sh.where, f"{sh.name} is declared twice in the unit")
+        unit.local[sh.name] = found
+
+
+def lookup(unit, name):
+    return unit.local.get(name)
+
+
+def closure(unit):
+    # Every type reached from the operations' parameters and results through members and items, as
+    # (unit, declaration) pairs.
+    seen, order = set(), []
+
+    def visit(u, name):
+        if name in WORDS:
+            return
+        hit = u.local.get(name)
+        if hit is None:
+            return
+        owner, t, kind = hit
+        if id(t) in seen:
+            return
+        seen.add(id(t))
+        order.append((owner, t, kind))
+        if kind == "record":
+            for m in t.members:
+                visit(owner, m.type)
+        elif kind == "array":
+            visit(owner, t.item)
+
+    for o in unit.ops:
+        for p in o.params:
+            visit(unit, p.type)
+        visit(unit, o.result)
+    return order
+
+
+def check_closure(unit):
+    reached = {id(t) for _, t, _ in closure(unit)}
+    declared = {}
+    for t, _ in unit.own():
+        declared[id(t)] = t.where
+    for sh in unit.shared:
+        declared[id(unit.local[sh.name][1])] = sh.where
+    for key, where in declared.items():
+        if key not in reached:
+            name = next(n for n, (u, t, k) in unit.local.items() if id(t) == key)
+            refuse(where, f"{name} is reached by no operation of the interface")
+    for u, t, kind in closure(unit):
+        if id(t) not in declared:
+            refuse(unit.interface[0], f"the operations reach {u.ns_cpp}::{t.name}, which the unit neither "
+                   f"declares nor names as shared")
+
+
+def check(unit):
+    records, arrays, enums, ops = unit.records, unit.arrays, unit.enums, unit.ops
     names = {}
 
     def declare(name, where):
@@ -154,22 +285,25 @@ def check(records, arrays, enums, ops):
         declare(a.name, a.where)
     for e in enums:
         declare(e.name, e.where)
+    for t in unit.streams:
+        declare(t.name, t.where)
     rec = {r.name: r for r in records}
-    arr = {a.name: a for a in arrays}
     enu = {e.name: e for e in enums}
 
-    def known(t):
-        return t in WORDS or t in rec or t in arr or t in enu
+    def kind_of(t):
+        hit = unit.local.get(t)
+        return hit[2] if hit else None
 
-    def item_xml(a):
-        if a.item in rec:
-            return rec[a.item].xml
-        if a.item in enu:
-            return enu[a.item].xml
-        return WORD_XML[a.item]
+    def known(t):
+        return t in WORDS or t in unit.local
+
+    def item_xml(name):
+        u, a, _ = unit.local[name]
+        hit = u.local.get(a.item)
+        return hit[1].xml if hit else WORD_XML[a.item]
 
     for a in arrays:
-        if not known(a.item) or a.item in arr:
+        if not known(a.item) or kind_of(a.item) in ("array", "stream"):
             refuse(a.where, f"array {a.name} holds the undeclared type {a.item}")
     for r in records:
         seen = {}
@@ -180,10 +314,10 @@ def check(records, arrays, enums, ops):
             seen[m.name] = m.where
             if not known(m.type):
                 refuse(m.where, f"member {r.name}.{m.name} names the undeclared type {m.type}")
-            if m.type in arr:
+            if kind_of(m.type) == "array":
                 if not m.item:
                     refuse(m.where, f"array member {r.name}.{m.name} has no item name")
-                want = item_xml(arr[m.type])
+                want = item_xml(m.type)
                 if m.item != want:
                     refuse(m.where, f"item name \"{m.item}\" of {r.name}.{m.name} is not \"{want}\", "
                            f"the XML name of the array's element type")
@@ -191,7 +325,7 @@ def check(records, arrays, enums, ops):
                 refuse(m.where, f"member {r.name}.{m.name} is no array and has an item name")
     claims = {}
     for kind, t in [("record", r) for r in records] + [("array", a) for a in arrays] + \
-                   [("enumeration", e) for e in enums]:
+                   [("enumeration", e) for e in enums] + [("byte stream", t) for t in unit.streams]:
         key = (t.ns, t.xml)
         if key in claims:
             w = claims[key]
@@ -210,7 +344,7 @@ def check(records, arrays, enums, ops):
         for p in o.params:
             if not known(p.type):
                 refuse(p.where, f"parameter {o.name}.{p.name} names the undeclared type {p.type}")
-    return rec, arr, enu
+    del rec, enu
 
 
 def ident(text):
@@ -231,47 +365,61 @@ def cxx_string(text):
 
 
 class Gen:
-    def __init__(self, ns_cpp, unit, records, arrays, enums, interface, ops):
-        self.ns_cpp, self.unit = ns_cpp, unit
-        self.records, self.arrays, self.enums, self.interface, self.ops = records, arrays, enums, interface, ops
-        self.rec = {r.name: r for r in records}
-        self.arr = {a.name: a for a in arrays}
-        self.enu = {e.name: e for e in enums}
-        self.q = "::" + ns_cpp + "::"
+    def __init__(self, unit, used):
+        self.unit, self.used = unit, used
+        self.ns_cpp = unit.ns_cpp
+        self.records, self.arrays, self.enums = unit.records, unit.arrays, unit.enums
+        self.streams, self.ops = unit.streams, unit.ops
+        self.interface = unit.interface
+        self.q = "::" + self.ns_cpp + "::"
+
+    def ref(self, t):
+        # (qualifier, class name, kind) of a named type, wherever it is declared.
+        u, d, kind = self.unit.local[t]
+        return "::" + u.ns_cpp + "::", d.name, kind
+
+    def kind(self, t):
+        return None if t in WORDS else self.unit.local[t][2]
 
     def field_type(self, t):
         if t in WORDS:
             return WORDS[t][0]
-        if t in self.rec:
-            return f"std::unique_ptr<{self.q}{t}>"
-        return self.q + t  # enumeration or array alias
+        q, n, kind = self.ref(t)
+        if kind == "record":
+            return f"std::unique_ptr<{q}{n}>"
+        if kind == "stream":
+            return "rtl::TByteDynArray"
+        return q + n  # enumeration or array alias
 
     def item_type(self, t):
-        if t in WORDS:
-            return WORDS[t][0]
-        if t in self.rec:
-            return f"std::unique_ptr<{self.q}{t}>"
-        return self.q + t
+        return self.field_type(t)
 
     def type_of(self, t):
         # A constant function pointer: the member tables are constant data, resolved when used.
         if t in WORDS:
             return f"&Palavra<rtl::TTypeWord::{WORDS[t][1]}>"
-        if t in self.rec:
-            return f"&rtl::TypeOf<&{self.q}{t}::Info>"
-        return f"&rtl::TypeOf<&{self.q}descritores::{t}>"
+        q, n, kind = self.ref(t)
+        if kind == "record":
+            return f"&rtl::TypeOf<&{q}{n}::Info>"
+        return f"&rtl::TypeOf<&{q}descritores::{n}>"
 
     def owns(self, r):
         for m in r.members:
-            if m.type in self.rec or m.type in ("dateTime", "decimal"):
+            k = self.kind(m.type)
+            if k == "record" or m.type in ("dateTime", "decimal"):
                 return True
-            if m.type in self.arr and self.arr[m.type].item in self.rec:
-                return True
+            if k == "array":
+                u, a, _ = self.unit.local[m.type]
+                hit = u.local.get(a.item)
+                if hit and hit[2] == "record":
+                    return True
         return False
 
     def ns_expr(self, path):
         if path == "{arrays}":
             return "ns.Arrays"
+        if path == "{message}":
+            return "ns.Mensagem"
         if path == "-":
             return "std::string()"
         if "{cliente}" in path:
@@ -294,6 +442,8 @@ class Gen:
         o.append("")
         o.append('#include "platform/soap/InvokeRegistry.h"')
         o.append('#include "platform/soap/XSBuiltIns.h"')
+        for u in self.used:
+            o.append(f'#include "{u.header}"')
         o.append("")
         o.append("#include <cstdint>\n#include <memory>\n#include <string>\n#include <vector>")
         o.append("")
@@ -313,6 +463,8 @@ class Gen:
         o.append("")
         for a in self.arrays:
             o.append(f"using {a.name} = std::vector<{self.item_type(a.item)}>;")
+        for t in self.streams:
+            o.append(f"using {t.name} = rtl::TByteDynArray; // a byte stream, base64 on the wire")
         o.append("")
         o.append("namespace descritores {")
         for e in self.enums:
@@ -320,6 +472,8 @@ class Gen:
             o.append(f"rtl::TEnumInfo& {e.name}_(); // its texts, for the ones set at load")
         for a in self.arrays:
             o.append(f"const rtl::TArrayInfo& {a.name}();")
+        for t in self.streams:
+            o.append(f"const rtl::TWordInfo& {t.name}();")
         o.append("} // namespace descritores")
         o.append("")
         for r in self.records:
@@ -333,7 +487,7 @@ class Gen:
         o.append(self.interface_decl())
         o.append("")
         o.append("// The namespaces the registrations go under (settings of the unit).")
-        o.append("struct Espacos {\n    std::string Alvo, Base, Arrays, Cliente;\n};")
+        o.append("struct Espacos {\n    std::string Alvo, Base, Arrays, Cliente, Mensagem;\n};")
         o.append("// The texts that stand in the tables as settings, by setting name.")
         o.append("struct TextoConfigurado {\n    const char* Setting;\n    const char* Default;\n    "
                  "rtl::TEnumInfo& (*Enumeracao)();\n    int Ordinal;\n};")
@@ -358,7 +512,7 @@ class Gen:
         o.append("    static std::span<const rtl::TMemberInfo> Membros(); // constant data")
         for m in r.members:
             ft = self.field_type(m.type)
-            if m.type in self.rec or m.type in ("dateTime", "decimal"):
+            if self.kind(m.type) == "record" or m.type in ("dateTime", "decimal"):
                 inner = ft[len("std::unique_ptr<"):-1]
                 o.append(f"    const {inner}* {m.name}() const {{ return F{m.name}.get(); }}")
                 if m.optional:
@@ -389,11 +543,12 @@ class Gen:
 
     def cxx_param(self, p):
         t = p.type
-        if t in self.rec:
-            return f"const {self.q}{t}* {p.name}"
+        if self.kind(t) == "record":
+            q, n, _ = self.ref(t)
+            return f"const {q}{n}* {p.name}"
         if t in ("dateTime", "decimal"):
             return f"const {WORDS[t][0][len('std::unique_ptr<'):-1]}* {p.name}"
-        if t in self.arr or t == "string" or t == "anyType":
+        if self.kind(t) in ("array", "stream") or t == "string" or t == "anyType":
             return f"const {self.field_type(t)}& {p.name}"
         return f"{self.field_type(t)} {p.name}"
 
@@ -404,7 +559,8 @@ class Gen:
              "    static const rtl::TInterfaceInfo& Info();"]
         for op in self.ops:
             ps = ", ".join(self.cxx_param(p) for p in op.params)
-            o.append(f"    virtual std::unique_ptr<{self.q}{op.result}> {op.name}({ps}) = 0;")
+            q, n, _ = self.ref(op.result)
+            o.append(f"    virtual std::unique_ptr<{q}{n}> {op.name}({ps}) = 0;")
         o.append("};")
         return "\n".join(o)
 
@@ -439,6 +595,13 @@ class Gen:
         o.append("std::vector<std::string> Textos(std::initializer_list<const char*> t) {")
         o.append("    return std::vector<std::string>(t.begin(), t.end());")
         o.append("}")
+        if self.streams:
+            o.append("// A byte stream under a name of its own: base64Binary on the wire.")
+            o.append("struct Fluxo : rtl::TWordInfo {")
+            o.append("    explicit Fluxo(const char* nome) : rtl::TWordInfo(rtl::TTypeWord::Base64Binary, \"base64Binary\") {")
+            o.append("        Name = nome;")
+            o.append("    }")
+            o.append("};")
         o.append("struct Tabela {")
         for e in self.enums:
             texts = ", ".join(cxx_string(t) for _, t, s in e.values)
@@ -448,10 +611,19 @@ class Gen:
                      f"{self.q}{r.name}::Membros()}};")
             o.append(f"    rtl::TRecordInfo R_{r.element}{{{cxx_string(r.element)}, rtl::Creator<{self.q}{r.element}>(), "
                      f"R_{r.name}}};")
+        for t in self.streams:
+            o.append(f"    Fluxo S_{t.name}{{{cxx_string(t.name)}}};")
         for a in self.arrays:
             it = a.item
-            item = f"rtl::TypeWordInfo(rtl::TTypeWord::{WORDS[it][1]})" if it in WORDS else (
-                f"R_{it}" if it in self.rec else f"E_{it}")
+            if it in WORDS:
+                item = f"rtl::TypeWordInfo(rtl::TTypeWord::{WORDS[it][1]})"
+            else:
+                u, d, kind = self.unit.local[it]
+                if u is self.unit:
+                    item = f"R_{d.name}" if kind == "record" else f"E_{d.name}"
+                else:
+                    q = "::" + u.ns_cpp + "::"
+                    item = f"{q}{d.name}::Info()" if kind == "record" else f"{q}descritores::{d.name}()"
             o.append(f"    rtl::TArrayInfo A_{a.name}{{{cxx_string(a.name)}, {item}}};")
         o.append("};")
         o.append("Tabela& Todos() {")
@@ -466,6 +638,8 @@ class Gen:
             o.append(f"rtl::TEnumInfo& {e.name}_() {{ return Todos().E_{e.name}; }}")
         for a in self.arrays:
             o.append(f"const rtl::TArrayInfo& {a.name}() {{ return Todos().A_{a.name}; }}")
+        for t in self.streams:
+            o.append(f"const rtl::TWordInfo& {t.name}() {{ return Todos().S_{t.name}; }}")
         o.append("} // namespace descritores")
         o.append("")
         for r in self.records:
@@ -516,28 +690,49 @@ class Gen:
             ext = f", {cxx_string(a.xml)}" if a.xml != a.name else ""
             o.append(f"    reg.RegisterXSInfo(descritores::{a.name}(), {self.ns_ref(a.ns, used)}, "
                      f"{cxx_string(a.name)}{ext});")
+        for t in self.streams:
+            ext = f", {cxx_string(t.xml)}" if t.xml != t.name else ""
+            o.append(f"    reg.RegisterXSInfo(descritores::{t.name}(), {self.ns_ref(t.ns, used)}, "
+                     f"{cxx_string(t.name)}{ext});")
+        # The shared types are held by the unit that declares them: registered again, they find
+        # themselves under the same identity and change nothing.
+        for sh in self.unit.shared:
+            u, d, kind = self.unit.local[sh.name]
+            q = "::" + u.ns_cpp + "::"
+            if kind == "record":
+                o.extend(self.record_registration(d, q, used))
+            else:
+                ext = f", {cxx_string(d.xml)}" if d.xml != d.name else ""
+                o.append(f"    reg.RegisterXSInfo({q}descritores::{d.name}(), {self.ns_ref(d.ns, used)}, "
+                         f"{cxx_string(d.name)}{ext});")
         for r in self.records:
-            ext = f", {cxx_string(r.xml)}" if r.xml != r.name else ""
-            o.append(f"    reg.RegisterXSClass({r.name}::Info(), {self.ns_ref(r.ns, used)}, {cxx_string(r.name)}{ext});")
-            for m in r.members:
-                if m.item:
-                    external = cxx_string('[ArrayItemName="' + m.item + '"]')
-                    o.append(f"    reg.RegisterExternalPropName({r.name}::Info(), {cxx_string(m.name)}, {external});")
-            ext = f", {cxx_string(r.xml)}" if r.xml != r.element else ""
-            o.append(f"    reg.RegisterXSClass({r.element}::Info(), {self.ns_ref(r.ns, used)}, "
-                     f"{cxx_string(r.element)}{ext});")
+            o.extend(self.record_registration(r, "", used))
         o[inicio:inicio] = self.ns_decls(used)
         o.append("}")
         o.append("")
         o.append(f"}} // namespace {self.ns_cpp}")
         return "\n".join(o) + "\n"
 
+    def record_registration(self, r, q, used):
+        o = []
+        ext = f", {cxx_string(r.xml)}" if r.xml != r.name else ""
+        o.append(f"    reg.RegisterXSClass({q}{r.name}::Info(), {self.ns_ref(r.ns, used)}, {cxx_string(r.name)}{ext});")
+        for m in r.members:
+            if m.item:
+                external = cxx_string('[ArrayItemName="' + m.item + '"]')
+                o.append(f"    reg.RegisterExternalPropName({q}{r.name}::Info(), {cxx_string(m.name)}, {external});")
+        ext = f", {cxx_string(r.xml)}" if r.xml != r.element else ""
+        o.append(f"    reg.RegisterXSClass({q}{r.element}::Info(), {self.ns_ref(r.ns, used)}, "
+                 f"{cxx_string(r.element)}{ext});")
+        return o
+
     def type_ptr(self, t):
         if t in WORDS:
             return f"&rtl::TypeWordInfo(rtl::TTypeWord::{WORDS[t][1]})"
-        if t in self.rec:
-            return f"&{t}::Info()"
-        return f"&descritores::{t}()"
+        q, n, kind = self.ref(t)
+        if kind == "record":
+            return f"&{q}{n}::Info()"
+        return f"&{q}descritores::{n}()"
 
     def interface_def(self):
         name = self.interface[1]
@@ -546,7 +741,7 @@ class Gen:
         o = [f"const rtl::TInterfaceInfo& {name}::Info() {{",
              "    static const rtl::TInterfaceInfo info = [] {",
              f"        rtl::TInterfaceInfo i{{{cxx_string(name)}, "
-             f"\"{{7C1B64E2-3A9D-4F0B-9E55-2D8C4A61B0F3}}\", {{}}}};",
+             f"{cxx_string(self.interface[2])}, {{}}}};",
              f"        i.Operations.reserve({len(self.ops)});",
              "        const auto op = [&](const char* nome, std::size_t n, const rtl::TTypeInfo* resultado)",
              "            -> std::vector<rtl::TParamDecl>& {",
@@ -580,7 +775,8 @@ class Gen:
         inicio = len(o)
         for op in self.ops:
             res = cxx_string(op.name + "Result")
-            o.append(f'    inv.RegisterMethodInfo(intf, {cxx_string(op.name)}, "", {res}, '
+            external = cxx_string(op.name) if self.interface[3] else '""'
+            o.append(f'    inv.RegisterMethodInfo(intf, {cxx_string(op.name)}, {external}, {res}, '
                      f"rtl::mfOptional | rtl::mfNillable);")
             for p in op.params:
                 if p.flags == "unregistered":
@@ -603,17 +799,30 @@ def main():
     ap.add_argument("--header", required=True)
     ap.add_argument("--source", required=True)
     ap.add_argument("--include", required=True)
+    # An earlier unit whose types this one shares: its C++ namespace, its header, its tables.
+    ap.add_argument("--uses", nargs="+", action="append", default=[])
     ap.add_argument("tables", nargs="+")
     a = ap.parse_args()
     try:
-        records, arrays, enums, interface, ops = parse(a.tables)
-        if interface is None:
+        used = []
+        for spec in a.uses:
+            if len(spec) < 3:
+                refuse(("--uses", 0), "an earlier unit needs its namespace, its header and its tables")
+            u = parse(spec[2:])
+            u.ns_cpp, u.header = spec[0], spec[1]
+            resolve(u, list(used))
+            used.append(u)
+        unit = parse(a.tables)
+        unit.ns_cpp = a.namespace
+        if unit.interface is None:
             refuse((a.tables[0], 1), "no interface declared")
-        check(records, arrays, enums, ops)
+        resolve(unit, used)
+        check(unit)
+        check_closure(unit)
     except Refusal as e:
         print(e, file=sys.stderr)
         return 1
-    g = Gen(a.namespace, a.unit, records, arrays, enums, interface, ops)
+    g = Gen(unit, used)
     for path, text in ((a.header, g.header()), (a.source, g.source(a.include))):
         try:
             with open(path, encoding="utf-8") as f:

@@ -37,6 +37,7 @@ Espacos EspacosConfigurados() {
     ns.Base = Configurado("datacontract_base", "http://schemas.datacontract.org/2004/07/");
     ns.Arrays = Configurado("arrays_namespace", "http://schemas.microsoft.com/2003/10/Serialization/Arrays");
     ns.Cliente = Configurado("rest_cliente", "Cliente");
+    ns.Mensagem = Configurado("message_namespace", "http://schemas.microsoft.com/Message");
     return ns;
 }
 

@@ -310,8 +310,13 @@ void TRemotableClassRegistry::RegisterXSClass(const TRecordInfo& cls, const std:
 
 void TRemotableClassRegistry::RegisterXSInfo(const TTypeInfo& type, const std::string& uri, std::string_view name,
                                              std::string_view externalName) {
-    if (type.Kind != TTypeKind::Array && type.Kind != TTypeKind::Enumeration)
-        Refuse("O tipo " + type.Name + " não é um array nem uma enumeração.");
+    // A byte stream may be named as a type of its own: a base64Binary descriptor apart from the
+    // shared one, which would rename every byte member.
+    const bool stream = type.Kind == TTypeKind::Word &&
+                        static_cast<const TWordInfo&>(type).Word == TTypeWord::Base64Binary &&
+                        &type != &TypeWordInfo(TTypeWord::Base64Binary);
+    if (type.Kind != TTypeKind::Array && type.Kind != TTypeKind::Enumeration && !stream)
+        Refuse("O tipo " + type.Name + " não é um array, uma enumeração nem um fluxo de bytes.");
     if (type.Kind == TTypeKind::Enumeration) {
         const auto& texts = static_cast<const TEnumInfo&>(type).Texts;
         for (std::size_t i = 0; i < texts.size(); ++i)

@@ -58,6 +58,9 @@ TEST_F(AuditHostRun, FirstRunCreatesTheDatabaseAndWalksEveryStepInOrder) {
         "WSCargas: 1 interface(s), 101 operações, 468 classes de registro, 89 arrays, 91 enumerações, 117 "
         "nomes "
         "de item",
+        "WSNFe: 1 interface(s), 34 operações, 30 classes de registro, 5 arrays, 3 enumerações, 4 nomes de item",
+        "WSCTe: 1 interface(s), 42 operações, 72 classes de registro, 10 arrays, 10 enumerações, 12 nomes de item",
+        "WSMDFe: 1 interface(s), 11 operações, 20 classes de registro, 4 arrays, 1 enumerações, 9 nomes de item",
         "Consulta de cadastro na Sefaz (TF_SEFAZ)",
         "Ex_F_DigitacaoPedido",
         "ex_impressao_certificado_sanitario_avulso_quenlivaro: impresso",
