@@ -252,7 +252,7 @@ void ExportacoesDeImpressao(Demonstracao& d, rtl::TApplication& aplicacao) {
     d.t.Passo("Exportações de impressão com a janela de certificado do programa");
     aplicacao.CreateForm(d.certificado);
     aplicacao.CreateForm(d.avulsa);
-    int indisponiveis = 0;
+    int impressos = 0;
     for (const ExportacaoImpressao& e : kImpressoes) {
         const int falhasAntes = d.t.FalhasDeImpressao();
         try {
@@ -263,18 +263,18 @@ void ExportacoesDeImpressao(Demonstracao& d, rtl::TApplication& aplicacao) {
                 ImprimeComJanelaNova(d, aplicacao, e.nome, UsaSegundaImpressora(e.nome),
                                      d.kortavo->Simbolo<void(TF_CertificadoInspecao*&)>(e.nome));
             // Printed only when no delivery of the call failed, whatever the export did with the error.
-            if (d.t.FalhasDeImpressao() == falhasAntes)
+            if (d.t.FalhasDeImpressao() == falhasAntes) {
+                ++impressos;
                 d.t.Linha(std::string(e.nome) + ": impresso");
-            else
+            } else
                 d.t.Linha(std::string(e.nome) + ": a impressão falhou");
         } catch (const std::exception& err) {
-            ++indisponiveis;
             d.t.Linha(std::string(e.nome) + ": " + err.what());
         }
         d.t.Impressos();
     }
-    d.t.Linha(std::to_string(indisponiveis) + " de " + std::to_string(std::size(kImpressoes)) +
-              " documentos ainda não podem ser impressos");
+    d.t.Linha(std::to_string(impressos) + " de " + std::to_string(std::size(kImpressoes)) +
+              " documentos impressos");
 }
 
 void ErroNaJanelaDeErro(Demonstracao& d) {

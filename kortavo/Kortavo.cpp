@@ -75,13 +75,6 @@ private:
 // Placed last in the link, so every other unit's static initialisation has run before this.
 const CicloBiblioteca ciclo;
 
-template <class Janela> void Encaminha(void (*rotina)(Janela*&), const char* nome, Janela*& janela) {
-    if (rotina == nullptr)
-        throw rtl::Exception("A impressão deste documento ainda não está disponível (rotina " +
-                             std::string(nome) + ").");
-    rotina(janela);
-}
-
 } // namespace
 
 void IniciaBiblioteca() {
@@ -186,143 +179,120 @@ void LibExit() {
 
 KORTAVO_EXPORT void
 ex_impressao_certificado_sanitario_avulso_quenlivaro(host::TF_CertificadoInspecaoAvulsa*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioAvulsoQuenlivaro,
-                       "ImprimeCertificadoSanitarioAvulsoQuenlivaro", janela);
+    kortavo::ImprimeCertificadoSanitarioAvulsoQuenlivaro(janela);
 }
 KORTAVO_EXPORT void ex_impressao_certificado_sanitario_talovrin(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioTalovrin, "ImprimeCertificadoSanitarioTalovrin",
-                       janela);
+    kortavo::ImprimeCertificadoSanitarioTalovrin(janela);
 }
 KORTAVO_EXPORT void ex_impressao_certificado_sanitario_talovrinnorte(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioTalovrinNorte,
-                       "ImprimeCertificadoSanitarioTalovrinNorte", janela);
+    kortavo::ImprimeCertificadoSanitarioTalovrinNorte(janela);
 }
 KORTAVO_EXPORT void ex_impressao_certificado_sanitario_quenlivaro(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioQuenlivaro,
-                       "ImprimeCertificadoSanitarioQuenlivaro", janela);
+    kortavo::ImprimeCertificadoSanitarioQuenlivaro(janela);
 }
 KORTAVO_EXPORT void ex_impressao_certificado_sanitario_pelvoro(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioPelvoro, "ImprimeCertificadoSanitarioPelvoro",
-                       janela);
+    kortavo::ImprimeCertificadoSanitarioPelvoro(janela);
 }
 KORTAVO_EXPORT void ex_impressao_certificado_sanitario_kelmora(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioKelmora, "ImprimeCertificadoSanitarioKelmora",
-                       janela);
+    kortavo::ImprimeCertificadoSanitarioKelmora(janela);
 }
 KORTAVO_EXPORT void
 ex_impressao_certificado_sanitario_kelmora_osmerado(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioKelmoraOsmerado,
-                       "ImprimeCertificadoSanitarioKelmoraOsmerado", janela);
+    kortavo::ImprimeCertificadoSanitarioKelmoraOsmerado(janela);
 }
 KORTAVO_EXPORT void
 ex_impressao_certificado_sanitario_kelmora_kuvelina(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioKelmoraKuvelina,
-                       "ImprimeCertificadoSanitarioKelmoraKuvelina", janela);
+    kortavo::ImprimeCertificadoSanitarioKelmoraKuvelina(janela);
 }
 KORTAVO_EXPORT void ex_ImpressaoCertificadoSanitarioKelmoraDurbo(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioKelmoraDurbo,
-                       "ImprimeCertificadoSanitarioKelmoraDurbo", janela);
+    kortavo::ImprimeCertificadoSanitarioKelmoraDurbo(janela);
 }
 KORTAVO_EXPORT void ex_impressao_certificado_sanitario_dunvek(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioDunvek, "ImprimeCertificadoSanitarioDunvek",
-                       janela);
+    kortavo::ImprimeCertificadoSanitarioDunvek(janela);
 }
 KORTAVO_EXPORT void ex_impressao_certificado_sanitario_dunvek_para(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioDunvekPara,
-                       "ImprimeCertificadoSanitarioDunvekPara", janela);
+    kortavo::ImprimeCertificadoSanitarioDunvekPara(janela);
 }
 KORTAVO_EXPORT void ex_impressao_certificado_sanitario_varnisco(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioVarnisco, "ImprimeCertificadoSanitarioVarnisco",
-                       janela);
+    kortavo::ImprimeCertificadoSanitarioVarnisco(janela);
 }
 KORTAVO_EXPORT void ex_impressao_certificado_sanitario_selvir(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioSelvir, "ImprimeCertificadoSanitarioSelvir",
-                       janela);
+    kortavo::ImprimeCertificadoSanitarioSelvir(janela);
 }
 KORTAVO_EXPORT void ex_impressao_certificado_sanitario_dorvanil(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioDorvanil, "ImprimeCertificadoSanitarioDorvanil",
-                       janela);
+    kortavo::ImprimeCertificadoSanitarioDorvanil(janela);
 }
 KORTAVO_EXPORT void ex_impressao_certificado_sanitario_brimosa(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioBrimosa, "ImprimeCertificadoSanitarioBrimosa",
-                       janela);
+    kortavo::ImprimeCertificadoSanitarioBrimosa(janela);
 }
 KORTAVO_EXPORT void ex_impressao_certificado_sanitario_olvenco(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioOlvenco, "ImprimeCertificadoSanitarioOlvenco",
-                       janela);
+    kortavo::ImprimeCertificadoSanitarioOlvenco(janela);
 }
 KORTAVO_EXPORT void ex_impressao_certificado_sanitario_wqnbeef(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioWqnBeef, "ImprimeCertificadoSanitarioWqnBeef",
-                       janela);
+    kortavo::ImprimeCertificadoSanitarioWqnBeef(janela);
 }
 KORTAVO_EXPORT void ex_impressao_certificado_sanitario_qzt_alimentos(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeCertificadoSanitarioQztAlimentos,
-                       "ImprimeCertificadoSanitarioQztAlimentos", janela);
+    kortavo::ImprimeCertificadoSanitarioQztAlimentos(janela);
 }
 KORTAVO_EXPORT void
 ex_impressao_guia_transito_avulso_quenlivaro(host::TF_CertificadoInspecaoAvulsa*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoAvulsoQuenlivaro, "ImprimeGuiaTransitoAvulsoQuenlivaro",
-                       janela);
+    kortavo::ImprimeGuiaTransitoAvulsoQuenlivaro(janela);
 }
 KORTAVO_EXPORT void ex_impressao_guia_transito_talovrin(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoTalovrin, "ImprimeGuiaTransitoTalovrin", janela);
+    kortavo::ImprimeGuiaTransitoTalovrin(janela);
 }
 KORTAVO_EXPORT void ex_impressao_guia_transito_talovrinnorte(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoTalovrinNorte, "ImprimeGuiaTransitoTalovrinNorte",
-                       janela);
+    kortavo::ImprimeGuiaTransitoTalovrinNorte(janela);
 }
 KORTAVO_EXPORT void ex_impressao_guia_transito_fenlusca(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoFenlusca, "ImprimeGuiaTransitoFenlusca", janela);
+    kortavo::ImprimeGuiaTransitoFenlusca(janela);
 }
 KORTAVO_EXPORT void ex_impressao_guia_transito_quenlivarobeef(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoQuenlivaroBeef, "ImprimeGuiaTransitoQuenlivaroBeef",
-                       janela);
+    kortavo::ImprimeGuiaTransitoQuenlivaroBeef(janela);
 }
 KORTAVO_EXPORT void ex_ImpressaoGuiaTransitoPelvoro(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoPelvoro, "ImprimeGuiaTransitoPelvoro", janela);
+    kortavo::ImprimeGuiaTransitoPelvoro(janela);
 }
 KORTAVO_EXPORT void ex_impressao_guia_transito_lorvantis(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoLorvantis, "ImprimeGuiaTransitoLorvantis", janela);
+    kortavo::ImprimeGuiaTransitoLorvantis(janela);
 }
 KORTAVO_EXPORT void ex_impressao_guia_transito_kelmora(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoKelmora, "ImprimeGuiaTransitoKelmora", janela);
+    kortavo::ImprimeGuiaTransitoKelmora(janela);
 }
 KORTAVO_EXPORT void ex_impressao_guia_transito_kelmora_osmerado(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoKelmoraOsmerado, "ImprimeGuiaTransitoKelmoraOsmerado",
-                       janela);
+    kortavo::ImprimeGuiaTransitoKelmoraOsmerado(janela);
 }
 KORTAVO_EXPORT void ex_ImpressaoGuiaTransitoKelmoraDurbo(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoKelmoraDurbo, "ImprimeGuiaTransitoKelmoraDurbo", janela);
+    kortavo::ImprimeGuiaTransitoKelmoraDurbo(janela);
 }
 KORTAVO_EXPORT void ex_impressao_guia_transito_trelmavok(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoTrelmavok, "ImprimeGuiaTransitoTrelmavok", janela);
+    kortavo::ImprimeGuiaTransitoTrelmavok(janela);
 }
 KORTAVO_EXPORT void ex_impressao_guia_transito_dunvek(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoDunvek, "ImprimeGuiaTransitoDunvek", janela);
+    kortavo::ImprimeGuiaTransitoDunvek(janela);
 }
 KORTAVO_EXPORT void ex_impressao_guia_transito_dunvek_para(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoDunvekPara, "ImprimeGuiaTransitoDunvekPara", janela);
+    kortavo::ImprimeGuiaTransitoDunvekPara(janela);
 }
 KORTAVO_EXPORT void ex_ImpressaoGuiaTransitoZimbet(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoZimbet, "ImprimeGuiaTransitoZimbet", janela);
+    kortavo::ImprimeGuiaTransitoZimbet(janela);
 }
 KORTAVO_EXPORT void ex_impressao_guia_transito_zimbet_pentrovilan(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoZimbetPentrovilan, "ImprimeGuiaTransitoZimbetPentrovilan",
-                       janela);
+    kortavo::ImprimeGuiaTransitoZimbetPentrovilan(janela);
 }
 KORTAVO_EXPORT void ex_impressao_guia_transito_durbo(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoDurbo, "ImprimeGuiaTransitoDurbo", janela);
+    kortavo::ImprimeGuiaTransitoDurbo(janela);
 }
 KORTAVO_EXPORT void ex_impressao_guia_transito_dorvanil(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoDorvanil, "ImprimeGuiaTransitoDorvanil", janela);
+    kortavo::ImprimeGuiaTransitoDorvanil(janela);
 }
 KORTAVO_EXPORT void ex_impressao_guia_transito_olvenco(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoOlvenco, "ImprimeGuiaTransitoOlvenco", janela);
+    kortavo::ImprimeGuiaTransitoOlvenco(janela);
 }
 KORTAVO_EXPORT void ex_impressao_guia_transito_wqnbeef(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoWqnBeef, "ImprimeGuiaTransitoWqnBeef", janela);
+    kortavo::ImprimeGuiaTransitoWqnBeef(janela);
 }
 KORTAVO_EXPORT void ex_impressao_guia_transito_qzt_alimentos(host::TF_CertificadoInspecao*& janela) {
-    kortavo::Encaminha(&kortavo::ImprimeGuiaTransitoQztAlimentos, "ImprimeGuiaTransitoQztAlimentos", janela);
+    kortavo::ImprimeGuiaTransitoQztAlimentos(janela);
 }
 } // extern "C"

@@ -1,33 +1,31 @@
 // The transit-guide layouts, one per customer plant, and the standalone certificate and guide,
 // that the print exports hand the host's certificate windows to.
-// Each is weakly declared: the library links whether or not a layout is in yet, and the export
-// sees a missing one as a null address.
 #pragma once
 
 #include "host/U_CertificadoInspecao.h"
 
 namespace kortavo {
 
-[[gnu::weak]] void ImprimeCertificadoSanitarioAvulsoQuenlivaro(host::TF_CertificadoInspecaoAvulsa*& janela);
-[[gnu::weak]] void ImprimeGuiaTransitoAvulsoQuenlivaro(host::TF_CertificadoInspecaoAvulsa*& janela);
-[[gnu::weak]] void ImprimeGuiaTransitoTalovrin(host::TF_CertificadoInspecao*& janela);
-[[gnu::weak]] void ImprimeGuiaTransitoTalovrinNorte(host::TF_CertificadoInspecao*& janela);
-[[gnu::weak]] void ImprimeGuiaTransitoFenlusca(host::TF_CertificadoInspecao*& janela);
-[[gnu::weak]] void ImprimeGuiaTransitoQuenlivaroBeef(host::TF_CertificadoInspecao*& janela);
-[[gnu::weak]] void ImprimeGuiaTransitoPelvoro(host::TF_CertificadoInspecao*& janela);
-[[gnu::weak]] void ImprimeGuiaTransitoLorvantis(host::TF_CertificadoInspecao*& janela);
-[[gnu::weak]] void ImprimeGuiaTransitoKelmora(host::TF_CertificadoInspecao*& janela);
-[[gnu::weak]] void ImprimeGuiaTransitoKelmoraOsmerado(host::TF_CertificadoInspecao*& janela);
-[[gnu::weak]] void ImprimeGuiaTransitoKelmoraDurbo(host::TF_CertificadoInspecao*& janela);
-[[gnu::weak]] void ImprimeGuiaTransitoTrelmavok(host::TF_CertificadoInspecao*& janela);
-[[gnu::weak]] void ImprimeGuiaTransitoDunvek(host::TF_CertificadoInspecao*& janela);
-[[gnu::weak]] void ImprimeGuiaTransitoDunvekPara(host::TF_CertificadoInspecao*& janela);
-[[gnu::weak]] void ImprimeGuiaTransitoZimbet(host::TF_CertificadoInspecao*& janela);
-[[gnu::weak]] void ImprimeGuiaTransitoZimbetPentrovilan(host::TF_CertificadoInspecao*& janela);
-[[gnu::weak]] void ImprimeGuiaTransitoDurbo(host::TF_CertificadoInspecao*& janela);
-[[gnu::weak]] void ImprimeGuiaTransitoDorvanil(host::TF_CertificadoInspecao*& janela);
-[[gnu::weak]] void ImprimeGuiaTransitoOlvenco(host::TF_CertificadoInspecao*& janela);
-[[gnu::weak]] void ImprimeGuiaTransitoWqnBeef(host::TF_CertificadoInspecao*& janela);
-[[gnu::weak]] void ImprimeGuiaTransitoQztAlimentos(host::TF_CertificadoInspecao*& janela);
+void ImprimeCertificadoSanitarioAvulsoQuenlivaro(host::TF_CertificadoInspecaoAvulsa*& janela);
+void ImprimeGuiaTransitoAvulsoQuenlivaro(host::TF_CertificadoInspecaoAvulsa*& janela);
+void ImprimeGuiaTransitoTalovrin(host::TF_CertificadoInspecao*& janela);
+void ImprimeGuiaTransitoTalovrinNorte(host::TF_CertificadoInspecao*& janela);
+void ImprimeGuiaTransitoFenlusca(host::TF_CertificadoInspecao*& janela);
+void ImprimeGuiaTransitoQuenlivaroBeef(host::TF_CertificadoInspecao*& janela);
+void ImprimeGuiaTransitoPelvoro(host::TF_CertificadoInspecao*& janela);
+void ImprimeGuiaTransitoLorvantis(host::TF_CertificadoInspecao*& janela);
+void ImprimeGuiaTransitoKelmora(host::TF_CertificadoInspecao*& janela);
+void ImprimeGuiaTransitoKelmoraOsmerado(host::TF_CertificadoInspecao*& janela);
+void ImprimeGuiaTransitoKelmoraDurbo(host::TF_CertificadoInspecao*& janela);
+void ImprimeGuiaTransitoTrelmavok(host::TF_CertificadoInspecao*& janela);
+void ImprimeGuiaTransitoDunvek(host::TF_CertificadoInspecao*& janela);
+void ImprimeGuiaTransitoDunvekPara(host::TF_CertificadoInspecao*& janela);
+void ImprimeGuiaTransitoZimbet(host::TF_CertificadoInspecao*& janela);
+void ImprimeGuiaTransitoZimbetPentrovilan(host::TF_CertificadoInspecao*& janela);
+void ImprimeGuiaTransitoDurbo(host::TF_CertificadoInspecao*& janela);
+void ImprimeGuiaTransitoDorvanil(host::TF_CertificadoInspecao*& janela);
+void ImprimeGuiaTransitoOlvenco(host::TF_CertificadoInspecao*& janela);
+void ImprimeGuiaTransitoWqnBeef(host::TF_CertificadoInspecao*& janela);
+void ImprimeGuiaTransitoQztAlimentos(host::TF_CertificadoInspecao*& janela);
 
 } // namespace kortavo

@@ -58,9 +58,12 @@ TEST_F(AuditHostRun, FirstRunCreatesTheDatabaseAndWalksEveryStepInOrder) {
         "WSCargas: 1 interface(s), 101 operações, 468 classes de registro, 89 arrays, 91 enumerações, 117 "
         "nomes "
         "de item",
-        "WSNFe: 1 interface(s), 34 operações, 30 classes de registro, 5 arrays, 3 enumerações, 4 nomes de item",
-        "WSCTe: 1 interface(s), 42 operações, 72 classes de registro, 10 arrays, 10 enumerações, 12 nomes de item",
-        "WSMDFe: 1 interface(s), 11 operações, 20 classes de registro, 4 arrays, 1 enumerações, 9 nomes de item",
+        "WSNFe: 1 interface(s), 34 operações, 30 classes de registro, 5 arrays, 3 enumerações, 4 nomes de "
+        "item",
+        "WSCTe: 1 interface(s), 42 operações, 72 classes de registro, 10 arrays, 10 enumerações, 12 nomes de "
+        "item",
+        "WSMDFe: 1 interface(s), 11 operações, 20 classes de registro, 4 arrays, 1 enumerações, 9 nomes de "
+        "item",
         "Consulta de cadastro na Sefaz (TF_SEFAZ)",
         "Ex_F_DigitacaoPedido",
         "ex_impressao_certificado_sanitario_avulso_quenlivaro: impresso",
@@ -71,7 +74,7 @@ TEST_F(AuditHostRun, FirstRunCreatesTheDatabaseAndWalksEveryStepInOrder) {
         "ex_impressao_guia_transito_talovrin: impresso",
         "ex_impressao_guia_transito_talovrinnorte: impresso",
         "ex_impressao_guia_transito_quenlivarobeef: impresso",
-        "de 38 documentos ainda não podem ser impressos",
+        "de 38 documentos impressos",
         "janela: F_Erro (TF_Erro) \"Mensagem\"",
         "****** Mensagem Exibida ******",
         "****** Mensagem Técnica ******",
@@ -94,10 +97,11 @@ TEST_F(AuditHostRun, FirstRunCreatesTheDatabaseAndWalksEveryStepInOrder) {
     EXPECT_TRUE(fs::exists(pasta / "demo.db"));
     // The medium layouts land as text and PDF named by their export.
     for (const char* documento :
-         {"ex_impressao_certificado_sanitario_avulso_quenlivaro", "ex_impressao_certificado_sanitario_talovrin",
-          "ex_impressao_certificado_sanitario_talovrinnorte", "ex_impressao_certificado_sanitario_quenlivaro",
-          "ex_impressao_guia_transito_avulso_quenlivaro", "ex_impressao_guia_transito_talovrin",
-          "ex_impressao_guia_transito_talovrinnorte", "ex_impressao_guia_transito_quenlivarobeef"})
+         {"ex_impressao_certificado_sanitario_avulso_quenlivaro",
+          "ex_impressao_certificado_sanitario_talovrin", "ex_impressao_certificado_sanitario_talovrinnorte",
+          "ex_impressao_certificado_sanitario_quenlivaro", "ex_impressao_guia_transito_avulso_quenlivaro",
+          "ex_impressao_guia_transito_talovrin", "ex_impressao_guia_transito_talovrinnorte",
+          "ex_impressao_guia_transito_quenlivarobeef"})
         for (const char* ext : {"-1.txt", "-1.pdf"})
             EXPECT_TRUE(fs::exists(pasta / "impressos" / (std::string(documento) + ext))) << documento << ext;
     // The page-frame and page-block certificates and guides print from the demo shipment too.
@@ -121,7 +125,7 @@ TEST_F(AuditHostRun, FirstRunCreatesTheDatabaseAndWalksEveryStepInOrder) {
             texto << in.rdbuf();
             EXPECT_EQ(texto.str().find("DESTINO 900"), std::string::npos) << f.path();
         }
-    EXPECT_NE(Onde(e.texto, "0 de 38 documentos ainda não podem ser impressos"), std::string::npos);
+    EXPECT_NE(Onde(e.texto, "38 de 38 documentos impressos"), std::string::npos);
     // The last layouts print from the demo shipment, each to text and PDF; some are dated by the
     // company's billing date.
     for (const char* nome :
@@ -136,10 +140,11 @@ TEST_F(AuditHostRun, FirstRunCreatesTheDatabaseAndWalksEveryStepInOrder) {
     // The large certificates and guides print from the demo shipment, each to text and PDF.
     for (const char* nome :
          {"ex_impressao_certificado_sanitario_kelmora", "ex_impressao_certificado_sanitario_kelmora_osmerado",
-          "ex_impressao_certificado_sanitario_kelmora_kuvelina", "ex_ImpressaoCertificadoSanitarioKelmoraDurbo",
-          "ex_impressao_certificado_sanitario_selvir", "ex_impressao_certificado_sanitario_brimosa",
-          "ex_impressao_guia_transito_kelmora", "ex_impressao_guia_transito_kelmora_osmerado",
-          "ex_ImpressaoGuiaTransitoKelmoraDurbo", "ex_impressao_guia_transito_fenlusca"}) {
+          "ex_impressao_certificado_sanitario_kelmora_kuvelina",
+          "ex_ImpressaoCertificadoSanitarioKelmoraDurbo", "ex_impressao_certificado_sanitario_selvir",
+          "ex_impressao_certificado_sanitario_brimosa", "ex_impressao_guia_transito_kelmora",
+          "ex_impressao_guia_transito_kelmora_osmerado", "ex_ImpressaoGuiaTransitoKelmoraDurbo",
+          "ex_impressao_guia_transito_fenlusca"}) {
         EXPECT_NE(Onde(e.texto, std::string(nome) + ": impresso"), std::string::npos) << nome;
         EXPECT_TRUE(fs::exists(pasta / "impressos" / (std::string(nome) + "-1.txt"))) << nome;
         EXPECT_TRUE(fs::exists(pasta / "impressos" / (std::string(nome) + "-1.pdf"))) << nome;

@@ -163,35 +163,6 @@ TEST_F(HostLibrary, BadInputEndsInClearErrors) {
               std::string::npos);
 }
 
-// Layouts the library already holds: their exports reach the print, never the missing-layout error.
-bool Disponivel(const std::string& rotina) {
-    static const char* const disponiveis[] = {
-        "ImprimeCertificadoSanitarioKelmora",      "ImprimeCertificadoSanitarioKelmoraOsmerado",
-        "ImprimeCertificadoSanitarioKelmoraKuvelina", "ImprimeCertificadoSanitarioKelmoraDurbo",
-        "ImprimeCertificadoSanitarioSelvir",       "ImprimeCertificadoSanitarioBrimosa",
-        "ImprimeGuiaTransitoKelmora",              "ImprimeGuiaTransitoKelmoraOsmerado",
-        "ImprimeGuiaTransitoKelmoraDurbo",         "ImprimeGuiaTransitoFenlusca",
-        "ImprimeCertificadoSanitarioAvulsoQuenlivaro", "ImprimeCertificadoSanitarioTalovrin",
-        "ImprimeCertificadoSanitarioTalovrinNorte",    "ImprimeCertificadoSanitarioQuenlivaro",
-        "ImprimeGuiaTransitoAvulsoQuenlivaro",         "ImprimeGuiaTransitoTalovrin",
-        "ImprimeGuiaTransitoTalovrinNorte",            "ImprimeGuiaTransitoQuenlivaroBeef",
-        "ImprimeCertificadoSanitarioPelvoro",     "ImprimeCertificadoSanitarioDorvanil",
-        "ImprimeCertificadoSanitarioOlvenco",     "ImprimeCertificadoSanitarioWqnBeef",
-        "ImprimeCertificadoSanitarioQztAlimentos", "ImprimeGuiaTransitoPelvoro",
-        "ImprimeGuiaTransitoDorvanil",            "ImprimeGuiaTransitoWqnBeef",
-        "ImprimeGuiaTransitoQztAlimentos",        "ImprimeGuiaTransitoZimbet",
-        "ImprimeGuiaTransitoDurbo",               "ImprimeGuiaTransitoOlvenco",
-        "ImprimeGuiaTransitoZimbetPentrovilan",
-        "ImprimeGuiaTransitoLorvantis",           "ImprimeGuiaTransitoTrelmavok",
-        "ImprimeGuiaTransitoDunvek",              "ImprimeGuiaTransitoDunvekPara",
-        "ImprimeCertificadoSanitarioDunvek",      "ImprimeCertificadoSanitarioDunvekPara",
-        "ImprimeCertificadoSanitarioVarnisco",
-    };
-    for (const char* d : disponiveis)
-        if (rotina == d) return true;
-    return false;
-}
-
 TEST_F(HostLibrary, EveryPrintExportForwardsToItsRoutine) {
     host::Biblioteca kortavo(MORVA_KORTAVO_LIBRARY);
     rtl::TApplication aplicacao;
@@ -257,12 +228,9 @@ TEST_F(HostLibrary, EveryPrintExportForwardsToItsRoutine) {
             else
                 kortavo.Simbolo<void(host::TF_CertificadoInspecao*&)>(e.nome)(certificado);
         });
-        // A layout already in prints (or raises what its print raises); one still missing is named.
-        if (Disponivel(e.rotina)) {
-            EXPECT_EQ(erro.find("(rotina "), std::string::npos) << e.nome << ": " << erro;
-        } else if (!erro.empty()) {
-            EXPECT_NE(erro.find(std::string("(rotina ") + e.rotina + ")"), std::string::npos) << e.nome;
-        }
+        // Every layout is in: an export prints, or raises what its print raises, never a missing layout.
+        EXPECT_EQ(erro.find("ainda não está disponível"), std::string::npos) << e.nome << ": " << erro;
+        EXPECT_EQ(erro.find(std::string("(rotina ") + e.rotina + ")"), std::string::npos) << e.nome;
     }
     EXPECT_NE(certificado, nullptr) << "the export hands the host's window on and leaves it";
     rtl::FreeAndNil(certificado);
