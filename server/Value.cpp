@@ -208,7 +208,8 @@ RowRef Rows::at(std::size_t row) const {
 
 std::vector<Value>& Rows::newBlock() {
     if ((count_ >> shift_) == 0) { // a small result: the allocator's own cache serves it best
-        if (SpareFirst* spare = spareFirst(); spare && spare->block.capacity() != 0) first_.swap(spare->block);
+        if (SpareFirst* spare = spareFirst(); spare && spare->block.capacity() != 0)
+            first_.swap(spare->block);
         first_.reserve(std::max<std::size_t>(width_, 1) * 4);
         return first_;
     }
@@ -233,7 +234,6 @@ void Rows::push_back(std::vector<Value> row) {
 void Rows::clear() {
     recycle();
 }
-
 
 Rows::operator std::vector<std::vector<Value>>() const {
     std::vector<std::vector<Value>> out;

@@ -259,7 +259,7 @@ int TDataSet::CurrentRow() const {
 }
 
 const server::Value& TDataSet::CellValue(const TField& field) const {
-    if (position_ == shownAt_ && field.slot_ >= 0 && !field.Calculated())
+    if (position_ == shownAt_ && position_ >= 0 && field.slot_ >= 0 && !field.Calculated())
         return shownCells_[static_cast<std::size_t>(field.slot_)];
     return FindCell(field);
 }

@@ -509,7 +509,8 @@ void SessionImpl::runTranslation(const Translation& tr, const Binds& binds, Exec
         const size_t parameters = p->bindOf.size();
         for (size_t i = 1; i < parameters; ++i) {
             const int idx = bindOf[i];
-            if (idx >= 0 && static_cast<size_t>(idx) < bindCount) bindValue(s, static_cast<int>(i), *values[idx]);
+            if (idx >= 0 && static_cast<size_t>(idx) < bindCount)
+                bindValue(s, static_cast<int>(i), *values[idx]);
         }
         // another session's DDL re-prepares the statement inside SQLite: its columns are read again
         if (query && p->describedAt != db_.schemaGeneration()) {

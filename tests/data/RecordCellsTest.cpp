@@ -24,7 +24,8 @@ protected:
         std::string out;
         const TBookmark b = q.GetBookmark();
         for (q.First(); !q.Eof(); q.Next())
-            out += std::to_string(q.FieldByName("ID")->AsInteger()) + ":" + q.FieldByName("NOME")->AsString() + " ";
+            out += std::to_string(q.FieldByName("ID")->AsInteger()) + ":" +
+                   q.FieldByName("NOME")->AsString() + " ";
         if (q.BookmarkValid(b)) q.GotoBookmark(b);
         return out;
     }

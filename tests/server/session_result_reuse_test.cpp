@@ -35,8 +35,12 @@ TEST_F(ResultReuseTest, AResultAfterAFinishedOneHoldsOnlyItsOwnValues) {
         {one, {{"ID", 2}}, {{Value(), Value(std::int64_t{2})}}},
         {one, {{"ID", 9}}, {}},
         {"SELECT ID FROM P WHERE ID = :ID", {{"ID", 3}}, {{Value(std::int64_t{3})}}},
-        {"SELECT ID, NOME, VALOR, 'x' FROM P WHERE ID = 3", {}, {{Value(std::int64_t{3}), Value("tres"), Value(), Value("x")}}},
-        {"SELECT ID FROM P ORDER BY ID", {}, {{Value(std::int64_t{1})}, {Value(std::int64_t{2})}, {Value(std::int64_t{3})}}},
+        {"SELECT ID, NOME, VALOR, 'x' FROM P WHERE ID = 3",
+         {},
+         {{Value(std::int64_t{3}), Value("tres"), Value(), Value("x")}}},
+        {"SELECT ID FROM P ORDER BY ID",
+         {},
+         {{Value(std::int64_t{1})}, {Value(std::int64_t{2})}, {Value(std::int64_t{3})}}},
         {one, {{"ID", 3}}, {{Value("tres"), Value()}}},
     };
     for (int round = 0; round < 2; ++round)

@@ -25,7 +25,7 @@ struct Cursor {
 struct Row {
     Cells values; // the row's own cells, once it has changed; until then they are read in place
     std::unique_ptr<Cells> original; // the image read from the database, kept from the first change
-    std::uint64_t changeSeq = 0; // order of the first change, the order updates are applied in
+    std::uint64_t changeSeq = 0;     // order of the first change, the order updates are applied in
     TUpdateStatus status = usUnmodified;
     bool own = false;
     bool dead = false; // an inserted row whose insert was cancelled or committed away
