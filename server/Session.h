@@ -162,7 +162,11 @@ public:
         ++count_;
     }
     void clear();
-    void reset(std::size_t width); // no rows, and rows of `width` cells from now on
+    // no rows, and rows of `width` cells from now on
+    void reset(std::size_t width) {
+        if (count_ != 0 || first_.capacity() != 0 || !more_.empty()) recycle();
+        if (width != width_ || shift_ == 0) setWidth(width);
+    }
 
     operator std::vector<std::vector<Value>>() const;
     friend bool operator==(const Rows& a, const Rows& b);

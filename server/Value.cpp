@@ -2,6 +2,7 @@
 #include "server/Session.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <mutex>
 
@@ -88,6 +89,30 @@ private:
     std::vector<std::vector<Value>> blocks_;
 };
 
+// The first block of the last small result this thread finished, for its next one: a one-row
+// lookup then allocates nothing for its cells. Reached through one trivial thread-local, so that
+// results destroyed after the thread's own objects (statics at exit) free theirs instead.
+struct SpareFirst {
+    std::vector<Value> block; // always empty, only its capacity counts
+    ~SpareFirst();
+};
+struct SpareSlot {
+    SpareFirst* live = nullptr;
+    bool gone = false;
+};
+thread_local constinit SpareSlot spareSlot;
+SpareFirst::~SpareFirst() {
+    spareSlot.live = nullptr;
+    spareSlot.gone = true;
+}
+SpareFirst* spareFirst() {
+    SpareSlot& slot = spareSlot;
+    if (slot.live || slot.gone) return slot.live;
+    thread_local SpareFirst owner;
+    slot.live = &owner;
+    return slot.live;
+}
+
 } // namespace
 
 Rows::Rows(Rows&& other) noexcept
@@ -139,6 +164,9 @@ void Rows::recycle() {
         more_.clear();
     }
     first_.clear();
+    if (first_.capacity() != 0 && first_.capacity() < 256)
+        if (SpareFirst* spare = spareFirst(); spare && spare->block.capacity() < first_.capacity())
+            first_.swap(spare->block);
     count_ = 0;
 }
 
@@ -152,11 +180,24 @@ Rows::Rows(std::initializer_list<std::vector<Value>> rows) {
 }
 
 // Blocks of about 64 KB: small enough for the allocator to reuse, large enough to be few.
-void Rows::setWidth(std::size_t width) {
-    width_ = width;
+namespace {
+constexpr unsigned blockShift(std::size_t width) {
     const std::size_t perBlock =
         std::max<std::size_t>(1, (64 * 1024) / (sizeof(Value) * std::max<std::size_t>(width, 1)));
-    shift_ = static_cast<unsigned>(std::bit_width(perBlock) - 1);
+    return static_cast<unsigned>(std::bit_width(perBlock) - 1);
+}
+// most results are a few columns wide: their block sizes without a division each time
+constexpr auto kNarrowShifts = [] {
+    std::array<unsigned char, 33> shifts{};
+    for (std::size_t w = 0; w < shifts.size(); ++w)
+        shifts[w] = static_cast<unsigned char>(blockShift(w));
+    return shifts;
+}();
+} // namespace
+
+void Rows::setWidth(std::size_t width) {
+    width_ = width;
+    shift_ = width < kNarrowShifts.size() ? kNarrowShifts[width] : blockShift(width);
     mask_ = (std::size_t{1} << shift_) - 1;
 }
 
@@ -167,6 +208,8 @@ RowRef Rows::at(std::size_t row) const {
 
 std::vector<Value>& Rows::newBlock() {
     if ((count_ >> shift_) == 0) { // a small result: the allocator's own cache serves it best
+        if (SpareFirst* spare = spareFirst(); spare && spare->block.capacity() != 0)
+            first_.swap(spare->block);
         first_.reserve(std::max<std::size_t>(width_, 1) * 4);
         return first_;
     }
@@ -190,11 +233,6 @@ void Rows::push_back(std::vector<Value> row) {
 
 void Rows::clear() {
     recycle();
-}
-
-void Rows::reset(std::size_t width) {
-    recycle();
-    setWidth(width);
 }
 
 Rows::operator std::vector<std::vector<Value>>() const {

@@ -650,6 +650,11 @@ private:
     std::vector<std::unique_ptr<TField>> fieldStore_;
     std::unique_ptr<internal::RecordStore> store_;
     int position_ = -1; // index into the visible rows
+    // The cells of the browsed record at visible position shownAt_, found once for every field
+    // that reads it; the record store forgets them whenever rows, their cells or the state change.
+    mutable int shownAt_ = -1;
+    mutable const server::Value* shownCells_ = nullptr;
+    const server::Value& FindCell(const TField& field) const;
     bool eof_ = true;
     bool bof_ = true;
     bool modified_ = false;

@@ -30,6 +30,7 @@ bool IsStringField(const TField& f) {
 class ReadRowScope {
 public:
     ReadRowScope(internal::RecordStore& store, int row) : store_(store), saved_(store.readRow) {
+        store.ForgetShown();
         store.readRow = row;
     }
     ~ReadRowScope() { store_.readRow = saved_; }
@@ -53,6 +54,7 @@ internal::Row CopyRow(const internal::Row& r) {
 
 // The edit buffer is done with: posted, cancelled or deleted.
 void EndEditBuffer(internal::RecordStore& s) {
+    s.ForgetShown();
     s.editing = false;
     s.editBuf.clear();
     s.editRow = -1;
@@ -158,6 +160,8 @@ void TDataSet::Open() {
     internal::Cursor cursor;
     InternalOpen(cursor);
     store_ = std::make_unique<internal::RecordStore>();
+    shownAt_ = -1;
+    store_->shownAt = &shownAt_;
     try {
         BindFields(cursor);
     } catch (...) {
@@ -166,13 +170,13 @@ void TDataSet::Open() {
     }
     store_->columns = std::move(cursor.columns);
     const std::size_t count = cursor.rows.size();
-    store_->rows.resize(count);
     store_->order.resize(count);
     for (std::size_t i = 0; i < count; ++i)
         store_->order[i] = static_cast<int>(i);
     if (cursor.rows.width() == store_->columns.size()) {
         store_->read = std::move(cursor.rows);
     } else {
+        store_->rows.resize(count);
         for (std::size_t i = 0; i < count; ++i) {
             internal::Row& r = store_->rows[i];
             r.values.assign(cursor.rows[i].begin(), cursor.rows[i].end());
@@ -210,6 +214,7 @@ void TDataSet::Close() {
     InternalClose();
     state_ = dsInactive;
     store_.reset();
+    shownAt_ = -1;
     position_ = -1;
     eof_ = bof_ = true;
     modified_ = false;
@@ -226,7 +231,9 @@ void TDataSet::CreateDataSet() {
 void TDataSet::EmptyDataSet() {
     CheckActive();
     if (store_->editing) Cancel();
+    store_->ForgetShown();
     store_->rows.clear();
+    store_->read.clear();
     store_->order.clear();
     store_->visible.clear();
     position_ = -1;
@@ -252,14 +259,23 @@ int TDataSet::CurrentRow() const {
 }
 
 const server::Value& TDataSet::CellValue(const TField& field) const {
+    if (position_ == shownAt_ && position_ >= 0 && field.slot_ >= 0 && !field.Calculated())
+        return shownCells_[static_cast<std::size_t>(field.slot_)];
+    return FindCell(field);
+}
+
+const server::Value& TDataSet::FindCell(const TField& field) const {
     if (!store_ || field.slot_ < 0) return NullCell();
     const auto slot = static_cast<std::size_t>(field.slot_);
-    if (field.Calculated()) return slot < store_->calcBuf.size() ? store_->calcBuf[slot] : NullCell();
-    if (store_->readRow >= 0) return store_->cells(static_cast<std::size_t>(store_->readRow))[slot];
-    if (store_->editing) return store_->editBuf[slot];
-    const std::vector<int>& visible = store_->visible;
+    const internal::RecordStore& s = *store_;
+    if (field.Calculated()) return slot < s.calcBuf.size() ? s.calcBuf[slot] : NullCell();
+    if (s.readRow >= 0) return s.cells(static_cast<std::size_t>(s.readRow))[slot];
+    if (s.editing) return s.editBuf[slot];
+    const std::vector<int>& visible = s.visible;
     if (position_ < 0 || static_cast<std::size_t>(position_) >= visible.size()) return NullCell();
-    return store_->cells(static_cast<std::size_t>(visible[static_cast<std::size_t>(position_)]))[slot];
+    shownCells_ = s.cells(static_cast<std::size_t>(visible[static_cast<std::size_t>(position_)]));
+    shownAt_ = position_;
+    return shownCells_[slot];
 }
 
 const server::Value* TDataSet::OriginalCell(const TField& field) const {
@@ -267,7 +283,7 @@ const server::Value* TDataSet::OriginalCell(const TField& field) const {
     int row = store_->readRow;
     if (row < 0) row = store_->editing ? store_->editRow : CurrentRow();
     if (row < 0) return nullptr;
-    const internal::Row& r = store_->rows[static_cast<std::size_t>(row)];
+    const internal::Row& r = store_->RowAt(static_cast<std::size_t>(row));
     if (r.status == usInserted) return nullptr;
     const auto slot = static_cast<std::size_t>(field.slot_);
     return r.original ? &(*r.original)[slot] : &store_->cells(static_cast<std::size_t>(row))[slot];
@@ -281,7 +297,7 @@ Variant TDataSet::RowValue(int row, const TField& field) const {
 
 Variant TDataSet::RowOldValue(int row, const TField& field) const {
     if (field.slot_ < 0 || field.Calculated()) return Variant::Null();
-    const internal::Row& r = store_->rows[static_cast<std::size_t>(row)];
+    const internal::Row& r = store_->RowAt(static_cast<std::size_t>(row));
     const auto slot = static_cast<std::size_t>(field.slot_);
     const server::Value* cells =
         r.original ? r.original->data() : store_->cells(static_cast<std::size_t>(row));
@@ -290,7 +306,7 @@ Variant TDataSet::RowOldValue(int row, const TField& field) const {
 
 bool TDataSet::RowFieldChanged(int row, const TField& field) const {
     if (field.slot_ < 0 || field.Calculated()) return false;
-    const internal::Row& r = store_->rows[static_cast<std::size_t>(row)];
+    const internal::Row& r = store_->RowAt(static_cast<std::size_t>(row));
     const auto slot = static_cast<std::size_t>(field.slot_);
     return r.original && !((*r.original)[slot] == store_->cells(static_cast<std::size_t>(row))[slot]);
 }
@@ -355,13 +371,18 @@ bool TDataSet::Accepts(int row) {
 
 void TDataSet::RebuildVisible(std::int64_t keepRow) {
     auto& s = *store_;
-    s.visible.clear();
-    s.visible.reserve(s.order.size());
-    for (int p : s.order) {
-        const internal::Row& r = s.rows[static_cast<std::size_t>(p)];
-        if (r.dead || r.status == usDeleted) continue;
-        if (filtered_ && !Accepts(p)) continue;
-        s.visible.push_back(p);
+    s.ForgetShown();
+    if (s.rows.empty() && !filtered_) {
+        s.visible = s.order; // nothing changed since the open: every row is shown
+    } else {
+        s.visible.clear();
+        s.visible.reserve(s.order.size());
+        for (int p : s.order) {
+            const internal::Row& r = s.RowAt(static_cast<std::size_t>(p));
+            if (r.dead || r.status == usDeleted) continue;
+            if (filtered_ && !Accepts(p)) continue;
+            s.visible.push_back(p);
+        }
     }
     const int size = static_cast<int>(s.visible.size());
     if (keepRow >= 0) {
@@ -378,8 +399,8 @@ void TDataSet::RebuildVisible(std::int64_t keepRow) {
 }
 
 void TDataSet::Scrolled() {
-    CalculateFields();
-    DataEvent(TDataSource::Event::Scrolled);
+    if (OnCalcFields) CalculateFields();
+    if (!sources_.empty()) DataEvent(TDataSource::Event::Scrolled);
     if (AfterScroll) AfterScroll(this);
 }
 
@@ -411,8 +432,7 @@ void TDataSet::Last() {
 }
 
 void TDataSet::Next() {
-    CheckActive();
-    CheckBrowseMode();
+    if (!Active() || store_->editing) CheckBrowseMode(); // raises when closed, posts an edit
     if (eof_) return;
     if (position_ + 1 < static_cast<int>(store_->visible.size())) {
         MoveTo(position_ + 1, true);
@@ -654,6 +674,7 @@ void TDataSet::Insert() {
     s.insertAt = static_cast<int>(s.order.size());
     if (row >= 0)
         s.insertAt = static_cast<int>(std::find(s.order.begin(), s.order.end(), row) - s.order.begin());
+    s.ForgetShown();
     s.editing = true;
     s.editRow = -1;
     s.editBuf.assign(s.columns.size(), server::Value());
@@ -694,6 +715,7 @@ void TDataSet::Edit() {
     s.editRow = CurrentRow();
     s.editBuf = s.copyCells(static_cast<std::size_t>(s.editRow));
     s.blobModified.assign(s.columns.size(), false);
+    s.ForgetShown();
     s.editing = true;
     modified_ = false;
     SetState(dsEdit);
@@ -713,17 +735,18 @@ void TDataSet::Post() {
     int row = s.editRow;
     internal::Row backup;
     const bool inserting = row < 0;
+    s.ForgetShown();
     if (inserting) {
         internal::Row r;
         r.values = s.editBuf;
         r.own = true;
         r.status = usInserted;
         r.changeSeq = s.nextSeq++;
-        s.rows.push_back(std::move(r));
-        row = static_cast<int>(s.rows.size()) - 1;
+        row = static_cast<int>(s.PhysicalRows());
+        s.ChangeRow(static_cast<std::size_t>(row)) = std::move(r);
         s.order.insert(s.order.begin() + s.insertAt, row);
     } else {
-        internal::Row& r = s.rows[static_cast<std::size_t>(row)];
+        internal::Row& r = s.ChangeRow(static_cast<std::size_t>(row));
         backup = CopyRow(r);
         if (r.status == usUnmodified) {
             r.original = std::make_unique<internal::Cells>(s.copyCells(static_cast<std::size_t>(row)));
@@ -739,10 +762,11 @@ void TDataSet::Post() {
         } catch (...) {
             if (inserting) {
                 s.order.erase(s.order.begin() + s.insertAt);
-                s.rows.pop_back();
+                s.rows.resize(static_cast<std::size_t>(row));
             } else {
-                s.rows[static_cast<std::size_t>(row)] = std::move(backup);
+                s.ChangeRow(static_cast<std::size_t>(row)) = std::move(backup);
             }
+            s.ForgetShown();
             throw;
         }
     }
@@ -779,7 +803,8 @@ void TDataSet::Delete() {
     if (BeforeScroll) BeforeScroll(this);
     auto& s = *store_;
     const int row = CurrentRow();
-    internal::Row& r = s.rows[static_cast<std::size_t>(row)];
+    s.ForgetShown();
+    internal::Row& r = s.ChangeRow(static_cast<std::size_t>(row));
     internal::Row backup = CopyRow(r);
     if (r.status == usInserted) {
         r.dead = true; // never reached the database: nothing to delete there
@@ -793,7 +818,8 @@ void TDataSet::Delete() {
             try {
                 ApplyPendingRow(row);
             } catch (...) {
-                s.rows[static_cast<std::size_t>(row)] = std::move(backup);
+                s.ChangeRow(static_cast<std::size_t>(row)) = std::move(backup);
+                s.ForgetShown();
                 throw;
             }
         }
@@ -830,7 +856,7 @@ TUpdateStatus TDataSet::UpdateStatus() const {
     if (!store_) return usUnmodified;
     if (store_->editing && store_->editRow < 0) return usInserted;
     const int row = CurrentRow();
-    return row < 0 ? usUnmodified : store_->rows[static_cast<std::size_t>(row)].status;
+    return row < 0 ? usUnmodified : store_->RowAt(static_cast<std::size_t>(row)).status;
 }
 
 bool TDataSet::InTransactionForLog() const {
@@ -839,14 +865,14 @@ bool TDataSet::InTransactionForLog() const {
 }
 
 void TDataSet::ApplyPendingRow(int row) {
-    const internal::Row& r = store_->rows[static_cast<std::size_t>(row)];
+    const internal::Row& r = store_->RowAt(static_cast<std::size_t>(row));
     const TUpdateKind kind = r.status == usInserted ? ukInsert : r.status == usDeleted ? ukDelete : ukModify;
     ApplyRecord(kind, row);
     MarkRowCommitted(row);
 }
 
 void TDataSet::MarkRowCommitted(int row) {
-    internal::Row& r = store_->rows[static_cast<std::size_t>(row)];
+    internal::Row& r = store_->ChangeRow(static_cast<std::size_t>(row));
     if (r.status == usDeleted) r.dead = true;
     r.status = usUnmodified;
     r.original.reset();
@@ -870,7 +896,7 @@ int TDataSet::ApplyUpdates(int /*maxErrors*/) {
     const bool keepLog = InTransactionForLog();
     for (int row : pending) {
         if (keepLog) {
-            const internal::Row& r = store_->rows[static_cast<std::size_t>(row)];
+            const internal::Row& r = store_->RowAt(static_cast<std::size_t>(row));
             ApplyRecord(r.status == usInserted ? ukInsert : r.status == usDeleted ? ukDelete : ukModify, row);
         } else {
             ApplyPendingRow(row);
@@ -892,6 +918,7 @@ void TDataSet::CancelUpdates() {
     if (!store_) return;
     if (store_->editing) Cancel();
     const int current = CurrentRow();
+    store_->ForgetShown();
     for (internal::Row& r : store_->rows) {
         if (r.dead || r.status == usUnmodified) continue;
         if (r.status == usInserted) {
@@ -914,7 +941,8 @@ void TDataSet::RevertRecord() {
     if (store_->editing) Cancel();
     const int row = CurrentRow();
     if (row < 0) return;
-    internal::Row& r = store_->rows[static_cast<std::size_t>(row)];
+    store_->ForgetShown();
+    internal::Row& r = store_->ChangeRow(static_cast<std::size_t>(row));
     if (r.status == usInserted) {
         r.dead = true;
     } else if (r.original) {

@@ -251,6 +251,7 @@ private:
         Columns columns;           // shared with every result it gives
         std::vector<char> isDate; // how each column's cells are read: plain, as dates, or marked
         std::vector<ColumnType> types; // a run's column types, given by the first values of expressions
+        bool typedByValues = false;    // some column is an expression typed by its first value
         std::vector<int> bindOf;  // for each parameter ?N of the SQLite text: N - 1, or -1
     };
     std::unordered_map<std::string, Prepared> stmts_;
@@ -275,7 +276,10 @@ private:
     Known* last_ = nullptr;
     bool sameAsLast(std::string_view sql) const { return lastText_ && *lastText_ == sql; }
     // The translation of `sql`; the session's kept entry for it, or null when it is not kept.
-    Known* known(std::string_view sql, std::shared_ptr<const internal::Translation>& tr);
+    // `tr` lives as long as the entry returned, or as `unkept` when none is; `sameAsLastText`: the
+    // caller found `sql` to be the text of the last entry.
+    Known* known(std::string_view sql, const internal::Translation*& tr,
+                 std::shared_ptr<const internal::Translation>& unkept, bool sameAsLastText);
 
     // Rights (Privileges.cpp): administrator, enabled roles with the roles granted to them, one mask
     // per object until the grants change, and how deep the session is inside server routines.
@@ -310,20 +314,38 @@ private:
     bool accountStatement(std::string_view sql);
     void grantOrRevoke(const std::vector<internal::Token>& t, bool grant);
     void setRole(const std::vector<internal::Token>& t);
-    void startCall();
-    void endCall();
+    // the time limit's set-up and removal, only for calls that have one
+    void startCall() {
+#ifdef NDEBUG
+        if (callDepth_++ > 0 || callLimitMs_ <= 0 || !conn_) return;
+        --callDepth_;
+#endif
+        beginLimitedCall();
+    }
+    void endCall() {
+        if (callDepth_ > 1 || deadlineNs_ == 0) {
+            --callDepth_;
+            return;
+        }
+        finishLimitedCall();
+    }
+    void beginLimitedCall();
+    void finishLimitedCall();
 
-    void checkConnected() const;
+    void checkConnected() const {
+        if (!conn_) notConnected();
+    }
+    [[noreturn]] static void notConnected();
     void syncTemporaryTables();
     void recheckTemporaryTables();
-    ExecResult run(std::string_view sql, const Binds& binds, bool topLevel);
+    ExecResult run(std::string_view sql, const Binds& binds, bool topLevel, bool sameAsLastText);
     ExecResult runBlockGuarded(std::string_view sql, const Binds& binds);
     void runTranslation(const internal::Translation& tr, const Binds& binds, ExecResult& result,
                         Known* known = nullptr);
     void runDdl(const internal::Translation& tr);
     void ensureTransaction(bool writesMain);
     void endOfStatement(bool topLevel);
-    Prepared* prepare(const std::string& sql, Prepared& uncached);
+    Prepared* prepare(const std::string& sql, std::optional<Prepared>& uncached);
     void finalizeAll();
     [[noreturn]] void fail(int rc, internal::StatementKind kind, std::string_view verb = {});
 };

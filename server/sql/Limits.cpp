@@ -22,7 +22,7 @@ std::int64_t nowNs() {
 
 } // namespace
 
-void SessionImpl::startCall() {
+void SessionImpl::beginLimitedCall() {
 #ifndef NDEBUG
     // one thread at a time: the connection runs without SQLite's own mutex
     if (callDepth_ == 0)
@@ -44,7 +44,7 @@ void SessionImpl::startCall() {
         this);
 }
 
-void SessionImpl::endCall() {
+void SessionImpl::finishLimitedCall() {
     if (--callDepth_ > 0 || deadlineNs_ == 0) return; // no handler was set
     deadlineNs_ = 0;
     if (conn_) sqlite3_progress_handler(conn_->db, 0, nullptr, nullptr);

@@ -230,8 +230,8 @@ void SessionImpl::close() {
     conn_.reset();
 }
 
-void SessionImpl::checkConnected() const {
-    if (!conn_) throw OracleError(3114, "ORA-03114: not connected to ORACLE");
+void SessionImpl::notConnected() {
+    throw OracleError(3114, "ORA-03114: not connected to ORACLE");
 }
 
 std::shared_ptr<Database> SessionImpl::database() const {
@@ -344,7 +344,7 @@ void SessionImpl::endOfStatement(bool topLevel) {
 
 // The session's prepared statement for `sql`, kept for the next execute; `uncached` holds one of
 // its own when the kept one is running further up the stack.
-SessionImpl::Prepared* SessionImpl::prepare(const std::string& sql, Prepared& uncached) {
+SessionImpl::Prepared* SessionImpl::prepare(const std::string& sql, std::optional<Prepared>& uncached) {
     auto it = stmts_.find(sql);
     if (it != stmts_.end() && !sqlite3_stmt_busy(it->second.stmt)) return &it->second;
     sqlite3_stmt* s = nullptr;
@@ -360,8 +360,8 @@ SessionImpl::Prepared* SessionImpl::prepare(const std::string& sql, Prepared& un
         p.stmt = s;
         return &p;
     }
-    uncached.stmt = s;
-    return &uncached;
+    uncached.emplace().stmt = s;
+    return &*uncached;
 }
 
 // The columns of a statement's results, their names and declared types, and how to read each.
@@ -386,33 +386,36 @@ void describe(sqlite3_stmt* s, Columns& described, std::vector<char>& isDate) {
     described = Columns(std::move(columns));
 }
 
-SessionImpl::Known* SessionImpl::known(std::string_view sql, std::shared_ptr<const Translation>& tr) {
+SessionImpl::Known* SessionImpl::known(std::string_view sql, const Translation*& tr,
+                                       std::shared_ptr<const Translation>& unkept, bool sameAsLastText) {
     const std::uint64_t gen = db_.schemaGeneration();
     // the same statement again, as loops send it: no hashing
-    if (last_ && last_->schemaGen == gen && sameAsLast(sql)) {
-        tr = last_->tr;
+    if (sameAsLastText && last_ && last_->schemaGen == gen) {
+        tr = last_->tr.get();
         return last_;
     }
     auto it = known_.find(sql);
     if (it != known_.end() && it->second.schemaGen == gen) {
-        tr = it->second.tr;
+        tr = it->second.tr.get();
         lastText_ = &it->first;
         last_ = &it->second;
         return &it->second;
     }
-    tr = db_.translation(sql);
+    unkept = db_.translation(sql);
+    tr = unkept.get();
     if (upperAscii(sql).find("IDENTIFIED") != std::string::npos) return nullptr; // never kept
+    // entries are dropped or replaced only between top-level statements, never under a running
+    // one, which reads its translation through its entry
+    if (depth_ > 0 && (it != known_.end() || known_.size() >= 1024)) return nullptr;
     if (it == known_.end()) {
-        // entries are dropped only between top-level statements, never under a running one
         if (known_.size() >= 1024) {
-            if (depth_ > 0) return nullptr;
             known_.clear();
             last_ = nullptr;
             lastText_ = nullptr;
         }
         it = known_.emplace(std::string(sql), Known{}).first;
     }
-    it->second = Known{tr, gen, stmtsGen_, {}, {}};
+    it->second = Known{std::move(unkept), gen, stmtsGen_, {}, {}};
     lastText_ = &it->first;
     last_ = &it->second;
     return &it->second;
@@ -429,7 +432,8 @@ void SessionImpl::runTranslation(const Translation& tr, const Binds& binds, Exec
         many.resize(tr.binds.size());
         values = many.data();
     }
-    for (size_t k = 0; k < tr.binds.size(); ++k) {
+    const size_t bindCount = tr.binds.size();
+    for (size_t k = 0; k < bindCount; ++k) {
         values[k] = findBind(binds, tr.binds[k]);
         if (!values[k]) throw OracleError(1008, "ORA-01008: not all variables bound");
     }
@@ -437,7 +441,7 @@ void SessionImpl::runTranslation(const Translation& tr, const Binds& binds, Exec
     // a DML statement translated into several runs whole or not at all
     struct Whole {
         sqlite3* db = nullptr;
-        int unwinding = std::uncaught_exceptions();
+        int unwinding = 0;
         ~Whole() {
             if (!db) return;
             if (std::uncaught_exceptions() > unwinding)
@@ -446,6 +450,7 @@ void SessionImpl::runTranslation(const Translation& tr, const Binds& binds, Exec
         }
     } whole;
     if (!query && tr.statements.size() > 1 && sqlite3_get_autocommit(conn_->db) == 0) {
+        whole.unwinding = std::uncaught_exceptions();
         conn_->exec("SAVEPOINT MORVA_STATEMENT");
         whole.db = conn_->db;
     }
@@ -467,7 +472,7 @@ void SessionImpl::runTranslation(const Translation& tr, const Binds& binds, Exec
     if (known && keptSlots().size() != texts.size()) keptSlots().assign(texts.size(), nullptr);
     for (size_t k = 0; k < texts.size(); ++k) {
         const std::string& sql = texts[k];
-        Prepared uncached;
+        std::optional<Prepared> uncached;
         Prepared* p = known ? keptSlots()[k] : nullptr;
         if (!p || sqlite3_stmt_busy(p->stmt)) {
             const std::uint64_t before = stmtsGen_;
@@ -478,7 +483,7 @@ void SessionImpl::runTranslation(const Translation& tr, const Binds& binds, Exec
                 keptSlots().assign(texts.size(), nullptr);
                 known->stmtsGen = stmtsGen_;
             }
-            if (known && p != &uncached) keptSlots()[k] = p;
+            if (known && !uncached) keptSlots()[k] = p;
         }
         sqlite3_stmt* s = p->stmt;
         // every parameter is bound again before the next run, so a reset is enough
@@ -491,7 +496,7 @@ void SessionImpl::runTranslation(const Translation& tr, const Binds& binds, Exec
                 else
                     sqlite3_finalize(s);
             }
-        } guard{s, p != &uncached};
+        } guard{s, !uncached};
         if (p->bindOf.empty()) {
             const int count = sqlite3_bind_parameter_count(s);
             p->bindOf.assign(static_cast<size_t>(count) + 1, -1); // one more: never empty once read
@@ -500,15 +505,23 @@ void SessionImpl::runTranslation(const Translation& tr, const Binds& binds, Exec
                 if (name && name[0] == '?') p->bindOf[static_cast<size_t>(i)] = std::atoi(name + 1) - 1;
             }
         }
-        for (size_t i = 1; i < p->bindOf.size(); ++i) {
-            const int idx = p->bindOf[i];
-            if (idx >= 0 && static_cast<size_t>(idx) < tr.binds.size())
+        const int* bindOf = p->bindOf.data();
+        const size_t parameters = p->bindOf.size();
+        for (size_t i = 1; i < parameters; ++i) {
+            const int idx = bindOf[i];
+            if (idx >= 0 && static_cast<size_t>(idx) < bindCount)
                 bindValue(s, static_cast<int>(i), *values[idx]);
         }
         // another session's DDL re-prepares the statement inside SQLite: its columns are read again
         if (query && p->describedAt != db_.schemaGeneration()) {
             describe(s, p->columns, p->isDate);
             p->describedAt = db_.schemaGeneration();
+            p->types.clear();
+            p->typedByValues = false;
+            for (const Column& c : p->columns) {
+                p->types.push_back(c.type);
+                p->typedByValues = p->typedByValues || c.type == ColumnType::Unknown;
+            }
         }
         const int ncol = query ? static_cast<int>(p->columns.size()) : 0;
         ColumnType* types = nullptr;
@@ -516,9 +529,10 @@ void SessionImpl::runTranslation(const Translation& tr, const Binds& binds, Exec
             result.hasResultSet = true;
             result.result.columns = p->columns;
             result.result.rows.reset(static_cast<size_t>(ncol));
-            p->types.resize(static_cast<size_t>(ncol));
-            for (int c = 0; c < ncol; ++c)
-                p->types[static_cast<size_t>(c)] = p->columns[static_cast<size_t>(c)].type;
+            // only expression columns take a type from this run's values
+            if (p->typedByValues)
+                for (int c = 0; c < ncol; ++c)
+                    p->types[static_cast<size_t>(c)] = p->columns[static_cast<size_t>(c)].type;
             types = p->types.data();
         }
         const char* isDate = p->isDate.data();
@@ -534,9 +548,10 @@ void SessionImpl::runTranslation(const Translation& tr, const Binds& binds, Exec
             rows.endRow();
         }
         // an expression's type is its first value's: these results' columns are their own
-        for (int c = 0; c < ncol; ++c)
-            if (types[c] != p->columns[static_cast<size_t>(c)].type)
-                result.result.columns.setType(static_cast<size_t>(c), types[c]);
+        if (query && p->typedByValues)
+            for (int c = 0; c < ncol; ++c)
+                if (types[c] != p->columns[static_cast<size_t>(c)].type)
+                    result.result.columns.setType(static_cast<size_t>(c), types[c]);
         if (pending_) fail(SQLITE_ERROR, tr.kind);
         if (!query && !(tr.countFirstOnly && k != 0))
             result.rowsAffected += sqlite3_changes64(conn_->db);
@@ -614,17 +629,24 @@ void SessionImpl::runDdl(const Translation& tr) {
     syncTemporaryTables();
 }
 
-ExecResult SessionImpl::run(std::string_view sql, const Binds& binds, bool topLevel) {
+ExecResult SessionImpl::run(std::string_view sql, const Binds& binds, bool topLevel, bool sameAsLastText) {
     checkConnected();
     pending_ = nullptr;
     ExecResult result;
     // the statement run last is neither a block nor one carrying a password: no need to look
-    if (!sameAsLast(sql) && accountStatement(sql)) return result;
-    syncTemporaryTables();
-    std::shared_ptr<const Translation> tr;
-    Known* kept = known(sql, tr);
+    if (!sameAsLastText && accountStatement(sql)) return result;
+    if (db_.schemaGeneration() != tempGen_) syncTemporaryTables();
+    const Translation* tr = nullptr;
+    std::shared_ptr<const Translation> unkept; // a translation no entry of the session keeps
+    Known* kept;
+    if (sameAsLastText && last_ && last_->schemaGen == db_.schemaGeneration()) {
+        kept = last_; // the same statement again, as loops send it
+        tr = kept->tr.get();
+    } else {
+        kept = known(sql, tr, unkept, sameAsLastText);
+    }
     // a statement run before is checked again only when the session's rights changed since
-    refreshRights();
+    if (db_.access().generation() != rightsGen_) refreshRights();
     if (!kept || kept->rightsChecked != rightsEpoch_ || definer_ > 0) {
         checkAccess(*tr);
         if (kept && definer_ == 0) kept->rightsChecked = rightsEpoch_;
@@ -745,16 +767,17 @@ ExecResult SessionImpl::execute(std::string_view sql, const Binds& binds) {
         SessionImpl& s;
         ~EndCall() { s.endCall(); }
     } endCall{*this};
-    if (!sameAsLast(sql) && mayBeBlock(sql) && internal::isBlock(sql)) {
+    const bool same = sameAsLast(sql);
+    if (!same && mayBeBlock(sql) && internal::isBlock(sql)) {
         ExecResult r = runBlockGuarded(sql, binds);
         endOfStatement(true);
         return r;
     }
-    return run(sql, binds, true);
+    return run(sql, binds, true, same);
 }
 
 ExecResult SessionImpl::runSql(std::string_view oracleSql, const Binds& binds) {
-    return run(oracleSql, binds, false);
+    return run(oracleSql, binds, false, sameAsLast(oracleSql));
 }
 
 std::int64_t SessionImpl::nextval(const std::string& sequence) {

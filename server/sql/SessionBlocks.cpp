@@ -20,8 +20,9 @@ void SessionImpl::checkSql(std::string_view oracleSql) {
     if (tr->kind != internal::StatementKind::Query && tr->kind != internal::StatementKind::Dml) return;
     for (auto& stmt : tr->statements) {
         // a statement already running further up is prepared apart and not kept
-        Prepared uncached;
-        if (prepare(stmt, uncached) == &uncached) sqlite3_finalize(uncached.stmt);
+        std::optional<Prepared> uncached;
+        prepare(stmt, uncached);
+        if (uncached) sqlite3_finalize(uncached->stmt);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/data/DB.h"
 #include "server/Session.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -20,19 +21,20 @@ struct Cursor {
     std::vector<TFieldType> types; // when given, the field kinds to use instead of the mapping rule
 };
 
+// One per row of an open dataset, so its members are ordered to leave no holes.
 struct Row {
     Cells values; // the row's own cells, once it has changed; until then they are read in place
-    bool own = false;
     std::unique_ptr<Cells> original; // the image read from the database, kept from the first change
+    std::uint64_t changeSeq = 0;     // order of the first change, the order updates are applied in
     TUpdateStatus status = usUnmodified;
-    bool dead = false;           // an inserted row whose insert was cancelled or committed away
-    std::uint64_t changeSeq = 0; // order of the first change, the order updates are applied in
+    bool own = false;
+    bool dead = false; // an inserted row whose insert was cancelled or committed away
 };
 
 struct RecordStore {
     std::vector<server::Column> columns;
     server::Rows read;        // the rows as opened, one cell per column, read in place
-    std::vector<Row> rows;    // physical rows; only appended while the dataset is open
+    std::vector<Row> rows;    // records of the physical rows changed or added since the open
     std::vector<int> order;   // logical order of the physical rows, deleted ones included
     std::vector<int> visible; // physical rows shown, in logical order
     bool editing = false;
@@ -43,11 +45,29 @@ struct RecordStore {
     Cells calcBuf;
     int readRow = -1; // a row read outside the cursor (filters, locate)
     std::uint64_t nextSeq = 1;
+    // The dataset's note of the browsed record's cells (TDataSet::shownAt_), forgotten whenever
+    // rows, their order or their cells change, or a row is read or edited outside the cursor.
+    int* shownAt = nullptr;
+    void ForgetShown() const {
+        if (shownAt) *shownAt = -1;
+    }
+
+    // A physical row's record; rows past the end of `rows` are read rows not changed since the
+    // open, so an open makes no record per row.
+    const Row& RowAt(std::size_t row) const {
+        static const Row unchanged;
+        return row < rows.size() ? rows[row] : unchanged;
+    }
+    Row& ChangeRow(std::size_t row) {
+        if (row >= rows.size()) rows.resize(row + 1);
+        return rows[row];
+    }
+    std::size_t PhysicalRows() const { return std::max(rows.size(), read.size()); }
 
     // The cells of physical row `row`, where they lie.
     const server::Value* cells(std::size_t row) const {
-        const Row& r = rows[row];
-        return r.own ? r.values.data() : read[row].data();
+        if (row < rows.size() && rows[row].own) return rows[row].values.data();
+        return read[row].data();
     }
     Cells copyCells(std::size_t row) const {
         const server::Value* c = cells(row);
