@@ -69,5 +69,8 @@ void ImprimeAvulsoComJanelaNova(Demonstracao& d, rtl::TApplication& aplicacao, c
 // A registry consultation of a demo customer through the library's lookup, against the host's
 // stand-in gateway or the one the settings name (host/DemoRegistro.cpp).
 void DemoRegistro(Demonstracao& d);
+// A stored demo order opened in the order header window, a refused and a good save, a new order
+// started and left (host/DemoPedidoDetalhe.cpp).
+void DemoPedidoDetalhe(Demonstracao& d);
 
 } // namespace host
