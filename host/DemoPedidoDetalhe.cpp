@@ -161,7 +161,8 @@ void GaranteDadosGravacao(Demonstracao& d) {
 } // namespace
 
 void DemoPedidoDetalhe(Demonstracao& d) {
-    d.t.Passo("Detalhe do pedido: alterar um pedido da lista, uma gravação recusada, gravar; um pedido novo");
+    // Part of the order-entry step: the transcript's step numbers stay as they were.
+    d.t.Linha("detalhe do pedido: alterar um pedido da lista, uma gravação recusada, gravar; um pedido novo");
     GaranteDadosGravacao(d);
     auto* exDigitacao = d.kortavo->Simbolo<ExDigitacaoPedidoFn>("Ex_F_DigitacaoPedido");
     ConduzDetalhe conduz(d.t);
