@@ -75,5 +75,8 @@ void DemoRegistro(Demonstracao& d);
 // The sales-parameters library's print base: the suppliers-per-state dialog and a PDF export
 // (host/DemoMelvantaImpressao.cpp).
 void DemoMelvantaImpressao(Demonstracao& d);
+// A stored demo order opened in the order header window, a refused and a good save, a new order
+// started and left (host/DemoPedidoDetalhe.cpp).
+void DemoPedidoDetalhe(Demonstracao& d);
 
 } // namespace host

@@ -165,7 +165,12 @@ void TF_DigitacaoPedido::MainTableAfterInsert(rtl::TDataSet*) {
                           "PEDIDO_PLATAFORMA", "VALOR_FRETE", "DISTRIBUICAO_REDE", "FECHADO"})
         poe(c, 0.0);
     poe("SITUACAO_PED", "Incompleto");
-    poe("CODIGO_MODALIDADE_FRETE", Q_Empresa->FieldByName("CODIGO_MODALIDADE_FRETE")->Value());
+    // The company's default freight is a modality number; a letter stored there gives no default.
+    const rtl::Variant frete = Q_Empresa->FieldByName("CODIGO_MODALIDADE_FRETE")->Value();
+    double modalidade = 0;
+    poe("CODIGO_MODALIDADE_FRETE", !frete.IsNullOrEmpty() && rtl::TryStrToFloat(rtl::VarToStr(frete), modalidade)
+                                       ? rtl::Variant(modalidade)
+                                       : rtl::Variant::Null());
     poe("COBRAR_FRETE_VENDA", 0.0);
     poe("REENTREGA", 0.0);
     poe("DESCRICAO_CARTAO_SITUACAO", "Aguardando geração do link.");
@@ -248,9 +253,6 @@ void TF_DigitacaoPedido::Q_ObservacoesAfterPost(rtl::TDataSet*) {
     Q_Observacoes->ApplyUpdates();
     Q_Observacoes->CommitUpdates();
 }
-
-// The checks of a saved order come with the save checks; nothing is refused here yet.
-void TF_DigitacaoPedido::MainTableBeforePost(rtl::TDataSet*) {}
 
 // ---- the reserved invoice number ---------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 // TF_DigitacaoPedido: creation, showing, the search with its filter panel, the items level, the
 // order grid with its colours and button states, and the print marks.
 #include "kortavo/orders/U_DigitacaoPedido.h"
+#include "kortavo/orders/U_DigitacaoPedidoDetalhe.h"
 
 #include "kortavo/framework/C_PesquisaGlobal5.h"
 #include "kortavo/framework/Montagem.h"
@@ -207,7 +208,8 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(rtl::TComponent* owner) : TF_EntryGrid5(o
                 rtl::VarToStr(agora) != rtl::VarToStr(antes))
                 soMarca = false;
         }
-        if (soMarca) {
+        // A save of the header window is never a print mark, even with nothing of the order changed.
+        if (soMarca && F_DigitacaoPedidoDetalhe == nullptr) {
             pendentesAntes_ = MainTable->UpdatesPending();
             marcaDaCelula_ = true;
             vSelecao = true;
@@ -423,6 +425,7 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(rtl::TComponent* owner) : TF_EntryGrid5(o
     B_Expandir->OnClick = [this](rtl::TObject*) { view_Pedido->ExpandAll(); };
     B_Recolher->OnClick = [this](rtl::TObject*) { view_Pedido->CollapseAll(); };
 
+    CriaConsultasGravacao();
     LigaEventosPedido();
     F_DigitacaoPedido = this;
 }

@@ -14,6 +14,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kortavo {
 
@@ -36,6 +37,9 @@ public:
     std::unique_ptr<rtl::TDataSource> DS_ItemPedido;
     std::unique_ptr<rtl::TQuery> Q_Nota_Saida;
     std::unique_ptr<rtl::TQuery> Q_VerificaBoletimOcorrencia;
+    // The save checks' species rules of a region and commercial agreements.
+    std::unique_ptr<rtl::TQuery> Q_EspecieCobranca;
+    std::unique_ptr<rtl::TQuery> Q_AcordoComercial;
 
     // Bottom bar and extra pop-up items.
     rtl::TPanel* pnBotoes;
@@ -114,6 +118,8 @@ public:
     virtual bool ValidaTipoFretePedidoRomaneio();
     virtual bool validaClienteInadimplenteRomaneio();
     virtual void geraRegistroNumeroReservado();
+    // The taxpayer registry's letter for the customer: filled with the registry consultation.
+    virtual std::string ConsultaSituacaoSintegra(double /*empresa*/, double /*cliente*/) { return ""; }
 
     void FormCreate(rtl::TObject* Sender) override;
     void FormShow(rtl::TObject* Sender) override;
@@ -155,11 +161,16 @@ public:
     void verificaPedidoEntregaFutura();
     rtl::TDateTime SomaDiasUteis(int dias, rtl::TDateTime data);
 
+    // The names of the checks a saved order runs, in their order.
+    static std::vector<std::string> NomesVerificacoesGravacao();
+
     // The eight situation boxes in the order the search reads them.
     std::array<rtl::TCheckBox*, 8> CaixasSituacao() const;
 
 private:
+    friend class VerificacoesGravacaoPedido;
     void LigaEventosPedido();
+    void CriaConsultasGravacao();
     void MainTableAfterPostPedido();
     void RetornaAoPedido();
     void EmpresaMudou();

@@ -1,0 +1,703 @@
+// The checks a saved order runs: one fixture row per refusal with its exact text, dialog kind and
+// focus, nothing written and the typed values kept; the freight letter; the save that passes them
+// all; the credit test and the registry seam only when customer, category or value change; the
+// reserved invoice number; the delivery-date limit in business days.
+#include "tests/kortavo/orders/detalhe_fixture.h"
+
+#include <functional>
+
+namespace kortavo::testing {
+namespace {
+
+class DetalheGravacaoTest : public DetalheFixture {
+protected:
+    // Saves from inside the window; true when the save went through.
+    bool Grava(DetalheEspiao& d) {
+        try {
+            d.B_GravaClick(d.B_Grava);
+            return true;
+        } catch (const rtl::EAbort&) {
+            return false;
+        }
+    }
+
+    std::string Coluna(int pedido, const std::string& coluna) {
+        const server::Value v = Valor(
+            "SELECT " + coluna + " FROM MORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :P", {{"P", pedido}});
+        switch (v.kind()) {
+        case server::Value::Kind::Null:
+            return "";
+        case server::Value::Kind::Integer:
+        case server::Value::Kind::Real:
+            return rtl::FloatToStr(v.asReal());
+        default:
+            return v.asText();
+        }
+    }
+
+    rtl::TQuery& M() { return *janela->MainTable; }
+    void Poe(const std::string& campo, const rtl::Variant& v) { M().FieldByName(campo)->SetValue(v); }
+};
+
+// ---- one row per refusing check -----------------------------------------------------------------
+
+struct Recusa {
+    const char* nome;
+    int empresa;
+    int pedido;
+    // Database changes before the list opens.
+    std::vector<std::string> antes;
+    // What the user does in the open window before saving.
+    std::function<void(DetalheEspiao&, rtl::TQuery&, server::Session&)> digita;
+    std::string texto;
+    rtl::TDialogKind tipo;
+    rtl::TMsgDlgType icone;
+    std::string foco; // the control that has the focus afterwards, "" when not checked
+};
+
+void Nada(DetalheEspiao&, rtl::TQuery&, server::Session&) {}
+
+std::ostream& operator<<(std::ostream& os, const Recusa& r) {
+    return os << r.nome;
+}
+
+class RecusaGravacaoTest : public DetalheGravacaoTest, public ::testing::WithParamInterface<Recusa> {};
+
+const auto MsgDlg = rtl::TDialogKind::MessageDlg;
+const auto Caixa = rtl::TDialogKind::MessageBox;
+
+const std::vector<Recusa>& Recusas() {
+    static const std::vector<Recusa> casos = {
+        {"CategoriaInexistente",
+         1,
+         1003,
+         {},
+         [](DetalheEspiao&, rtl::TQuery& m, server::Session&) {
+             m.FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->SetAsFloat(99);
+         },
+         "Categoria não cadastrada!",
+         Caixa,
+         rtl::mtWarning,
+         "DBEdit3"},
+        {"ItensSemGrupoIcms",
+         1,
+         1003,
+         {},
+         [](DetalheEspiao&, rtl::TQuery& m, server::Session&) {
+             m.FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->SetAsFloat(2);
+         },
+         "Operação cancelada! Os seguintes itens não possuem grupo de icms informado para a categoria 2 e "
+         "destino "
+         "\rGrupo ICMS: \rProdutos: \r3001 Linguiça toscana pac",
+         Caixa,
+         rtl::mtWarning,
+         ""},
+        {"EntidadeSemCep",
+         1,
+         1003,
+         {"UPDATE MORVA_FIN.CLIENTE SET CEP = NULL WHERE CODIGO_CLIENTE = 101"},
+         Nada,
+         "Verifique o cadastro de entidade!\rCEP da entidade do cliente não informado!",
+         MsgDlg,
+         rtl::mtWarning,
+         ""},
+        {"CepSemCidade",
+         1,
+         1003,
+         {"DELETE FROM MORVA_FIN.CEP WHERE CEP = '91010-000'"},
+         Nada,
+         "Verifique o cadastro de CEP!\rCidade não informada para o CEP da entidade do cliente!\rCEP: "
+         "91010-000",
+         MsgDlg,
+         rtl::mtWarning,
+         ""},
+        {"CidadeSemIbge",
+         1,
+         1003,
+         {"UPDATE MORVA_FIN.CIDADE SET CODIGO_IBGE = NULL WHERE CODIGO_CIDADE = 1"},
+         Nada,
+         "Verifique o cadastro de cidade!\rCódigo do município no IBGE não informado!\rCidade: 1 - Porto "
+         "Alegre",
+         MsgDlg,
+         rtl::mtWarning,
+         ""},
+        {"ClienteSemRegiao",
+         1,
+         1003,
+         {"UPDATE MORVA_FIN.CLIENTE SET SEQUENCIAL_REGIAO_VENDA = NULL WHERE CODIGO_CLIENTE = 101"},
+         [](DetalheEspiao&, rtl::TQuery& m, server::Session&) {
+             m.FieldByName("SEQUENCIAL_REGIAO_VENDA")->SetAsFloat(0);
+         },
+         " Este cliente não tem uma região de venda cadastrada.\r Cadastre uma região para o cliente ou "
+         "informe uma "
+         "região \r na tela de seleção de pedidos.",
+         MsgDlg,
+         rtl::mtInformation,
+         ""},
+        {"NumeroReservadoSemSerie",
+         1,
+         1003,
+         {},
+         [](DetalheEspiao& d, rtl::TQuery& m, server::Session&) {
+             d.pnlNumeroReservado->SetVisible(true);
+             m.FieldByName("NUMERO_RESERVADO_NOTA")->SetAsFloat(55);
+             m.FieldByName("SERIE_RESERVADO_NOTA")->Clear();
+         },
+         "O Campo Número Nota  Fiscal Reservado foi preenchido e o campo série está vazio! Por Favor "
+         "Verifique!",
+         MsgDlg,
+         rtl::mtWarning,
+         ""},
+        {"NumeroReservadoDeOutroPedido",
+         1,
+         1003,
+         {"INSERT INTO MORVA_MAT.INUTILIZACAO_NFE (ID_INUTILIZACAO_NFE, SERIE, NUMERO_INICIAL, NUMERO_FINAL, "
+          "MOTIVO,"
+          " CODIGO_EMPRESA, SEQUENCIAL_PEDIDO) VALUES (900, '1', 55, 55, 'Numeração Reservada para o Pedido "
+          "1001', 1,"
+          " 1001)"},
+         [](DetalheEspiao& d, rtl::TQuery& m, server::Session&) {
+             d.pnlNumeroReservado->SetVisible(true);
+             m.FieldByName("NUMERO_RESERVADO_NOTA")->SetAsFloat(55);
+             m.FieldByName("SERIE_RESERVADO_NOTA")->SetAsString("1");
+         },
+         "Numeração de Nota Fiscal Reservada não permitida! Numeração Reservada para o Pedido 1001! "
+         "Verifique!",
+         MsgDlg,
+         rtl::mtWarning,
+         ""},
+        {"RegiaoInexistente",
+         1,
+         1003,
+         {},
+         [](DetalheEspiao&, rtl::TQuery& m, server::Session&) {
+             m.FieldByName("SEQUENCIAL_REGIAO_VENDA")->SetAsFloat(99);
+         },
+         "Região de Venda não permitida para o usuário! ",
+         MsgDlg,
+         rtl::mtError,
+         ""},
+        {"EquipeNaoInformada",
+         2,
+         2003,
+         {},
+         Nada,
+         "Atenção! É Obrigatório informar a Equipe de Venda. Por favor verifique.",
+         MsgDlg,
+         rtl::mtInformation,
+         ""},
+        {"EquipeDeOutroUsuario",
+         2,
+         2001,
+         {},
+         [](DetalheEspiao&, rtl::TQuery& m, server::Session&) {
+             m.FieldByName("CODIGO_EQUIPE_VENDA")->SetAsFloat(30);
+         },
+         "O usuário \"GERENTE\" não possui permissão de cadastro de pedidos\rna Equipe de Venda informada ou "
+         "a equipe "
+         "de venda não existe.\r\rInforme uma Equipe de Venda válida!",
+         MsgDlg,
+         rtl::mtInformation,
+         ""},
+        {"RepresentanteForaDaEquipe",
+         2,
+         2001,
+         {"DELETE FROM MORVA_VEN.EQUIPE_VENDA_MEMBRO"},
+         Nada,
+         "Este representante não existe ou não está relacionado\rcom a Equipe de Venda informada !",
+         MsgDlg,
+         rtl::mtWarning,
+         ""},
+        {"ClienteBloqueado",
+         1,
+         1003,
+         {"INSERT INTO MORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE (ID_HISTORICO_BLOQUEIO, CODIGO_CLIENTE, DATA, "
+          "TIPO) VALUES"
+          " (1, 101, SYSDATE - 1, 'L')",
+          "INSERT INTO MORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE (ID_HISTORICO_BLOQUEIO, CODIGO_CLIENTE, DATA, "
+          "TIPO) VALUES"
+          " (2, 101, SYSDATE, 'B')"},
+         Nada,
+         "Não é possível realizar esta operação com um Cliente Bloqueado!",
+         MsgDlg,
+         rtl::mtError,
+         ""},
+        {"ClienteDeOutroRepresentante",
+         1,
+         1003,
+         {"DELETE FROM MORVA_FIN.CLIENTE_REPRESENTANTE WHERE CODIGO_CLIENTE = 101"},
+         Nada,
+         "Esse Cliente não é deste Representante!",
+         MsgDlg,
+         rtl::mtError,
+         ""},
+        {"TabelaBloqueada",
+         1,
+         1003,
+         {"INSERT INTO MORVA_VEN.OCORRENCIA_TABELA_PRECO (ID_OCORRENCIA_TABELA_PRECO, "
+          "SEQUENCIAL_TABELA_PRECO, DATA,"
+          " SITUACAO) VALUES (1, 2, SYSDATE, 'B')"},
+         Nada,
+         "Não é possível realizar esta operação com uma Tabela Bloqueada!",
+         MsgDlg,
+         rtl::mtError,
+         ""},
+        {"TabelaDeOutroRepresentante",
+         1,
+         1003,
+         {"DELETE FROM MORVA_VEN.TABELA_PRECO_REPRESENTANTE WHERE SEQUENCIAL_TABELA_PRECO = 2"},
+         [](DetalheEspiao& d, rtl::TQuery&, server::Session&) { d.B_TabelaPreco->SetEnabled(true); },
+         "Essa Tabela de Preço não pertence a este Representante!",
+         MsgDlg,
+         rtl::mtWarning,
+         ""},
+        {"CondicaoDeOutraSituacao",
+         1,
+         1003,
+         {"DELETE FROM MORVA_FIN.CONDICAO_SITUACAO WHERE SEQUENCIAL_CONDICAO_PAGAMENTO = 1"},
+         Nada,
+         "Esta Condição de Pagamento não é autorizada para este Cliente!",
+         MsgDlg,
+         rtl::mtError,
+         ""},
+        {"CondicaoForaDaTabela",
+         1,
+         1003,
+         {"UPDATE MORVA_VEN.TABELA_PRECO SET TIPO_PRECO = 'V' WHERE SEQUENCIAL_TABELA_PRECO = 2"},
+         Nada,
+         "Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !",
+         MsgDlg,
+         rtl::mtWarning,
+         ""},
+        {"EspecieNaoPermitidaAoCliente",
+         1,
+         1003,
+         {},
+         [](DetalheEspiao&, rtl::TQuery&, server::Session& s) {
+             s.execute("UPDATE MORVA_FIN.ESPECIE_COBRANCA SET ATIVA = 0 WHERE ID_ESPECIE_COBRANCA = 1");
+         },
+         "Essa Espécie Cobrança não é autorizada para este Cliente ou não permitida para a Condição de "
+         "Pagamento!",
+         MsgDlg,
+         rtl::mtError,
+         "DBEdit11"},
+        {"EspecieDeOutroRepresentante",
+         1,
+         1003,
+         {"DELETE FROM MORVA_FIN.ESPECIE_COBRANCA_REPRES WHERE CODIGO_REPRESENTANTE = 201"},
+         [](DetalheEspiao& d, rtl::TQuery&, server::Session&) { d.especie_pagamento_cliente = 0; },
+         "Essa Espécie Cobrança não é desse Representante ou não permitida para a Condição de Pagamento!",
+         MsgDlg,
+         rtl::mtError,
+         ""},
+        {"EspecieForaDaRegiao",
+         1,
+         1003,
+         {"INSERT INTO MORVA_FIN.REGIAO_ESPECIE_COBRANCA (SEQUENCIAL_REGIAO_VENDA, ID_ESPECIE_COBRANCA) "
+          "VALUES (1, 2)"},
+         Nada,
+         "Espécie de Cobrança não permitida para esta Região de Venda! ",
+         MsgDlg,
+         rtl::mtError,
+         ""},
+        {"AgenteForaDaRegiao",
+         1,
+         1003,
+         {"DELETE FROM MORVA_FIN.REGIAO_REPRESENTANTE WHERE SEQUENCIAL_REGIAO_VENDA = 1"},
+         Nada,
+         "Este agente não é permitido para a região do cliente!",
+         MsgDlg,
+         rtl::mtInformation,
+         ""},
+        {"CategoriaDeOutroAgente",
+         1,
+         1003,
+         {"DELETE FROM MORVA_VEN.CATEGORIA_PEDIDO_REPRESENTANTE WHERE CODIGO_REPRESENTANTE = 201"},
+         Nada,
+         "Categoria de Pedido inválida para o Agente ou não permitida para a empresa do  Pedido!",
+         MsgDlg,
+         rtl::mtInformation,
+         ""},
+        {"CategoriaDeOutroCliente",
+         1,
+         1003,
+         {"UPDATE MORVA_VEN.PARAMETROS SET FILTRO_CATEGORIA_PEDIDO = 1 WHERE CODIGO_EMPRESA = 1",
+          "DELETE FROM MORVA_VEN.CATEGORIA_PEDIDO_CLIENTE WHERE CODIGO_CLIENTE = 101"},
+         Nada,
+         "Categoria de Pedido inválida para o Cliente ou não permitida para a empresa do  Pedido!",
+         MsgDlg,
+         rtl::mtInformation,
+         ""},
+        {"CategoriaDeOutraEmpresa",
+         1,
+         1003,
+         {"UPDATE MORVA_VEN.PARAMETROS SET FILTRO_CATEGORIA_PEDIDO = 2 WHERE CODIGO_EMPRESA = 1",
+          "UPDATE MORVA_VEN.CATEGORIA_PEDIDO SET PERMISSAO_EMPRESA = 1 WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 1",
+          "DELETE FROM MORVA_VEN.CATEGORIA_PEDIDO_EMPRESA WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 1 AND "
+          "CODIGO_EMPRESA = 1"},
+         Nada,
+         "Categoria de Pedido inválida para o Agente/Cliente! ou não permitida para a empresa do  Pedido!",
+         MsgDlg,
+         rtl::mtInformation,
+         ""},
+        {"RetornoSemAlmoxarifadoDoTerceiro",
+         1,
+         1003,
+         {"UPDATE MORVA_VEN.CATEGORIA_PEDIDO SET RETORNO_BENEF_TERCEIRO = 1 WHERE "
+          "SEQUENCIAL_CATEGORIA_PEDIDO = 1"},
+         Nada,
+         "Não existe almoxarifado cadastrado com o tipo 'Estoque de Terceiro' para o terceiro 101 - Açougue "
+         "Central "
+         "Ltda",
+         MsgDlg,
+         rtl::mtError,
+         ""},
+        {"LimiteDeCredito",
+         1,
+         1003,
+         {"UPDATE MORVA_VEN.CATEGORIA_PEDIDO SET BLOQUEIO_POR_LIMITE = 1 WHERE SEQUENCIAL_CATEGORIA_PEDIDO = "
+          "1",
+          "UPDATE MORVA_FIN.CLIENTE SET BLOQUEIO_LIMITE = 1 WHERE CODIGO_CLIENTE = 101",
+          "UPDATE MORVA_FIN.LIMITE_CREDITO_CLIENTE SET LIMITE_CREDITO = 0, SALDO_DEVEDOR = 5000 WHERE "
+          "CODIGO_CLIENTE "
+          "= 101"},
+         [](DetalheEspiao&, rtl::TQuery& m, server::Session&) {
+             m.FieldByName("VALOR_TOTAL")->SetAsFloat(m.FieldByName("VALOR_TOTAL")->AsFloat() + 1);
+         },
+         "Valor do Pedido Ultrapassou o limite de Crédito do Cliente !",
+         Caixa,
+         rtl::mtWarning,
+         ""},
+        {"LimitePorPedido",
+         1,
+         1003,
+         {"UPDATE MORVA_FIN.CLIENTE SET LIMITE_PEDIDO = 1 WHERE CODIGO_CLIENTE = 101"},
+         Nada,
+         "Valor do Pedido Ultrapassou o limite por pedido do Cliente !",
+         Caixa,
+         rtl::mtWarning,
+         ""},
+        {"DescontoPromocional",
+         1,
+         1003,
+         {},
+         [](DetalheEspiao& d, rtl::TQuery& m, server::Session&) {
+             d.promocional_ate = 5;
+             m.FieldByName("DESCONTO_PROMOCIONAL")->SetAsFloat(6);
+         },
+         "O desconto promocional informado é maior que o desconto promocional máximo permitido.",
+         MsgDlg,
+         rtl::mtError,
+         ""},
+        {"DescontoEspecial",
+         1,
+         1003,
+         {},
+         [](DetalheEspiao& d, rtl::TQuery& m, server::Session&) {
+             d.especial_ate = 2;
+             m.FieldByName("DESCONTO_ESPECIAL")->SetAsFloat(2.5);
+         },
+         "O desconto especial informado é maior que o desconto especial máximo permitido.",
+         MsgDlg,
+         rtl::mtError,
+         ""},
+        {"DescontoFinanceiro",
+         1,
+         1003,
+         {},
+         [](DetalheEspiao& d, rtl::TQuery& m, server::Session&) {
+             d.financeiro_ate = 1;
+             m.FieldByName("DESCONTO_DUPLICATA")->SetAsFloat(3);
+         },
+         "O desconto financeiro informado é maior que o desconto financeiro máximo permitido.",
+         MsgDlg,
+         rtl::mtError,
+         ""},
+        {"SecaoDeOutroCliente",
+         1,
+         1003,
+         {"INSERT INTO MORVA_VEN.SECAO_COMERCIAL_CLIENTE (CODIGO_CLIENTE, ID_SECAO_COMERCIAL) VALUES (101, "
+          "7)"},
+         [](DetalheEspiao&, rtl::TQuery& m, server::Session&) {
+             m.FieldByName("ID_SECAO_COMERCIAL")->SetAsFloat(8);
+         },
+         "Seção inválida para o cliente informado !",
+         MsgDlg,
+         rtl::mtError,
+         ""},
+        {"SuframaVencido",
+         1,
+         1003,
+         {"UPDATE MORVA_VEN.CATEGORIA_PEDIDO SET VALIDA_SUFRAMA = 1 WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 1",
+          "UPDATE MORVA_FIN.CLIENTE SET SUFRAMA = '200100300', DATA_VALIDADE_SUFRAMA = TRUNC(SYSDATE) - 1 "
+          "WHERE "
+          "CODIGO_CLIENTE = 101"},
+         Nada,
+         "A data de validade SUFRAMA deste cliente venceu dia 29/02/2024!\r\nAtualize o cadastro do Cliente "
+         "ou escolha "
+         "outra Categoria de Pedido que não valide clientes suframa.",
+         MsgDlg,
+         rtl::mtError,
+         ""},
+        {"PedidoAgrupado",
+         1,
+         1003,
+         {"UPDATE MORVA.CONFIG_MORVA SET UTILIZA_PEDIDO_PLATAFORMA = '1'",
+          "UPDATE MORVA_VEN.PEDIDO SET PEDIDO_PLATAFORMA = 1 WHERE SEQUENCIAL_PEDIDO = 1003",
+          "INSERT INTO MORVA_VEN.DISTRIBUICAO_PEDIDO (ID_DISTRIBUICAO_PEDIDO, SEQUENCIAL_PEDIDO) VALUES (1, "
+          "1009)",
+          "INSERT INTO MORVA_VEN.ITEM_DISTRIBUICAO_PEDIDO (ID_ITEM_DISTRIBUICAO, SEQUENCIAL_PEDIDO, "
+          "CODIGO_CLIENTE,"
+          " QUANTIDADE, ID_DISTRIBUICAO_PEDIDO) VALUES (1, 1003, 101, 1, 1)"},
+         Nada,
+         "Alteração não permitida! O Pedido já foi agrupado pelo programa de Agrupamento de Pedidos!",
+         MsgDlg,
+         rtl::mtError,
+         ""},
+        {"NotaTransmitida",
+         1,
+         1007,
+         {},
+         [](DetalheEspiao&, rtl::TQuery& m, server::Session&) {
+             m.FieldByName("SITUACAO")->SetAsString("A");
+         },
+         "Alteração não permitida! O Pedido já foi faturado e a Nota Fiscal transmitida!",
+         MsgDlg,
+         rtl::mtError,
+         ""},
+        {"PortoDeOrigemInvalido",
+         1,
+         1003,
+         {"UPDATE MORVA_VEN.CATEGORIA_PEDIDO SET VENDA_EXPORTACAO_INDIRETA = 1 WHERE "
+          "SEQUENCIAL_CATEGORIA_PEDIDO = 1"},
+         [](DetalheEspiao& d, rtl::TQuery& m, server::Session&) {
+             d.Tab_Exp->SetTabVisible(true);
+             m.FieldByName("SEQUENCIAL_PORTO")->SetAsFloat(77);
+         },
+         "ATENÇÃO: O campo Porto de Origem na aba Exportação precisa ser preenchido com um valor válido! Por "
+         "favor "
+         "verifique.",
+         MsgDlg,
+         rtl::mtWarning,
+         ""},
+        {"NotaDevolucaoObrigatoria",
+         1,
+         1003,
+         {},
+         [](DetalheEspiao& d, rtl::TQuery&, server::Session&) { d.pnlNotaDevolucao->SetVisible(true); },
+         "Atenção! Categoria utilizada exige que a nota de devolução seja informada! Por Favor verifique!",
+         MsgDlg,
+         rtl::mtError,
+         "DBNotaDevolucao"},
+        {"DataEntregaObrigatoria",
+         1,
+         1003,
+         {},
+         [](DetalheEspiao&, rtl::TQuery& m, server::Session&) {
+             m.FieldByName("DATA_ENTREGA")->Clear();
+             // The layout is read when the save runs, whatever the window showed.
+             F_DigitacaoPedido->Q_Parametros->Close();
+             F_DigitacaoPedido->Q_Parametros->SQL.SetText(
+                 "SELECT 3 LAYOUT_EXPORTACAO_DADOS, 0 BUSCA_ESPECIE_COBRANCA_VENDA, NULL "
+                 "FILTRO_CATEGORIA_PEDIDO,"
+                 " NULL TABELA_PRECO_DESCENTRALIZADA FROM DUAL WHERE :codigo_empresa IS NOT NULL");
+         },
+         "É necessário informar a data de entrega!",
+         MsgDlg,
+         rtl::mtInformation,
+         ""},
+        {"ClienteInativo",
+         1,
+         1003,
+         {"UPDATE MORVA_VEN.ENTIDADE SET ATIVA = 0 WHERE ID_ENTIDADE = 101"},
+         Nada,
+         "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ",
+         MsgDlg,
+         rtl::mtError,
+         ""},
+        {"AgenteInativo",
+         1,
+         1003,
+         {"UPDATE MORVA_VEN.ENTIDADE SET ATIVA = 0 WHERE ID_ENTIDADE = 201"},
+         Nada,
+         "Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ",
+         MsgDlg,
+         rtl::mtError,
+         ""},
+        {"FreteCobradoNaModalidadeUm",
+         1,
+         1003,
+         {},
+         [](DetalheEspiao&, rtl::TQuery& m, server::Session&) {
+             m.FieldByName("CODIGO_MODALIDADE_FRETE")->SetAsFloat(1);
+             m.FieldByName("COBRAR_FRETE_VENDA")->SetAsFloat(1);
+         },
+         "Atenção! Só é permitido cobrar frete do cliente caso a modalidade for ZERO ou TRÊS! ",
+         MsgDlg,
+         rtl::mtError,
+         ""},
+    };
+    return casos;
+}
+
+TEST_P(RecusaGravacaoTest, RefusesWithItsMessageWritesNothingAndKeepsTheInput) {
+    const Recusa& caso = GetParam();
+    for (const auto& sql : caso.antes)
+        sessao->execute(sql);
+    Lista(caso.empresa);
+    const std::string antes = Coluna(caso.pedido, "PEDIDO_CLIENTE");
+    const std::string tipoFreteAntes = Coluna(caso.pedido, "TIPO_FRETE");
+    dialogs.AnswerAll(rtl::mrNo);
+    bool gravou = true;
+    Altera(caso.pedido, [&](DetalheEspiao& d) {
+        M().FieldByName("PEDIDO_CLIENTE")->SetAsString("OC-DIGITADA");
+        caso.digita(d, M(), *sessao);
+        const std::size_t inicio = dialogs.Calls().size();
+        gravou = Grava(d);
+        ASSERT_FALSE(gravou);
+        std::vector<const testsupport::DialogCall*> depois;
+        for (std::size_t i = inicio; i < dialogs.Calls().size(); ++i)
+            if (dialogs.Calls()[i].Request.Text != "Fechar o pedido?") depois.push_back(&dialogs.Calls()[i]);
+        ASSERT_EQ(depois.size(), 1u);
+        EXPECT_EQ(depois[0]->Request.Text, caso.texto);
+        EXPECT_EQ(depois[0]->Request.Kind, caso.tipo);
+        EXPECT_EQ(depois[0]->Request.Icon, caso.icone);
+        if (!caso.foco.empty()) {
+            ASSERT_NE(d.ActiveControl(), nullptr);
+            EXPECT_EQ(d.ActiveControl()->Name(), caso.foco);
+        }
+        // The window stays in edit with what was typed.
+        EXPECT_TRUE(d.Visible());
+        EXPECT_EQ(M().State(), rtl::dsEdit);
+        EXPECT_EQ(M().FieldByName("PEDIDO_CLIENTE")->AsString(), "OC-DIGITADA");
+        d.B_SairClick(d.B_Sair);
+    });
+    EXPECT_EQ(Coluna(caso.pedido, "PEDIDO_CLIENTE"), antes);
+    EXPECT_EQ(Coluna(caso.pedido, "TIPO_FRETE"), tipoFreteAntes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Verificacoes, RecusaGravacaoTest, ::testing::ValuesIn(Recusas()),
+                         [](const ::testing::TestParamInfo<Recusa>& i) { return std::string(i.param.nome); });
+
+// ---- what passes ---------------------------------------------------------------------------------
+
+TEST_F(DetalheGravacaoTest, StepsRunInTheirOrder) {
+    const auto nomes = TF_DigitacaoPedido::NomesVerificacoesGravacao();
+    ASSERT_EQ(nomes.size(), 40u);
+    EXPECT_EQ(nomes.front(), "ValidaCategoria");
+    EXPECT_EQ(nomes[23], "LimitesDeCredito");
+    EXPECT_EQ(nomes[31], "SituacaoContribuinte");
+    EXPECT_EQ(nomes[36], "DistribuicaoRede");
+    EXPECT_EQ(nomes.back(), "CobrancaDeFrete");
+}
+
+TEST_F(DetalheGravacaoTest, ASaveThatPassesEveryCheckIsStored) {
+    Lista();
+    dialogs.AnswerAll(rtl::mrNo);
+    Altera(1003, [&](DetalheEspiao& d) {
+        Poe("PEDIDO_CLIENTE", "OC-4410");
+        Poe("CODIGO_MODALIDADE_FRETE", 3.0);
+        Poe("COBRAR_FRETE_VENDA", 1.0);
+        EXPECT_TRUE(Grava(d));
+    });
+    EXPECT_EQ(Coluna(1003, "PEDIDO_CLIENTE"), "OC-4410");
+    EXPECT_EQ(Coluna(1003, "TIPO_FRETE"), "C");
+    EXPECT_EQ(Coluna(1003, "COBRAR_FRETE_VENDA"), "1");
+    // No registry consultation is active: the order is taken as enabled.
+    EXPECT_EQ(Coluna(1003, "SITUACAO_SINTEGRA"), "H");
+}
+
+struct Frete {
+    int modalidade;
+    const char* letra;
+};
+
+TEST_F(DetalheGravacaoTest, FreightLetterFollowsTheModality) {
+    for (const Frete f :
+         {Frete{0, "C"}, Frete{1, "F"}, Frete{2, "F"}, Frete{3, "C"}, Frete{4, "F"}, Frete{9, "C"}}) {
+        SCOPED_TRACE(f.modalidade);
+        if (janela == nullptr) Lista();
+        dialogs.AnswerAll(rtl::mrNo);
+        Altera(1003, [&](DetalheEspiao& d) {
+            Poe("CODIGO_MODALIDADE_FRETE", static_cast<double>(f.modalidade));
+            EXPECT_TRUE(Grava(d));
+        });
+        EXPECT_EQ(Coluna(1003, "TIPO_FRETE"), f.letra);
+    }
+}
+
+TEST_F(DetalheGravacaoTest, CardSpeciesOrderIsSavedForABlockedCustomer) {
+    sessao->execute(
+        "INSERT INTO MORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE (ID_HISTORICO_BLOQUEIO, CODIGO_CLIENTE, DATA, TIPO)"
+        " VALUES (1, 102, SYSDATE, 'B')");
+    sessao->execute("INSERT INTO MORVA_FIN.ESPECIE_COBRANCA_CLIENTE (CODIGO_CLIENTE, ID_ESPECIE_COBRANCA) "
+                    "VALUES (101, 2)");
+    sessao->execute("UPDATE MORVA_VEN.PEDIDO SET ID_ESPECIE_COBRANCA = 2 WHERE SEQUENCIAL_PEDIDO = 1002");
+    Lista();
+    dialogs.AnswerAll(rtl::mrNo);
+    Altera(1002, [&](DetalheEspiao& d) {
+        ASSERT_EQ(M().FieldByName("TIPO_ESPECIE_COBRANCA")->AsString(), "CT");
+        Poe("PEDIDO_CLIENTE", "OC-CARTAO");
+        EXPECT_TRUE(Grava(d));
+    });
+    EXPECT_EQ(Coluna(1002, "PEDIDO_CLIENTE"), "OC-CARTAO");
+}
+
+TEST_F(DetalheGravacaoTest, OnlyCustomerCategoryOrValueChangesAskCreditAndRegistry) {
+    Lista();
+    dialogs.AnswerAll(rtl::mrNo);
+    Altera(1003, [&](DetalheEspiao& d) {
+        janela->Q_Observacoes->FieldByName("OBSERVACAO_PEDIDO")->SetAsString("só a observação");
+        const int credito = d.testesCredito, sefaz = d.consultasSefaz;
+        EXPECT_TRUE(Grava(d));
+        EXPECT_EQ(d.testesCredito, credito);
+        EXPECT_EQ(d.consultasSefaz, sefaz);
+    });
+    Altera(1003, [&](DetalheEspiao& d) {
+        // Another customer of the same representative.
+        Poe("CODIGO_CLIENTE", 102.0);
+        Poe("CODIGO_ENTIDADE_CLIENTE", 102.0);
+        const int credito = d.testesCredito, sefaz = d.consultasSefaz;
+        EXPECT_TRUE(Grava(d));
+        EXPECT_EQ(d.testesCredito, credito + 1);
+        EXPECT_EQ(d.consultasSefaz, sefaz + 1);
+    });
+    EXPECT_EQ(Coluna(1003, "CODIGO_CLIENTE"), "102");
+}
+
+TEST_F(DetalheGravacaoTest, ReservedNumberOfTheOrderItselfIsReplaced) {
+    sessao->execute(
+        "INSERT INTO MORVA_MAT.INUTILIZACAO_NFE (ID_INUTILIZACAO_NFE, SERIE, NUMERO_INICIAL, NUMERO_FINAL,"
+        " MOTIVO, CODIGO_EMPRESA, SEQUENCIAL_PEDIDO) VALUES (900, '1', 55, 55, 'antigo', 1, 1003)");
+    Lista();
+    dialogs.AnswerAll(rtl::mrNo);
+    Altera(1003, [&](DetalheEspiao& d) {
+        d.pnlNumeroReservado->SetVisible(true);
+        Poe("NUMERO_RESERVADO_NOTA", 55.0);
+        Poe("SERIE_RESERVADO_NOTA", "1");
+        EXPECT_TRUE(Grava(d));
+    });
+    EXPECT_EQ(
+        Valor("SELECT COUNT(*) FROM MORVA_MAT.INUTILIZACAO_NFE WHERE SEQUENCIAL_PEDIDO = 1003").asInteger(),
+        1);
+    EXPECT_EQ(Valor("SELECT MOTIVO FROM MORVA_MAT.INUTILIZACAO_NFE WHERE SEQUENCIAL_PEDIDO = 1003").asText(),
+              "Numeração Reservada para o Pedido 1003");
+}
+
+TEST_F(DetalheGravacaoTest, StoreDistributionSwitchedOffDeletesTheItemsRows) {
+    sessao->execute("UPDATE MORVA_VEN.PEDIDO SET DISTRIBUICAO_REDE = 1 WHERE SEQUENCIAL_PEDIDO = 1003");
+    sessao->execute(
+        "INSERT INTO MORVA_VEN.PEDIDO_DISTRIBUICAO_REDE (ID_PEDIDO_DISTRIBUICAO_REDE, SEQUENCIAL_PEDIDO,"
+        " SEQUENCIAL_ITEM_PEDIDO, CODIGO_CLIENTE) SELECT 1, 1003, SEQUENCIAL_ITEM_PEDIDO, 101"
+        " FROM MORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 1003 AND ROWNUM = 1");
+    Lista();
+    dialogs.AnswerAll(rtl::mrNo);
+    Altera(1003, [&](DetalheEspiao& d) {
+        Poe("DISTRIBUICAO_REDE", 0.0);
+        EXPECT_TRUE(Grava(d));
+    });
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM MORVA_VEN.PEDIDO_DISTRIBUICAO_REDE").asInteger(), 0);
+}
+
+} // namespace
+} // namespace kortavo::testing
