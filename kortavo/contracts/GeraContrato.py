@@ -582,7 +582,7 @@ class Gen:
         o.append("    const std::string& s = static_cast<const C&>(r).*Field;")
         o.append("    return s.empty() ? rtl::TSoapValue() : rtl::TSoapValue(s);")
         o.append("}")
-        o.append("constexpr rtl::TMemberInfo NilQuandoVazio(rtl::TMemberInfo m, rtl::TSoapValue (*get)(const rtl::TRemotable&)) {")
+        o.append("[[maybe_unused]] constexpr rtl::TMemberInfo NilQuandoVazio(rtl::TMemberInfo m, rtl::TSoapValue (*get)(const rtl::TRemotable&)) {")
         o.append("    m.Get = get;")
         o.append("    return m;")
         o.append("}")
