@@ -3,6 +3,7 @@
 #include "platform/soap/SOAPHTTPClient.h"
 #include "platform/soap/XSBuiltIns.h"
 #include "tests/kortavo/contracts/CargasFixture.h"
+#include "tests/kortavo/contracts/IdaVoltaFixture.h"
 
 #include <algorithm>
 #include <functional>
@@ -10,9 +11,8 @@
 namespace {
 
 using namespace cargastest;
+using idavolta::ComoResposta;
 using kortavo::WSCargas::ICargas;
-
-const char* kEco = "http://tempuri.org/";
 
 // The records reachable from the operations, in a fixed order.
 std::vector<const rtl::TRecordInfo*> TodosOsRegistros() {
@@ -38,111 +38,8 @@ std::vector<const rtl::TRecordInfo*> TodosOsRegistros() {
 
 // A test interface echoing each record: operation "Eco<Class>" with the parameter "valor".
 const rtl::TInterfaceInfo& IEco() {
-    static const rtl::TInterfaceInfo info = [] {
-        rtl::TInterfaceInfo i{"IEco", "{0E5C2B7A-1D44-4C8E-A0F1-6B9D3E2C7A10}", {}};
-        for (const auto* r : TodosOsRegistros())
-            i.Operations.push_back({"Eco" + r->Name, {{"valor", r}}, r});
-        return i;
-    }();
+    static const rtl::TInterfaceInfo info = idavolta::InterfaceEco(TodosOsRegistros());
     return info;
-}
-
-void RegistraEco(rtl::TSoapRegistries& r) {
-    const auto& intf = IEco();
-    r.Invokable.RegisterInterface(intf, kEco, "utf-8");
-    r.Invokable.RegisterInvokeOptions(intf, rtl::ioDocument | rtl::ioLiteral);
-    for (const auto& op : intf.Operations)
-        r.Invokable.RegisterMethodInfo(intf, op.Name, "", op.Name + "Result",
-                                       rtl::mfOptional | rtl::mfNillable);
-}
-
-// Counts each object freed; a second release of one address is a fault.
-class Liberacoes : public rtl::TReleaseObserver {
-public:
-    void Released(const rtl::TRemotable* o) override {
-        if (!vistos.insert(o).second) ++repetidos;
-    }
-    std::set<const rtl::TRemotable*> vistos;
-    int repetidos = 0;
-};
-
-rtl::TSoapValue Valor(const rtl::TTypeInfo& t, int nivel, bool item);
-
-std::unique_ptr<rtl::TRemotable> Preenche(const rtl::TRecordInfo& r, int nivel) {
-    auto objeto = r.Create();
-    for (const auto& m : r.Members) {
-        auto v = Valor(*m.Type(), nivel, false);
-        if (!v.IsEmpty()) m.Set(*objeto, std::move(v));
-    }
-    return objeto;
-}
-
-rtl::TSoapValue Palavra(const rtl::TWordInfo& w) {
-    switch (w.Word) {
-    case rtl::TTypeWord::String:
-        return rtl::TSoapValue("texto & <marca>");
-    case rtl::TTypeWord::Int:
-        return rtl::TSoapValue(std::int64_t{-2147483647});
-    case rtl::TTypeWord::Long:
-        return rtl::TSoapValue(std::int64_t{9007199254740993});
-    case rtl::TTypeWord::Short:
-        return rtl::TSoapValue(std::int64_t{-300});
-    case rtl::TTypeWord::UnsignedByte:
-        return rtl::TSoapValue(std::int64_t{200});
-    case rtl::TTypeWord::Double:
-        return rtl::TSoapValue(0.1);
-    case rtl::TTypeWord::Boolean:
-        return rtl::TSoapValue(true);
-    case rtl::TTypeWord::DateTime:
-        return rtl::TSoapValue(rtl::TXSDateTime::FromXS("2024-05-01T10:20:30-03:00"));
-    case rtl::TTypeWord::Decimal:
-        return rtl::TSoapValue(rtl::TXSDecimal::FromXS("0.10"));
-    case rtl::TTypeWord::AnyType:
-        return rtl::TSoapValue(rtl::Variant(std::string("qualquer")));
-    case rtl::TTypeWord::Base64Binary:
-        return rtl::TSoapValue(rtl::TByteDynArray{1, 2, 255});
-    case rtl::TTypeWord::XMLDocument:
-        return rtl::TSoapValue(rtl::TXMLDocument::Parse("<x>1</x>"));
-    }
-    return {};
-}
-
-// A value in every member; records one level down filled too, deeper ones left out (the chains of
-// trailers and borders would go on forever).
-rtl::TSoapValue Valor(const rtl::TTypeInfo& t, int nivel, bool item) {
-    switch (t.Kind) {
-    case rtl::TTypeKind::Word:
-        return Palavra(static_cast<const rtl::TWordInfo&>(t));
-    case rtl::TTypeKind::Enumeration:
-        return rtl::TSoapValue(
-            static_cast<std::int64_t>(static_cast<const rtl::TEnumInfo&>(t).Texts.size() - 1));
-    case rtl::TTypeKind::Record:
-        if (nivel >= 1 && !item) return {};
-        if (nivel >= 2) return {};
-        return rtl::TSoapValue(Preenche(static_cast<const rtl::TRecordInfo&>(t), nivel + 1));
-    case rtl::TTypeKind::Array: {
-        const auto& item = *static_cast<const rtl::TArrayInfo&>(t).Item;
-        if (item.Kind == rtl::TTypeKind::Record && nivel >= 1) return {};
-        rtl::TSoapValue::TItems itens;
-        for (int i = 0; i < 2; ++i)
-            itens.push_back(Valor(item, nivel, true));
-        return rtl::TSoapValue(std::move(itens));
-    }
-    }
-    return {};
-}
-
-// The request's operation and parameter elements renamed as the answer's.
-std::string ComoResposta(std::string xml, const std::string& op) {
-    auto troca = [&xml](const std::string& de, const std::string& para) {
-        for (auto at = xml.find(de); at != std::string::npos; at = xml.find(de, at + para.size()))
-            xml.replace(at, de.size(), para);
-    };
-    troca("NS1:" + op + ">", "NS1:" + op + "Response>");
-    troca("<NS1:valor>", "<NS1:" + op + "Result>");
-    troca("</NS1:valor>", "</NS1:" + op + "Result>");
-    troca("<NS1:valor/>", "<NS1:" + op + "Result/>");
-    return xml;
 }
 
 // What the parameter element holds.
@@ -159,7 +56,7 @@ bool TemObrigatorio(const rtl::TRecordInfo& r) {
 
 class IdaVolta : public ::testing::Test {
 protected:
-    IdaVolta() { rtl::RegisterContracts(registros, {kortavo::WSCargas::Unidade(), {"Eco", &RegistraEco}}); }
+    IdaVolta() { idavolta::RegistraComEco(registros, {kortavo::WSCargas::Unidade()}, IEco()); }
     std::string Escreve(const std::string& op, const rtl::TRemotable& r) {
         rtl::TSoapArgs args;
         args.push_back({"valor", rtl::TSoapValue::Borrow(&r)});
@@ -177,28 +74,8 @@ protected:
 TEST_F(IdaVolta, EveryRecordFilledWritesAndReadsBackEqualAndFreesEachObjectOnce) {
     const auto todos = TodosOsRegistros();
     ASSERT_EQ(todos.size(), 234u);
-    for (const auto* r : todos) {
-        SCOPED_TRACE(r->Name);
-        const std::string op = "Eco" + r->Name;
-        Liberacoes liberados;
-        std::string primeiro, segundo;
-        {
-            rtl::TRemotable::ObserverScope escopo(liberados);
-            auto original = Preenche(*r, 0);
-            for (const auto& m : r->Members)
-                EXPECT_TRUE(m.Stored(*original)) << m.Name;
-            primeiro = Escreve(op, *original);
-            auto lido = Le(op, primeiro);
-            ASSERT_TRUE(lido);
-            EXPECT_EQ(lido->RecordInfo(), r) << "read as the record type, not its element class";
-            for (const auto& m : r->Members)
-                EXPECT_TRUE(m.Stored(*lido)) << m.Name;
-            segundo = Escreve(op, *lido);
-        }
-        EXPECT_EQ(primeiro, segundo);
-        EXPECT_EQ(liberados.repetidos, 0);
-        EXPECT_GE(liberados.vistos.size(), 2u);
-    }
+    for (const auto* r : todos)
+        idavolta::IdaEVolta(registros, IEco(), *r);
 }
 
 TEST_F(IdaVolta, EveryRecordLeftEmptyWritesNoChildButTheBookingsRequiredOnes) {

@@ -66,7 +66,9 @@ inline rtl::TSoapValue Palavra(const rtl::TWordInfo& w) {
     return {};
 }
 
-// A value in every member: records one level down filled too, items of arrays two levels down.
+// A value in every member: records one level down filled too, items of arrays two levels down;
+// deeper ones left out (chains of records holding their own kind, as trailers and borders, would
+// go on forever).
 inline rtl::TSoapValue Valor(const rtl::TTypeInfo& t, int nivel, bool item) {
     switch (t.Kind) {
     case rtl::TTypeKind::Word:
