@@ -2,8 +2,7 @@
 // its journal, its parameter rules, its identities and letter-for-letter texts, the requests it writes (seen
 // by a local endpoint) and the round trip of its own records.
 #include "kortavo/contracts/WSCTe.h"
-#include "tests/kortavo/contracts/FiscaisFixture.h"
-#include "tests/kortavo/contracts/IdaVoltaFixture.h"
+#include "tests/kortavo/contracts/FiscaisConferencias.h"
 
 namespace {
 
@@ -19,30 +18,15 @@ protected:
 };
 
 TEST_F(CTe, TheRegisteredSetIsTheClosureOfTheOperations) {
-    ASSERT_EQ(ICTe::Info().Operations.size(), 42u);
-    const Fecho fecho(ICTe::Info());
     const auto todos = Todos();
-    std::set<const rtl::TTypeInfo*> semFluxo, fluxos;
-    for (const auto* t : todos)
-        (t->Kind == rtl::TTypeKind::Word ? fluxos : semFluxo).insert(t);
-    EXPECT_EQ(semFluxo, fecho.Tipos);
-    EXPECT_EQ(fluxos, fecho.Fluxos);
-    EXPECT_EQ(fecho.PorTipo.at(rtl::TTypeKind::Record), 119);
-    EXPECT_EQ(fecho.PorTipo.at(rtl::TTypeKind::Enumeration), 62);
-    // The byte stream is counted apart from the arrays, and is the NF-e contract's.
-    EXPECT_EQ(fecho.PorTipo.at(rtl::TTypeKind::Array), 48);
-    EXPECT_EQ(fluxos, (std::set<const rtl::TTypeInfo*>{&N::descritores::StreamBody()}));
+    ASSERT_NO_FATAL_FAILURE(ConfereFecho(todos, ICTe::Info(), 42, {119, 62, 48, 0}));
 
     const auto proprios = Proprios();
-    auto n = Conta(proprios);
-    EXPECT_EQ(n[rtl::TTypeKind::Record], 36);
-    EXPECT_EQ(n[rtl::TTypeKind::Enumeration], 10);
-    EXPECT_EQ(n[rtl::TTypeKind::Array], 10);
-    EXPECT_EQ(n[rtl::TTypeKind::Word], 0);
+    ConfereContagem(Conta(proprios), {36, 10, 10, 0});
     std::set<const rtl::TTypeInfo*> compartilhados;
     for (const auto* t : todos)
         if (!proprios.count(t)) compartilhados.insert(t);
-    n = Conta(compartilhados);
+    auto n = Conta(compartilhados);
     EXPECT_EQ(n[rtl::TTypeKind::Record], 83);
     EXPECT_EQ(n[rtl::TTypeKind::Enumeration], 52);
     EXPECT_EQ(n[rtl::TTypeKind::Array], 38);
@@ -229,15 +213,7 @@ TEST_F(CTe, RequestsSendTheParametersInEachOperationsOwnOrder) {
 }
 
 TEST_F(CTe, EveryOwnRecordFilledWritesAndReadsBackEqualAndFreesEachObjectOnce) {
-    std::vector<const rtl::TRecordInfo*> proprios;
-    for (const auto* t : Proprios())
-        if (t->Kind == rtl::TTypeKind::Record) proprios.push_back(static_cast<const rtl::TRecordInfo*>(t));
-    ASSERT_EQ(proprios.size(), 36u);
-    const auto eco = idavolta::InterfaceEco(proprios);
-    rtl::TSoapRegistries r;
-    idavolta::RegistraComEco(r, Ate("WSCTe"), eco);
-    for (const auto* t : proprios)
-        idavolta::IdaEVolta(r, eco, *t);
+    IdaEVoltaDosProprios(Proprios(), "WSCTe", 36u);
 }
 
 TEST_F(CTe, FreeingAComplementaryCTeFreesItsOccurrenceAndItsOrdersOnce) {

@@ -2,8 +2,7 @@
 // closure, its journal, its parameter rules, the toll voucher it shares with the NF-e contract, the requests
 // it writes (seen by a local endpoint) and the round trip of its own records.
 #include "kortavo/contracts/WSMDFe.h"
-#include "tests/kortavo/contracts/FiscaisFixture.h"
-#include "tests/kortavo/contracts/IdaVoltaFixture.h"
+#include "tests/kortavo/contracts/FiscaisConferencias.h"
 
 namespace {
 
@@ -20,25 +19,11 @@ protected:
 };
 
 TEST_F(MDFe, TheRegisteredSetIsTheClosureOfTheOperations) {
-    ASSERT_EQ(IMDFe::Info().Operations.size(), 11u);
-    const Fecho fecho(IMDFe::Info());
     const auto todos = Todos();
-    std::set<const rtl::TTypeInfo*> semFluxo, fluxos;
-    for (const auto* t : todos)
-        (t->Kind == rtl::TTypeKind::Word ? fluxos : semFluxo).insert(t);
-    EXPECT_EQ(semFluxo, fecho.Tipos);
-    EXPECT_EQ(fluxos, fecho.Fluxos);
-    EXPECT_EQ(fecho.PorTipo.at(rtl::TTypeKind::Record), 47);
-    EXPECT_EQ(fecho.PorTipo.at(rtl::TTypeKind::Enumeration), 32);
-    EXPECT_EQ(fecho.PorTipo.at(rtl::TTypeKind::Array), 16);
-    EXPECT_EQ(fluxos, (std::set<const rtl::TTypeInfo*>{&N::descritores::StreamBody()}));
+    ASSERT_NO_FATAL_FAILURE(ConfereFecho(todos, IMDFe::Info(), 11, {47, 32, 16, 0}));
 
     const auto proprios = Proprios();
-    auto n = Conta(proprios);
-    EXPECT_EQ(n[rtl::TTypeKind::Record], 10);
-    EXPECT_EQ(n[rtl::TTypeKind::Enumeration], 1);
-    EXPECT_EQ(n[rtl::TTypeKind::Array], 4);
-    EXPECT_EQ(n[rtl::TTypeKind::Word], 0);
+    ConfereContagem(Conta(proprios), {10, 1, 4, 0});
     // Of the shared records, 36 are the cargo contract's and one the NF-e contract's toll voucher.
     const auto daCarga = Registrados(registros, DaUnidade(entradas, "WSCargas"));
     const auto daNFe = Registrados(registros, DaUnidade(entradas, "WSNFe"));
@@ -210,15 +195,7 @@ TEST_F(MDFe, AnEnumerationParameterIsItsValuesTextAndAnUploadIsBase64) {
 }
 
 TEST_F(MDFe, EveryOwnRecordFilledWritesAndReadsBackEqualAndFreesEachObjectOnce) {
-    std::vector<const rtl::TRecordInfo*> proprios;
-    for (const auto* t : Proprios())
-        if (t->Kind == rtl::TTypeKind::Record) proprios.push_back(static_cast<const rtl::TRecordInfo*>(t));
-    ASSERT_EQ(proprios.size(), 10u);
-    const auto eco = idavolta::InterfaceEco(proprios);
-    rtl::TSoapRegistries r;
-    idavolta::RegistraComEco(r, Ate("WSMDFe"), eco);
-    for (const auto* t : proprios)
-        idavolta::IdaEVolta(r, eco, *t);
+    IdaEVoltaDosProprios(Proprios(), "WSMDFe", 10u);
 }
 
 TEST_F(MDFe, FreeingAWaterwayManifestFreesEachTerminalOnce) {

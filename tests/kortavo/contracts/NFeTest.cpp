@@ -1,8 +1,7 @@
 // The NF-e contract after the cargo contract: its registered set against the operations' closure,
 // its journal, its parameter rules, the identities it shares and its own, the requests it writes
 // (seen by a local endpoint) and the round trip of its own records.
-#include "tests/kortavo/contracts/FiscaisFixture.h"
-#include "tests/kortavo/contracts/IdaVoltaFixture.h"
+#include "tests/kortavo/contracts/FiscaisConferencias.h"
 
 namespace {
 
@@ -17,32 +16,17 @@ protected:
 };
 
 TEST_F(NFe, TheRegisteredSetIsTheClosureOfTheOperations) {
-    ASSERT_EQ(INFe::Info().Operations.size(), 34u);
-    const Fecho fecho(INFe::Info());
     const auto todos = Todos();
-    std::set<const rtl::TTypeInfo*> semFluxo, fluxos;
-    for (const auto* t : todos)
-        (t->Kind == rtl::TTypeKind::Word ? fluxos : semFluxo).insert(t);
-    EXPECT_EQ(semFluxo, fecho.Tipos);
-    EXPECT_EQ(fluxos, fecho.Fluxos);
-    EXPECT_EQ(fecho.PorTipo.at(rtl::TTypeKind::Record), 87);
-    EXPECT_EQ(fecho.PorTipo.at(rtl::TTypeKind::Enumeration), 50);
-    EXPECT_EQ(fecho.PorTipo.at(rtl::TTypeKind::Array), 29);
-    ASSERT_EQ(fluxos.size(), 1u);
-    EXPECT_EQ(*fluxos.begin(), &N::descritores::StreamBody());
+    ASSERT_NO_FATAL_FAILURE(ConfereFecho(todos, INFe::Info(), 34, {87, 50, 29, 0}));
 
     // The shared part is what the cargo contract registered; the rest the unit's own.
     const auto proprios = Proprios();
-    auto n = Conta(proprios);
-    EXPECT_EQ(n[rtl::TTypeKind::Record], 15);
-    EXPECT_EQ(n[rtl::TTypeKind::Enumeration], 3);
-    EXPECT_EQ(n[rtl::TTypeKind::Array], 5);
-    EXPECT_EQ(n[rtl::TTypeKind::Word], 1);
+    ConfereContagem(Conta(proprios), {15, 3, 5, 1});
     std::set<const rtl::TTypeInfo*> compartilhados;
     for (const auto* t : todos)
         if (!proprios.count(t)) compartilhados.insert(t);
     const auto daCarga = Registrados(registros, DaUnidade(entradas, "WSCargas"));
-    n = Conta(compartilhados);
+    auto n = Conta(compartilhados);
     EXPECT_EQ(n[rtl::TTypeKind::Record], 72);
     EXPECT_EQ(n[rtl::TTypeKind::Enumeration], 47);
     EXPECT_EQ(n[rtl::TTypeKind::Array], 24);
@@ -239,15 +223,7 @@ TEST_F(NFe, ParametersGoInTheirOrderAndANilDateWithoutNamespace) {
 }
 
 TEST_F(NFe, EveryOwnRecordFilledWritesAndReadsBackEqualAndFreesEachObjectOnce) {
-    std::vector<const rtl::TRecordInfo*> proprios;
-    for (const auto* t : Proprios())
-        if (t->Kind == rtl::TTypeKind::Record) proprios.push_back(static_cast<const rtl::TRecordInfo*>(t));
-    ASSERT_EQ(proprios.size(), 15u);
-    const auto eco = idavolta::InterfaceEco(proprios);
-    rtl::TSoapRegistries r;
-    idavolta::RegistraComEco(r, Ate("WSNFe"), eco);
-    for (const auto* t : proprios)
-        idavolta::IdaEVolta(r, eco, *t);
+    IdaEVoltaDosProprios(Proprios(), "WSNFe", 15u);
 }
 
 TEST_F(NFe, FreeingAWrapperFreesItsPageItsItemsAndWhatTheyOwnOnce) {
