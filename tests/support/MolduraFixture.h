@@ -12,6 +12,17 @@
 
 namespace testsupport {
 
+// A text expected on a page of the matrix printer's job, at its line and column.
+struct Texto {
+    int pagina, linha, coluna;
+    std::string texto;
+};
+
+// A row of n asterisks, as the layouts fill what is left of a line.
+inline std::string Estrelas(int n) {
+    return std::string(static_cast<std::size_t>(n), '*');
+}
+
 class MolduraFixture : public CertificadoFixture {
 protected:
     using Layout = void (*)(host::TF_CertificadoInspecao*&);
@@ -61,6 +72,18 @@ protected:
         return j;
     }
 
+    // Prepara, with the current order's observation in Q_Pedidos (null when empty).
+    host::TF_CertificadoInspecao& PreparaComObservacao(const std::vector<LinhaCertificado>& linhas,
+                                                       const std::string& observacao) {
+        auto& j = Prepara(linhas);
+        j.Q_Pedidos->SQL.SetText(
+            "SELECT " +
+            (observacao.empty() ? std::string("CAST(NULL AS VARCHAR2(400))") : Literal(observacao)) +
+            " OBSERVACAO_CERTIFICADO FROM DUAL");
+        j.Q_Pedidos->Open();
+        return j;
+    }
+
     void Imprime(Layout layout) {
         host::TF_CertificadoInspecao* ref = janela.get();
         layout(ref);
@@ -80,6 +103,11 @@ protected:
     ::testing::AssertionResult Vazio(int pagina, int linha, int coluna, int largura) const {
         return TextoNaPosicao(Trabalho(), pagina, linha, coluna,
                               std::string(static_cast<std::size_t>(largura), ' '));
+    }
+    // The texts on the matrix printer, each named by where it should be.
+    void Confere(const std::vector<Texto>& textos) const {
+        for (const Texto& t : textos)
+            EXPECT_TRUE(Em(t.pagina, t.linha, t.coluna, t.texto)) << t.texto;
     }
 };
 

@@ -13,16 +13,10 @@
 namespace kortavo {
 namespace {
 
+using testsupport::Estrelas;
 using testsupport::LinhaCertificado;
+using testsupport::Texto;
 
-struct Texto {
-    int pagina, linha, coluna;
-    std::string texto;
-};
-
-std::string Estrelas(int n) {
-    return std::string(static_cast<std::size_t>(n), '*');
-}
 std::string Peso(double v) {
     return AlinhaDireita(rtl::FormatFloat(",0.000", v), 10);
 }
@@ -42,24 +36,13 @@ protected:
 
     host::TF_CertificadoInspecao& Remessa(const std::vector<LinhaCertificado>& linhas,
                                           const std::string& observacao = {}) {
-        auto& j = Prepara(linhas);
-        j.Q_Pedidos->SQL.SetText("SELECT " +
-                                 (observacao.empty() ? std::string("CAST(NULL AS VARCHAR2(400))")
-                                                     : testsupport::Literal(observacao)) +
-                                 " OBSERVACAO_CERTIFICADO FROM DUAL");
-        j.Q_Pedidos->Open();
-        return j;
+        return PreparaComObservacao(linhas, observacao);
     }
 
     void Faturamento(const std::string& data) {
         sessao->execute("INSERT INTO MORVA_VEN.DATA_FATURAMENTO_EMPRESA (CODIGO_EMPRESA, DATA_FATURAMENTO) "
                         "VALUES (1, " +
                         (data.empty() ? std::string("NULL") : "TO_DATE('" + data + "', 'YYYY-MM-DD')") + ")");
-    }
-
-    void Confere(const std::vector<Texto>& textos) const {
-        for (const Texto& t : textos)
-            EXPECT_TRUE(Em(t.pagina, t.linha, t.coluna, t.texto)) << t.texto;
     }
 
     // Statements sent that ask for the billing date.

@@ -13,12 +13,9 @@
 namespace kortavo {
 namespace {
 
+using testsupport::Estrelas;
 using testsupport::LinhaCertificado;
-
-struct Texto {
-    int pagina, linha, coluna;
-    std::string texto;
-};
+using testsupport::Texto;
 
 // n rows "ITEM i" of weight 10i and quantity i, issued on 7 April 2026, each with its origin.
 std::vector<LinhaCertificado> LinhasDunvek(int n) {
@@ -30,10 +27,6 @@ std::vector<LinhaCertificado> LinhasDunvek(int n) {
     return l;
 }
 
-std::string Estrelas(int n) {
-    return std::string(static_cast<std::size_t>(n), '*');
-}
-
 const rtl::TDateTime kHoraLacre = rtl::EncodeTime(8, 30, 0, 0);
 
 class CertificadosDunvek : public testsupport::MolduraFixture {
@@ -41,12 +34,7 @@ protected:
     // The window over the rows, the current order's observation, the graphic printer's job open too.
     host::TF_CertificadoInspecao& Remessa(const std::vector<LinhaCertificado>& linhas,
                                           const std::string& observacao = {}) {
-        auto& j = Prepara(linhas);
-        j.Q_Pedidos->SQL.SetText("SELECT " +
-                                 (observacao.empty() ? std::string("CAST(NULL AS VARCHAR2(400))")
-                                                     : testsupport::Literal(observacao)) +
-                                 " OBSERVACAO_CERTIFICADO FROM DUAL");
-        j.Q_Pedidos->Open();
+        auto& j = PreparaComObservacao(linhas, observacao);
         j.RDprint2.Titulo = "Teste";
         j.RDprint2.OnFinished = [](const rtl::PrintJob&) {};
         j.RDprint2.Abrir();
@@ -66,11 +54,6 @@ protected:
         testsupport::EsperaPdfIgualPaginas(Grafica());
     }
 
-    // The texts on the matrix printer, each named by where it should be.
-    void Confere(const std::vector<Texto>& textos) const {
-        for (const Texto& t : textos)
-            EXPECT_TRUE(Em(t.pagina, t.linha, t.coluna, t.texto)) << t.texto;
-    }
     void ConfereGrafica(const std::vector<Texto>& textos) const {
         for (const Texto& t : textos)
             EXPECT_TRUE(EmGrafica(t.pagina, t.linha, t.coluna, t.texto)) << t.texto;
