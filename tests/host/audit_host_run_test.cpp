@@ -160,6 +160,8 @@ TEST_F(AuditHostRun, ASecondRunReusesTheDatabase) {
         << e.texto;
     EXPECT_NE(Onde(e.texto, "linhas *BDE* que restaram: 0"), std::string::npos);
     EXPECT_NE(Onde(e.texto, "inconsistências que restaram no servidor: 0"), std::string::npos);
+    EXPECT_NE(Onde(e.texto, "38 de 38 documentos impressos"), std::string::npos)
+        << "every document prints again";
 }
 
 } // namespace
