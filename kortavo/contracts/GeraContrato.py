@@ -805,11 +805,11 @@ def main():
     a = ap.parse_args()
     try:
         used = []
-        for spec in a.uses:
-            if len(spec) < 3:
+        for anterior in a.uses:
+            if len(anterior) < 3:
                 refuse(("--uses", 0), "an earlier unit needs its namespace, its header and its tables")
-            u = parse(spec[2:])
-            u.ns_cpp, u.header = spec[0], spec[1]
+            u = parse(anterior[2:])
+            u.ns_cpp, u.header = anterior[0], anterior[1]
             resolve(u, list(used))
             used.append(u)
         unit = parse(a.tables)

@@ -12,9 +12,7 @@ namespace {
 
 using guia::Pagina;
 
-std::string Campo(TF_CertificadoInspecao& j, const char* nome) {
-    return j.Q_Relatorio->FieldByName(nome)->AsString();
-}
+using guia::Campo;
 
 class GuiaDunvekPara {
 public:

@@ -16,9 +16,7 @@ using guia::Pagina;
 // The plant's registration number after "S.I.F.: ".
 constexpr const char* kSifLorvantis = "2317";
 
-std::string Campo(TF_CertificadoInspecao& j, const char* nome) {
-    return j.Q_Relatorio->FieldByName(nome)->AsString();
-}
+using guia::Campo;
 
 class GuiaLorvantis {
 public:

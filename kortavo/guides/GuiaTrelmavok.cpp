@@ -16,9 +16,7 @@ using guia::Pagina;
 // The plant's registration number in the fixed mark.
 constexpr const char* kMarcaTrelmavok = "TRELMAVOK - S.I.F.: 3684";
 
-std::string Campo(TF_CertificadoInspecao& j, const char* nome) {
-    return j.Q_Relatorio->FieldByName(nome)->AsString();
-}
+using guia::Campo;
 
 class GuiaTrelmavok {
 public:

@@ -10,6 +10,11 @@
 
 namespace kortavo::guia {
 
+// A column of the report's current row as text.
+inline std::string Campo(TF_CertificadoInspecao& j, const char* nome) {
+    return j.Q_Relatorio->FieldByName(nome)->AsString();
+}
+
 struct LayoutLinhasMemo {
     int PrimeiraLinha = 0;
     int LinhasPorPagina = 0;
