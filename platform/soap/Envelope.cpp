@@ -224,6 +224,12 @@ private:
 
     static void Nil(pugi::xml_node n) { n.append_attribute("xsi:nil") = "true"; }
 
+    // A document written unchanged: its element, or each of the run of elements it kept.
+    static void CopyDocument(pugi::xml_node parent, const TXMLDocument& d) {
+        for (auto e : d.Inner().doc.children())
+            if (e.type() == pugi::node_element) parent.append_copy(e);
+    }
+
     void SetType(pugi::xml_node n, const TTypeInfo& t) {
         if (encoded_) n.append_attribute("xsi:type") = TypeQName(t).c_str();
     }
@@ -249,7 +255,7 @@ private:
                 if (flags & mfNillable) Nil(parent.append_child(QName(ns, name).c_str()));
                 return;
             }
-            parent.append_copy((*d)->Inner().doc.document_element());
+            CopyDocument(parent, **d);
             return;
         }
         auto n = parent.append_child(QName(ns, name).c_str());
@@ -410,7 +416,7 @@ private:
         case TTypeWord::XMLDocument: {
             const auto* d = v.Document();
             if (!d || !*d) return Nil(n);
-            n.append_copy((*d)->Inner().doc.document_element());
+            CopyDocument(n, **d);
             return;
         }
         }
@@ -628,7 +634,12 @@ public:
     TSoapValue Record(pugi::xml_node n, const TRecordInfo& info, const std::string& path, int depth) {
         std::unique_ptr<TRemotable> rec = info.Create();
         std::vector<bool> done(info.Members.size(), false);
+        pugi::xml_node keptUntil; // the last element a referenced document took along
         for (auto c : n.children()) {
+            if (keptUntil) {
+                if (c == keptUntil) keptUntil = pugi::xml_node();
+                continue;
+            }
             if (c.type() != pugi::node_element) continue;
             const auto name = Local(c.name());
             for (std::size_t i = 0; i < info.Members.size(); ++i) {
@@ -647,6 +658,22 @@ public:
                                               mpath + "[" + std::to_string(k++) + "]", depth + 1));
                     }
                     Assign(m, *rec, TSoapValue(std::move(items)), mpath);
+                } else if ((m.Flags & mfReference) && m.Type()->Kind == TTypeKind::Word &&
+                           static_cast<const TWordInfo*>(m.Type())->Word == TTypeWord::XMLDocument) {
+                    // A referenced document (a dataset's schema) is followed by what it describes
+                    // (the rows): everything after it that is no member of the record stays with it.
+                    std::vector<pugi::xml_node> run{c};
+                    for (auto s = c.next_sibling(); s; s = s.next_sibling()) {
+                        if (s.type() != pugi::node_element) continue;
+                        if (info.Member(Local(s.name())) != nullptr) break;
+                        run.push_back(s);
+                    }
+                    if (run.size() > 1) keptUntil = run.back();
+                    try {
+                        Assign(m, *rec, TSoapValue(MakeDocumentFromRun(run)), mpath);
+                    } catch (const EConvertError& e) {
+                        Bad(mpath, e.Message());
+                    }
                 } else {
                     Assign(m, *rec, Value(c, *m.Type(), m.Flags, mpath, depth + 1), mpath);
                 }

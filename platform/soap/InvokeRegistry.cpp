@@ -310,13 +310,14 @@ void TRemotableClassRegistry::RegisterXSClass(const TRecordInfo& cls, const std:
 
 void TRemotableClassRegistry::RegisterXSInfo(const TTypeInfo& type, const std::string& uri, std::string_view name,
                                              std::string_view externalName) {
-    // A byte stream may be named as a type of its own: a base64Binary descriptor apart from the
-    // shared one, which would rename every byte member.
-    const bool stream = type.Kind == TTypeKind::Word &&
-                        static_cast<const TWordInfo&>(type).Word == TTypeWord::Base64Binary &&
-                        &type != &TypeWordInfo(TTypeWord::Base64Binary);
-    if (type.Kind != TTypeKind::Array && type.Kind != TTypeKind::Enumeration && !stream)
-        Refuse("O tipo " + type.Name + " não é um array, uma enumeração nem um fluxo de bytes.");
+    // A byte stream or a text may be named as a type of its own: a base64Binary or string
+    // descriptor apart from the shared one, which would rename every member of that word.
+    const bool named = type.Kind == TTypeKind::Word &&
+                       (static_cast<const TWordInfo&>(type).Word == TTypeWord::Base64Binary ||
+                        static_cast<const TWordInfo&>(type).Word == TTypeWord::String) &&
+                       &type != &TypeWordInfo(static_cast<const TWordInfo&>(type).Word);
+    if (type.Kind != TTypeKind::Array && type.Kind != TTypeKind::Enumeration && !named)
+        Refuse("O tipo " + type.Name + " não é um array, uma enumeração, um fluxo de bytes nem um texto nomeado.");
     if (type.Kind == TTypeKind::Enumeration) {
         const auto& texts = static_cast<const TEnumInfo&>(type).Texts;
         for (std::size_t i = 0; i < texts.size(); ++i)
@@ -531,11 +532,12 @@ void TInvokableClassRegistry::RegisterDefaultSOAPAction(const TInterfaceInfo& in
                                                         const std::string& pattern) {
     std::lock_guard lock(mutex_);
     TInterfaceEntry& e = Entry(intf, "ação SOAP");
-    if (e.SOAPActionPattern == pattern) return;
-    if (!e.SOAPActionPattern.empty())
+    if (e.SOAPActionRegistered && e.SOAPActionPattern == pattern) return;
+    if (e.SOAPActionRegistered)
         Refuse("Registro recusado: a interface " + intf.Name + " já tem a ação SOAP \"" +
                e.SOAPActionPattern + "\", não \"" + pattern + "\".");
     e.SOAPActionPattern = pattern;
+    e.SOAPActionRegistered = true;
     journal_.Note("soapaction", unit_, TRegistrationJournal::TForm::Spaced, intf.Name, e.SOAPActionPattern);
 }
 
@@ -617,6 +619,13 @@ const TInterfaceEntry* TInvokableClassRegistry::Find(const TInterfaceInfo& intf)
     std::lock_guard lock(mutex_);
     const auto it = entries_.find(&intf);
     return it == entries_.end() ? nullptr : &it->second;
+}
+
+const TInterfaceEntry* TInvokableClassRegistry::FindByName(std::string_view name) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& [info, entry] : entries_)
+        if (info->Name == name) return &entry;
+    return nullptr;
 }
 
 std::string TInvokableClassRegistry::SOAPAction(const TInterfaceInfo& intf,

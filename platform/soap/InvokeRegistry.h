@@ -422,11 +422,16 @@ struct TOperationDecl {
     const TParamDecl* Param(std::string_view name) const;
 };
 
+// What a service publishes an interface as: a SOAP binding, or a plain HTTP GET or POST one that a
+// service description lists beside it and that no envelope may be sent to.
+enum class TBinding : std::uint8_t { Soap, HttpGet, HttpPost };
+
 // An invokable interface as the program declares it.
 struct TInterfaceInfo {
     std::string Name;
     std::string GUID;
     std::vector<TOperationDecl> Operations;
+    TBinding Binding = TBinding::Soap;
     const TOperationDecl* Operation(std::string_view name) const;
 };
 
@@ -451,6 +456,7 @@ struct TInterfaceEntry {
     std::string Namespace;
     std::string Encoding; // "utf-8", "ISO-8859-1"; empty as utf-8
     std::string SOAPActionPattern;
+    bool SOAPActionRegistered = false; // an empty pattern registered is an action too: none is sent
     unsigned Options = ioDefault;
     std::map<std::string, TMethodInfo, std::less<>> Methods;
     bool Document() const { return (Options & ioDocument) != 0; }
@@ -590,6 +596,8 @@ public:
 
     // nullptr when the interface was never registered.
     const TInterfaceEntry* Find(const TInterfaceInfo& intf) const;
+    // By the interface's name, as the journal shows it; nullptr when none was registered so.
+    const TInterfaceEntry* FindByName(std::string_view name) const;
     // The default SOAP action with the operation's name put in place of "%operationName%".
     std::string SOAPAction(const TInterfaceInfo& intf, const std::string& operation) const;
 

@@ -39,6 +39,12 @@ void THTTPRIO::SetURL(const std::string& url) {
 
 TSoapValue THTTPRIO::Invoke(const TInterfaceInfo& intf, const std::string& operation, TSoapArgs& args) {
     const std::string address = SafeAddress(url_);
+    // A plain HTTP binding takes form fields or a query, never an envelope; the GET form would put
+    // the credentials into the address.
+    if (intf.Binding != TBinding::Soap)
+        throw ESOAPRequestError("Chamada de " + operation + " recusada, nada foi enviado: " + intf.Name +
+                                " é uma ligação HTTP " + (intf.Binding == TBinding::HttpGet ? "GET" : "POST") +
+                                " simples, não SOAP.");
     if (url_.empty()) throw ESOAPRequestError("Chamada de " + operation + " sem endereço do serviço.");
     const TInterfaceEntry* entry = registries_.Invokable.Find(intf);
     const std::string request = BuildSoapRequest(registries_, intf, operation, args);

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <sstream>
 
 namespace rtl {
@@ -151,9 +152,55 @@ TXMLDocumentRef MakeDocumentFrom(const pugi::xml_node& element) {
     return TXMLDocument::Parse(out.str());
 }
 
+namespace {
+
+std::string PrefixOf(std::string_view qname) {
+    const auto colon = qname.find(':');
+    return colon == std::string_view::npos ? std::string() : std::string(qname.substr(0, colon));
+}
+
+// The prefixes the element's names use that nothing inside it declares ("" for the default one).
+void UndeclaredPrefixes(pugi::xml_node n, std::set<std::string>& used, std::set<std::string>& declared) {
+    used.insert(PrefixOf(n.name()));
+    for (auto a : n.attributes()) {
+        const std::string_view name(a.name());
+        if (name == "xmlns")
+            declared.insert("");
+        else if (name.starts_with("xmlns:"))
+            declared.insert(std::string(name.substr(6)));
+        else if (name.find(':') != std::string_view::npos)
+            used.insert(PrefixOf(name));
+    }
+    for (auto c : n.children())
+        if (c.type() == pugi::node_element) UndeclaredPrefixes(c, used, declared);
+}
+
+} // namespace
+
+TXMLDocumentRef MakeDocumentFromRun(const std::vector<pugi::xml_node>& elements) {
+    std::shared_ptr<TXMLDocument> doc(new TXMLDocument());
+    for (const auto& e : elements) {
+        pugi::xml_node copy = doc->impl_->doc.append_copy(e);
+        std::set<std::string> used, declared;
+        UndeclaredPrefixes(e, used, declared);
+        for (const auto& prefix : used) {
+            if (declared.count(prefix) || prefix == "xml") continue;
+            const std::string attr = prefix.empty() ? "xmlns" : "xmlns:" + prefix;
+            for (pugi::xml_node up = e.parent(); up; up = up.parent())
+                if (auto a = up.attribute(attr.c_str())) {
+                    copy.append_attribute(attr.c_str()) = a.value();
+                    break;
+                }
+        }
+    }
+    if (!doc->impl_->doc.document_element()) throw EConvertError("Documento XML vazio.");
+    return doc;
+}
+
 std::string TXMLDocument::XML() const {
     std::ostringstream out;
-    impl_->doc.document_element().print(out, "", pugi::format_raw);
+    for (auto e : impl_->doc.children())
+        if (e.type() == pugi::node_element) e.print(out, "", pugi::format_raw);
     return out.str();
 }
 

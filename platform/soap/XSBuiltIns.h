@@ -9,6 +9,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+namespace pugi {
+class xml_node;
+}
 
 namespace rtl {
 
@@ -54,7 +59,9 @@ public:
     ~TXMLDocument();
     TXMLDocument(const TXMLDocument&) = delete;
     TXMLDocument& operator=(const TXMLDocument&) = delete;
-    std::string XML() const;                 // the document element and its content
+    // The document element and its content; for a run of elements kept as it came (a schema and the
+    // data after it), each of them in order.
+    std::string XML() const;
     std::string DocumentElementName() const; // as written, prefix included
 
     struct Impl;
@@ -62,6 +69,7 @@ public:
 
 private:
     TXMLDocument();
+    friend TXMLDocumentRef MakeDocumentFromRun(const std::vector<pugi::xml_node>& elements);
     std::unique_ptr<Impl> impl_;
 };
 
