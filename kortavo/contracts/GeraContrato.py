@@ -43,17 +43,61 @@ class Member:
         words = [f.strip() for f in flags.split(",")]
         self.optional = "optional" in words
         self.nillable = "nillable" in words
+        self.unbounded = "unbounded" in words
+        self.unqualified = "unqualified" in words
+        self.reference = "reference" in words
+
+
+def twin_of(cell):
+    # "twin X": a second class for the XML type X already holds, registered after it.
+    if cell is None:
+        return None
+    if not cell.startswith("twin "):
+        return False
+    return cell[len("twin "):].strip()
 
 
 class Record:
-    def __init__(self, where, name, xml, ns, element):
-        self.where, self.name, self.xml, self.ns, self.element = where, name, xml, ns, element
+    def __init__(self, where, name, xml, ns, element, twin=None):
+        self.where, self.name, self.xml, self.ns = where, name, xml, ns
+        self.element = None if element == "-" else element
+        self.twin = twin_of(twin)
         self.members = []
 
 
+class Element:
+    # An element class declared on a line of its own, registered where it stands.
+    def __init__(self, where, name, record):
+        self.where, self.name, self.record_name = where, name, record
+        self.record = None
+
+    @property
+    def xml(self):
+        return self.record.xml
+
+    @property
+    def ns(self):
+        return self.record.ns
+
+
 class Array:
-    def __init__(self, where, name, xml, ns, item):
+    def __init__(self, where, name, xml, ns, item, twin=None):
         self.where, self.name, self.xml, self.ns, self.item = where, name, xml, ns, item
+        self.twin = twin_of(twin)
+
+
+class Service:
+    # One invokable interface of a unit that has several, each with its own registration.
+    def __init__(self, where, name, guid, ns, encoding, action, style, binding="soap"):
+        self.where, self.name, self.guid, self.ns = where, name, guid, ns
+        self.encoding, self.action, self.style, self.binding = encoding, action, style, binding
+        self.ops = []
+
+
+class Words:
+    # A text under a name of its own (a string type of the service's schema).
+    def __init__(self, where, name, xml, ns):
+        self.where, self.name, self.xml, self.ns = where, name, xml, ns
 
 
 class Enum:
@@ -84,6 +128,17 @@ class Operation:
     def __init__(self, where, name, result):
         self.where, self.name, self.result = where, name, result
         self.params = []
+        self.method = None       # (return element name, flags) when method information is registered
+        self.result_info = None  # (namespace, item, flags) of the return element
+
+
+def param_words(p):
+    return [w.strip() for w in p.flags.split(",")]
+
+
+def direction(p):
+    w = param_words(p)
+    return "InOut" if "in-out" in w else "Out" if "out" in w else "In"
 
 
 def cells(line):
@@ -92,7 +147,9 @@ def cells(line):
 
 def parse(files):
     records, arrays, enums, ops, streams, shared = [], [], [], [], [], []
+    elements, services, strings, order = [], [], [], []
     interface = None
+    service = None
     for path in files:
         current = None
         with open(path, encoding="utf-8") as f:
@@ -105,16 +162,57 @@ def parse(files):
                     continue
                 if line.startswith("record "):
                     c = cells(line[len("record "):])
-                    if len(c) != 4:
+                    if len(c) not in (4, 5) or twin_of(c[4] if len(c) == 5 else None) is False:
                         refuse(where, "a record line needs class, XML name, namespace and element class")
                     current = Record(where, *c)
                     records.append(current)
+                    order.append(("record", current))
+                elif line.startswith("element "):
+                    c = cells(line[len("element "):])
+                    if len(c) != 2:
+                        refuse(where, "an element line needs the element class and its record")
+                    elements.append(Element(where, *c))
+                    order.append(("element", elements[-1]))
+                    current = None
+                elif line.startswith("array "):
+                    c = cells(line[len("array "):])
+                    if len(c) not in (4, 5) or twin_of(c[4] if len(c) == 5 else None) is False:
+                        refuse(where, "an array line needs name, XML name, namespace, item and maybe its twin")
+                    arrays.append(Array(where, *c))
+                    order.append(("array", arrays[-1]))
+                    current = None
+                elif line.startswith("stringtype "):
+                    c = cells(line[len("stringtype "):])
+                    if len(c) != 3:
+                        refuse(where, "a string-type line needs name, XML name and namespace")
+                    strings.append(Words(where, *c))
+                    order.append(("stringtype", strings[-1]))
+                    current = None
+                elif line.startswith("service "):
+                    c = cells(line[len("service "):])
+                    if len(c) not in (7, 8):
+                        refuse(where, "a service line needs name, GUID, namespace, encoding, SOAP action, style "
+                               "and maybe its binding")
+                    service = Service(where, *c)
+                    services.append(service)
+                    current = None
+                elif line.startswith("method "):
+                    c = cells(line[len("method "):])
+                    if not isinstance(current, Operation) or len(c) != 2:
+                        refuse(where, "a method line follows its operation: return element and flags")
+                    current.method = (c[0], c[1])
+                elif line.startswith("result "):
+                    c = cells(line[len("result "):])
+                    if not isinstance(current, Operation) or len(c) != 3:
+                        refuse(where, "a result line follows its operation: namespace, item and flags")
+                    current.result_info = tuple(c)
                 elif line.startswith("enum "):
                     c = cells(line[len("enum "):])
                     if len(c) != 3:
                         refuse(where, "an enumeration line needs name, XML name and namespace")
                     current = Enum(where, *c)
                     enums.append(current)
+                    order.append(("enum", current))
                 elif line.startswith("bytestream "):
                     c = cells(line[len("bytestream "):])
                     if len(c) != 3:
@@ -139,6 +237,8 @@ def parse(files):
                     c = cells(line[len("operation "):])
                     current = Operation(where, c[1], c[2])
                     ops.append(current)
+                    if service is not None:
+                        service.ops.append(current)
                 elif line.startswith("param "):
                     if not isinstance(current, Operation):
                         refuse(where, "a parameter outside an operation")
@@ -159,11 +259,22 @@ def parse(files):
                         current.values.append((where, text, setting))
                     elif current is arrays:
                         arrays.append(Array(where, *c))
+                        order.append(("array", arrays[-1]))
                     else:
                         refuse(where, "a row outside a record, enumeration or array table")
                 else:
                     refuse(where, "a line that is no record, enumeration, array, operation or row")
-    return Unit(records, arrays, enums, streams, shared, interface, ops)
+    unit = Unit(records, arrays, enums, streams, shared, interface, ops)
+    by_name = {r.name: r for r in records}
+    for e in elements:
+        if e.record_name not in by_name:
+            refuse(e.where, f"element class {e.name} names the undeclared record {e.record_name}")
+        e.record = by_name[e.record_name]
+        if e.record.element:
+            refuse(e.where, f"record {e.record_name} has the element class {e.record.element} already")
+        e.record.element = e.name
+    unit.elements, unit.services, unit.strings, unit.order = elements, services, strings, order
+    return unit
 
 
 DEFAULT_GUID = "{7C1B64E2-3A9D-4F0B-9E55-2D8C4A61B0F3}"
@@ -175,13 +286,15 @@ class Unit:
         self.shared, self.interface, self.ops = shared, interface, ops
         self.ns_cpp, self.header = None, None
         self.local = {}  # name in the unit's tables -> (unit, declaration, kind)
+        self.elements, self.services, self.strings, self.order = [], [], [], []
 
     def short(self):
         return self.ns_cpp.split("::")[-1]
 
     def own(self):
         return [(r, "record") for r in self.records] + [(a, "array") for a in self.arrays] + \
-               [(e, "enum") for e in self.enums] + [(t, "stream") for t in self.streams]
+               [(e, "enum") for e in self.enums] + [(t, "stream") for t in self.streams] + \
+               [(e, "element") for e in self.elements] + [(t, "stringtype") for t in self.strings]
 
 
 def resolve(unit, used):
@@ -192,7 +305,7 @@ def resolve(unit, used):
         for t, kind in u.own():
             held[(t.ns, t.xml)] = (u, t)
     for t, kind in unit.own():
-        if (t.ns, t.xml) in held:
+        if kind != "element" and (t.ns, t.xml) in held:
             u, other = held[(t.ns, t.xml)]
             refuse(t.where, f"{{{t.ns}}}{t.xml} is held by {u.ns_cpp}::{other.name}: name it as a shared type "
                    f"instead of declaring {t.name} again")
@@ -241,13 +354,16 @@ def closure(unit):
         if kind == "record":
             for m in t.members:
                 visit(owner, m.type)
+        elif kind == "element":
+            visit(owner, t.record.name)
         elif kind == "array":
             visit(owner, t.item)
 
     for o in unit.ops:
         for p in o.params:
             visit(unit, p.type)
-        visit(unit, o.result)
+        if o.result != "none":
+            visit(unit, o.result)
     return order
 
 
@@ -280,7 +396,12 @@ def check(unit):
 
     for r in records:
         declare(r.name, r.where)
-        declare(r.element, r.where)
+        if r.element and not unit.elements:
+            declare(r.element, r.where)
+    for e in unit.elements:
+        declare(e.name, e.where)
+    for t in unit.strings:
+        declare(t.name, t.where)
     for a in arrays:
         declare(a.name, a.where)
     for e in enums:
@@ -318,6 +439,10 @@ def check(unit):
                 if not m.item:
                     refuse(m.where, f"array member {r.name}.{m.name} has no item name")
                 want = item_xml(m.type)
+                # "-": no item name registered, the items go under the item type's XML name; an
+                # unbounded member's items go under the member's own name.
+                if m.item == "-" or (m.unbounded and m.item == m.name):
+                    continue
                 if m.item != want:
                     refuse(m.where, f"item name \"{m.item}\" of {r.name}.{m.name} is not \"{want}\", "
                            f"the XML name of the array's element type")
@@ -325,8 +450,16 @@ def check(unit):
                 refuse(m.where, f"member {r.name}.{m.name} is no array and has an item name")
     claims = {}
     for kind, t in [("record", r) for r in records] + [("array", a) for a in arrays] + \
-                   [("enumeration", e) for e in enums] + [("byte stream", t) for t in unit.streams]:
+                   [("enumeration", e) for e in enums] + [("byte stream", t) for t in unit.streams] + \
+                   [("string type", t) for t in unit.strings]:
         key = (t.ns, t.xml)
+        if key in claims and getattr(t, "twin", None) and claims[key][0] == t.twin:
+            other = unit.local[t.twin][1]
+            same = (other.item == t.item) if kind == "array" else \
+                [(m.name, m.type) for m in other.members] == [(m.name, m.type) for m in t.members]
+            if not same:
+                refuse(t.where, f"{t.name} is no twin of {t.twin}: their shapes differ")
+            continue
         if key in claims:
             w = claims[key]
             refuse(t.where, f"{{{t.ns}}}{t.xml} is claimed by {t.name} and by {w[0]} ({w[1][0]}:{w[1][1]})")
@@ -339,7 +472,7 @@ def check(unit):
                     refuse(where, f"enumeration {e.name} lists the text \"{text}\" twice")
                 seen[text] = where
     for o in ops:
-        if not known(o.result):
+        if o.result != "none" and not known(o.result):
             refuse(o.where, f"operation {o.name} returns the undeclared type {o.result}")
         for p in o.params:
             if not known(p.type):
@@ -385,10 +518,12 @@ class Gen:
         if t in WORDS:
             return WORDS[t][0]
         q, n, kind = self.ref(t)
-        if kind == "record":
+        if kind in ("record", "element"):
             return f"std::unique_ptr<{q}{n}>"
         if kind == "stream":
             return "rtl::TByteDynArray"
+        if kind == "stringtype":
+            return "std::string"
         return q + n  # enumeration or array alias
 
     def item_type(self, t):
@@ -399,23 +534,27 @@ class Gen:
         if t in WORDS:
             return f"&Palavra<rtl::TTypeWord::{WORDS[t][1]}>"
         q, n, kind = self.ref(t)
-        if kind == "record":
+        if kind in ("record", "element"):
             return f"&rtl::TypeOf<&{q}{n}::Info>"
         return f"&rtl::TypeOf<&{q}descritores::{n}>"
 
     def owns(self, r):
         for m in r.members:
             k = self.kind(m.type)
-            if k == "record" or m.type in ("dateTime", "decimal"):
+            if k in ("record", "element") or m.type in ("dateTime", "decimal"):
                 return True
             if k == "array":
                 u, a, _ = self.unit.local[m.type]
                 hit = u.local.get(a.item)
-                if hit and hit[2] == "record":
+                if hit and hit[2] in ("record", "element"):
                     return True
         return False
 
     def ns_expr(self, path):
+        if path == "{alvo}":
+            return "ns.Alvo"
+        if ":" in path:
+            return f"std::string({cxx_string(path)})"  # a fixed URN
         if path == "{arrays}":
             return "ns.Arrays"
         if path == "{message}":
@@ -455,7 +594,8 @@ class Gen:
         for r in self.records:
             o.append(f"class {r.name};")
         for r in self.records:
-            o.append(f"struct {r.element};")
+            if r.element:
+                o.append(f"struct {r.element};")
         o.append("")
         for e in self.enums:
             vals = ", ".join(ident(t) for _, t, s in e.values)
@@ -465,6 +605,8 @@ class Gen:
             o.append(f"using {a.name} = std::vector<{self.item_type(a.item)}>;")
         for t in self.streams:
             o.append(f"using {t.name} = rtl::TByteDynArray; // a byte stream, base64 on the wire")
+        for t in self.unit.strings:
+            o.append(f"using {t.name} = std::string; // a string type of the service's own")
         o.append("")
         o.append("namespace descritores {")
         for e in self.enums:
@@ -472,19 +614,19 @@ class Gen:
             o.append(f"rtl::TEnumInfo& {e.name}_(); // its texts, for the ones set at load")
         for a in self.arrays:
             o.append(f"const rtl::TArrayInfo& {a.name}();")
-        for t in self.streams:
+        for t in self.streams + self.unit.strings:
             o.append(f"const rtl::TWordInfo& {t.name}();")
         o.append("} // namespace descritores")
         o.append("")
         for r in self.records:
             o.extend(self.record_class(r))
-        for r in self.records:
+        for r in [r for r in self.records if r.element]:
             o.append(f"struct {r.element} final : {self.q}{r.name} {{")
             o.append("    const rtl::TRecordInfo* RecordInfo() const override;")
             o.append("    static const rtl::TRecordInfo& Info();")
             o.append("};")
         o.append("")
-        o.append(self.interface_decl())
+        o.append(self.services_decl() if self.unit.services else self.interface_decl())
         o.append("")
         o.append("// The namespaces the registrations go under (settings of the unit).")
         o.append("struct Espacos {\n    std::string Alvo, Base, Arrays, Cliente, Mensagem;\n};")
@@ -512,7 +654,7 @@ class Gen:
         o.append("    static std::span<const rtl::TMemberInfo> Membros(); // constant data")
         for m in r.members:
             ft = self.field_type(m.type)
-            if self.kind(m.type) == "record" or m.type in ("dateTime", "decimal"):
+            if self.kind(m.type) in ("record", "element") or m.type in ("dateTime", "decimal"):
                 inner = ft[len("std::unique_ptr<"):-1]
                 o.append(f"    const {inner}* {m.name}() const {{ return F{m.name}.get(); }}")
                 if m.optional:
@@ -543,12 +685,15 @@ class Gen:
 
     def cxx_param(self, p):
         t = p.type
-        if self.kind(t) == "record":
+        if self.unit.services and direction(p) != "In":
+            # Read back from the answer: the caller's variable.
+            return f"{self.field_type(t)}& {p.name}"
+        if self.kind(t) in ("record", "element"):
             q, n, _ = self.ref(t)
             return f"const {q}{n}* {p.name}"
         if t in ("dateTime", "decimal"):
             return f"const {WORDS[t][0][len('std::unique_ptr<'):-1]}* {p.name}"
-        if self.kind(t) in ("array", "stream") or t == "string" or t == "anyType":
+        if self.kind(t) in ("array", "stream", "stringtype") or t == "string" or t == "anyType":
             return f"const {self.field_type(t)}& {p.name}"
         return f"{self.field_type(t)} {p.name}"
 
@@ -602,6 +747,13 @@ class Gen:
             o.append("        Name = nome;")
             o.append("    }")
             o.append("};")
+        if self.unit.strings:
+            o.append("// A text under a name of its own: string on the wire.")
+            o.append("struct Texto : rtl::TWordInfo {")
+            o.append("    explicit Texto(const char* nome) : rtl::TWordInfo(rtl::TTypeWord::String, \"string\") {")
+            o.append("        Name = nome;")
+            o.append("    }")
+            o.append("};")
         o.append("struct Tabela {")
         for e in self.enums:
             texts = ", ".join(cxx_string(t) for _, t, s in e.values)
@@ -609,10 +761,13 @@ class Gen:
         for r in self.records:
             o.append(f"    rtl::TRecordInfo R_{r.name}{{{cxx_string(r.name)}, rtl::Creator<{self.q}{r.name}>(), "
                      f"{self.q}{r.name}::Membros()}};")
-            o.append(f"    rtl::TRecordInfo R_{r.element}{{{cxx_string(r.element)}, rtl::Creator<{self.q}{r.element}>(), "
-                     f"R_{r.name}}};")
+            if r.element:
+                o.append(f"    rtl::TRecordInfo R_{r.element}{{{cxx_string(r.element)}, "
+                         f"rtl::Creator<{self.q}{r.element}>(), R_{r.name}}};")
         for t in self.streams:
             o.append(f"    Fluxo S_{t.name}{{{cxx_string(t.name)}}};")
+        for t in self.unit.strings:
+            o.append(f"    Texto S_{t.name}{{{cxx_string(t.name)}}};")
         for a in self.arrays:
             it = a.item
             if it in WORDS:
@@ -620,7 +775,7 @@ class Gen:
             else:
                 u, d, kind = self.unit.local[it]
                 if u is self.unit:
-                    item = f"R_{d.name}" if kind == "record" else f"E_{d.name}"
+                    item = f"R_{d.name}" if kind in ("record", "element") else f"E_{d.name}"
                 else:
                     q = "::" + u.ns_cpp + "::"
                     item = f"{q}{d.name}::Info()" if kind == "record" else f"{q}descritores::{d.name}()"
@@ -638,7 +793,7 @@ class Gen:
             o.append(f"rtl::TEnumInfo& {e.name}_() {{ return Todos().E_{e.name}; }}")
         for a in self.arrays:
             o.append(f"const rtl::TArrayInfo& {a.name}() {{ return Todos().A_{a.name}; }}")
-        for t in self.streams:
+        for t in self.streams + self.unit.strings:
             o.append(f"const rtl::TWordInfo& {t.name}() {{ return Todos().S_{t.name}; }}")
         o.append("} // namespace descritores")
         o.append("")
@@ -653,7 +808,10 @@ class Gen:
                 o.append("    static constexpr rtl::TMemberInfo membros[] = {")
                 for m in r.members:
                     flag = f", &{r.name}::F{m.name}_Specified" if m.optional else ""
-                    fl = "rtl::mfNillable" if m.nillable else "rtl::mfNone"
+                    fl = " | ".join([f for f, on in (("rtl::mfNillable", m.nillable),
+                                                     ("rtl::mfUnbounded", m.unbounded),
+                                                     ("rtl::mfUnqualified", m.unqualified),
+                                                     ("rtl::mfReference", m.reference)) if on]) or "rtl::mfNone"
                     member = (f"rtl::Member<&{r.name}::F{m.name}{flag}>({cxx_string(m.name)}, "
                               f"{self.type_of(m.type)}, {fl})")
                     if m.type == "string" and m.nillable and not m.optional:
@@ -664,8 +822,9 @@ class Gen:
             else:
                 o.append("    return {};")
             o.append("}")
-            o.append(f"const rtl::TRecordInfo* {r.element}::RecordInfo() const {{ return &Info(); }}")
-            o.append(f"const rtl::TRecordInfo& {r.element}::Info() {{ return Todos().R_{r.element}; }}")
+            if r.element:
+                o.append(f"const rtl::TRecordInfo* {r.element}::RecordInfo() const {{ return &Info(); }}")
+                o.append(f"const rtl::TRecordInfo& {r.element}::Info() {{ return Todos().R_{r.element}; }}")
         o.append("")
         o.append("const std::vector<TextoConfigurado>& TextosConfigurados() {")
         o.append("    static const std::vector<TextoConfigurado> textos = {")
@@ -676,8 +835,17 @@ class Gen:
         o.append("    };")
         o.append("    return textos;\n}")
         o.append("")
-        o.append(self.interface_def())
+        o.append(self.services_def() if self.unit.services else self.interface_def())
         o.append("")
+        if self.unit.services:
+            o.extend(self.ordered_types())
+            o.append("")
+            o.append(f"}} // namespace {self.ns_cpp}")
+            text = "\n".join(o) + "\n"
+            # A unit with few or no types may leave these helpers unused.
+            for helper in ("std::vector<std::string> Textos(", "Tabela& Todos() {"):
+                text = text.replace(helper, "[[maybe_unused]] " + helper, 1)
+            return text
         o.append("void RegistraTipos(rtl::TSoapRegistries& r, const Espacos& ns) {")
         o.append("    auto& reg = r.Remotable;")
         used = {}
@@ -718,21 +886,135 @@ class Gen:
         ext = f", {cxx_string(r.xml)}" if r.xml != r.name else ""
         o.append(f"    reg.RegisterXSClass({q}{r.name}::Info(), {self.ns_ref(r.ns, used)}, {cxx_string(r.name)}{ext});")
         for m in r.members:
-            if m.item:
+            if m.item and m.item != "-":
                 external = cxx_string('[ArrayItemName="' + m.item + '"]')
                 o.append(f"    reg.RegisterExternalPropName({q}{r.name}::Info(), {cxx_string(m.name)}, {external});")
-        ext = f", {cxx_string(r.xml)}" if r.xml != r.element else ""
-        o.append(f"    reg.RegisterXSClass({q}{r.element}::Info(), {self.ns_ref(r.ns, used)}, "
-                 f"{cxx_string(r.element)}{ext});")
+        if r.element and not self.unit.elements:
+            ext = f", {cxx_string(r.xml)}" if r.xml != r.element else ""
+            o.append(f"    reg.RegisterXSClass({q}{r.element}::Info(), {self.ns_ref(r.ns, used)}, "
+                     f"{cxx_string(r.element)}{ext});")
         return o
 
     def type_ptr(self, t):
         if t in WORDS:
             return f"&rtl::TypeWordInfo(rtl::TTypeWord::{WORDS[t][1]})"
+        if t == "none":
+            return "nullptr"
         q, n, kind = self.ref(t)
-        if kind == "record":
+        if kind in ("record", "element"):
             return f"&{q}{n}::Info()"
         return f"&{q}descritores::{n}()"
+
+    # ---- units with several interfaces, each registered as its service publishes it ----
+
+    def result_cxx(self, op):
+        if op.result == "none":
+            return "void"
+        if op.result in WORDS and op.result not in ("dateTime", "decimal"):
+            return self.field_type(op.result)
+        if self.kind(op.result) in ("array", "stream", "stringtype", "enum"):
+            return self.field_type(op.result)
+        q, n, _ = self.ref(op.result) if op.result not in WORDS else ("", WORDS[op.result][0], None)
+        return f"std::unique_ptr<{q}{n}>" if op.result not in WORDS else n
+
+    def services_decl(self):
+        o = []
+        for svc in self.unit.services:
+            o.append("// One of the service's invokable interfaces; calls go through the SOAP client runtime.")
+            o += [f"class {svc.name} {{", "public:", f"    virtual ~{svc.name}() = default;",
+                  "    static const rtl::TInterfaceInfo& Info();"]
+            for op in svc.ops:
+                ps = ", ".join(self.cxx_param(p) for p in op.params)
+                o.append(f"    virtual {self.result_cxx(op)} {op.name}({ps}) = 0;")
+            o.append("};")
+        return "\n".join(o)
+
+    def pattern_expr(self, action):
+        if action == "-":
+            return "std::string()"
+        if action.startswith("{alvo}"):
+            return f"ns.Alvo + {cxx_string(action[len('{alvo}'):])}"
+        return f"std::string({cxx_string(action)})"
+
+    def flags_expr(self, words):
+        table = {"nillable": "rtl::mfNillable", "optional": "rtl::mfOptional", "unqualified": "rtl::mfUnqualified",
+                 "unbounded": "rtl::mfUnbounded"}
+        out = [table[w] for w in words if w in table]
+        return " | ".join(out) or "rtl::mfNone"
+
+    def services_def(self):
+        o = []
+        bindings = {"soap": "Soap", "http-get": "HttpGet", "http-post": "HttpPost"}
+        for svc in self.unit.services:
+            o += [f"const rtl::TInterfaceInfo& {svc.name}::Info() {{",
+                  "    static const rtl::TInterfaceInfo info = [] {",
+                  f"        rtl::TInterfaceInfo i{{{cxx_string(svc.name)}, {cxx_string(svc.guid)}, {{}}}};",
+                  f"        i.Binding = rtl::TBinding::{bindings[svc.binding]};",
+                  f"        i.Operations.reserve({len(svc.ops)});"]
+            for op in svc.ops:
+                o.append("        {")
+                o.append("            auto& o = i.Operations.emplace_back();")
+                o.append(f"            o.Name = {cxx_string(op.name)};")
+                o.append(f"            o.Result = {self.type_ptr(op.result)};")
+                for p in op.params:
+                    o.append(f"            o.Params.push_back({{{cxx_string(p.name)}, {self.type_ptr(p.type)}, "
+                             f"rtl::TParamDirection::{direction(p)}}});")
+                o.append("        }")
+            o += ["        return i;", "    }();", "    return info;", "}", ""]
+        o.append("void RegistraInterface(rtl::TSoapRegistries& r, const Espacos& ns) {")
+        o.append("    auto& inv = r.Invokable;")
+        o.append("    (void)ns; // a unit under fixed URNs reads no setting")
+        for svc in self.unit.services:
+            intf = f"{svc.name}::Info()"
+            enc = "" if svc.encoding == "-" else svc.encoding
+            o.append(f"    inv.RegisterInterface({intf}, {self.ns_expr(svc.ns)}, {cxx_string(enc)});")
+            o.append(f"    inv.RegisterDefaultSOAPAction({intf}, {self.pattern_expr(svc.action)});")
+            if svc.style == "document":
+                o.append(f"    inv.RegisterInvokeOptions({intf}, rtl::ioDocument | rtl::ioLiteral);")
+            for op in svc.ops:
+                if op.method:
+                    ret, fl = op.method
+                    o.append(f"    inv.RegisterMethodInfo({intf}, {cxx_string(op.name)}, \"\", {cxx_string(ret)}, "
+                             f"{self.flags_expr([w.strip() for w in fl.split(',')])});")
+                for p in op.params:
+                    w = param_words(p)
+                    if "unregistered" in w:
+                        continue
+                    item = cxx_string(p.item) if p.item != "-" else '""'
+                    ns = self.ns_expr(p.ns) if p.ns != "-" else "std::string()"
+                    o.append(f"    inv.RegisterParamInfo({intf}, {cxx_string(op.name)}, {cxx_string(p.name)}, \"\", "
+                             f"{ns}, {item}, {self.flags_expr(w)});")
+                if op.result_info:
+                    rns, ritem, rfl = op.result_info
+                    ns = self.ns_expr(rns) if rns != "-" else "std::string()"
+                    item = cxx_string(ritem) if ritem != "-" else '""'
+                    o.append(f"    inv.RegisterParamInfo({intf}, {cxx_string(op.name)}, {cxx_string(op.method[0])}, "
+                             f"\"\", {ns}, {item}, {self.flags_expr([w.strip() for w in rfl.split(',')])});")
+        o.append("}")
+        return "\n".join(o)
+
+    def ordered_types(self):
+        # The types in the order the tables declare them: element classes, twins and arrays each
+        # where they stand, a record's item names right after it.
+        o = ["void RegistraTipos(rtl::TSoapRegistries& r, const Espacos& ns) {",
+             "    (void)ns; // a unit whose operations carry only type words registers no type",
+             "    [[maybe_unused]] auto& reg = r.Remotable;"]
+        used = {}
+        inicio = len(o)
+        for kind, t in self.unit.order:
+            if kind == "record":
+                o.extend(self.record_registration(t, "", used))
+            elif kind == "element":
+                ext = f", {cxx_string(t.xml)}" if t.xml != t.name else ""
+                o.append(f"    reg.RegisterXSClass({t.name}::Info(), {self.ns_ref(t.ns, used)}, "
+                         f"{cxx_string(t.name)}{ext});")
+            else:
+                ext = f", {cxx_string(t.xml)}" if t.xml != t.name else ""
+                o.append(f"    reg.RegisterXSInfo(descritores::{t.name}(), {self.ns_ref(t.ns, used)}, "
+                         f"{cxx_string(t.name)}{ext});")
+        o[inicio:inicio] = self.ns_decls(used)
+        o.append("}")
+        return o
 
     def interface_def(self):
         name = self.interface[1]
@@ -814,7 +1096,7 @@ def main():
             used.append(u)
         unit = parse(a.tables)
         unit.ns_cpp = a.namespace
-        if unit.interface is None:
+        if unit.interface is None and not unit.services:
             refuse((a.tables[0], 1), "no interface declared")
         resolve(unit, used)
         check(unit)

@@ -36,6 +36,12 @@ TEST(GeradorDeContrato, AValidTableGenerates) {
     EXPECT_EQ(s.Texto, "");
 }
 
+TEST(GeradorDeContrato, AUnitOfSeveralBindingsWithTwinsElementsAndTextTypesGenerates) {
+    const auto s = Gera("servicos-valido.tbl");
+    EXPECT_EQ(s.Codigo, 0) << s.Texto;
+    EXPECT_EQ(s.Texto, "");
+}
+
 TEST(GeradorDeContrato, EachFaultIsRefusedWithItsFileAndLine) {
     struct Caso {
         std::string Tabela, Esperado;
@@ -52,6 +58,9 @@ TEST(GeradorDeContrato, EachFaultIsRefusedWithItsFileAndLine) {
         {"item-errado.tbl", "item-errado.tbl:8: item name \"Linha\" of Retorno2.Linhas is not \"string\""},
         {"operacao-tipo-desconhecido.tbl",
          "operacao-tipo-desconhecido.tbl:4: parameter Consulta.chave names the undeclared type Chave9"},
+        {"gemeo-diferente.tbl", "gemeo-diferente.tbl:24: ArrayOfLinha is no twin of ArrayOfLinha2"},
+        {"elemento-sem-registro.tbl",
+         "elemento-sem-registro.tbl:21: element class Retorno names the undeclared record Retorno3"},
     };
     for (const auto& c : casos) {
         const auto s = Gera(c.Tabela);
