@@ -3,10 +3,17 @@
 #include "kortavo/contracts/Contratos.h"
 
 #ifndef KORTAVO_SEM_CONTRATOS
+#include "kortavo/contracts/InvoiceCareServices1.h"
+#include "kortavo/contracts/U_AverbacaoSeguroATM.h"
+#include "kortavo/contracts/U_RoterizacaoVisilogWS.h"
 #include "kortavo/contracts/WSCargas.h"
 #include "kortavo/contracts/WSNFe.h"
 #include "kortavo/contracts/WSCTe.h"
+#include "kortavo/contracts/WSIntegracaoRavex.h"
+#include "kortavo/contracts/WSIntegracaoSafeTrace.h"
 #include "kortavo/contracts/WSMDFe.h"
+#include "kortavo/contracts/WS_MDE.h"
+#include "kortavo/contracts/WS_PamCard.h"
 #endif
 
 #include <memory>
@@ -28,10 +35,17 @@ const std::vector<rtl::TContractUnit>& UnidadesContrato() {
     // The benchmark's baseline library is built without the units.
     static const std::vector<rtl::TContractUnit> unidades = {
 #ifndef KORTAVO_SEM_CONTRATOS
+        WSIntegracaoRavex::Unidade(),
+        WSIntegracaoSafeTrace::Unidade(),
         WSCargas::Unidade(),
         WSNFe::Unidade(),
         WSCTe::Unidade(),
         WSMDFe::Unidade(),
+        InvoiceCareServices1::Unidade(),
+        WS_MDE::Unidade(),
+        U_RoterizacaoVisilogWS::Unidade(),
+        WS_PamCard::Unidade(),
+        U_AverbacaoSeguroATM::Unidade(),
 #endif
     };
     return unidades;

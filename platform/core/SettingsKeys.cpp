@@ -36,6 +36,9 @@ constexpr std::string_view kKnownKeys[] = {
     "soap.max_response_bytes",
     "soap.max_depth",
     "wscargas.", // the cargo contract's namespaces and customer texts
+    "wsintegracaoravex.namespace",
+    "wsintegracaosafetrace.namespace",
+    "ws_pamcard.namespace",
 };
 // clang-format on
 
