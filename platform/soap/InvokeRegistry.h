@@ -495,6 +495,48 @@ private:
     std::deque<std::string> texts_; // units and whole texts the notes point at
 };
 
+// ---- constant registration tables ----------------------------------------------------------------
+
+// A generated contract unit registers with one call per registry, handing over constant tables the
+// generator has already checked (names, members, item names): nothing is built for a row at load but
+// the registry's own entry. Namespaces are settings, so a row names one by its index into the list the
+// unit builds at load.
+enum class TTypeRowKind : std::uint8_t { Class, Type, ItemName };
+
+struct TTypeRow {
+    TTypeRowKind Kind;
+    std::uint8_t Space;                // index into the unit's namespaces
+    std::uint16_t Member = 0;          // an item name's member, by index in the record's table
+    const TTypeInfo& (*Type)();        // the descriptor (for an item name: the record's)
+    std::string_view Name;             // the XML name (for an item name: the item's XML name)
+};
+
+struct TParamRow {
+    std::string_view Name; // the parameter, or the return element
+    std::uint8_t Space;    // index into the unit's namespaces
+    unsigned Flags = mfNone;
+    std::string_view ItemName = {};
+};
+
+struct TMethodRow {
+    std::string_view Name;
+    std::string_view ExternalName;
+    std::string_view ReturnName;
+    unsigned ReturnFlags;
+    std::uint16_t FirstParam; // its rows in the interface table's parameters, in order
+    std::uint16_t ParamCount;
+};
+
+// An interface with its method and parameter information. The declaration (`Info`) is only built
+// when a client first asks for the interface, not at load.
+struct TInterfaceTable {
+    std::string_view Name;
+    std::string_view GUID;
+    const TInterfaceInfo& (*Info)();
+    std::span<const TMethodRow> Methods;
+    std::span<const TParamRow> Params;
+};
+
 // ---- the registries ----------------------------------------------------------------------------
 
 struct TXMLIdentity {
@@ -516,6 +558,8 @@ public:
     // An array type or enumeration.
     void RegisterXSInfo(const TTypeInfo& type, const std::string& uri, std::string_view name,
                         std::string_view externalName = {});
+    // A unit's types in registration order: the same rules as one call per row, under one lock.
+    void RegisterTypes(std::span<const TTypeRow> rows, std::span<const std::string> spaces);
     // The item name of an array member: externalName in the form "[ArrayItemName=\"Veiculo\"]".
     void RegisterExternalPropName(const TRecordInfo& cls, std::string_view member, std::string_view externalName);
     void Seal();
@@ -541,12 +585,12 @@ private:
         friend bool operator==(const TKey&, const TKey&) = default;
     };
     struct TKeyHash {
-        std::size_t operator()(const TKey& k) const noexcept {
-            return std::hash<std::string_view>()(k.Name) ^ (std::size_t{k.Space} * 0x9E3779B97F4A7C15ull);
-        }
+        std::size_t operator()(const TKey& k) const noexcept;
     };
-    void Register(const TTypeInfo& type, const std::string& uri, std::string_view name, const char* kind);
-    void Refuse(const std::string& message) const;
+    void Register(const TTypeInfo& type, std::uint32_t space, std::string_view name, const char* kind);
+    void RegisterItemName(const TRecordInfo& cls, const TMemberInfo& m, std::string_view item);
+    [[noreturn]] void Refuse(const std::string& message) const;
+    [[noreturn]] void RefuseSealed(const TTypeInfo& type, const std::string& uri, std::string_view name) const;
     const TRecordInfo* Root(const TRecordInfo& r) const;
     std::uint32_t Space(const std::string& uri);
     std::optional<std::uint32_t> KnownSpace(const std::string& uri) const;
@@ -585,6 +629,10 @@ public:
     void RegisterParamInfo(const TInterfaceInfo& intf, std::string_view method, std::string_view param,
                            std::string_view externalName, const std::string& ns, std::string_view itemName = {},
                            unsigned flags = mfNone);
+    // A generated interface with its SOAP action, options and the method and parameter information of
+    // its table, journaled in table order; the entry is made from the table when first asked for.
+    void RegisterInterface(const TInterfaceTable& table, std::span<const std::string> spaces, const std::string& ns,
+                           const std::string& encoding, const std::string& soapAction, unsigned options);
     void Seal();
     bool Sealed() const;
 
@@ -594,6 +642,15 @@ public:
     std::string SOAPAction(const TInterfaceInfo& intf, const std::string& operation) const;
 
 private:
+    // A table registered; its entry is made when first asked for.
+    struct TPending {
+        const TInterfaceTable* Table;
+        std::string Namespace, Encoding, SOAPAction;
+        unsigned Options;
+        std::vector<std::string_view> Spaces; // interned in spaces_
+        TInterfaceEntry* Made = nullptr;
+    };
+    TInterfaceEntry* Located(const TInterfaceInfo& intf) const;
     TInterfaceEntry& Entry(const TInterfaceInfo& intf, const char* what);
     const TOperationDecl* Operation(const TInterfaceInfo& intf, std::string_view method);
     void Refuse(const std::string& message) const;
@@ -602,8 +659,10 @@ private:
     mutable std::mutex mutex_;
     std::string_view unit_;
     bool sealed_ = false;
-    std::map<const TInterfaceInfo*, TInterfaceEntry> entries_;
-    std::map<std::string, const TInterfaceInfo*> byGUID_;
+    mutable std::map<const TInterfaceInfo*, TInterfaceEntry> entries_;
+    mutable std::deque<TPending> pending_;
+    std::deque<std::string> spaces_;
+    std::map<std::string, std::string, std::less<>> byGUID_; // GUID -> interface name
     const TOperationDecl* lastOp_ = nullptr;
 };
 
