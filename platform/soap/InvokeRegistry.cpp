@@ -147,11 +147,80 @@ std::string_view TRegistrationJournal::Unit(const std::string& unit) {
     return texts_.emplace_back(unit);
 }
 
+namespace {
+
+// A run of type rows as the journal keeps it, in its arena.
+struct TRun {
+    std::span<const TTypeRow> Rows;
+    std::span<const std::string_view> Spaces;
+    std::span<const std::uint64_t> Marks;
+};
+
+// A note of a run carries the run's address in its first part.
+std::string_view Carry(const void* p) {
+    return {static_cast<const char*>(p), 0};
+}
+
+void ExpandRows(const TRun& run, const std::string& unit, std::vector<TJournalEntry>& out) {
+    for (std::size_t i = 0; i < run.Rows.size(); ++i) {
+        if ((run.Marks[i / 64] & (std::uint64_t{1} << (i % 64))) == 0) continue;
+        const TTypeRow& row = run.Rows[i];
+        const TTypeInfo& type = row.Type();
+        if (row.Kind == TTypeRowKind::ItemName) {
+            const auto& cls = static_cast<const TRecordInfo&>(type);
+            out.push_back({"itemname",
+                           cls.Name + "." + std::string(cls.Members[row.Member].Name) + " = " + std::string(row.Name),
+                           unit});
+        } else {
+            out.push_back({row.Kind == TTypeRowKind::Class ? "class" : "type",
+                           "{" + std::string(run.Spaces[row.Space]) + "}" + std::string(row.Name) + " = " + type.Name,
+                           unit});
+        }
+    }
+}
+
+void ExpandMethods(const TInterfaceTable& t, const std::string& unit, std::vector<TJournalEntry>& out) {
+    const std::string intf(t.Name);
+    for (const TMethodRow& m : t.Methods) {
+        const std::string method = intf + "." + std::string(m.Name);
+        out.push_back({"method", method, unit});
+        for (const TParamRow& p : t.Params.subspan(m.FirstParam, m.ParamCount))
+            out.push_back({"param", method + "." + std::string(p.Name), unit});
+    }
+}
+
+} // namespace
+
+void TRegistrationJournal::NoteRows(std::string_view unit, std::span<const TTypeRow> rows,
+                                    std::span<const std::string_view> spaces, std::span<const std::uint64_t> marks) {
+    std::lock_guard lock(mutex_);
+    std::pmr::polymorphic_allocator<> a(&arena_);
+    auto* s = a.allocate_object<std::string_view>(spaces.size());
+    std::uninitialized_copy(spaces.begin(), spaces.end(), s);
+    auto* m = a.allocate_object<std::uint64_t>(marks.size());
+    std::uninitialized_copy(marks.begin(), marks.end(), m);
+    const TRun* run = a.new_object<TRun>(TRun{rows, {s, spaces.size()}, {m, marks.size()}});
+    notes_.push_back({"", unit, TForm::TypeRows, Carry(run), {}, {}});
+}
+
+void TRegistrationJournal::NoteMethods(std::string_view unit, const TInterfaceTable& table) {
+    std::lock_guard lock(mutex_);
+    notes_.push_back({"", unit, TForm::MethodRows, Carry(&table), {}, {}});
+}
+
 std::vector<TJournalEntry> TRegistrationJournal::Entries() const {
     std::lock_guard lock(mutex_);
     std::vector<TJournalEntry> out;
     out.reserve(notes_.size());
     for (const auto& n : notes_) {
+        if (n.Form == TForm::TypeRows) {
+            ExpandRows(*reinterpret_cast<const TRun*>(n.A.data()), std::string(n.Unit), out);
+            continue;
+        }
+        if (n.Form == TForm::MethodRows) {
+            ExpandMethods(*reinterpret_cast<const TInterfaceTable*>(n.A.data()), std::string(n.Unit), out);
+            continue;
+        }
         std::string id;
         const std::string a(n.A), b(n.B), c(n.C);
         switch (n.Form) {
@@ -173,6 +242,9 @@ std::vector<TJournalEntry> TRegistrationJournal::Entries() const {
         case TForm::Spaced:
             id = a + " " + b;
             break;
+        case TForm::TypeRows:
+        case TForm::MethodRows:
+            break; // expanded above
         }
         out.push_back({n.Kind, std::move(id), std::string(n.Unit)});
     }
@@ -338,26 +410,43 @@ void TRemotableClassRegistry::RegisterTypes(std::span<const TTypeRow> rows, std:
     // The generator refused repeated members, repeated texts and item names of non-arrays, so the
     // rows skip those scans; every rule between units (identities held, twins, repeats) applies.
     std::array<std::uint32_t, 64> index{};
+    std::array<std::string_view, 64> interned{};
     if (spaces.size() > index.size()) Refuse("Registro recusado: uma tabela de tipos com espaços demais.");
-    for (std::size_t i = 0; i < spaces.size(); ++i)
+    for (std::size_t i = 0; i < spaces.size(); ++i) {
         index[i] = Space(spaces[i]);
-    for (const TTypeRow& row : rows) {
+        interned[i] = spaces_[index[i]];
+    }
+    // The journal takes the run once, with a mark per row that registered something, also when a
+    // row is refused: the rows before it stand.
+    std::vector<std::uint64_t> marks((rows.size() + 63) / 64);
+    struct TNoteRun {
+        TRegistrationJournal& Journal;
+        std::string_view Unit;
+        std::span<const TTypeRow> Rows;
+        std::span<const std::string_view> Spaces;
+        const std::vector<std::uint64_t>& Marks;
+        ~TNoteRun() { Journal.NoteRows(Unit, Rows, Spaces, Marks); }
+    } note{journal_, unit_, rows, {interned.data(), spaces.size()}, marks};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const TTypeRow& row = rows[i];
         const TTypeInfo& type = row.Type();
         if (sealed_) RefuseSealed(type, spaces[row.Space], row.Name);
+        bool registered = false;
         switch (row.Kind) {
         case TTypeRowKind::Class:
-            Register(type, index[row.Space], row.Name, "class");
+            registered = Register(type, index[row.Space], row.Name, "class", false);
             break;
         case TTypeRowKind::Type:
-            Register(type, index[row.Space], row.Name, "type");
+            registered = Register(type, index[row.Space], row.Name, "type", false);
             break;
         case TTypeRowKind::ItemName: {
             const auto& cls = static_cast<const TRecordInfo&>(type);
             if (identityOf_.find(&cls) != identityOf_.end())
-                RegisterItemName(cls, cls.Members[row.Member], row.Name);
+                registered = RegisterItemName(cls, cls.Members[row.Member], row.Name, false);
             break;
         }
         }
+        if (registered) marks[i / 64] |= std::uint64_t{1} << (i % 64);
     }
 }
 
@@ -399,11 +488,11 @@ bool TRemotableClassRegistry::SameShape(const TTypeInfo& a, const TTypeInfo& b) 
     return false;
 }
 
-void TRemotableClassRegistry::Register(const TTypeInfo& type, std::uint32_t space, std::string_view name,
-                                       const char* kind) {
+bool TRemotableClassRegistry::Register(const TTypeInfo& type, std::uint32_t space, std::string_view name,
+                                       const char* kind, bool note) {
     const auto text = [&] { return "{" + spaces_[space] + "}" + std::string(name); };
     if (const auto held = identityOf_.find(&type); held != identityOf_.end()) {
-        if (held->second->Space == space && held->second->Name == name) return; // repeated as it stands
+        if (held->second->Space == space && held->second->Name == name) return false; // repeated as it stands
         Refuse("Registro recusado: " + KindWord(type) + " " + type.Name + " já está registrada como " +
                Identity(*held->second).Text() + " e não pode ser registrada também como " + text() + ".");
     }
@@ -421,7 +510,8 @@ void TRemotableClassRegistry::Register(const TTypeInfo& type, std::uint32_t spac
         byIdentity_.emplace(TKey{space, h->Name}, &type);
     }
     identityOf_.emplace(&type, h);
-    journal_.Note(kind, unit_, TRegistrationJournal::TForm::Identity, spaces_[space], h->Name, type.Name);
+    if (note) journal_.Note(kind, unit_, TRegistrationJournal::TForm::Identity, spaces_[space], h->Name, type.Name);
+    return true;
 }
 
 void TRemotableClassRegistry::RegisterExternalPropName(const TRecordInfo& cls, std::string_view member,
@@ -444,15 +534,17 @@ void TRemotableClassRegistry::RegisterExternalPropName(const TRecordInfo& cls, s
     RegisterItemName(cls, *m, *item);
 }
 
-void TRemotableClassRegistry::RegisterItemName(const TRecordInfo& cls, const TMemberInfo& m, std::string_view item) {
+bool TRemotableClassRegistry::RegisterItemName(const TRecordInfo& cls, const TMemberInfo& m, std::string_view item,
+                                               bool note) {
     const auto key = std::make_pair(&cls, m.Name);
     if (const auto held = itemNames_.find(key); held != itemNames_.end()) {
-        if (held->second == item) return;
+        if (held->second == item) return false;
         Refuse("Nome de item recusado: " + cls.Name + "." + std::string(m.Name) + " já tem o nome de item \"" +
                std::string(held->second) + "\", não \"" + std::string(item) + "\".");
     }
     const auto placed = itemNames_.emplace(key, item).first;
-    journal_.Note("itemname", unit_, TRegistrationJournal::TForm::Item, cls.Name, m.Name, placed->second);
+    if (note) journal_.Note("itemname", unit_, TRegistrationJournal::TForm::Item, cls.Name, m.Name, placed->second);
+    return true;
 }
 
 void TRemotableClassRegistry::Seal() {
@@ -620,11 +712,7 @@ void TInvokableClassRegistry::RegisterInterface(const TInterfaceTable& table, st
     if (p.Options != ioDefault)
         journal_.Note("options", unit_, TRegistrationJournal::TForm::Spaced, table.Name,
                       (p.Options & ioDocument) ? "document" : "rpc");
-    for (const TMethodRow& m : table.Methods) {
-        journal_.Note("method", unit_, TRegistrationJournal::TForm::Dotted2, table.Name, m.Name);
-        for (const TParamRow& q : table.Params.subspan(m.FirstParam, m.ParamCount))
-            journal_.Note("param", unit_, TRegistrationJournal::TForm::Dotted3, table.Name, m.Name, q.Name);
-    }
+    journal_.NoteMethods(unit_, table);
 }
 
 void TInvokableClassRegistry::RegisterDefaultSOAPAction(const TInterfaceInfo& intf,

@@ -466,6 +466,9 @@ struct TJournalEntry {
     friend bool operator==(const TJournalEntry&, const TJournalEntry&) = default;
 };
 
+struct TTypeRow;
+struct TInterfaceTable;
+
 // Entries are kept as views of what the registries hold and made into text only when read, so a
 // registration at load builds no text.
 class TRegistrationJournal {
@@ -475,9 +478,15 @@ public:
     std::vector<TJournalEntry> Entries() const;
 
     // The shape of an entry's identity from its parts A, B, C.
-    enum class TForm : std::uint8_t { Text, Identity, Item, Dotted2, Dotted3, Spaced };
+    enum class TForm : std::uint8_t { Text, Identity, Item, Dotted2, Dotted3, Spaced, TypeRows, MethodRows };
     void Note(const char* kind, std::string_view unit, TForm form, std::string_view a, std::string_view b,
               std::string_view c = {});
+    // A run of a type table's rows, read as one entry per row that registered something (`marks`,
+    // a bit per row), each as its own registry call would have noted it; `spaces` as interned.
+    void NoteRows(std::string_view unit, std::span<const TTypeRow> rows, std::span<const std::string_view> spaces,
+                  std::span<const std::uint64_t> marks);
+    // An interface table's method and parameter information, read as an entry per row.
+    void NoteMethods(std::string_view unit, const TInterfaceTable& table);
     // A unit's name kept for the life of the journal.
     std::string_view Unit(const std::string& unit);
 
@@ -486,7 +495,7 @@ private:
         const char* Kind;
         std::string_view Unit;
         TForm Form;
-        std::string_view A, B, C;
+        std::string_view A, B, C; // of a run of rows: A holds the run's address
     };
     mutable std::mutex mutex_;
     // A note per registration, never removed: in blocks of one arena, touched once, freed at unload.
@@ -587,8 +596,10 @@ private:
     struct TKeyHash {
         std::size_t operator()(const TKey& k) const noexcept;
     };
-    void Register(const TTypeInfo& type, std::uint32_t space, std::string_view name, const char* kind);
-    void RegisterItemName(const TRecordInfo& cls, const TMemberInfo& m, std::string_view item);
+    // Both true when they registered something, which they journal unless `note` is false.
+    bool Register(const TTypeInfo& type, std::uint32_t space, std::string_view name, const char* kind,
+                  bool note = true);
+    bool RegisterItemName(const TRecordInfo& cls, const TMemberInfo& m, std::string_view item, bool note = true);
     [[noreturn]] void Refuse(const std::string& message) const;
     [[noreturn]] void RefuseSealed(const TTypeInfo& type, const std::string& uri, std::string_view name) const;
     const TRecordInfo* Root(const TRecordInfo& r) const;
