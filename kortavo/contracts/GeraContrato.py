@@ -5,7 +5,8 @@
 # What it emits is built to cost the library's load little: each record's member table is a
 # constant array (`Membros()`), all descriptors of a unit live in one object built on first use
 # (one guard, one exit handler), type references are constant function pointers resolved when used,
-# and each namespace a registration names is built once at the top of its registration routine.
+# and the registrations are constant tables (types, item names, methods, parameters) that each
+# registry walks in one call, the namespaces given as indices into a list built from the settings.
 import argparse
 import sys
 
@@ -566,14 +567,6 @@ class Gen:
             return f"ns.Base + {cxx_string(head)} + ns.Cliente"
         return f"ns.Base + {cxx_string(path)}"
 
-    def ns_ref(self, path, used):
-        if path not in used:
-            used[path] = f"e{len(used)}"
-        return used[path]
-
-    def ns_decls(self, used):
-        return [f"    const std::string {var} = {self.ns_expr(path)};" for path, var in used.items()]
-
     def header(self):
         o = []
         o.append("// Generated from the contract's tables by GeraContrato.py: the types of the contract.")
@@ -846,54 +839,65 @@ class Gen:
             for helper in ("std::vector<std::string> Textos(", "Tabela& Todos() {"):
                 text = text.replace(helper, "[[maybe_unused]] " + helper, 1)
             return text
-        o.append("void RegistraTipos(rtl::TSoapRegistries& r, const Espacos& ns) {")
-        o.append("    auto& reg = r.Remotable;")
+        # The registrations are one constant table walked by one call: a row per type, element class
+        # and item name, in the order the journal shows them.
         used = {}
-        inicio = len(o)
+        rows = []
         for e in self.enums:
-            ext = f", {cxx_string(e.xml)}" if e.xml != e.name else ""
-            o.append(f"    reg.RegisterXSInfo(descritores::{e.name}(), {self.ns_ref(e.ns, used)}, "
-                     f"{cxx_string(e.name)}{ext});")
+            rows.append(self.type_row("Type", f"&rtl::TypeOf<&descritores::{e.name}>", e.ns, e.xml, used))
         for a in self.arrays:
-            ext = f", {cxx_string(a.xml)}" if a.xml != a.name else ""
-            o.append(f"    reg.RegisterXSInfo(descritores::{a.name}(), {self.ns_ref(a.ns, used)}, "
-                     f"{cxx_string(a.name)}{ext});")
+            rows.append(self.type_row("Type", f"&rtl::TypeOf<&descritores::{a.name}>", a.ns, a.xml, used))
         for t in self.streams:
-            ext = f", {cxx_string(t.xml)}" if t.xml != t.name else ""
-            o.append(f"    reg.RegisterXSInfo(descritores::{t.name}(), {self.ns_ref(t.ns, used)}, "
-                     f"{cxx_string(t.name)}{ext});")
+            rows.append(self.type_row("Type", f"&rtl::TypeOf<&descritores::{t.name}>", t.ns, t.xml, used))
         # The shared types are held by the unit that declares them: registered again, they find
         # themselves under the same identity and change nothing.
         for sh in self.unit.shared:
             u, d, kind = self.unit.local[sh.name]
             q = "::" + u.ns_cpp + "::"
             if kind == "record":
-                o.extend(self.record_registration(d, q, used))
+                rows.extend(self.record_rows(d, q, used))
             else:
-                ext = f", {cxx_string(d.xml)}" if d.xml != d.name else ""
-                o.append(f"    reg.RegisterXSInfo({q}descritores::{d.name}(), {self.ns_ref(d.ns, used)}, "
-                         f"{cxx_string(d.name)}{ext});")
+                rows.append(self.type_row("Type", f"&rtl::TypeOf<&{q}descritores::{d.name}>", d.ns, d.xml, used))
         for r in self.records:
-            o.extend(self.record_registration(r, "", used))
-        o[inicio:inicio] = self.ns_decls(used)
+            rows.extend(self.record_rows(r, self.q, used))
+        o.append("namespace {")
+        o.append("constexpr rtl::TTypeRow tipos[] = {")
+        o.extend(f"    {row}," for row in rows)
+        o.append("};")
+        o.append("} // namespace")
+        o.append("")
+        o.append("void RegistraTipos(rtl::TSoapRegistries& r, const Espacos& ns) {")
+        o.append(self.spaces_decl(used))
+        o.append("    r.Remotable.RegisterTypes(tipos, espacos);")
         o.append("}")
         o.append("")
         o.append(f"}} // namespace {self.ns_cpp}")
         return "\n".join(o) + "\n"
 
-    def record_registration(self, r, q, used):
-        o = []
-        ext = f", {cxx_string(r.xml)}" if r.xml != r.name else ""
-        o.append(f"    reg.RegisterXSClass({q}{r.name}::Info(), {self.ns_ref(r.ns, used)}, {cxx_string(r.name)}{ext});")
-        for m in r.members:
-            if m.item and m.item != "-":
-                external = cxx_string('[ArrayItemName="' + m.item + '"]')
-                o.append(f"    reg.RegisterExternalPropName({q}{r.name}::Info(), {cxx_string(m.name)}, {external});")
-        if r.element and not self.unit.elements:
-            ext = f", {cxx_string(r.xml)}" if r.xml != r.element else ""
-            o.append(f"    reg.RegisterXSClass({q}{r.element}::Info(), {self.ns_ref(r.ns, used)}, "
-                     f"{cxx_string(r.element)}{ext});")
+    def type_row(self, kind, type_fn, path, xml, used, member=0):
+        return (f"{{rtl::TTypeRowKind::{kind}, {self.space_index(path, used)}, {member}, {type_fn}, "
+                f"{cxx_string(xml)}}}")
+
+    def record_rows(self, r, q, used):
+        info = f"&rtl::TypeOf<&{q}{r.name}::Info>"
+        o = [self.type_row("Class", info, r.ns, r.xml, used)]
+        for k, m in enumerate(r.members):
+            if m.item:
+                o.append(self.type_row("ItemName", info, r.ns, m.item, used, k))
+        o.append(self.type_row("Class", f"&rtl::TypeOf<&{q}{r.element}::Info>", r.ns, r.xml, used))
         return o
+
+    def space_index(self, path, used):
+        # A namespace as its index into the list the registration routine builds from the settings.
+        if path not in used:
+            used[path] = len(used)
+        return used[path]
+
+    def spaces_decl(self, used):
+        if not used:
+            return "    const std::span<const std::string> espacos;"
+        items = ", ".join(self.ns_expr(path) for path in used)
+        return f"    const std::string espacos[] = {{{items}}};"
 
     def type_ptr(self, t):
         if t in WORDS:
@@ -995,24 +999,34 @@ class Gen:
 
     def ordered_types(self):
         # The types in the order the tables declare them: element classes, twins and arrays each
-        # where they stand, a record's item names right after it.
-        o = ["void RegistraTipos(rtl::TSoapRegistries& r, const Espacos& ns) {",
-             "    (void)ns; // a unit whose operations carry only type words registers no type",
-             "    [[maybe_unused]] auto& reg = r.Remotable;"]
+        # where they stand, a record's item names right after it; one constant table, one call.
         used = {}
-        inicio = len(o)
+        rows = []
         for kind, t in self.unit.order:
             if kind == "record":
-                o.extend(self.record_registration(t, "", used))
+                info = f"&rtl::TypeOf<&{self.q}{t.name}::Info>"
+                rows.append(self.type_row("Class", info, t.ns, t.xml, used))
+                for k, m in enumerate(t.members):
+                    if m.item and m.item != "-":
+                        rows.append(self.type_row("ItemName", info, t.ns, m.item, used, k))
             elif kind == "element":
-                ext = f", {cxx_string(t.xml)}" if t.xml != t.name else ""
-                o.append(f"    reg.RegisterXSClass({t.name}::Info(), {self.ns_ref(t.ns, used)}, "
-                         f"{cxx_string(t.name)}{ext});")
+                rows.append(self.type_row("Class", f"&rtl::TypeOf<&{self.q}{t.name}::Info>", t.ns, t.xml, used))
             else:
-                ext = f", {cxx_string(t.xml)}" if t.xml != t.name else ""
-                o.append(f"    reg.RegisterXSInfo(descritores::{t.name}(), {self.ns_ref(t.ns, used)}, "
-                         f"{cxx_string(t.name)}{ext});")
-        o[inicio:inicio] = self.ns_decls(used)
+                rows.append(self.type_row("Type", f"&rtl::TypeOf<&{self.q}descritores::{t.name}>", t.ns, t.xml,
+                                          used))
+        o = ["namespace {"]
+        if rows:
+            o.append("constexpr rtl::TTypeRow tipos[] = {")
+            o.extend(f"    {row}," for row in rows)
+            o.append("};")
+        else:
+            o.append("constexpr std::span<const rtl::TTypeRow> tipos;")
+        o.append("} // namespace")
+        o.append("")
+        o.append("void RegistraTipos(rtl::TSoapRegistries& r, const Espacos& ns) {")
+        o.append("    (void)ns; // a unit whose operations carry only type words registers no type")
+        o.append(self.spaces_decl(used))
+        o.append("    r.Remotable.RegisterTypes(tipos, espacos);")
         o.append("}")
         return o
 
@@ -1046,30 +1060,38 @@ class Gen:
         o.append("    }();")
         o.append("    return info;\n}")
         o.append("")
-        o.append("void RegistraInterface(rtl::TSoapRegistries& r, const Espacos& ns) {")
-        o.append(f"    const auto& intf = {name}::Info();")
-        o.append("    auto& inv = r.Invokable;")
-        o.append('    inv.RegisterInterface(intf, ns.Alvo, "utf-8");')
-        o.append(f'    inv.RegisterDefaultSOAPAction(intf, ns.Alvo + {cxx_string(name + "/%operationName%")});')
-        o.append("    inv.RegisterInvokeOptions(intf, rtl::ioDocument | rtl::ioLiteral);")
-        o.append('    const std::string retorno = ns.Base + "RUD.WebService";')
+        # The method and parameter information as constant tables, registered with the interface by
+        # one call: a method row per operation, then its parameters' rows and its return element's.
         used = {}
-        inicio = len(o)
+        retorno = self.space_index("RUD.WebService", used)
+        params, methods = [], []
         for op in self.ops:
-            res = cxx_string(op.name + "Result")
-            external = cxx_string(op.name) if self.interface[3] else '""'
-            o.append(f'    inv.RegisterMethodInfo(intf, {cxx_string(op.name)}, {external}, {res}, '
-                     f"rtl::mfOptional | rtl::mfNillable);")
+            first = len(params)
             for p in op.params:
                 if p.flags == "unregistered":
                     continue
                 fl = "rtl::mfNillable" if p.flags == "nillable" else "rtl::mfNone"
                 item = cxx_string(p.item) if p.item != "-" else '""'
-                o.append(f"    inv.RegisterParamInfo(intf, {cxx_string(op.name)}, {cxx_string(p.name)}, \"\", "
-                         f"{self.ns_ref(p.ns, used)}, {item}, {fl});")
-            o.append(f'    inv.RegisterParamInfo(intf, {cxx_string(op.name)}, {res}, "", retorno, "", '
-                     f"rtl::mfNillable);")
-        o[inicio:inicio] = self.ns_decls(used)
+                params.append(f"{{{cxx_string(p.name)}, {self.space_index(p.ns, used)}, {fl}, {item}}}")
+            params.append(f'{{{cxx_string(op.name + "Result")}, {retorno}, rtl::mfNillable, ""}}')
+            external = cxx_string(op.name) if self.interface[3] else '""'
+            methods.append(f"{{{cxx_string(op.name)}, {external}, {cxx_string(op.name + 'Result')}, "
+                           f"rtl::mfOptional | rtl::mfNillable, {first}, {len(params) - first}}}")
+        o.append("namespace {")
+        o.append("constexpr rtl::TParamRow parametros[] = {")
+        o.extend(f"    {row}," for row in params)
+        o.append("};")
+        o.append("constexpr rtl::TMethodRow metodos[] = {")
+        o.extend(f"    {row}," for row in methods)
+        o.append("};")
+        o.append(f"constexpr rtl::TInterfaceTable interface_{{{cxx_string(name)}, {cxx_string(self.interface[2])}, "
+                 f"&{name}::Info, metodos, parametros}};")
+        o.append("} // namespace")
+        o.append("")
+        o.append("void RegistraInterface(rtl::TSoapRegistries& r, const Espacos& ns) {")
+        o.append(self.spaces_decl(used))
+        o.append(f'    r.Invokable.RegisterInterface(interface_, espacos, ns.Alvo, "utf-8", '
+                 f'ns.Alvo + {cxx_string(name + "/%operationName%")}, rtl::ioDocument | rtl::ioLiteral);')
         o.append("}")
         return "\n".join(o)
 

@@ -147,11 +147,80 @@ std::string_view TRegistrationJournal::Unit(const std::string& unit) {
     return texts_.emplace_back(unit);
 }
 
+namespace {
+
+// A run of type rows as the journal keeps it, in its arena.
+struct TRun {
+    std::span<const TTypeRow> Rows;
+    std::span<const std::string_view> Spaces;
+    std::span<const std::uint64_t> Marks;
+};
+
+// A note of a run carries the run's address in its first part.
+std::string_view Carry(const void* p) {
+    return {static_cast<const char*>(p), 0};
+}
+
+void ExpandRows(const TRun& run, const std::string& unit, std::vector<TJournalEntry>& out) {
+    for (std::size_t i = 0; i < run.Rows.size(); ++i) {
+        if ((run.Marks[i / 64] & (std::uint64_t{1} << (i % 64))) == 0) continue;
+        const TTypeRow& row = run.Rows[i];
+        const TTypeInfo& type = row.Type();
+        if (row.Kind == TTypeRowKind::ItemName) {
+            const auto& cls = static_cast<const TRecordInfo&>(type);
+            out.push_back({"itemname",
+                           cls.Name + "." + std::string(cls.Members[row.Member].Name) + " = " + std::string(row.Name),
+                           unit});
+        } else {
+            out.push_back({row.Kind == TTypeRowKind::Class ? "class" : "type",
+                           "{" + std::string(run.Spaces[row.Space]) + "}" + std::string(row.Name) + " = " + type.Name,
+                           unit});
+        }
+    }
+}
+
+void ExpandMethods(const TInterfaceTable& t, const std::string& unit, std::vector<TJournalEntry>& out) {
+    const std::string intf(t.Name);
+    for (const TMethodRow& m : t.Methods) {
+        const std::string method = intf + "." + std::string(m.Name);
+        out.push_back({"method", method, unit});
+        for (const TParamRow& p : t.Params.subspan(m.FirstParam, m.ParamCount))
+            out.push_back({"param", method + "." + std::string(p.Name), unit});
+    }
+}
+
+} // namespace
+
+void TRegistrationJournal::NoteRows(std::string_view unit, std::span<const TTypeRow> rows,
+                                    std::span<const std::string_view> spaces, std::span<const std::uint64_t> marks) {
+    std::lock_guard lock(mutex_);
+    std::pmr::polymorphic_allocator<> a(&arena_);
+    auto* s = a.allocate_object<std::string_view>(spaces.size());
+    std::uninitialized_copy(spaces.begin(), spaces.end(), s);
+    auto* m = a.allocate_object<std::uint64_t>(marks.size());
+    std::uninitialized_copy(marks.begin(), marks.end(), m);
+    const TRun* run = a.new_object<TRun>(TRun{rows, {s, spaces.size()}, {m, marks.size()}});
+    notes_.push_back({"", unit, TForm::TypeRows, Carry(run), {}, {}});
+}
+
+void TRegistrationJournal::NoteMethods(std::string_view unit, const TInterfaceTable& table) {
+    std::lock_guard lock(mutex_);
+    notes_.push_back({"", unit, TForm::MethodRows, Carry(&table), {}, {}});
+}
+
 std::vector<TJournalEntry> TRegistrationJournal::Entries() const {
     std::lock_guard lock(mutex_);
     std::vector<TJournalEntry> out;
     out.reserve(notes_.size());
     for (const auto& n : notes_) {
+        if (n.Form == TForm::TypeRows) {
+            ExpandRows(*reinterpret_cast<const TRun*>(n.A.data()), std::string(n.Unit), out);
+            continue;
+        }
+        if (n.Form == TForm::MethodRows) {
+            ExpandMethods(*reinterpret_cast<const TInterfaceTable*>(n.A.data()), std::string(n.Unit), out);
+            continue;
+        }
         std::string id;
         const std::string a(n.A), b(n.B), c(n.C);
         switch (n.Form) {
@@ -173,6 +242,9 @@ std::vector<TJournalEntry> TRegistrationJournal::Entries() const {
         case TForm::Spaced:
             id = a + " " + b;
             break;
+        case TForm::TypeRows:
+        case TForm::MethodRows:
+            break; // expanded above
         }
         out.push_back({n.Kind, std::move(id), std::string(n.Unit)});
     }
@@ -254,6 +326,11 @@ std::optional<std::string_view> RepeatedMember(std::span<const TMemberInfo> memb
 
 TRegistrationJournal::TRegistrationJournal() = default;
 
+// Constant work per identity: a load hashes one per type it registers.
+std::size_t TRemotableClassRegistry::TKeyHash::operator()(const TKey& k) const noexcept {
+    return NameHash(k.Name) ^ (std::size_t{k.Space} * 0x9E3779B97F4A7C15ull);
+}
+
 TRemotableClassRegistry::TRemotableClassRegistry(TRegistrationJournal& journal) : journal_(journal) {
     byIdentity_.reserve(1024);
     identityOf_.reserve(1024);
@@ -296,16 +373,15 @@ TXMLIdentity TRemotableClassRegistry::Identity(const THeld& h) const {
 
 void TRemotableClassRegistry::RegisterXSClass(const TRecordInfo& cls, const std::string& uri,
                                               std::string_view name, std::string_view externalName) {
-    {
-        std::lock_guard lock(mutex_);
-        // An element class shares its record's table, checked when the record was registered.
-        const bool checked = cls.ElementOf != nullptr && cls.ElementOf->Members.data() == cls.Members.data() &&
-                             identityOf_.count(cls.ElementOf) != 0;
-        if (!checked && identityOf_.count(&cls) == 0)
-            if (const auto twice = RepeatedMember(cls.Members))
-                Refuse("A classe " + cls.Name + " declara o membro " + std::string(*twice) + " duas vezes.");
-    }
-    Register(cls, uri, externalName.empty() ? name : externalName, "class");
+    std::lock_guard lock(mutex_);
+    // An element class shares its record's table, checked when the record was registered.
+    const bool checked = cls.ElementOf != nullptr && cls.ElementOf->Members.data() == cls.Members.data() &&
+                         identityOf_.count(cls.ElementOf) != 0;
+    if (!checked && identityOf_.count(&cls) == 0)
+        if (const auto twice = RepeatedMember(cls.Members))
+            Refuse("A classe " + cls.Name + " declara o membro " + std::string(*twice) + " duas vezes.");
+    if (sealed_) RefuseSealed(cls, uri, externalName.empty() ? name : externalName);
+    Register(cls, Space(uri), externalName.empty() ? name : externalName, "class");
 }
 
 void TRemotableClassRegistry::RegisterXSInfo(const TTypeInfo& type, const std::string& uri, std::string_view name,
@@ -325,7 +401,60 @@ void TRemotableClassRegistry::RegisterXSInfo(const TTypeInfo& type, const std::s
                 if (texts[i] == texts[j])
                     Refuse("A enumeração " + type.Name + " repete o texto \"" + texts[i] + "\".");
     }
-    Register(type, uri, externalName.empty() ? name : externalName, "type");
+    std::lock_guard lock(mutex_);
+    if (sealed_) RefuseSealed(type, uri, externalName.empty() ? name : externalName);
+    Register(type, Space(uri), externalName.empty() ? name : externalName, "type");
+}
+
+void TRemotableClassRegistry::RegisterTypes(std::span<const TTypeRow> rows, std::span<const std::string> spaces) {
+    std::lock_guard lock(mutex_);
+    // The generator refused repeated members, repeated texts and item names of non-arrays, so the
+    // rows skip those scans; every rule between units (identities held, twins, repeats) applies.
+    std::array<std::uint32_t, 64> index{};
+    std::array<std::string_view, 64> interned{};
+    if (spaces.size() > index.size()) Refuse("Registro recusado: uma tabela de tipos com espaços demais.");
+    for (std::size_t i = 0; i < spaces.size(); ++i) {
+        index[i] = Space(spaces[i]);
+        interned[i] = spaces_[index[i]];
+    }
+    // The journal takes the run once, with a mark per row that registered something, also when a
+    // row is refused: the rows before it stand.
+    std::vector<std::uint64_t> marks((rows.size() + 63) / 64);
+    struct TNoteRun {
+        TRegistrationJournal& Journal;
+        std::string_view Unit;
+        std::span<const TTypeRow> Rows;
+        std::span<const std::string_view> Spaces;
+        const std::vector<std::uint64_t>& Marks;
+        ~TNoteRun() { Journal.NoteRows(Unit, Rows, Spaces, Marks); }
+    } note{journal_, unit_, rows, {interned.data(), spaces.size()}, marks};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const TTypeRow& row = rows[i];
+        const TTypeInfo& type = row.Type();
+        if (sealed_) RefuseSealed(type, spaces[row.Space], row.Name);
+        bool registered = false;
+        switch (row.Kind) {
+        case TTypeRowKind::Class:
+            registered = Register(type, index[row.Space], row.Name, "class", false);
+            break;
+        case TTypeRowKind::Type:
+            registered = Register(type, index[row.Space], row.Name, "type", false);
+            break;
+        case TTypeRowKind::ItemName: {
+            const auto& cls = static_cast<const TRecordInfo&>(type);
+            if (identityOf_.find(&cls) != identityOf_.end())
+                registered = RegisterItemName(cls, cls.Members[row.Member], row.Name, false);
+            break;
+        }
+        }
+        if (registered) marks[i / 64] |= std::uint64_t{1} << (i % 64);
+    }
+}
+
+void TRemotableClassRegistry::RefuseSealed(const TTypeInfo& type, const std::string& uri,
+                                           std::string_view name) const {
+    Refuse("Registro recusado: os registros já foram fechados (" + KindWord(type) + " " + type.Name + " como {" +
+           uri + "}" + std::string(name) + ").");
 }
 
 bool TRemotableClassRegistry::SameType(const TTypeInfo* a, const TTypeInfo* b) const {
@@ -360,16 +489,11 @@ bool TRemotableClassRegistry::SameShape(const TTypeInfo& a, const TTypeInfo& b) 
     return false;
 }
 
-void TRemotableClassRegistry::Register(const TTypeInfo& type, const std::string& uri, std::string_view name,
-                                       const char* kind) {
-    std::lock_guard lock(mutex_);
-    const auto text = [&] { return "{" + uri + "}" + std::string(name); };
-    if (sealed_)
-        Refuse("Registro recusado: os registros já foram fechados (" + KindWord(type) + " " + type.Name +
-               " como " + text() + ").");
-    const std::uint32_t space = Space(uri);
+bool TRemotableClassRegistry::Register(const TTypeInfo& type, std::uint32_t space, std::string_view name,
+                                       const char* kind, bool note) {
+    const auto text = [&] { return "{" + spaces_[space] + "}" + std::string(name); };
     if (const auto held = identityOf_.find(&type); held != identityOf_.end()) {
-        if (held->second->Space == space && held->second->Name == name) return; // repeated as it stands
+        if (held->second->Space == space && held->second->Name == name) return false; // repeated as it stands
         Refuse("Registro recusado: " + KindWord(type) + " " + type.Name + " já está registrada como " +
                Identity(*held->second).Text() + " e não pode ser registrada também como " + text() + ".");
     }
@@ -387,7 +511,8 @@ void TRemotableClassRegistry::Register(const TTypeInfo& type, const std::string&
         byIdentity_.emplace(TKey{space, h->Name}, &type);
     }
     identityOf_.emplace(&type, h);
-    journal_.Note(kind, unit_, TRegistrationJournal::TForm::Identity, spaces_[space], h->Name, type.Name);
+    if (note) journal_.Note(kind, unit_, TRegistrationJournal::TForm::Identity, spaces_[space], h->Name, type.Name);
+    return true;
 }
 
 void TRemotableClassRegistry::RegisterExternalPropName(const TRecordInfo& cls, std::string_view member,
@@ -407,14 +532,20 @@ void TRemotableClassRegistry::RegisterExternalPropName(const TRecordInfo& cls, s
     if (m->Type()->Kind != TTypeKind::Array)
         Refuse("Nome de item recusado: " + cls.Name + "." + memberText + " não é um array (" + m->Type()->Name +
                ").");
-    const auto key = std::make_pair(&cls, m->Name);
+    RegisterItemName(cls, *m, *item);
+}
+
+bool TRemotableClassRegistry::RegisterItemName(const TRecordInfo& cls, const TMemberInfo& m, std::string_view item,
+                                               bool note) {
+    const auto key = std::make_pair(&cls, m.Name);
     if (const auto held = itemNames_.find(key); held != itemNames_.end()) {
-        if (held->second == *item) return;
-        Refuse("Nome de item recusado: " + cls.Name + "." + memberText + " já tem o nome de item \"" +
-               std::string(held->second) + "\", não \"" + std::string(*item) + "\".");
+        if (held->second == item) return false;
+        Refuse("Nome de item recusado: " + cls.Name + "." + std::string(m.Name) + " já tem o nome de item \"" +
+               std::string(held->second) + "\", não \"" + std::string(item) + "\".");
     }
-    const auto placed = itemNames_.emplace(key, *item).first;
-    journal_.Note("itemname", unit_, TRegistrationJournal::TForm::Item, cls.Name, m->Name, placed->second);
+    const auto placed = itemNames_.emplace(key, item).first;
+    if (note) journal_.Note("itemname", unit_, TRegistrationJournal::TForm::Item, cls.Name, m.Name, placed->second);
+    return true;
 }
 
 void TRemotableClassRegistry::Seal() {
@@ -481,15 +612,43 @@ void TInvokableClassRegistry::Refuse(const std::string& message) const {
     throw ERegistrationError(message);
 }
 
+// The entry of an interface, made from its table when a table registered it and nobody asked yet.
+TInterfaceEntry* TInvokableClassRegistry::Located(const TInterfaceInfo& intf) const {
+    if (const auto it = entries_.find(&intf); it != entries_.end()) return &it->second;
+    for (auto& p : pending_) {
+        if (p.Made != nullptr || p.Table->GUID != intf.GUID || &p.Table->Info() != &intf) continue;
+        TInterfaceEntry e;
+        e.Info = &intf;
+        e.Namespace = p.Namespace;
+        e.Encoding = p.Encoding;
+        e.SOAPActionPattern = p.SOAPAction;
+        e.SOAPActionRegistered = true;
+        e.Options = p.Options;
+        for (const TMethodRow& row : p.Table->Methods) {
+            TMethodInfo m;
+            m.ExternalName = row.ExternalName;
+            m.ReturnName = row.ReturnName;
+            m.ReturnFlags = row.ReturnFlags;
+            for (const TParamRow& q : p.Table->Params.subspan(row.FirstParam, row.ParamCount))
+                m.Params.emplace(std::string(q.Name),
+                                 TParamInfo{{}, std::string(p.Spaces[q.Space]), std::string(q.ItemName), q.Flags});
+            e.Methods.emplace(std::string(row.Name), std::move(m));
+        }
+        p.Made = &entries_.emplace(&intf, std::move(e)).first->second;
+        return p.Made;
+    }
+    return nullptr;
+}
+
 TInterfaceEntry& TInvokableClassRegistry::Entry(const TInterfaceInfo& intf, const char* what) {
     if (sealed_)
         Refuse(std::string("Registro recusado: os registros já foram fechados (") + what + " de " +
                intf.Name + ").");
-    const auto it = entries_.find(&intf);
-    if (it == entries_.end())
+    TInterfaceEntry* e = Located(intf);
+    if (e == nullptr)
         Refuse(std::string("Registro recusado: ") + what + " da interface " + intf.Name +
                ", que não foi registrada.");
-    return it->second;
+    return *e;
 }
 
 // Method and parameter information come in runs per operation: the last one found is tried first
@@ -510,22 +669,52 @@ void TInvokableClassRegistry::RegisterInterface(const TInterfaceInfo& intf, cons
                                                 const std::string&) {
     std::lock_guard lock(mutex_);
     if (sealed_) Refuse("Registro recusado: os registros já foram fechados (interface " + intf.Name + ").");
-    if (const auto it = entries_.find(&intf); it != entries_.end()) {
-        if (it->second.Namespace == ns && it->second.Encoding == encoding) return;
-        Refuse("Registro recusado: a interface " + intf.Name + " já está registrada em " +
-               it->second.Namespace + " (" + it->second.Encoding + "), não em " + ns + " (" + encoding +
-               ").");
+    if (const TInterfaceEntry* held = Located(intf)) {
+        if (held->Namespace == ns && held->Encoding == encoding) return;
+        Refuse("Registro recusado: a interface " + intf.Name + " já está registrada em " + held->Namespace + " (" +
+               held->Encoding + "), não em " + ns + " (" + encoding + ").");
     }
     if (const auto g = byGUID_.find(intf.GUID); g != byGUID_.end())
         Refuse("Registro recusado: a interface " + intf.Name + " tem o identificador " + intf.GUID +
-               ", que já é da interface " + g->second->Name + ".");
+               ", que já é da interface " + g->second + ".");
     TInterfaceEntry e;
     e.Info = &intf;
     e.Namespace = ns;
     e.Encoding = encoding;
     const auto placed = entries_.emplace(&intf, std::move(e)).first;
-    byGUID_.emplace(intf.GUID, &intf);
+    byGUID_.emplace(intf.GUID, intf.Name);
     journal_.Note("interface", unit_, TRegistrationJournal::TForm::Spaced, intf.Name, placed->second.Namespace);
+}
+
+void TInvokableClassRegistry::RegisterInterface(const TInterfaceTable& table, std::span<const std::string> spaces,
+                                                const std::string& ns, const std::string& encoding,
+                                                const std::string& soapAction, unsigned options) {
+    std::lock_guard lock(mutex_);
+    const std::string name(table.Name);
+    if (sealed_) Refuse("Registro recusado: os registros já foram fechados (interface " + name + ").");
+    for (const auto& p : pending_)
+        if (p.Table == &table) {
+            if (p.Namespace == ns && p.Encoding == encoding && p.SOAPAction == soapAction && p.Options == options)
+                return;
+            Refuse("Registro recusado: a interface " + name + " já está registrada em " + p.Namespace + " (" +
+                   p.Encoding + "), não em " + ns + " (" + encoding + ").");
+        }
+    if (const auto g = byGUID_.find(table.GUID); g != byGUID_.end())
+        Refuse("Registro recusado: a interface " + name + " tem o identificador " + std::string(table.GUID) +
+               ", que já é da interface " + g->second + ".");
+    TPending& p = pending_.emplace_back(TPending{&table, ns, encoding, soapAction, options, {}});
+    p.Spaces.reserve(spaces.size());
+    for (const auto& s : spaces)
+        p.Spaces.push_back(spaces_.emplace_back(s));
+    byGUID_.emplace(std::string(table.GUID), name);
+    // The journal reads as if each piece had been registered by its own call.
+    journal_.Note("interface", unit_, TRegistrationJournal::TForm::Spaced, table.Name, p.Namespace);
+    if (!p.SOAPAction.empty())
+        journal_.Note("soapaction", unit_, TRegistrationJournal::TForm::Spaced, table.Name, p.SOAPAction);
+    if (p.Options != ioDefault)
+        journal_.Note("options", unit_, TRegistrationJournal::TForm::Spaced, table.Name,
+                      (p.Options & ioDocument) ? "document" : "rpc");
+    journal_.NoteMethods(unit_, table);
 }
 
 void TInvokableClassRegistry::RegisterDefaultSOAPAction(const TInterfaceInfo& intf,
@@ -617,14 +806,15 @@ bool TInvokableClassRegistry::Sealed() const {
 
 const TInterfaceEntry* TInvokableClassRegistry::Find(const TInterfaceInfo& intf) const {
     std::lock_guard lock(mutex_);
-    const auto it = entries_.find(&intf);
-    return it == entries_.end() ? nullptr : &it->second;
+    return Located(intf);
 }
 
 const TInterfaceEntry* TInvokableClassRegistry::FindByName(std::string_view name) const {
     std::lock_guard lock(mutex_);
     for (const auto& [info, entry] : entries_)
         if (info->Name == name) return &entry;
+    for (const auto& p : pending_)
+        if (p.Table->Name == name) return Located(p.Table->Info());
     return nullptr;
 }
 

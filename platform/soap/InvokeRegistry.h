@@ -472,6 +472,9 @@ struct TJournalEntry {
     friend bool operator==(const TJournalEntry&, const TJournalEntry&) = default;
 };
 
+struct TTypeRow;
+struct TInterfaceTable;
+
 // Entries are kept as views of what the registries hold and made into text only when read, so a
 // registration at load builds no text.
 class TRegistrationJournal {
@@ -481,9 +484,15 @@ public:
     std::vector<TJournalEntry> Entries() const;
 
     // The shape of an entry's identity from its parts A, B, C.
-    enum class TForm : std::uint8_t { Text, Identity, Item, Dotted2, Dotted3, Spaced };
+    enum class TForm : std::uint8_t { Text, Identity, Item, Dotted2, Dotted3, Spaced, TypeRows, MethodRows };
     void Note(const char* kind, std::string_view unit, TForm form, std::string_view a, std::string_view b,
               std::string_view c = {});
+    // A run of a type table's rows, read as one entry per row that registered something (`marks`,
+    // a bit per row), each as its own registry call would have noted it; `spaces` as interned.
+    void NoteRows(std::string_view unit, std::span<const TTypeRow> rows, std::span<const std::string_view> spaces,
+                  std::span<const std::uint64_t> marks);
+    // An interface table's method and parameter information, read as an entry per row.
+    void NoteMethods(std::string_view unit, const TInterfaceTable& table);
     // A unit's name kept for the life of the journal.
     std::string_view Unit(const std::string& unit);
 
@@ -492,13 +501,55 @@ private:
         const char* Kind;
         std::string_view Unit;
         TForm Form;
-        std::string_view A, B, C;
+        std::string_view A, B, C; // of a run of rows: A holds the run's address
     };
     mutable std::mutex mutex_;
     // A note per registration, never removed: in blocks of one arena, touched once, freed at unload.
     std::pmr::monotonic_buffer_resource arena_{32 * 1024};
     std::pmr::deque<TNote> notes_{&arena_};
     std::deque<std::string> texts_; // units and whole texts the notes point at
+};
+
+// ---- constant registration tables ----------------------------------------------------------------
+
+// A generated contract unit registers with one call per registry, handing over constant tables the
+// generator has already checked (names, members, item names): nothing is built for a row at load but
+// the registry's own entry. Namespaces are settings, so a row names one by its index into the list the
+// unit builds at load.
+enum class TTypeRowKind : std::uint8_t { Class, Type, ItemName };
+
+struct TTypeRow {
+    TTypeRowKind Kind;
+    std::uint8_t Space;                // index into the unit's namespaces
+    std::uint16_t Member = 0;          // an item name's member, by index in the record's table
+    const TTypeInfo& (*Type)();        // the descriptor (for an item name: the record's)
+    std::string_view Name;             // the XML name (for an item name: the item's XML name)
+};
+
+struct TParamRow {
+    std::string_view Name; // the parameter, or the return element
+    std::uint8_t Space;    // index into the unit's namespaces
+    unsigned Flags = mfNone;
+    std::string_view ItemName = {};
+};
+
+struct TMethodRow {
+    std::string_view Name;
+    std::string_view ExternalName;
+    std::string_view ReturnName;
+    unsigned ReturnFlags;
+    std::uint16_t FirstParam; // its rows in the interface table's parameters, in order
+    std::uint16_t ParamCount;
+};
+
+// An interface with its method and parameter information. The declaration (`Info`) is only built
+// when a client first asks for the interface, not at load.
+struct TInterfaceTable {
+    std::string_view Name;
+    std::string_view GUID;
+    const TInterfaceInfo& (*Info)();
+    std::span<const TMethodRow> Methods;
+    std::span<const TParamRow> Params;
 };
 
 // ---- the registries ----------------------------------------------------------------------------
@@ -522,6 +573,8 @@ public:
     // An array type or enumeration.
     void RegisterXSInfo(const TTypeInfo& type, const std::string& uri, std::string_view name,
                         std::string_view externalName = {});
+    // A unit's types in registration order: the same rules as one call per row, under one lock.
+    void RegisterTypes(std::span<const TTypeRow> rows, std::span<const std::string> spaces);
     // The item name of an array member: externalName in the form "[ArrayItemName=\"Veiculo\"]".
     void RegisterExternalPropName(const TRecordInfo& cls, std::string_view member, std::string_view externalName);
     void Seal();
@@ -547,12 +600,14 @@ private:
         friend bool operator==(const TKey&, const TKey&) = default;
     };
     struct TKeyHash {
-        std::size_t operator()(const TKey& k) const noexcept {
-            return std::hash<std::string_view>()(k.Name) ^ (std::size_t{k.Space} * 0x9E3779B97F4A7C15ull);
-        }
+        std::size_t operator()(const TKey& k) const noexcept;
     };
-    void Register(const TTypeInfo& type, const std::string& uri, std::string_view name, const char* kind);
-    void Refuse(const std::string& message) const;
+    // Both true when they registered something, which they journal unless `note` is false.
+    bool Register(const TTypeInfo& type, std::uint32_t space, std::string_view name, const char* kind,
+                  bool note = true);
+    bool RegisterItemName(const TRecordInfo& cls, const TMemberInfo& m, std::string_view item, bool note = true);
+    [[noreturn]] void Refuse(const std::string& message) const;
+    [[noreturn]] void RefuseSealed(const TTypeInfo& type, const std::string& uri, std::string_view name) const;
     const TRecordInfo* Root(const TRecordInfo& r) const;
     std::uint32_t Space(const std::string& uri);
     std::optional<std::uint32_t> KnownSpace(const std::string& uri) const;
@@ -591,6 +646,10 @@ public:
     void RegisterParamInfo(const TInterfaceInfo& intf, std::string_view method, std::string_view param,
                            std::string_view externalName, const std::string& ns, std::string_view itemName = {},
                            unsigned flags = mfNone);
+    // A generated interface with its SOAP action, options and the method and parameter information of
+    // its table, journaled in table order; the entry is made from the table when first asked for.
+    void RegisterInterface(const TInterfaceTable& table, std::span<const std::string> spaces, const std::string& ns,
+                           const std::string& encoding, const std::string& soapAction, unsigned options);
     void Seal();
     bool Sealed() const;
 
@@ -602,6 +661,15 @@ public:
     std::string SOAPAction(const TInterfaceInfo& intf, const std::string& operation) const;
 
 private:
+    // A table registered; its entry is made when first asked for.
+    struct TPending {
+        const TInterfaceTable* Table;
+        std::string Namespace, Encoding, SOAPAction;
+        unsigned Options;
+        std::vector<std::string_view> Spaces; // interned in spaces_
+        TInterfaceEntry* Made = nullptr;
+    };
+    TInterfaceEntry* Located(const TInterfaceInfo& intf) const;
     TInterfaceEntry& Entry(const TInterfaceInfo& intf, const char* what);
     const TOperationDecl* Operation(const TInterfaceInfo& intf, std::string_view method);
     void Refuse(const std::string& message) const;
@@ -610,8 +678,10 @@ private:
     mutable std::mutex mutex_;
     std::string_view unit_;
     bool sealed_ = false;
-    std::map<const TInterfaceInfo*, TInterfaceEntry> entries_;
-    std::map<std::string, const TInterfaceInfo*> byGUID_;
+    mutable std::map<const TInterfaceInfo*, TInterfaceEntry> entries_;
+    mutable std::deque<TPending> pending_;
+    std::deque<std::string> spaces_;
+    std::map<std::string, std::string, std::less<>> byGUID_; // GUID -> interface name
     const TOperationDecl* lastOp_ = nullptr;
 };
 

@@ -55,12 +55,13 @@ TEST(GeradorCompartilhado, SharedTypesAreReferencedNotDeclaredAgain) {
     EXPECT_EQ(h.find("class Chave2 "), std::string::npos) << "no second declaration";
     EXPECT_NE(h.find("using Fluxo = rtl::TByteDynArray;"), std::string::npos);
     // Registered again under the earlier unit's identity, with its descriptors.
-    EXPECT_NE(cpp.find("reg.RegisterXSClass(::base::Chave2::Info(), "), std::string::npos) << cpp;
-    EXPECT_NE(cpp.find("reg.RegisterXSInfo(descritores::Fluxo(), "), std::string::npos) << cpp;
+    EXPECT_NE(cpp.find(", &rtl::TypeOf<&::base::Chave2::Info>, \"Chave\"}"), std::string::npos) << cpp;
+    EXPECT_NE(cpp.find("{rtl::TTypeRowKind::Type, 0, 0, &rtl::TypeOf<&descritores::Fluxo>, "), std::string::npos)
+        << cpp;
     // Its own identifier, and the operation's own name as its external name.
     EXPECT_NE(cpp.find("{1F0E2D3C-4B5A-4968-8776-A5B4C3D2E1F0}"), std::string::npos);
-    EXPECT_NE(cpp.find("inv.RegisterMethodInfo(intf, \"Envia\", \"Envia\", "), std::string::npos) << cpp;
-    EXPECT_NE(cpp.find("\"arquivo\", \"\", e1, \"\", rtl::mfNone"), std::string::npos) << cpp;
+    EXPECT_NE(cpp.find("{\"Envia\", \"Envia\", \"EnviaResult\", "), std::string::npos) << cpp;
+    EXPECT_NE(cpp.find("{\"arquivo\", 2, rtl::mfNone, \"\"}"), std::string::npos) << cpp;
 }
 
 TEST(GeradorCompartilhado, EachFaultIsRefusedWithItsFileAndLine) {
