@@ -61,8 +61,10 @@ void DemoContratos(Demonstracao& d) {
         Contagem& c = porUnidade[e.Unit];
         if (e.Kind == "interface") {
             ++c.interfaces;
-        } else if (e.Kind == "method") {
-            ++c.operacoes;
+            // Operations as the interface declares them: not every contract registers method
+            // information for each.
+            const auto* entrada = registros->Invokable.FindByName(e.Identity.substr(0, e.Identity.find(' ')));
+            if (entrada != nullptr) c.operacoes += static_cast<int>(entrada->Info->Operations.size());
         } else if (e.Kind == "class") {
             ++c.classes;
         } else if (e.Kind == "itemname") {

@@ -55,6 +55,10 @@ TEST_F(AuditHostRun, FirstRunCreatesTheDatabaseAndWalksEveryStepInOrder) {
         "*BDE*LANGUAGE = 3",
         "idioma da biblioteca: 3 (inglês)",
         "Contratos SOAP registrados na carga da biblioteca",
+        "WSIntegracaoRavex: 3 interface(s), 49 operações, 35 classes de registro, 16 arrays, 0 enumerações, 6 "
+        "nomes de item",
+        "WSIntegracaoSafeTrace: 1 interface(s), 1 operações, 0 classes de registro, 0 arrays, 0 enumerações, 0 "
+        "nomes de item",
         "WSCargas: 1 interface(s), 101 operações, 468 classes de registro, 89 arrays, 91 enumerações, 117 "
         "nomes "
         "de item",
@@ -64,6 +68,14 @@ TEST_F(AuditHostRun, FirstRunCreatesTheDatabaseAndWalksEveryStepInOrder) {
         "item",
         "WSMDFe: 1 interface(s), 11 operações, 20 classes de registro, 4 arrays, 1 enumerações, 9 nomes de "
         "item",
+        "InvoiceCareServices1: 1 interface(s), 2 operações, 0 classes de registro, 0 arrays, 0 enumerações, 0 "
+        "nomes de item",
+        "WS_MDE: 1 interface(s), 9 operações, 1 classes de registro, 1 arrays, 0 enumerações, 0 nomes de item",
+        "U_RoterizacaoVisilogWS: 1 interface(s), 3 operações, 0 classes de registro, 0 arrays, 0 enumerações, 0 "
+        "nomes de item",
+        "WS_PamCard: 1 interface(s), 1 operações, 2 classes de registro, 1 arrays, 0 enumerações, 1 nomes de item",
+        "U_AverbacaoSeguroATM: 1 interface(s), 7 operações, 0 classes de registro, 0 arrays, 0 enumerações, 0 "
+        "nomes de item",
         "Consulta de cadastro na Sefaz (TF_SEFAZ)",
         "Ex_F_DigitacaoPedido",
         "ex_impressao_certificado_sanitario_avulso_quenlivaro: impresso",
