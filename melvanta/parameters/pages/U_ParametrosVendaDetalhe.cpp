@@ -146,6 +146,7 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(rtl::TComponent* owner) : T
     PageControl1 = Cria<rtl::TPageControl>(this, "PageControl1", this);
     PageControl1->SetAlign(rtl::alClient);
     MontaPaginas();
+    MontaComponentesRegras();
     mmDados = Controle<rtl::TDBMemo>("mmDados");
     DBEdit4 = Controle<rtl::TDBEdit>("DBEdit4");
     PageControl4 = Controle<rtl::TPageControl>("PageControl4");
@@ -170,6 +171,8 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(rtl::TComponent* owner) : T
 TF_ParametrosVendaDetalhe::~TF_ParametrosVendaDetalhe() {
     DS_Empresa.reset();
     Q_Empresa.reset();
+    DS_ClientesSafeTrace.reset();
+    Q_ClientesSafeTrace.reset();
     DS_VolumeProduto.reset();
     Q_VolumeProduto.reset();
     if (F_ParametrosVendaDetalhe == this) F_ParametrosVendaDetalhe = nullptr;

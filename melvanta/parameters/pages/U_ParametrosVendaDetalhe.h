@@ -50,6 +50,9 @@ public:
     rtl::TcxGridDBTableView* cxVolumeProdutoDBTableView1 = nullptr;
     std::unique_ptr<rtl::TFDQuery> Q_ContaContabil;
     std::unique_ptr<rtl::TFDQuery> Q_ContaContabilAnt;
+    // Participating customers of the Safe Trace integration (read by the save's rules too).
+    std::unique_ptr<rtl::TFDQuery> Q_ClientesSafeTrace;
+    std::unique_ptr<rtl::TDataSource> DS_ClientesSafeTrace;
 
     int plano_contas_unificado = 0;
     int permite_enderecar_camara = 0;
@@ -143,6 +146,7 @@ private:
     void MontaPaginas();
     void MontaFaturamento();
     void MontaDanfeVolume();
+    void MontaComponentesRegras();
     void LigaIcms();
     // Steps 3 to 5 of the account checks: the cost object of the account's query.
     void AplicaObjetoCusto(rtl::TFDQuery& q, const char* coluna, const char* descricao, const char* botao,
