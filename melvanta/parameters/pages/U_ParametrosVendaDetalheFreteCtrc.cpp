@@ -31,7 +31,7 @@ std::vector<TCampoPagina> CamposFreteCtrc() {
         {T::Edit, "DBEdit31", "EMPENHO_FRETE", nullptr, "TabSheetTitulosPagar", nullptr},
         {T::Botao, "SpeedButton17", nullptr, nullptr, "TabSheetTitulosPagar", nullptr},
         {T::Texto, "DBTextEmpenhoFrete", "DESC_EMPENHO_FRETE", nullptr, "TabSheetTitulosPagar", nullptr},
-        {T::Rotulo, "LabelEmpresaLocal", nullptr, "Código Empresa Local", "TabSheetTitulosPagar", nullptr},
+        {T::Rotulo, "LabelEmpresaLocalPagar", nullptr, "Código Empresa Local", "TabSheetTitulosPagar", nullptr},
         {T::Edit, "DBEdit35", "CODIGO_EMPRESA_LOCAL", nullptr, "TabSheetTitulosPagar", nullptr},
         {T::Botao, "SpeedButton20", nullptr, nullptr, "TabSheetTitulosPagar", nullptr},
         {T::Texto, "DBTextEmpresaLocal", "EMPRESA_LOCAL", nullptr, "TabSheetTitulosPagar", nullptr},
