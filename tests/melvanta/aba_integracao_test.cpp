@@ -20,6 +20,10 @@ protected:
         d.MainTable->FieldByName(coluna)->SetValue(v);
     }
     static rtl::Variant Texto(const char* t) { return rtl::Variant(std::string(t)); }
+    static void Aperta(TF_ParametrosVendaDetalhe& d, const char* botao) {
+        auto* b = d.Controle<rtl::TControl>(botao);
+        b->OnClick(b);
+    }
     static bool Visivel(TF_ParametrosVendaDetalhe& d, const char* nome) {
         return d.Controle<rtl::TControl>(nome)->Visible();
     }
@@ -145,25 +149,26 @@ TEST_F(AbaIntegracaoTest, ASafeTraceCustomerAddedOrRemovedIsCommittedAtOnceForEv
         EXPECT_TRUE(d.Q_ClientesSafeTrace->Active());
         std::set<std::string> oferta;
         ColheOferta(oferta);
-        Click(*d.Controle<rtl::TControl>("btnIncluirClienteSafeTrace"));
+        Aperta(d, "btnIncluirClienteSafeTrace");
         EXPECT_EQ(oferta, (std::set<std::string>{"12"}));
         EscolheNaPesquisa("Código", rtl::Variant(12.0));
-        Click(*d.Controle<rtl::TControl>("btnIncluirClienteSafeTrace"));
+        Aperta(d, "btnIncluirClienteSafeTrace");
         EXPECT_EQ(d.Q_ClientesSafeTrace->RecordCount(), 2);
         Sai(d);
     });
-    EXPECT_EQ(Consulta("SELECT ATIVO_SAFE_TRACE FROM MORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 12")
+    EXPECT_EQ(Consulta("SELECT TO_CHAR(ATIVO_SAFE_TRACE) FROM MORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 12")
                   .rows.at(0)
                   .at(0)
                   .asText(),
               "1");
     // Another company's window lists it; removing it there is committed too.
+    Application->ProcessMessages();
     Altera(
         [&](TF_ParametrosVendaDetalhe& d) {
             EXPECT_EQ(d.Q_ClientesSafeTrace->RecordCount(), 2);
             ASSERT_TRUE(d.Q_ClientesSafeTrace->Locate("CODIGO_CLIENTE", rtl::Variant(12.0)));
             dialogos.Expect("Deseja excluir o Cliente selecionado?", rtl::mrYes);
-            Click(*d.Controle<rtl::TControl>("btnExcluirClienteSafeTrace"));
+            Aperta(d, "btnExcluirClienteSafeTrace");
             EXPECT_EQ(d.Q_ClientesSafeTrace->RecordCount(), 1);
             // Unticking disables the controls and empties the grid.
             d.HabilitaIntegracaoSafeTrace(false);
@@ -173,7 +178,7 @@ TEST_F(AbaIntegracaoTest, ASafeTraceCustomerAddedOrRemovedIsCommittedAtOnceForEv
             Sai(d);
         },
         2);
-    EXPECT_EQ(Consulta("SELECT ATIVO_SAFE_TRACE FROM MORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 12")
+    EXPECT_EQ(Consulta("SELECT TO_CHAR(ATIVO_SAFE_TRACE) FROM MORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 12")
                   .rows.at(0)
                   .at(0)
                   .asText(),
