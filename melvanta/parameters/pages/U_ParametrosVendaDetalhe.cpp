@@ -146,6 +146,7 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(rtl::TComponent* owner) : T
     PageControl1 = Cria<rtl::TPageControl>(this, "PageControl1", this);
     PageControl1->SetAlign(rtl::alClient);
     MontaPaginas();
+    MontaComponentesRegras();
     mmDados = Controle<rtl::TDBMemo>("mmDados");
     DBEdit4 = Controle<rtl::TDBEdit>("DBEdit4");
     PageControl4 = Controle<rtl::TPageControl>("PageControl4");
@@ -153,6 +154,7 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(rtl::TComponent* owner) : T
     MontaDanfeVolume();
     LigaFamilias();
     LigaIcms();
+    LigaDevolucaoFreteIntegracao();
     PageControl1->OnChange = [this](rtl::TObject* s) { PageControl1Change(s); };
     if (PageControl4 != nullptr) PageControl4->OnChange = [this](rtl::TObject* s) { PageControl4Change(s); };
     OnActivate = [this](rtl::TObject* s) { FormActivate(s); };
@@ -170,6 +172,8 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(rtl::TComponent* owner) : T
 TF_ParametrosVendaDetalhe::~TF_ParametrosVendaDetalhe() {
     DS_Empresa.reset();
     Q_Empresa.reset();
+    DS_ClientesSafeTrace.reset();
+    Q_ClientesSafeTrace.reset();
     DS_VolumeProduto.reset();
     Q_VolumeProduto.reset();
     if (F_ParametrosVendaDetalhe == this) F_ParametrosVendaDetalhe = nullptr;
@@ -450,12 +454,12 @@ const std::vector<TF_ParametrosVendaDetalhe::TPassoExibicao>& TF_ParametrosVenda
     static const std::vector<TPassoExibicao> passos{
         {"ObservacaoBloqueioDevolucao", &W::Passo01ObservacaoBloqueioDevolucao},
         {"PaginaBloqueioDesbloqueio", &W::PassoVazio},
-        {"PermissaoUsuario", &W::PassoVazio},
+        {"PermissaoUsuario", &W::Passo03PermissaoUsuario},
         {"ProcessosCredito", &W::Passo04HoraMaiorAcumulo},
         {"AlinhamentoDataEntrega", &W::PassoVazio},
-        {"VerificaTipoNF", &W::PassoVazio},
+        {"VerificaTipoNF", &W::Passo06ConhecimentoTransporte},
         {"EstadoDaLinha", &W::Passo07EstadoDaLinha},
-        {"PaginaEntradasCtrc", &W::PassoVazio},
+        {"PaginaEntradasCtrc", &W::Passo08PaginaEntradasCtrc},
         {"EtiquetaRastreabilidade", &W::PassoVazio},
         {"ValidacaoFaturamento", &W::Passo10ValidacaoFaturamento},
         {"ExibicaoBase", &W::Passo11ExibicaoBase},
@@ -464,7 +468,7 @@ const std::vector<TF_ParametrosVendaDetalhe::TPassoExibicao>& TF_ParametrosVenda
         {"FilhosDaEmpresa", &W::Passo14FilhosDaEmpresa},
         {"UsuariosCobranca", &W::PassoVazio},
         {"BloqueioNaAlteracao", &W::PassoVazio},
-        {"AbatimentoTitulo", &W::PassoVazio},
+        {"AbatimentoTitulo", &W::Passo17AbatimentoTitulo},
         {"HabilitaContaEspeciePadrao", &W::Passo18ContaEspeciePadrao},
         {"PlanoContasUnificado", &W::Passo19PlanoContas},
         {"IcmsStAntecipado", &W::Passo20IcmsStAntecipado},
@@ -474,15 +478,15 @@ const std::vector<TF_ParametrosVendaDetalhe::TPassoExibicao>& TF_ParametrosVenda
         {"ValidarTitulosVencidos", &W::PassoVazio},
         {"SubPaginasFaturamento", &W::Passo25SubPaginasFaturamento},
         {"ImportacaoNota", &W::Passo26ImportacaoNota},
-        {"HabilitaCamposDevolucaoNota", &W::PassoVazio},
+        {"HabilitaCamposDevolucaoNota", &W::Passo27CamposDevolucaoNota},
         {"TituloReceberSeparado", &W::Passo28TituloReceber},
         {"QuantidadeDiasPendentes", &W::Passo29DiasPendentes},
-        {"LayoutIntegracao", &W::PassoVazio},
+        {"LayoutIntegracao", &W::Passo30LayoutIntegracao},
         {"CotaFaturamentoDias", &W::Passo31CotaFaturamento},
-        {"Monitoramento", &W::PassoVazio},
+        {"Monitoramento", &W::Passo32Monitoramento},
         {"ModalidadesFrete", &W::PassoVazio},
         {"CancelamentoPedido", &W::Passo34CancelamentoPedido},
-        {"SafeTrace", &W::PassoVazio},
+        {"SafeTrace", &W::Passo35SafeTrace},
         {"PaginasInferiores", &W::PassoVazio},
         {"HorarioDigitacao", &W::PassoVazio},
         {"DestinoRecepcao", &W::PassoVazio},
@@ -493,7 +497,7 @@ const std::vector<TF_ParametrosVendaDetalhe::TPassoExibicao>& TF_ParametrosVenda
         {"DataInicioControleFaturamento", &W::Passo43DataInicioControle},
         {"SubNiveisExpedicao", &W::PassoVazio},
         {"ListasExpedicao", &W::PassoVazio},
-        {"IntegracaoMultiCTe", &W::PassoVazio},
+        {"IntegracaoMultiCTe", &W::Passo46IntegracaoMultiCTe},
         {"BotoesExpedicao", &W::PassoVazio},
         {"ProcessosCreditoNovamente", &W::PassoVazio},
         {"Fundeinfra", &W::Passo49Fundeinfra},
@@ -541,6 +545,8 @@ void TF_ParametrosVendaDetalhe::Passo07EstadoDaLinha() {
         FirstTabField = DBLookupComboBox1;
         // Shown, not written: the row takes its company when the user confirms the chooser.
         DBLookupComboBox1->SetKeyValue(EmpresaAtual());
+        if (auto* c = Controle<rtl::TDBLookupComboBox>("cbxLayoutIntegracao"))
+            c->SetKeyValue(rtl::Variant(std::int64_t(1)));
         // Set by the step, not clicked: the duplicate check waits for the user's click.
         if (rtl::TField* f = MainTable->FindField("TABELA_PRECO_DESCENTRALIZADA"))
             f->SetValue(rtl::Variant(std::int64_t(1)));
@@ -563,6 +569,7 @@ void TF_ParametrosVendaDetalhe::Passo12MainTable() {
 
 void TF_ParametrosVendaDetalhe::Passo13Empresas() {
     if (!Q_Empresa->Active()) Q_Empresa->Open();
+    if (!Q_LayoutIntegracao->Active()) Q_LayoutIntegracao->Open();
 }
 
 void TF_ParametrosVendaDetalhe::Passo14FilhosDaEmpresa() {
@@ -585,6 +592,11 @@ void TF_ParametrosVendaDetalhe::Passo19PlanoContas() {
     }
     const bool unificado = plano_contas_unificado != 0;
     if (auto* l = Controle<rtl::TLabel>("Label18")) l->SetCaption(unificado ? "Conta Contábil" : "Empenho");
+    if (auto* l = Controle<rtl::TLabel>("Label35")) l->SetCaption(unificado ? "Conta Contábil" : "Empenho");
+    if (auto* l = Controle<rtl::TLabel>("Label65"))
+        l->SetCaption(unificado ? "Conta Contábil Dentro do Estado" : "Empenho Dentro do Estado");
+    if (auto* l = Controle<rtl::TLabel>("Label66"))
+        l->SetCaption(unificado ? "Conta Contábil Fora do Estado" : "Empenho Fora do Estado");
 }
 
 void TF_ParametrosVendaDetalhe::Passo20IcmsStAntecipado() {
@@ -795,6 +807,7 @@ void TF_ParametrosVendaDetalhe::B_NovoClick(rtl::TObject* Sender) {
     // The row stored by "&Novo" passes the same checks as one stored by "&Grava".
     if (!PreparaGravacao()) return;
     TCF_DetailGridXE::B_NovoClick(Sender);
+    HabilitaCamposDevolucaoNota();
     if (rtl::TField* f = MainTable->FindField("RECOLHIMENTO_FUNDEINFRA"))
         f->SetValue(rtl::Variant(std::string("A")));
 }

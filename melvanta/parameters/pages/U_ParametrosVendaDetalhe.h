@@ -5,6 +5,7 @@
 
 #include "melvanta/framework/C_DetailGridXE.h"
 #include "melvanta/parameters/pages/U_ParametrosVendaDetalheFamilias.h"
+#include "melvanta/parameters/pages/U_ParametrosVendaDetalheIntegracao.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/DBCtrls.h"
 #include "platform/vcl/cxGrid.h"
@@ -50,6 +51,9 @@ public:
     rtl::TcxGridDBTableView* cxVolumeProdutoDBTableView1 = nullptr;
     std::unique_ptr<rtl::TFDQuery> Q_ContaContabil;
     std::unique_ptr<rtl::TFDQuery> Q_ContaContabilAnt;
+    // Participating customers of the Safe Trace integration (read by the save's rules too).
+    std::unique_ptr<rtl::TFDQuery> Q_ClientesSafeTrace;
+    std::unique_ptr<rtl::TDataSource> DS_ClientesSafeTrace;
 
     int plano_contas_unificado = 0;
     int permite_enderecar_camara = 0;
@@ -134,6 +138,55 @@ public:
     // The suppliers-per-state dialog, made with the window and freed with it.
     void b_configurarUFClick(rtl::TObject* Sender);
 
+    // Returns, freight and integration pages.
+    std::unique_ptr<rtl::TFDQuery> Q_PermissaoUsuario;
+    std::unique_ptr<rtl::TFDQuery> Q_BuscaCanalVendas;
+    std::unique_ptr<rtl::TFDQuery> Q_LayoutIntegracao;
+    std::unique_ptr<rtl::TDataSource> DS_LayoutIntegracao;
+    std::unique_ptr<rtl::TFDQuery> Q_LayoutIntegracaoMonitoramento;
+    std::unique_ptr<rtl::TDataSource> DS_LayoutIntegracaoMonitoramento;
+    std::unique_ptr<rtl::TFDQuery> Q_TipoMonitoramento;
+    std::unique_ptr<rtl::TDataSource> DS_TipoMonitoramento;
+    rtl::TcxGrid* cxGridClientesSafeTrace = nullptr;
+    void HabilitaCamposDevolucaoNota();
+    void DBCheckBox16Click(rtl::TObject* Sender);
+    void DBEdit95Exit(rtl::TObject* Sender);
+    double retornaContaCorrente(double P_NumeroConta, double P_Empresa);
+    void DBEDT_ContaExit(rtl::TObject* Sender);
+    void EmpresaLocalExit(const TMembroFamilia& membro);
+    void DBCheckBox57Click(rtl::TObject* Sender);
+    void edtInstCobrancaExit(rtl::TObject* Sender);
+    void edtEmitenteExit(rtl::TObject* Sender);
+    void DBEdit36Exit(rtl::TObject* Sender);
+    void DBEdit75Exit(rtl::TObject* Sender);
+    void HabilitaTaxaEntregaSetor(bool ligado);
+    // The credit-only expense check of the unloading, delivery-fee and toll expenses.
+    void ValidaDespesaCredito(const TDespesaCredito& despesa);
+    void edtAutoTextoEmailExit(rtl::TObject* Sender);
+    void cbxLayoutIntegracaoCloseUp(rtl::TObject* Sender);
+    void EscolhePasta(const char* botao, const char* edit, const char* coluna);
+    void dbCodigoPGR_PadraoKeyPress(rtl::TObject* Sender, char& Key);
+    void HabilitaIntegracaoSafeTrace(bool ligado);
+    void edtAutoTextoSafeTraceExit(rtl::TObject* Sender);
+    void btnIncluirClienteSafeTraceClick(rtl::TObject* Sender);
+    void btnExcluirClienteSafeTraceClick(rtl::TObject* Sender);
+    void DBEditagenteExit(rtl::TObject* Sender);
+    void dbregiaovendaprecadExit(rtl::TObject* Sender);
+    void DBEdittipocadastroExit(rtl::TObject* Sender);
+    void edtTipoClienteExit(rtl::TObject* Sender);
+    void edtTipoAtendimentoExit(rtl::TObject* Sender);
+    void HabilitaIntegracaoMultiCTe(bool ligado);
+    void ckbAtivarIntegracaoMultiCTeClick(rtl::TObject* Sender);
+    void edtAPIIntegracaoMultiCTeExit(rtl::TObject* Sender);
+    void dbeCategoriaCTeExit(rtl::TObject* Sender);
+    void dbeCategoriaCTeComplementarExit(rtl::TObject* Sender);
+    void dbeContaContabilMultiCteDistribuicaoFinanceiraExit(rtl::TObject* Sender);
+    void sbObjetoCustoMultiCteDistribuicaoFinanceiraClick(rtl::TObject* Sender);
+    void dbeObjetoCustoMultiCteDistribuicaoFinanceiraExit(rtl::TObject* Sender);
+    // The last customer type and service type whose check passed in this window.
+    std::string UltimoTipoCliente;
+    double UltimoTipoAtendimento = 0;
+
     // The row's column as a number (Null and a missing column count as 0) and as text.
     double Numero(const std::string& coluna) const;
     std::string Texto(const std::string& coluna) const;
@@ -143,6 +196,7 @@ private:
     void MontaPaginas();
     void MontaFaturamento();
     void MontaDanfeVolume();
+    void MontaComponentesRegras();
     void LigaIcms();
     // Steps 3 to 5 of the account checks: the cost object of the account's query.
     void AplicaObjetoCusto(rtl::TFDQuery& q, const char* coluna, const char* descricao, const char* botao,
@@ -179,6 +233,37 @@ private:
     void Passo49Fundeinfra();
     void Passo50ObjetoCusto();
     void PassoVazio() {}
+    // Returns, freight and integration pages.
+    void LigaDevolucaoFreteIntegracao();
+    void LigaDevolucao();
+    void LigaFreteCtrc();
+    void LigaFreteCte();
+    void LigaFreteFechamento();
+    void LigaIntegracaoRoteirizacao();
+    void LigaIntegracaoSafeTrace();
+    void LigaPreCadastro();
+    void LigaMultiCte();
+    void FocaControle(const std::string& nome);
+    void VerificaChave(const TVerificacaoChave& verificacao);
+    [[noreturn]] void RecusaChave(const TVerificacaoChave& verificacao, const std::string& mensagem);
+    void AtualizaClienteSafeTrace(bool ativo, double codigoCliente);
+    std::string SelectRegioesDoAgente(bool pesquisa) const;
+    void AtualizaCanalVendas();
+    void VerificaClasseAtendimento(const std::string& edit);
+    void ClicaClasseAtendimento(const TMembroFamilia& membro);
+    void ValidaCategoriaMultiCte(const char* edit, const char* coluna, const char* descricao,
+                                 const char* mensagem);
+    std::string CondicoesContaMultiCte() const;
+    std::string RestricaoObjetoCustoMultiCte() const;
+    void Passo03PermissaoUsuario();
+    void Passo06ConhecimentoTransporte();
+    void Passo08PaginaEntradasCtrc();
+    void Passo17AbatimentoTitulo();
+    void Passo27CamposDevolucaoNota();
+    void Passo30LayoutIntegracao();
+    void Passo32Monitoramento();
+    void Passo35SafeTrace();
+    void Passo46IntegracaoMultiCTe();
 
     bool vValidaObjetoCustoDaContaContabil = true;
     TF_ParametrosVendaDetalheHistoricoDadosAdicionais* historico_ = nullptr; // owned by the window

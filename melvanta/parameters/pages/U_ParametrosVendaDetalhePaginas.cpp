@@ -1,6 +1,7 @@
 // The twelve pages of the detail window and the controls of the pages still to come that the
 // window's own steps and checks already name; the built pages bring their tables from their units.
 #include "melvanta/parameters/pages/U_ParametrosVendaDetalheFamilias.h"
+#include "melvanta/parameters/pages/U_ParametrosVendaDetalheIntegracao.h"
 
 #include <cstring>
 
@@ -38,17 +39,6 @@ std::vector<TCampoPagina> CamposOutrasPaginas() {
         {T::Aba, "tabMaiorAcumulo", nullptr, "Maior Acúmulo", "pgCreditoCobranca", nullptr},
         {T::Hora, "edtHrExec", nullptr, "Hora Execução", "tabMaiorAcumulo", nullptr},
         {T::Grade, "cxDBVerticalGrid1", nullptr, nullptr, "TabSheetExp", nullptr},
-        {T::Paginas, "PageControl2", nullptr, nullptr, "TabSheet6", nullptr},
-        {T::Aba, "TabSheet11", nullptr, "Entradas - CTRC", "PageControl2", nullptr},
-        {T::Check, "ckbAtivarIntegracaoMultiCTe", "ATIVAR_INTEGRACAO_MULTI_CTE",
-         "Ativar Integração Multi CTe", "tabRoteirizacao", nullptr},
-        {T::Edit, "dbeCategoriaCTe", "MULTICTE_CATEGORIA", "Categoria CTe", "tabRoteirizacao", nullptr},
-        {T::Edit, "dbeCategoriaCTeComplementar", "MULTICTE_COMP_CATEGORIA", "Categoria CTe Complementar",
-         "tabRoteirizacao", nullptr},
-        {T::Edit, "dbeContaContabilMultiCteDistribuicaoFinanceira", "MULTICTE_CONTA_CONTABIL",
-         "Conta Contábil", "tabRoteirizacao", nullptr},
-        {T::Edit, "dbeObjetoCustoMultiCteDistribuicaoFinanceira", "MULTICTE_OBJETO_CUSTO", "Objeto Custo",
-         "tabRoteirizacao", nullptr},
     };
 }
 
@@ -64,6 +54,7 @@ const std::vector<TCampoPagina>& CamposDetalhe() {
         Junta(todos, paginas::CamposPedido());
         Junta(todos, paginas::CamposFaturamento());
         Junta(todos, paginas::CamposIcms());
+        Junta(todos, paginas::CamposDevolucaoFreteIntegracao());
         Junta(todos, CamposOutrasPaginas());
         return todos;
     }();
@@ -76,6 +67,7 @@ const std::vector<TMembroFamilia>& MembrosFamilia() {
         Junta(todos, paginas::MembrosPedido());
         Junta(todos, paginas::MembrosFaturamento());
         Junta(todos, paginas::MembrosIcms());
+        Junta(todos, paginas::MembrosDevolucaoFreteIntegracao());
         return todos;
     }();
     return membros;
