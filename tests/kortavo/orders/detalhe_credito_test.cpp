@@ -160,10 +160,11 @@ TEST_F(HistoricoReplicadoTest, UpdatedAtTheFirstAttemptAndAgainOnlyOnceTheFlagCl
 }
 
 TEST_F(HistoricoReplicadoTest, SaveRefusedAfterTheCreditCheckLeavesTheRefreshUndoneToo) {
-    sessao->execute("UPDATE MORVA_FIN.LIMITE_CREDITO_CLIENTE SET SALDO_DEVEDOR = 12345, DATA_ATUALIZACAO = NULL "
-                    "WHERE CODIGO_CLIENTE = 101");
     dialogs.AnswerAll(rtl::mrNo);
     AbreComPausas([&](DetalheEspiao& d) {
+        // Opening the window brought the history up to date (and committed it); start again from here.
+        sessao->execute("UPDATE MORVA_FIN.LIMITE_CREDITO_CLIENTE SET SALDO_DEVEDOR = 12345, DATA_ATUALIZACAO = "
+                        "NULL WHERE CODIGO_CLIENTE = 101");
         // The save's credit check refreshes the history inside the save's transaction...
         d.Q_Credito_Cliente->Close();
         d.vExecutouAtualizacaoLimiteCredCliente = false;

@@ -1111,7 +1111,7 @@ TEST_P(LimiteEntregaTest, DeliveryDateAtTheLimitIsAcceptedOneDayLaterRolledBack)
                     {{"D", caso.dias}, {"T", caso.tipo}});
     Lista();
     const double emissao = std::floor(kPrimeiroMarco); // order 1003 is of today, a Friday
-    const std::string entregaAntes = Coluna(1003, "DATA_ENTREGA");
+    const std::string entregaAntes = Coluna(1003, "TO_CHAR(DATA_ENTREGA, 'DD/MM/YYYY')");
     dialogs.AnswerAll(rtl::mrNo);
     Altera(1003, [&](DetalheEspiao& d) {
         ASSERT_EQ(std::floor(M().FieldByName("DATA_EMISSAO")->AsFloat()), emissao);
@@ -1137,7 +1137,7 @@ TEST_P(LimiteEntregaTest, DeliveryDateAtTheLimitIsAcceptedOneDayLaterRolledBack)
     });
     EXPECT_EQ(Coluna(1003, "PEDIDO_CLIENTE") == "OC-ENTREGA", caso.aceita);
     if (!caso.aceita) {
-        EXPECT_EQ(Coluna(1003, "DATA_ENTREGA"), entregaAntes);
+        EXPECT_EQ(Coluna(1003, "TO_CHAR(DATA_ENTREGA, 'DD/MM/YYYY')"), entregaAntes);
     }
 }
 
