@@ -41,10 +41,8 @@ const char* const kCabecalho =
     "VALOR_LIMITE_PEDIDO_REDE,\n"
     " NVL((SELECT CP.TOLERANCIA FROM MORVA_VEN.CATEGORIA_PEDIDO CP\n"
     "   WHERE CP.SEQUENCIAL_CATEGORIA_PEDIDO = :sequencial_categoria_pedido), 0) TOLERANCIA_CTG,\n"
-    // The due dates of the order's instalments are the finance package's; this server has none.
-    " SUBSTR(CASE WHEN :data_entrega IS NULL OR :sequencial_condicao_pagamento IS NULL OR :codigo_empresa "
-    "IS NULL\n"
-    "   THEN TO_CHAR(NULL) ELSE TO_CHAR(NULL) END, 1, 100) VENCIMENTOS,\n";
+    " SUBSTR(MORVA_VEN.PKG_PEDIDO.VENCIMENTO_TITULOS(:data_entrega, :sequencial_condicao_pagamento,\n"
+    "   :codigo_empresa), 1, 100) VENCIMENTOS,\n";
 
 std::string TextoCreditoLocal() {
     return std::string("SELECT X.*, X.VALOR_CREDITO_TOTAL * X.TOLERANCIA_CTG / 100 VALOR_TOLERANCIA_CTG,\n"
@@ -57,18 +55,11 @@ std::string TextoCreditoLocal() {
                        "  - X.VALOR_DEBITO_PED_EXIBICAO VALOR_DISPONIVEL_EXIBICAO\n"
                        "FROM (") +
            kCabecalho +
-           " NVL((SELECT SUM(L.LIMITE_CREDITO) FROM MORVA_FIN.LIMITE_CREDITO_CLIENTE L\n"
-           "   WHERE L.CODIGO_CLIENTE = C.CODIGO_CLIENTE), 0) VALOR_CREDITO_TOTAL,\n"
-           " NVL((SELECT SUM(L.SALDO_DEVEDOR) FROM MORVA_FIN.LIMITE_CREDITO_CLIENTE L\n"
-           "   WHERE L.CODIGO_CLIENTE = C.CODIGO_CLIENTE), 0) VALOR_DEBITO_FINANCEIRO,\n"
-           " " +
-           kValorItens +
-           "   AND PE.CODIGO_CLIENTE = C.CODIGO_CLIENTE AND PE.SITUACAO IN ('A', 'E')), 0) "
+           " NVL(MORVA_FIN.PKG_CLIENTE.LIMITE_CREDITO(C.CODIGO_CLIENTE), 0) VALOR_CREDITO_TOTAL,\n"
+           " NVL(MORVA_FIN.PKG_CLIENTE.VALOR_DEBITO(C.CODIGO_CLIENTE), 0) VALOR_DEBITO_FINANCEIRO,\n"
+           " NVL(MORVA_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES(C.CODIGO_CLIENTE, 0, 0), 0) "
            "VALOR_DEBITO_PEDIDOS_PENDENTES,\n"
-           " " +
-           kValorItens +
-           "   AND PE.CODIGO_CLIENTE = C.CODIGO_CLIENTE AND PE.SITUACAO IN ('A', 'E')), 0) "
-           "VALOR_DEBITO_PED_EXIBICAO,\n"
+           " NVL(MORVA_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES(C.CODIGO_CLIENTE, 0, 0), 0) VALOR_DEBITO_PED_EXIBICAO,\n"
            " ' ' OBSERVACAO_ATUALIZACAO, 1 SITUACAO_ATUALIZACAO\n"
            "FROM MORVA_FIN.CLIENTE C, MORVA_FIN.SITUACAO_CLIENTE S\n"
            "WHERE S.SEQUENCIAL_SITUACAO_CLIENTE(+) = C.SEQUENCIAL_SITUACAO_CLIENTE AND C.CODIGO_CLIENTE = "

@@ -418,7 +418,6 @@ void VerificacoesGravacaoPedido::ParcelasDaCondicao() {
         Recusa(rtl::mtError, "Esta Condição de Pagamento não possui parcelas cadastradas !");
 }
 
-// The table type column holds one letter here: "UN" is stored as 'U'.
 void VerificacoesGravacaoPedido::CondicaoDaTabela() {
     if (!Existe("SELECT 1 FROM MORVA_VEN.TABELA_PRECO TP WHERE TP.NUMERO_TABELA = :NUMERO_TABELA\n"
                 " AND ((TP.TIPO_PRECO = 'CA' AND EXISTS (SELECT 1 FROM MORVA_VEN.TABELA_PRECO_CONDICAO TC\n"
@@ -427,7 +426,7 @@ void VerificacoesGravacaoPedido::CondicaoDaTabela() {
                 " OR (TP.TIPO_PRECO = 'CO' AND EXISTS (SELECT 1 FROM MORVA_VEN.ITEM_PRECO IP\n"
                 "   WHERE IP.SEQUENCIAL_TABELA_PRECO = TP.SEQUENCIAL_TABELA_PRECO\n"
                 "   AND IP.SEQUENCIAL_CONDICAO_PAGAMENTO = :CONDICAO))\n"
-                " OR TP.TIPO_PRECO IN ('UN', 'U'))",
+                " OR TP.TIPO_PRECO = 'UN')",
                 {{"NUMERO_TABELA", V("NUMERO_TABELA")}, {"CONDICAO", V("SEQUENCIAL_CONDICAO_PAGAMENTO")}}))
         Recusa(rtl::mtWarning,
                "Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !");
@@ -758,8 +757,8 @@ void VerificacoesGravacaoPedido::NotaDevolucao() {
 
 void VerificacoesGravacaoPedido::SetorDeVenda() {
     if (Nv("SEQUENCIAL_REGIAO_VENDA") == 0) return;
-    Poe("SEQUENCIAL_SETOR_VENDA", BuscaValor("MORVA_FIN.REGIAO_VENDA", "SETOR", "SEQUENCIAL_REGIAO_VENDA", "",
-                                             V("SEQUENCIAL_REGIAO_VENDA")));
+    Poe("SEQUENCIAL_SETOR_VENDA", BuscaValor("MORVA_FIN.REGIAO_VENDA", "SEQUENCIAL_SETOR_VENDA",
+                                             "SEQUENCIAL_REGIAO_VENDA", "", V("SEQUENCIAL_REGIAO_VENDA")));
 }
 
 void VerificacoesGravacaoPedido::DistribuicaoRede() {
@@ -861,6 +860,17 @@ std::vector<std::string> TF_DigitacaoPedido::NomesVerificacoesGravacao() {
     for (const auto& v : VerificacoesGravacaoPedido::Todas())
         nomes.emplace_back(v.nome);
     return nomes;
+}
+
+bool TF_DigitacaoPedido::ExecutaVerificacaoGravacao(const std::string& nome) {
+    if (F_DigitacaoPedidoDetalhe == nullptr) return false;
+    VerificacoesGravacaoPedido verificacoes(*this, *F_DigitacaoPedidoDetalhe);
+    for (const auto& v : VerificacoesGravacaoPedido::Todas())
+        if (nome == v.nome) {
+            (verificacoes.*v.passo)();
+            return true;
+        }
+    return false;
 }
 
 void TF_DigitacaoPedido::MainTableBeforePost(rtl::TDataSet*) {

@@ -163,6 +163,8 @@ public:
 
     // The names of the checks a saved order runs, in their order.
     static std::vector<std::string> NomesVerificacoesGravacao();
+    // Runs the one named on the header window's current input; false when there is no such check.
+    bool ExecutaVerificacaoGravacao(const std::string& nome);
 
     // The eight situation boxes in the order the search reads them.
     std::array<rtl::TCheckBox*, 8> CaixasSituacao() const;

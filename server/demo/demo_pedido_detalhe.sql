@@ -1,6 +1,6 @@
 -- Demonstration data the checks of a saved order read: the customers' postal codes, the
 -- conditions each customer situation may use with their instalments, the price tables' types and
--- representatives, and the members of the sales teams. The host runs it once on a demo database
+-- representatives, the regions' sectors and the members of the sales teams. The host runs it once on a demo database
 -- that has no postal codes yet (new or from an earlier version).
 
 INSERT INTO MORVA_FIN.CEP (CEP, LOGRADOURO, CODIGO_CIDADE, BAIRRO) VALUES ('91010-000', 'Av. Assis Brasil', 1, 'Passo d''Areia');
@@ -17,8 +17,11 @@ INSERT INTO MORVA_FIN.CONDICAO_SITUACAO (SEQUENCIAL_CONDICAO_PAGAMENTO, SEQUENCI
 INSERT INTO MORVA_FIN.CONDICAO_SITUACAO (SEQUENCIAL_CONDICAO_PAGAMENTO, SEQUENCIAL_SITUACAO_CLIENTE, CODIGO_EMPRESA) VALUES (2, 1, NULL);
 INSERT INTO MORVA_FIN.CONDICAO_SITUACAO (SEQUENCIAL_CONDICAO_PAGAMENTO, SEQUENCIAL_SITUACAO_CLIENTE, CODIGO_EMPRESA) VALUES (3, 1, NULL);
 
--- Every demo table prices per unit of each condition (the one-letter type column keeps "UN" as 'U').
-UPDATE MORVA_VEN.TABELA_PRECO SET TIPO_PRECO = 'U' WHERE SEQUENCIAL_TABELA_PRECO IN (1, 2, 3);
+-- Every demo table prices per unit, whatever the condition.
+UPDATE MORVA_VEN.TABELA_PRECO SET TIPO_PRECO = 'UN' WHERE SEQUENCIAL_TABELA_PRECO IN (1, 2, 3);
+-- The sales sector of each region.
+UPDATE MORVA_FIN.REGIAO_VENDA SET SEQUENCIAL_SETOR_VENDA = 1 WHERE SEQUENCIAL_REGIAO_VENDA IN (1, 2);
+UPDATE MORVA_FIN.REGIAO_VENDA SET SEQUENCIAL_SETOR_VENDA = 2 WHERE SEQUENCIAL_REGIAO_VENDA = 3;
 INSERT INTO MORVA_VEN.TABELA_PRECO_REPRESENTANTE (SEQUENCIAL_TABELA_PRECO, CODIGO_REPRESENTANTE) VALUES (1, 201);
 INSERT INTO MORVA_VEN.TABELA_PRECO_REPRESENTANTE (SEQUENCIAL_TABELA_PRECO, CODIGO_REPRESENTANTE) VALUES (2, 201);
 INSERT INTO MORVA_VEN.TABELA_PRECO_REPRESENTANTE (SEQUENCIAL_TABELA_PRECO, CODIGO_REPRESENTANTE) VALUES (1, 202);

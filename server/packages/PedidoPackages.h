@@ -12,6 +12,7 @@ void registerPermissaoEmpresa();
 void registerSoNumero();
 void registerPkgRpl();
 void registerPkgCliente();
+void registerPkgClienteCredito();
 void registerPkgItemPreco();
 void registerPkgItemPedido();
 void registerPkgPedido();
@@ -26,6 +27,7 @@ inline void registerPedidoPackages() {
     registerSoNumero();
     registerPkgRpl();
     registerPkgCliente();
+    registerPkgClienteCredito();
     registerPkgItemPreco();
     registerPkgItemPedido();
     registerPkgPedido();

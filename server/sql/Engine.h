@@ -79,6 +79,10 @@ struct AlteringTable {
     AlteringTable& operator=(const AlteringTable&) = delete;
 };
 void runStoredTemporaryDdl(sqlite3* db, const std::string& ddl);
+// ModifyColumns.cpp: a character column's new length, written into the table's stored definition
+// inside the caller's transaction; ORA-01441 when a stored value is longer than the new length.
+void modifyColumns(sqlite3* db, const std::string& table,
+                   const std::vector<std::pair<std::string, std::string>>& columns);
 void createPrivateFile(const std::string& path); // 0600, when missing; never through a link
 // Statements longer than this are translated each time instead of kept in the cache.
 inline constexpr size_t kCachedStatementBytes = 16 << 10;

@@ -597,6 +597,20 @@ void SessionImpl::runDdl(const Translation& tr) {
         syncTemporaryTables();
         return;
     }
+    if (tr.ddl == internal::DdlAction::ModifyColumns) {
+        ensureTransaction(true);
+        try {
+            internal::AlteringTable altering;
+            internal::modifyColumns(conn_->db, tr.object, tr.settings);
+            commit();
+        } catch (...) {
+            rollback();
+            throw;
+        }
+        finalizeAll();
+        db_.schemaChanged();
+        return;
+    }
     bool wasTemp = tr.ddl == internal::DdlAction::DropTable && temps_.count(tr.object);
     ensureTransaction(true);
     try {

@@ -2867,6 +2867,10 @@ private:
                                       columnDef(i, end_));
             return;
         }
+        if (t_[i].is("MODIFY")) {
+            modify(i + 1);
+            return;
+        }
         if (t_[i].is("RENAME") && i + 4 < end_ && t_[i + 1].is("COLUMN") && t_[i + 3].is("TO")) {
             out_.statements.push_back("ALTER TABLE " + quoteIdent(name) + " RENAME COLUMN " +
                                       quoteIdent(partName(t_[i + 2])) + " TO " +
@@ -2874,6 +2878,50 @@ private:
             return;
         }
         unsupported("ALTER TABLE " + t_[i].text);
+    }
+
+    // ALTER TABLE ... MODIFY (column type, ...): only a character column's length changes here;
+    // the session rewrites the stored definition (see ModifyColumns.cpp).
+    void modify(size_t i) {
+        std::vector<std::pair<size_t, size_t>> defs;
+        if (i < end_ && t_[i].kind == TokKind::LParen)
+            defs = splitCommas(i + 1, match_[i]);
+        else
+            defs.emplace_back(i, end_);
+        const std::vector<CatalogColumn> cols = cat_.columns(out_.object);
+        if (cols.empty()) throw OracleError(942, "ORA-00942: table or view does not exist");
+        for (auto [cb, ce] : defs) {
+            const std::string def = columnDef(cb, ce);
+            const std::string column = partName(t_[cb]);
+            const std::string type = def.substr(quoteIdent(column).size() + 1);
+            const CatalogColumn* current = nullptr;
+            for (const CatalogColumn& c : cols)
+                if (upperAscii(c.name) == upperAscii(column)) current = &c;
+            if (current == nullptr)
+                throw OracleError(904, "ORA-00904: \"" + upperAscii(column) + "\": invalid identifier");
+            if (!characterType(type) || !characterType(current->declType) ||
+                baseType(type) != baseType(current->declType))
+                unsupported("ALTER TABLE MODIFY " + type);
+            out_.settings.emplace_back(current->name, type);
+        }
+        out_.ddl = DdlAction::ModifyColumns;
+        out_.statements.push_back("SELECT 1"); // the work is the session's
+    }
+
+    static std::string baseType(const std::string& type) {
+        return upperAscii(type.substr(0, type.find('(')));
+    }
+
+    // A length-bounded character type and nothing after it (no default or constraint).
+    static bool characterType(const std::string& type) {
+        static const char* const kinds[] = {"VARCHAR2", "VARCHAR", "NVARCHAR2"};
+        const std::string base = baseType(type);
+        bool known = false;
+        for (const char* k : kinds)
+            known = known || base == k;
+        const size_t open = type.find('('), close = type.find(')');
+        return known && open != std::string::npos && close == type.size() - 1 && close > open + 1 &&
+               type.find_first_not_of("0123456789", open + 1) == close;
     }
 };
 

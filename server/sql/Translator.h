@@ -28,7 +28,7 @@ struct BindRef {
 };
 
 // What a DDL statement does besides its SQLite statements.
-enum class DdlAction { None, CreateTemporary, DropTable, CreateSequence, DropSequence };
+enum class DdlAction { None, CreateTemporary, DropTable, CreateSequence, DropSequence, ModifyColumns };
 
 struct Translation {
     StatementKind kind = StatementKind::Query;
@@ -38,7 +38,8 @@ struct Translation {
     bool targetTemporary = false;        // DML: the table written is session-private
     DdlAction ddl = DdlAction::None;
     std::string object;                                        // DDL/savepoint: the object's mapped name
-    std::vector<std::pair<std::string, std::string>> settings; // ALTER SESSION SET name = 'value'
+    // ALTER SESSION SET name = 'value'; ALTER TABLE ... MODIFY: each column and its new type
+    std::vector<std::pair<std::string, std::string>> settings;
     bool deleteOnCommit = false; // CREATE GLOBAL TEMPORARY TABLE ... ON COMMIT DELETE ROWS
     bool locks = false;          // SELECT ... FOR UPDATE, LOCK TABLE: takes the write lock
     bool countFirstOnly = false; // DML: the rows affected are those of the first statement alone

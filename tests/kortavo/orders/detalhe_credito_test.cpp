@@ -4,6 +4,8 @@
 #include "tests/kortavo/orders/detalhe_fixture.h"
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace kortavo::testing {
 namespace {
@@ -86,6 +88,131 @@ TEST_F(DetalheCreditoTest, ReplicatedHistoryIsRefreshedOnceAndItsFiguresReused) 
         d.UltrapassouLimiteCredito(0, false);
         EXPECT_EQ(chamadas("ATUALIZA_HIST_CREDITO_CLIENTE"), 0);
         EXPECT_EQ(chamadas("HISTORICO_LIMITE_CREDITO_RPL"), 0);
+        d.B_SairClick(d.B_Sair);
+    });
+}
+
+// ---- the replicated history's refresh: attempts, pauses, the flag, inside a save -----------------
+
+class HistoricoReplicadoTest : public DetalheCreditoTest {
+protected:
+    void SetUp() override {
+        DetalheCreditoTest::SetUp();
+        sessao->execute(
+            "UPDATE MORVA_VEN.PARAMETROS SET UTILIZA_LIMITE_CREDITO_RPL = 1 WHERE CODIGO_EMPRESA = 1");
+    }
+    int Chamadas() {
+        int n = 0;
+        for (const auto& s : spy.Statements())
+            if (s.find("ATUALIZA_HIST_CREDITO_CLIENTE") != std::string::npos) ++n;
+        return n;
+    }
+    // Opens order 1003 with the pauses recorded instead of slept.
+    void AbreComPausas(const std::function<void(DetalheEspiao&)>& script) {
+        Lista();
+        Vai(1003);
+        DetalheEspiao& d = Cria();
+        d.Pausa = [this](int ms) { pausas.push_back(ms); };
+        spy.Reset();
+        modals.Expect("F_DigitacaoPedidoDetalhe", [&d, script](rtl::TCustomForm&) {
+            script(d);
+            if (d.Visible()) d.SetModalResult(rtl::mrCancel);
+        });
+        d.AlteraRegistro(*janela->MainTable);
+    }
+    std::vector<int> pausas;
+};
+
+TEST_F(HistoricoReplicadoTest, FailingProcedureIsTriedThreeTimesWithAPauseAfterEach) {
+    db->runScript("REVOKE EXECUTE ON MORVA_VEN.ATUALIZA_HIST_CREDITO_CLIENTE FROM MORVA_USER");
+    AbreComPausas([&](DetalheEspiao& d) {
+        EXPECT_EQ(Chamadas(), 3);
+        EXPECT_EQ(pausas, (std::vector<int>{1000, 1000, 1000}));
+        // The position opens all the same, and the history is not tried again in this window.
+        EXPECT_TRUE(d.Q_Credito_Cliente->Active());
+        EXPECT_TRUE(d.vExecutouAtualizacaoLimiteCredCliente);
+        spy.Reset();
+        d.AtualizaCreditoCliente();
+        EXPECT_EQ(Chamadas(), 0);
+    });
+}
+
+TEST_F(HistoricoReplicadoTest, NothingToUpdateIsTriedThreeTimesWithoutPause) {
+    sessao->execute("DELETE FROM MORVA_FIN.LIMITE_CREDITO_CLIENTE WHERE CODIGO_CLIENTE = 101");
+    AbreComPausas([&](DetalheEspiao&) {
+        EXPECT_EQ(Chamadas(), 3);
+        EXPECT_TRUE(pausas.empty());
+    });
+}
+
+TEST_F(HistoricoReplicadoTest, UpdatedAtTheFirstAttemptAndAgainOnlyOnceTheFlagClears) {
+    AbreComPausas([&](DetalheEspiao& d) {
+        EXPECT_EQ(Chamadas(), 1);
+        EXPECT_TRUE(pausas.empty());
+        spy.Reset();
+        d.AtualizaCreditoCliente();
+        EXPECT_EQ(Chamadas(), 0);
+        d.vExecutouAtualizacaoLimiteCredCliente = false;
+        d.AtualizaCreditoCliente();
+        EXPECT_EQ(Chamadas(), 1);
+        EXPECT_TRUE(d.vExecutouAtualizacaoLimiteCredCliente);
+    });
+}
+
+TEST_F(HistoricoReplicadoTest, SaveRefusedAfterTheCreditCheckLeavesTheRefreshUndoneToo) {
+    dialogs.AnswerAll(rtl::mrNo);
+    AbreComPausas([&](DetalheEspiao& d) {
+        // Opening the window brought the history up to date (and committed it); start again from here.
+        sessao->execute("UPDATE MORVA_FIN.LIMITE_CREDITO_CLIENTE SET SALDO_DEVEDOR = 12345, DATA_ATUALIZACAO = "
+                        "NULL WHERE CODIGO_CLIENTE = 101");
+        // The save's credit check refreshes the history inside the save's transaction...
+        d.Q_Credito_Cliente->Close();
+        d.vExecutouAtualizacaoLimiteCredCliente = false;
+        rtl::TQuery& m = *janela->MainTable;
+        m.FieldByName("VALOR_TOTAL")->SetAsFloat(m.FieldByName("VALOR_TOTAL")->AsFloat() + 1);
+        m.FieldByName("PEDIDO_CLIENTE")->SetAsString("OC-CREDITO");
+        // ...and a later check refuses it.
+        d.promocional_ate = 1;
+        m.FieldByName("DESCONTO_PROMOCIONAL")->SetAsFloat(2);
+        spy.Reset();
+        EXPECT_THROW(d.B_GravaClick(d.B_Grava), rtl::EAbort);
+        EXPECT_EQ(Chamadas(), 1);
+        EXPECT_EQ(m.State(), rtl::dsEdit);
+        d.B_SairClick(d.B_Sair);
+    });
+    EXPECT_EQ(Valor("SELECT PEDIDO_CLIENTE FROM MORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1003").asText(), "S/N");
+    EXPECT_EQ(Valor("SELECT SALDO_DEVEDOR FROM MORVA_FIN.LIMITE_CREDITO_CLIENTE WHERE CODIGO_CLIENTE = 101")
+                  .asReal(),
+              12345.0);
+    EXPECT_TRUE(
+        Valor("SELECT DATA_ATUALIZACAO FROM MORVA_FIN.LIMITE_CREDITO_CLIENTE WHERE CODIGO_CLIENTE = 101").isNull());
+}
+
+TEST_F(DetalheCreditoTest, LocalPositionComesFromTheFinancePackage) {
+    sessao->execute("UPDATE MORVA_FIN.LIMITE_CREDITO_CLIENTE SET LIMITE_CREDITO = 8000, SALDO_DEVEDOR = 1500 "
+                    "WHERE CODIGO_CLIENTE = 101");
+    Lista();
+    Altera(1003, [&](DetalheEspiao& d) {
+        d.AtualizaCreditoCliente();
+        rtl::TQuery& c = *d.Q_Credito_Cliente;
+        ASSERT_TRUE(c.Active());
+        EXPECT_EQ(c.FieldByName("VALOR_CREDITO_TOTAL")->AsFloat(),
+                  Valor("SELECT MORVA_FIN.PKG_CLIENTE.LIMITE_CREDITO(101) FROM DUAL").asReal());
+        EXPECT_EQ(c.FieldByName("VALOR_CREDITO_TOTAL")->AsFloat(), 8000.0);
+        EXPECT_EQ(c.FieldByName("VALOR_DEBITO_FINANCEIRO")->AsFloat(), 1500.0);
+        const double pendentes =
+            Valor("SELECT MORVA_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES(101, 0, 0) FROM DUAL").asReal();
+        EXPECT_GT(pendentes, 0.0);
+        EXPECT_DOUBLE_EQ(c.FieldByName("VALOR_DEBITO_PEDIDOS_PENDENTES")->AsFloat(), pendentes);
+        EXPECT_DOUBLE_EQ(c.FieldByName("VALOR_DISPONIVEL")->AsFloat(),
+                         8000.0 + c.FieldByName("VALOR_TOLERANCIA_CTG")->AsFloat() - 1500.0 - pendentes);
+        // The instalments of condition 1 fall due on the delivery date itself (0 days).
+        EXPECT_EQ(c.FieldByName("VENCIMENTOS")->AsString(),
+                  Valor("SELECT MORVA_VEN.PKG_PEDIDO.VENCIMENTO_TITULOS(DATA_ENTREGA, "
+                        "SEQUENCIAL_CONDICAO_PAGAMENTO, CODIGO_EMPRESA) FROM MORVA_VEN.PEDIDO WHERE "
+                        "SEQUENCIAL_PEDIDO = 1003")
+                      .asText());
+        EXPECT_FALSE(c.FieldByName("VENCIMENTOS")->AsString().empty());
         d.B_SairClick(d.B_Sair);
     });
 }

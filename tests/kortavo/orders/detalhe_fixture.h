@@ -16,7 +16,7 @@ public:
     explicit DetalheEspiao(rtl::TComponent* owner) : TF_DigitacaoPedidoDetalhe(owner) {}
     bool ativaConsultaSEFAZ(double) override {
         ++consultasSefaz;
-        return false;
+        return sefazAtiva;
     }
     bool UltrapassouLimiteCredito(double valorPendente, bool atualizaItem) override {
         ++testesCredito;
@@ -31,6 +31,7 @@ public:
     using TF_DigitacaoPedidoDetalhe::AtualizaCreditoCliente;
     int consultasSefaz = 0;
     int testesCredito = 0;
+    bool sefazAtiva = false; // what the registry switch answers
 };
 
 class DetalheFixture : public DigitacaoFixture {

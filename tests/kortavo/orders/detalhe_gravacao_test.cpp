@@ -4,6 +4,7 @@
 // reserved invoice number; the delivery-date limit in business days.
 #include "tests/kortavo/orders/detalhe_fixture.h"
 
+#include <cmath>
 #include <functional>
 
 namespace kortavo::testing {
@@ -120,6 +121,48 @@ const std::vector<Recusa>& Recusas() {
          "Alegre",
          MsgDlg,
          rtl::mtWarning,
+         ""},
+        // The order's customer code names no entity: only the customer row is checked.
+        {"ClienteSemCep",
+         1,
+         1003,
+         {"UPDATE MORVA_VEN.ENTIDADE SET CODIGO_ENTIDADE = 901 WHERE ID_ENTIDADE = 101",
+          "UPDATE MORVA_FIN.CLIENTE SET CEP = NULL WHERE CODIGO_CLIENTE = 101"},
+         Nada,
+         "Verifique o detalhe do cliente no cadastro de entidade!\rCEP do cliente não informado!",
+         MsgDlg,
+         rtl::mtWarning,
+         ""},
+        {"CepDoClienteSemCidade",
+         1,
+         1003,
+         {"UPDATE MORVA_VEN.ENTIDADE SET CODIGO_ENTIDADE = 901 WHERE ID_ENTIDADE = 101",
+          "UPDATE MORVA_FIN.CLIENTE SET CEP = '99999-999' WHERE CODIGO_CLIENTE = 101"},
+         Nada,
+         "Verifique o cadastro de CEP!\rCidade não informada para o CEP do cliente!\rCEP: 99999-999",
+         MsgDlg,
+         rtl::mtWarning,
+         ""},
+        {"CidadeDoClienteSemIbge",
+         1,
+         1003,
+         {"UPDATE MORVA_VEN.ENTIDADE SET CODIGO_ENTIDADE = 901 WHERE ID_ENTIDADE = 101",
+          "UPDATE MORVA_FIN.CIDADE SET CODIGO_IBGE = NULL WHERE CODIGO_CIDADE = 1"},
+         Nada,
+         "Verifique o cadastro de cidade!\rCódigo do município no IBGE não informado!\rCidade: 1 - Porto "
+         "Alegre",
+         MsgDlg,
+         rtl::mtWarning,
+         ""},
+        // The situation check needs instalments too, so a condition without any is refused there.
+        {"CondicaoSemParcelas",
+         1,
+         1003,
+         {"DELETE FROM MORVA_VEN.PARCELA_CONDICAO WHERE SEQUENCIAL_CONDICAO_PAGAMENTO = 1"},
+         Nada,
+         "Esta Condição de Pagamento não é autorizada para este Cliente!",
+         MsgDlg,
+         rtl::mtError,
          ""},
         {"ClienteSemRegiao",
          1,
@@ -337,6 +380,18 @@ const std::vector<Recusa>& Recusas() {
           "CODIGO_EMPRESA = 1"},
          Nada,
          "Categoria de Pedido inválida para o Agente/Cliente! ou não permitida para a empresa do  Pedido!",
+         MsgDlg,
+         rtl::mtInformation,
+         ""},
+        // The customer entity typed belongs to another representative's customer.
+        {"ClienteDeOutroAgente",
+         1,
+         1003,
+         {},
+         [](DetalheEspiao&, rtl::TQuery& m, server::Session&) {
+             m.FieldByName("CODIGO_ENTIDADE_CLIENTE")->SetAsFloat(103);
+         },
+         "Este Cliente não pertence ao Agente informado! ",
          MsgDlg,
          rtl::mtInformation,
          ""},
@@ -697,6 +752,429 @@ TEST_F(DetalheGravacaoTest, StoreDistributionSwitchedOffDeletesTheItemsRows) {
         EXPECT_TRUE(Grava(d));
     });
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM MORVA_VEN.PEDIDO_DISTRIBUICAO_REDE").asInteger(), 0);
+}
+
+// ---- checks an earlier one always answers first, run on their own -------------------------------
+
+struct PassoIsolado {
+    const char* nome;
+    const char* passo;
+    int empresa;
+    int pedido;
+    std::vector<std::string> antes;
+    std::function<void(rtl::TQuery&)> digita;
+    std::string texto; // "" when the check lets the order through
+    rtl::TMsgDlgType icone;
+};
+
+std::ostream& operator<<(std::ostream& os, const PassoIsolado& p) {
+    return os << p.nome;
+}
+
+class PassoIsoladoTest : public DetalheGravacaoTest, public ::testing::WithParamInterface<PassoIsolado> {};
+
+const std::vector<PassoIsolado>& PassosIsolados() {
+    static const std::string consistencia =
+        "Não é permitido alterar a Categoria Pedido 1 para categoria 2, pois divergem no parâmetro Gera "
+        "Consistência Entrada.Informe uma categoria com o parâmetro Gera Consistência Entrada, "
+        "parametrizado conforme a categoria anterior, ou caso seja necessário gere um novo pedido com a "
+        "categoria desejada, e transfira as caixas expedidas pelo programa de \"Exportação Produtos "
+        "Expedidos\".";
+    static const std::vector<PassoIsolado> casos = {
+        {"ParcelasDaCondicao",
+         "ParcelasDaCondicao",
+         1,
+         1003,
+         {"DELETE FROM MORVA_VEN.PARCELA_CONDICAO WHERE SEQUENCIAL_CONDICAO_PAGAMENTO = 1"},
+         [](rtl::TQuery&) {},
+         "Esta Condição de Pagamento não possui parcelas cadastradas !",
+         rtl::mtError},
+        {"ConsistenciaEntrada",
+         "ConsistenciaEntrada",
+         1,
+         1003,
+         {"UPDATE MORVA_VEN.CATEGORIA_PEDIDO SET GERA_CONSISTENCIA_ENTRADA = 1 WHERE "
+          "SEQUENCIAL_CATEGORIA_PEDIDO = 2"},
+         [](rtl::TQuery& m) {
+             m.FieldByName("SITUACAO_PED")->SetAsString("Expedido");
+             m.FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->SetAsFloat(2);
+         },
+         consistencia,
+         rtl::mtInformation},
+        {"ConsistenciaEntradaEmExpedicao",
+         "ConsistenciaEntrada",
+         1,
+         1003,
+         {"UPDATE MORVA_VEN.CATEGORIA_PEDIDO SET GERA_CONSISTENCIA_ENTRADA = 1 WHERE "
+          "SEQUENCIAL_CATEGORIA_PEDIDO = 1"},
+         [](rtl::TQuery& m) {
+             m.FieldByName("SITUACAO_PED")->SetAsString("Em Expedição");
+             m.FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->SetAsFloat(2);
+         },
+         consistencia,
+         rtl::mtInformation},
+        {"ConsistenciaEntradaIgual",
+         "ConsistenciaEntrada",
+         1,
+         1003,
+         {},
+         [](rtl::TQuery& m) {
+             m.FieldByName("SITUACAO_PED")->SetAsString("Expedido");
+             m.FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->SetAsFloat(2);
+         },
+         "",
+         rtl::mtInformation},
+        {"ConsistenciaEntradaDePedidoAprovado",
+         "ConsistenciaEntrada",
+         1,
+         1003,
+         {"UPDATE MORVA_VEN.CATEGORIA_PEDIDO SET GERA_CONSISTENCIA_ENTRADA = 1 WHERE "
+          "SEQUENCIAL_CATEGORIA_PEDIDO = 2"},
+         [](rtl::TQuery& m) {
+             m.FieldByName("SITUACAO_PED")->SetAsString("Aprovado");
+             m.FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->SetAsFloat(2);
+         },
+         "",
+         rtl::mtInformation},
+        // In team mode the team check asks for the team first.
+        {"EquipeDoPedidoDeRefaturamento",
+         "EquipeDoPedidoDeRefaturamento",
+         2,
+         2001,
+         {},
+         [](rtl::TQuery& m) {
+             m.FieldByName("ORIGEM")->SetAsString("R");
+             m.FieldByName("CODIGO_EQUIPE_VENDA")->Clear();
+         },
+         "Atenção! Informe a Equipe de Venda!",
+         rtl::mtWarning},
+        {"EquipeDePedidoNaoRefaturado",
+         "EquipeDoPedidoDeRefaturamento",
+         2,
+         2001,
+         {},
+         [](rtl::TQuery& m) { m.FieldByName("CODIGO_EQUIPE_VENDA")->Clear(); },
+         "",
+         rtl::mtWarning},
+    };
+    return casos;
+}
+
+TEST_P(PassoIsoladoTest, RefusesWithItsMessageOrLetsTheOrderThrough) {
+    const PassoIsolado& caso = GetParam();
+    for (const auto& sql : caso.antes)
+        sessao->execute(sql);
+    Lista(caso.empresa);
+    dialogs.AnswerAll(rtl::mrNo);
+    Altera(caso.pedido, [&](DetalheEspiao& d) {
+        Poe("PEDIDO_CLIENTE", "OC-DIGITADA");
+        caso.digita(M());
+        const std::size_t inicio = dialogs.Calls().size();
+        bool recusou = false;
+        try {
+            ASSERT_TRUE(janela->ExecutaVerificacaoGravacao(caso.passo));
+        } catch (const rtl::EAbort&) {
+            recusou = true;
+        }
+        EXPECT_EQ(recusou, !caso.texto.empty());
+        if (recusou) {
+            ASSERT_EQ(dialogs.Calls().size(), inicio + 1);
+            EXPECT_EQ(dialogs.Calls().back().Request.Text, caso.texto);
+            EXPECT_EQ(dialogs.Calls().back().Request.Kind, MsgDlg);
+            EXPECT_EQ(dialogs.Calls().back().Request.Icon, caso.icone);
+        } else {
+            EXPECT_EQ(dialogs.Calls().size(), inicio);
+        }
+        d.B_SairClick(d.B_Sair);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Verificacoes, PassoIsoladoTest, ::testing::ValuesIn(PassosIsolados()),
+                         [](const ::testing::TestParamInfo<PassoIsolado>& i) { return std::string(i.param.nome); });
+
+TEST_F(DetalheGravacaoTest, AnUnknownCheckNameRunsNothing) {
+    Lista();
+    dialogs.AnswerAll(rtl::mrNo);
+    Altera(1003, [&](DetalheEspiao& d) {
+        EXPECT_FALSE(janela->ExecutaVerificacaoGravacao("NaoExiste"));
+        d.B_SairClick(d.B_Sair);
+    });
+}
+
+// ---- the registry answering ------------------------------------------------------------------------
+
+TEST_F(DetalheGravacaoTest, RegistryLetterIsStoredShownAndOnlyNEnablesTheOrder) {
+    struct Letra {
+        const char* letra;
+        const char* texto;
+        bool habilita;
+    };
+    const Letra letras[] = {{"H", "HABILITADO", false},
+                            {"B", "NÃO HABILITADO - VENDA BLOQUEADA!", false},
+                            {"F", "HABILITADO PELO USUÁRIO", false},
+                            {"N", "Não foi possível consultar...", true},
+                            {"X", "Não foi possível consultar...", false}};
+    Lista();
+    dialogs.AnswerAll(rtl::mrNo);
+    double cliente = 101;
+    for (const Letra& l : letras) {
+        SCOPED_TRACE(l.letra);
+        cliente = cliente == 101 ? 102 : 101; // the customer changes every time
+        janela->letraSintegra = l.letra;
+        janela->consultasSintegra.clear();
+        Altera(1003, [&](DetalheEspiao& d) {
+            d.sefazAtiva = true;
+            Poe("CODIGO_CLIENTE", cliente);
+            Poe("CODIGO_ENTIDADE_CLIENTE", cliente);
+            EXPECT_TRUE(Grava(d));
+            EXPECT_EQ(d.txtSituacaoConsultaSefaz->Caption(), l.texto);
+            EXPECT_EQ(d.btnHabilitaPedido->Enabled(), l.habilita);
+        });
+        ASSERT_EQ(janela->consultasSintegra.size(), 1u);
+        EXPECT_EQ(janela->consultasSintegra[0], std::make_pair(1.0, cliente));
+        EXPECT_EQ(Coluna(1003, "SITUACAO_SINTEGRA"), l.letra);
+    }
+    // Only the observations change: the registry is not asked and the letter stays.
+    janela->consultasSintegra.clear();
+    Altera(1003, [&](DetalheEspiao& d) {
+        d.sefazAtiva = true;
+        Poe("PEDIDO_CLIENTE", "OC-SO-ISSO");
+        EXPECT_TRUE(Grava(d));
+    });
+    EXPECT_TRUE(janela->consultasSintegra.empty());
+    EXPECT_EQ(Coluna(1003, "SITUACAO_SINTEGRA"), "X");
+}
+
+// ---- the commercial agreement and the sector ----------------------------------------------------
+
+struct Acordo {
+    const char* nome;
+    std::vector<std::string> antes;
+    std::string valor, acrescer; // "" for null
+};
+
+std::ostream& operator<<(std::ostream& os, const Acordo& a) {
+    return os << a.nome;
+}
+
+class AcordoComercialTest : public DetalheGravacaoTest, public ::testing::WithParamInterface<Acordo> {};
+
+std::string Regra(int id, const char* cliente, const char* representante, int rede, const char* financeiro,
+                  const char* financeiroAcrescido, const char* instrucao, const char* instrucaoAcrescido) {
+    return std::string("INSERT INTO MORVA_VEN.CONDICAO_DESCONTO (ID_CONDICAO_DESCONTO, CODIGO_CLIENTE, "
+                       "CODIGO_REPRESENTANTE, INCLUIR_REDE, DESCONTO_FINANCEIRO, "
+                       "DESCONTO_FINANCEIRO_ACRESCIDO, DESCONTO_INSTRUCAO, DESCONTO_INSTRUCAO_ACRESCIDO) "
+                       "VALUES (") +
+           std::to_string(id) + ", " + cliente + ", " + representante + ", " + std::to_string(rede) + ", " +
+           financeiro + ", " + financeiroAcrescido + ", " + instrucao + ", " + instrucaoAcrescido + ")";
+}
+
+const std::vector<Acordo>& Acordos() {
+    static const std::string matriz =
+        "UPDATE MORVA_FIN.CLIENTE SET CGC_MATRIZ = '11.222.333/0001-81' WHERE CODIGO_CLIENTE = 102";
+    static const std::vector<Acordo> casos = {
+        {"NenhumaRegraLimpaOsDois",
+         {"UPDATE MORVA_VEN.PEDIDO SET CONDICAO_DESCONTO_VALOR = 9, CONDICAO_DESCONTO_ACRESCER = 9 WHERE "
+          "SEQUENCIAL_PEDIDO = 1003"},
+         "",
+         ""},
+        {"DescontoFinanceiroDoCliente", {Regra(1, "102", "NULL", 0, "3", "1", "8", "8")}, "3", "1"},
+        {"SemFinanceiroValeAInstrucao", {Regra(1, "102", "NULL", 0, "0", "9", "4", "2")}, "4", "2"},
+        {"RegraDeOutroRepresentante", {Regra(1, "102", "202", 0, "3", "1", "0", "0")}, "", ""},
+        {"RegraDoProprioClienteAntesDaRede",
+         {matriz, Regra(1, "101", "NULL", 1, "7", "2", "0", "0"), Regra(2, "102", "NULL", 0, "3", "1", "0", "0")},
+         "3",
+         "1"},
+        {"RegraDaRede", {matriz, Regra(1, "101", "NULL", 1, "7", "2", "0", "0")}, "7", "2"},
+        {"RegraDeClienteSemRede", {matriz, Regra(1, "101", "NULL", 0, "7", "2", "0", "0")}, "", ""},
+    };
+    return casos;
+}
+
+TEST_P(AcordoComercialTest, ChangedCustomerTakesTheFirstRuleThatMatches) {
+    const Acordo& caso = GetParam();
+    for (const auto& sql : caso.antes)
+        sessao->execute(sql);
+    Lista();
+    dialogs.AnswerAll(rtl::mrNo);
+    Altera(1003, [&](DetalheEspiao& d) {
+        Poe("CODIGO_CLIENTE", 102.0);
+        Poe("CODIGO_ENTIDADE_CLIENTE", 102.0);
+        EXPECT_TRUE(Grava(d));
+    });
+    EXPECT_EQ(Coluna(1003, "CONDICAO_DESCONTO_VALOR"), caso.valor);
+    EXPECT_EQ(Coluna(1003, "CONDICAO_DESCONTO_ACRESCER"), caso.acrescer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Verificacoes, AcordoComercialTest, ::testing::ValuesIn(Acordos()),
+                         [](const ::testing::TestParamInfo<Acordo>& i) { return std::string(i.param.nome); });
+
+TEST_F(DetalheGravacaoTest, AgreementIsNotLookedUpWhenNothingItDependsOnChanged) {
+    sessao->execute(Regra(1, "101", "NULL", 0, "3", "1", "0", "0"));
+    Lista();
+    dialogs.AnswerAll(rtl::mrNo);
+    Altera(1003, [&](DetalheEspiao& d) {
+        Poe("PEDIDO_CLIENTE", "OC-SEM-ACORDO");
+        EXPECT_TRUE(Grava(d));
+    });
+    EXPECT_EQ(Coluna(1003, "CONDICAO_DESCONTO_VALOR"), "");
+}
+
+TEST_F(DetalheGravacaoTest, SavedOrderTakesTheSectorOfItsRegion) {
+    sessao->execute("UPDATE MORVA_FIN.REGIAO_VENDA SET SEQUENCIAL_SETOR_VENDA = 5 WHERE SEQUENCIAL_REGIAO_VENDA = 1");
+    Lista();
+    dialogs.AnswerAll(rtl::mrNo);
+    Altera(1003, [&](DetalheEspiao& d) {
+        ASSERT_EQ(M().FieldByName("SEQUENCIAL_REGIAO_VENDA")->AsInteger(), 1);
+        Poe("PEDIDO_CLIENTE", "OC-SETOR");
+        EXPECT_TRUE(Grava(d));
+    });
+    EXPECT_EQ(Coluna(1003, "SEQUENCIAL_SETOR_VENDA"), "5");
+}
+
+TEST_F(DetalheGravacaoTest, PriceTableTypesFollowTheirConditionRules) {
+    struct Tipo {
+        const char* tipo;
+        std::vector<std::string> antes;
+        bool aceita;
+    };
+    const std::string semCondicao = "DELETE FROM MORVA_VEN.TABELA_PRECO_CONDICAO";
+    const std::vector<Tipo> tipos = {
+        {"UN", {}, true},
+        {"CA",
+         {semCondicao, "INSERT INTO MORVA_VEN.TABELA_PRECO_CONDICAO (SEQUENCIAL_TABELA_PRECO, "
+                       "SEQUENCIAL_CONDICAO_PAGAMENTO) VALUES (2, 1)"},
+         true},
+        {"CA", {semCondicao}, false},
+        {"CO", {"DELETE FROM MORVA_VEN.ITEM_PRECO WHERE SEQUENCIAL_TABELA_PRECO = 2"}, false},
+        {"U", {}, false},
+    };
+    Lista();
+    for (const Tipo& t : tipos) {
+        SCOPED_TRACE(t.tipo);
+        sessao->execute("UPDATE MORVA_VEN.TABELA_PRECO SET TIPO_PRECO = :T WHERE SEQUENCIAL_TABELA_PRECO = 2",
+                        {{"T", t.tipo}});
+        for (const auto& sql : t.antes)
+            sessao->execute(sql);
+        dialogs.AnswerAll(rtl::mrNo);
+        const std::size_t inicio = dialogs.Calls().size();
+        Altera(1003, [&](DetalheEspiao& d) {
+            Poe("PEDIDO_CLIENTE", std::string("OC-") + t.tipo);
+            EXPECT_EQ(Grava(d), t.aceita);
+            if (!t.aceita) d.B_SairClick(d.B_Sair);
+        });
+        bool recusou = false;
+        for (std::size_t i = inicio; i < dialogs.Calls().size(); ++i)
+            recusou = recusou || dialogs.Calls()[i].Request.Text ==
+                                     "Esta Condição de Pagamento não está cadastrada para a tabela de preço "
+                                     "informada !";
+        EXPECT_EQ(recusou, !t.aceita);
+    }
+}
+
+// ---- after the save: the table locked, the delivery limit, the focus -----------------------------
+
+TEST_F(DetalheGravacaoTest, BusinessDaysSkipTheWeekend) {
+    Lista();
+    const double sexta = std::floor(kPrimeiroMarco); // Friday 01/03/2024
+    struct Caso {
+        int dias;
+        double esperado;
+    };
+    for (const Caso c : {Caso{0, sexta}, Caso{1, sexta + 3}, Caso{3, sexta + 5}, Caso{5, sexta + 7},
+                         Caso{6, sexta + 10}}) {
+        SCOPED_TRACE(c.dias);
+        EXPECT_EQ(static_cast<double>(janela->SomaDiasUteis(c.dias, rtl::TDateTime(sexta))), c.esperado);
+    }
+    // From a Saturday the first business day is Monday.
+    EXPECT_EQ(static_cast<double>(janela->SomaDiasUteis(1, rtl::TDateTime(sexta + 1))), sexta + 3);
+}
+
+struct LimiteEntrega {
+    const char* nome;
+    const char* tipo;
+    int dias;
+    int entrega; // days after the emission date
+    bool aceita;
+};
+
+std::ostream& operator<<(std::ostream& os, const LimiteEntrega& l) {
+    return os << l.nome;
+}
+
+class LimiteEntregaTest : public DetalheGravacaoTest, public ::testing::WithParamInterface<LimiteEntrega> {};
+
+TEST_P(LimiteEntregaTest, DeliveryDateAtTheLimitIsAcceptedOneDayLaterRolledBack) {
+    const LimiteEntrega& caso = GetParam();
+    sessao->execute("UPDATE MORVA_VEN.PARAMETROS SET DIAS_MAXIMO_ENTREGA = :D, TIPO_DIAS_MAXIMO_ENTREGA = :T "
+                    "WHERE CODIGO_EMPRESA = 1",
+                    {{"D", caso.dias}, {"T", caso.tipo}});
+    Lista();
+    const double emissao = std::floor(kPrimeiroMarco); // order 1003 is of today, a Friday
+    const std::string entregaAntes = Coluna(1003, "TO_CHAR(DATA_ENTREGA, 'DD/MM/YYYY')");
+    dialogs.AnswerAll(rtl::mrNo);
+    Altera(1003, [&](DetalheEspiao& d) {
+        ASSERT_EQ(std::floor(M().FieldByName("DATA_EMISSAO")->AsFloat()), emissao);
+        d.CheckBox1->SetChecked(true);
+        Poe("DATA_ENTREGA", rtl::Variant(rtl::TDateTime(emissao + caso.entrega)));
+        Poe("PEDIDO_CLIENTE", "OC-ENTREGA");
+        const std::size_t inicio = dialogs.Calls().size();
+        EXPECT_EQ(Grava(d), caso.aceita);
+        std::vector<std::string> textos;
+        for (std::size_t i = inicio; i < dialogs.Calls().size(); ++i)
+            if (dialogs.Calls()[i].Request.Text != "Fechar o pedido?") textos.push_back(dialogs.Calls()[i].Request.Text);
+        if (caso.aceita) {
+            EXPECT_TRUE(textos.empty());
+        } else {
+            ASSERT_EQ(textos.size(), 1u);
+            EXPECT_EQ(textos[0], "Data de Entrega ultrapassou o limite permitido de " + std::to_string(caso.dias) +
+                                     " dias" + (std::string(caso.tipo) == "U" ? " úteis" : "") +
+                                     "! Verificar o Parametro \"Dias Máximo Entrega\" nos cadastro de "
+                                     "Parametro Comercial!");
+            EXPECT_EQ(dialogs.Calls().back().Request.Icon, rtl::mtError);
+            d.B_SairClick(d.B_Sair);
+        }
+    });
+    EXPECT_EQ(Coluna(1003, "PEDIDO_CLIENTE") == "OC-ENTREGA", caso.aceita);
+    if (!caso.aceita) {
+        EXPECT_EQ(Coluna(1003, "TO_CHAR(DATA_ENTREGA, 'DD/MM/YYYY')"), entregaAntes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Verificacoes, LimiteEntregaTest,
+    ::testing::Values(LimiteEntrega{"UteisNoLimite", "U", 3, 5, true},
+                      LimiteEntrega{"UteisUmDiaDepois", "U", 3, 6, false},
+                      LimiteEntrega{"UteisZeroDias", "U", 0, 0, true},
+                      LimiteEntrega{"UteisZeroDiasAmanha", "U", 0, 1, false},
+                      LimiteEntrega{"CorridosNoLimite", "C", 3, 3, true},
+                      LimiteEntrega{"CorridosUmDiaDepois", "C", 3, 4, false},
+                      LimiteEntrega{"AntesDaEmissao", "C", 3, -1, false}),
+    [](const ::testing::TestParamInfo<LimiteEntrega>& i) { return std::string(i.param.nome); });
+
+TEST_F(DetalheGravacaoTest, AfterASaveTheTableIsLockedAndTheFocusGoesToTheFirstFreeControl) {
+    Lista();
+    dialogs.AnswerAll(rtl::mrNo);
+    Altera(1003, [&](DetalheEspiao& d) {
+        d.DBEdit5->SetEnabled(true);
+        d.B_TabelaPreco->SetEnabled(true);
+        d.CheckBox1->SetChecked(false);
+        ASSERT_FALSE(M().FieldByName("DATA_ENTREGA")->IsNull());
+        Poe("PEDIDO_CLIENTE", "OC-FOCO");
+        d.PageControl1->SetFocus();
+        EXPECT_TRUE(Grava(d));
+        EXPECT_FALSE(d.DBEdit5->Enabled());
+        EXPECT_EQ(d.DBEdit5->Color(), rtl::clBtnFace);
+        EXPECT_FALSE(d.B_TabelaPreco->Enabled());
+        rtl::TWinControl* primeiro = nullptr;
+        for (rtl::TWinControl* c : std::initializer_list<rtl::TWinControl*>{d.DBEdit1, d.dbEquipeVenda,
+                                                                          d.Panel_AgenteCliente, d.PageControl1})
+            if (primeiro == nullptr && c->CanFocus()) primeiro = c;
+        ASSERT_NE(primeiro, nullptr);
+        EXPECT_NE(primeiro, d.PageControl1); // something before the page control takes it
+        ASSERT_NE(d.ActiveControl(), nullptr);
+        EXPECT_EQ(d.ActiveControl()->Name(), primeiro->Name());
+    });
 }
 
 } // namespace

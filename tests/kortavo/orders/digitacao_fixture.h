@@ -29,7 +29,14 @@ class ListaContada : public TF_DigitacaoPedido {
 public:
     explicit ListaContada(rtl::TComponent* owner) : TF_DigitacaoPedido(owner) {}
     void B_AlteraClick(rtl::TObject*) override { ++alteracoes; }
+    // The registry answers the letter given, for the company and customer it was asked about.
+    std::string ConsultaSituacaoSintegra(double empresa, double cliente) override {
+        consultasSintegra.emplace_back(empresa, cliente);
+        return letraSintegra;
+    }
     int alteracoes = 0;
+    std::string letraSintegra = "H";
+    std::vector<std::pair<double, double>> consultasSintegra;
 };
 
 inline std::filesystem::path PastaDemo() {
