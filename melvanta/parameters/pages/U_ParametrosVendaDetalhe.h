@@ -20,6 +20,9 @@ namespace melvanta {
 
 class TF_ParametrosVendaDetalheFornecedorUF;
 class TF_ParametrosVendaDetalheHistoricoDadosAdicionais;
+namespace paginas {
+class TPaginaDetalhe;
+}
 
 class TF_ParametrosVendaDetalhe : public TCF_DetailGridXE {
 public:
@@ -134,12 +137,25 @@ public:
     // The suppliers-per-state dialog, made with the window and freed with it.
     void b_configurarUFClick(rtl::TObject* Sender);
 
+    // Billing sub-tabs: the NF-e service-form rule and the Fundeinfra group.
+    void VerificaTipoNF();
+    void HabilitaFundeinfra(bool AStatus, rtl::TColor ACor, bool AClearFields);
+
+    // A page of the window that keeps state of its own; null when there is none of that kind.
+    template <class P> P* Pagina() const {
+        for (const auto& p : paginas_)
+            if (auto* achada = dynamic_cast<P*>(p.get())) return achada;
+        return nullptr;
+    }
+
     // The row's column as a number (Null and a missing column count as 0) and as text.
     double Numero(const std::string& coluna) const;
     std::string Texto(const std::string& coluna) const;
     bool Editando() const;
 
 private:
+    friend class paginas::TPaginaDetalhe;
+    std::vector<std::unique_ptr<paginas::TPaginaDetalhe>> paginas_;
     void MontaPaginas();
     void MontaFaturamento();
     void MontaDanfeVolume();
