@@ -54,6 +54,7 @@ TEST_F(DatasEntregaTest, TickingTheSwitchCreatesTheSevenDefaultRowsOnceAndShowsG
         EXPECT_EQ(l.at(4).asInteger(), dia == 7 ? 3 : 2) << dia;
     }
     // Ticked again in a later session: nothing more.
+    Application->ProcessMessages();
     Prepara("UPDATE MORVA_VEN.PARAMETROS SET VALIDAR_DATA_ENTREGA_PEDIDO = 0 WHERE CODIGO_EMPRESA = 1;");
     Altera([&](TF_ParametrosVendaDetalhe& d) {
         MostraDatas(d);

@@ -25,6 +25,7 @@ protected:
 
 TEST_F(FaturamentoTest, LeavingAnySeriesEditWhileTheOutgoingSeriesIsBlankStoresADash) {
     for (const char* serie : {"DBEdit11", "DBEdit42", "DBEdit43", "DBEdit44", "DBEnfSE"}) {
+        Application->ProcessMessages();
         Prepara("UPDATE MORVA_VEN.PARAMETROS SET SERIE = NULL WHERE CODIGO_EMPRESA = 1;");
         Altera([&](TF_ParametrosVendaDetalhe& d) {
             Sub(d, "TabSheet18");
@@ -80,6 +81,7 @@ class Contingencia : public FaturamentoTest, public ::testing::WithParamInterfac
 TEST_P(Contingencia, TheChecksRunInOrderAndAStoredRangeCountsItsNumbers) {
     Altera([&](TF_ParametrosVendaDetalhe& d) {
         Sub(d, "tabNotaFiscalEletronica");
+        MostraAba(d, "TabSheet5", "PageControl5", "tabNfeContingencia");
         auto& p = *d.Pagina<TPaginaNfe>();
         Click(Controle(d, "SpeedButton41"));
         rtl::TFDQuery& q = *p.Q_NFE_Contingencia;
@@ -120,17 +122,17 @@ INSTANTIATE_TEST_SUITE_P(
         CasoContingencia{"SemAutorizacao", nullptr, nullptr, nullptr, nullptr,
                          "É necessário informar o Número de Autorização"},
         CasoContingencia{"SemData", "A1", nullptr, "100", "101", "É necessário informar a Data Início"},
-        CasoContingencia{"SemInicial", "A1", "2026-01-01", nullptr, "101", "É necessário informar o Número Inicial"},
-        CasoContingencia{"SemFinal", "A1", "2026-01-01", "100", nullptr, "É necessário informar o Número Final"},
-        CasoContingencia{"Iguais", "A1", "2026-01-01", "100", "100",
+        CasoContingencia{"SemInicial", "A1", "01/01/2026", nullptr, "101", "É necessário informar o Número Inicial"},
+        CasoContingencia{"SemFinal", "A1", "01/01/2026", "100", nullptr, "É necessário informar o Número Final"},
+        CasoContingencia{"Iguais", "A1", "01/01/2026", "100", "100",
                          "O Número Inicial deve ser menor que o Número Final"},
-        CasoContingencia{"Valida", "A1", "2026-01-01", "100", "101", nullptr}),
+        CasoContingencia{"Valida", "A1", "01/01/2026", "100", "101", nullptr}),
     [](const ::testing::TestParamInfo<CasoContingencia>& info) { return info.param.nome; });
 
 struct CasoEmissor {
     const char* nome;
     int resposta;
-    const char* guardado;
+    int guardado;
     bool habilitado;
 };
 
@@ -146,17 +148,17 @@ TEST_P(Emissor, ChoosingTheOwnEmitterIsAskedAndCannotBeUndone) {
                         GetParam().resposta);
         r->SetItemIndex(0);
         EXPECT_EQ(dialogos.Pending(), 0);
-        EXPECT_EQ(d.Texto("TIPO_EMISSOR"), GetParam().guardado);
+        EXPECT_EQ(d.Numero("TIPO_EMISSOR"), GetParam().guardado);
         EXPECT_EQ(r->Enabled(), GetParam().habilitado);
         EXPECT_EQ(r->ItemIndex(), GetParam().resposta == rtl::mrYes ? 0 : 1);
         Click(*d.B_Grava);
     });
-    EXPECT_EQ(Guardado("TIPO_EMISSOR", 1).asText(), GetParam().guardado);
+    EXPECT_EQ(Guardado("TIPO_EMISSOR", 1).asInteger(), GetParam().guardado);
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, Emissor,
-                         ::testing::Values(CasoEmissor{"Nao", rtl::mrNo, "2", true},
-                                           CasoEmissor{"Sim", rtl::mrYes, "1", false}),
+                         ::testing::Values(CasoEmissor{"Nao", rtl::mrNo, 2, true},
+                                           CasoEmissor{"Sim", rtl::mrYes, 1, false}),
                          [](const ::testing::TestParamInfo<CasoEmissor>& info) { return info.param.nome; });
 
 TEST_F(FaturamentoTest, UntickingFundeinfraClearsItsSixIdentifyingColumnsOnly) {
@@ -166,8 +168,9 @@ TEST_F(FaturamentoTest, UntickingFundeinfraClearsItsSixIdentifyingColumnsOnly) {
             "DIAS_VENCIMENTO_FUNDEINFRA = 15, VENCIMENTO_PROX_MES_FUNDEINFRA = 1, RECOLHIMENTO_FUNDEINFRA = 'E' "
             "WHERE CODIGO_EMPRESA = 1;");
     Altera([&](TF_ParametrosVendaDetalhe& d) {
-        Sub(d, "TabSheet18");
         EXPECT_TRUE(Controle(d, "btnContaContabilFundeinfra").Enabled());
+        dialogos.AnswerAll(rtl::mrOk); // the sub-tab's refresh finds none of the keys of this row
+        Sub(d, "tbsFundeinfra");
         Click(Controle(d, "cbkGerarFundeinfra"));
         for (const char* c : {"TIPO_IMPOSTO_FUNDEINFRA", "CONTA_CONTABIL_FUNDEINFRA", "FORNECEDOR_FUNDEINFRA",
                               "ESPECIE_FUNDEINFRA", "EMPRESA_LOCAL_FUNDEINFRA", "OBJETO_CUSTO_FUNDEINFRA"})
@@ -253,6 +256,7 @@ TEST_F(FaturamentoTest, ACfopThatIsNotAnExitNatureIsRefusedAndCleared) {
 TEST_F(FaturamentoTest, AModalityWithoutTransportTypeIsRefusedAndTheDialogKeepsTheRow) {
     Altera([&](TF_ParametrosVendaDetalhe& d) {
         Sub(d, "tabFrete");
+        MostraAba(d, "TabSheet5", "PageControl9", "tabFreteModalidade");
         auto& p = *d.Pagina<TPaginaFrete>();
         const int antes = p.Q_ModalidadeFrete->RecordCount();
         modais.Expect("F_ParametrosVendaDetalheModalidadeFrete", [&](rtl::TCustomForm& f) {

@@ -20,17 +20,27 @@ protected:
     }
     static void MostraAba(TF_ParametrosVendaDetalhe& d, const char* pagina, const char* paginas = nullptr,
                           const char* aba = nullptr) {
-        ASSERT_TRUE(d.PageControl1->SelectPage(d.Controle<rtl::TTabSheet>(pagina)));
-        if (paginas != nullptr) {
-            ASSERT_TRUE(d.Controle<rtl::TPageControl>(paginas)->SelectPage(d.Controle<rtl::TTabSheet>(aba)));
-        }
+        auto escolhe = [&](rtl::TPageControl* pc, const char* nome) {
+            auto* folha = d.Controle<rtl::TTabSheet>(nome);
+            ASSERT_NE(folha, nullptr) << nome;
+            if (pc->ActivePage() != folha) {
+                ASSERT_TRUE(pc->SelectPage(folha)) << nome;
+            }
+        };
+        escolhe(d.PageControl1, pagina);
+        if (paginas != nullptr) escolhe(d.Controle<rtl::TPageControl>(paginas), aba);
     }
     // Types text into the edit and tries to leave it for another control: false when the edit
     // kept the focus.
     static bool DigitaESai(TF_ParametrosVendaDetalhe& d, const char* edit, const std::string& texto,
                            const char* outro = "DBEdit4") {
         auto* e = d.Controle<rtl::TWinControl>(edit);
-        testsupport::Retype(*e, texto);
+        if (texto.empty()) {
+            testsupport::Focus(*e);
+            e->SetText("");
+        } else {
+            testsupport::Retype(*e, texto);
+        }
         return rtl::Input::Focus(*d.Controle<rtl::TWinControl>(outro));
     }
     static std::string Rotulo(TF_ParametrosVendaDetalhe& d, const char* nome) {

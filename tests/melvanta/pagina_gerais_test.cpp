@@ -58,6 +58,7 @@ TEST_P(Almoxarifado, TheWarehouseMustExistAndAnEmptyOneClearsItsDescriptionSilen
         EXPECT_EQ(d.Texto("DESCRICAO_ALMOXARIFADO"), GetParam().descricao);
         if (GetParam().mensagem) {
             EXPECT_TRUE(d.MainTable->FieldByName("ALMOXARIFADO_PADRAO")->IsNull());
+            dialogos.AnswerAll(rtl::mrNo);
         }
         Sai(d);
     });

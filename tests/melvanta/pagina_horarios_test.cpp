@@ -42,8 +42,8 @@ TEST_F(HorariosTest, AnUnknownSmsGatewayKeepsItsIdLosesItsNameAndKeepsTheFocus) 
 struct CasoExcecao {
     const char* nome;
     bool regraAtiva;
-    const char* inicial;
-    const char* final_;
+    int inicial;
+    int final_;
     const char* mensagem; // nullptr: posted
 };
 
@@ -54,16 +54,14 @@ TEST_P(ExcecaoHorario, TheHoursAreCheckedOnlyWhileTheRuleIsActive) {
             (GetParam().regraAtiva ? "1" : "0") + " WHERE CODIGO_EMPRESA = 1;");
     Altera([&](TF_ParametrosVendaDetalhe& d) {
         MostraAba(d, "TabSheet7", "pgPedidos", "tabHorarioDigitacao");
-        if (!GetParam().regraAtiva) Click(*d.Controle<rtl::TControl>("dbchkAtivaHorario"));
-        if (!GetParam().regraAtiva) Click(*d.Controle<rtl::TControl>("dbchkAtivaHorario"));
         auto& p = *d.Pagina<TPaginaHorarios>();
         modais.Expect("F_ParametrosVendaDetalheExcecoesHorario", [&](rtl::TCustomForm& f) {
             auto& x = dynamic_cast<TF_ParametrosVendaDetalheExcecoesHorario&>(f);
             EXPECT_EQ(x.Caption(), "Detalhe Exceções");
             rtl::TFDQuery& q = *p.Q_ExcecoesUsuarioPedidos;
             q.FieldByName("USUARIO")->SetValue(rtl::Variant(std::string("ANA")));
-            q.FieldByName("HORARIO_INICIAL")->SetAsString(std::string("2026-01-01 ") + GetParam().inicial);
-            q.FieldByName("HORARIO_FINAL")->SetAsString(std::string("2026-01-01 ") + GetParam().final_);
+            q.FieldByName("HORARIO_INICIAL")->SetAsDateTime(rtl::EncodeDateTime(2026, 1, 1, GetParam().inicial, 0, 0, 0));
+            q.FieldByName("HORARIO_FINAL")->SetAsDateTime(rtl::EncodeDateTime(2026, 1, 1, GetParam().final_, 0, 0, 0));
             if (GetParam().mensagem != nullptr) {
                 dialogos.Expect(GetParam().mensagem);
                 Click(*x.B_Grava);
@@ -75,7 +73,11 @@ TEST_P(ExcecaoHorario, TheHoursAreCheckedOnlyWhileTheRuleIsActive) {
                 Click(*x.B_Grava);
             }
         });
-        Click(*d.Controle<rtl::TControl>("btnAdicionarHorarioPedido"));
+        // With the rule off the add button is disabled; its handler still stores the row unchecked.
+        if (GetParam().regraAtiva)
+            Click(*d.Controle<rtl::TControl>("btnAdicionarHorarioPedido"));
+        else
+            p.btnAdicionarHorarioPedidoClick();
         EXPECT_EQ(modais.Pending(), 0);
         EXPECT_EQ(dialogos.Pending(), 0);
         Sai(d);
@@ -85,11 +87,11 @@ TEST_P(ExcecaoHorario, TheHoursAreCheckedOnlyWhileTheRuleIsActive) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, ExcecaoHorario,
-    ::testing::Values(CasoExcecao{"Iguais", true, "08:00:00", "08:00:00", kIguais},
-                      CasoExcecao{"Invertidas", true, "09:00:00", "08:00:00", kInvertidas},
-                      CasoExcecao{"Validas", true, "08:00:00", "18:00:00", nullptr},
-                      CasoExcecao{"IguaisSemRegra", false, "08:00:00", "08:00:00", nullptr},
-                      CasoExcecao{"InvertidasSemRegra", false, "09:00:00", "08:00:00", nullptr}),
+    ::testing::Values(CasoExcecao{"Iguais", true, 8, 8, kIguais},
+                      CasoExcecao{"Invertidas", true, 9, 8, kInvertidas},
+                      CasoExcecao{"Validas", true, 8, 18, nullptr},
+                      CasoExcecao{"IguaisSemRegra", false, 8, 8, nullptr},
+                      CasoExcecao{"InvertidasSemRegra", false, 9, 8, nullptr}),
     [](const ::testing::TestParamInfo<CasoExcecao>& info) { return info.param.nome; });
 
 TEST_F(HorariosTest, AFailingShippingFormUserIsRolledBackAndTheUserIsTold) {

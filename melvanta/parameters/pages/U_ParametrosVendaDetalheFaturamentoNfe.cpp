@@ -231,10 +231,10 @@ void TPaginaNfe::cxDBRadioGroup4Click() {
     if (rtl::MessageDlg("Uma vez escolhido Emissor Morva, não será possível voltar para Emissor Sefaz.\nDeseja "
                         "Continuar?",
                         rtl::mtConfirmation, {rtl::mbYes, rtl::mbNo}) == rtl::mrYes) {
-        Poe("TIPO_EMISSOR", rtl::Variant(std::string("1")));
+        Poe("TIPO_EMISSOR", rtl::Variant(std::int64_t(1)));
         emissor->SetEnabled(false);
     } else {
-        Poe("TIPO_EMISSOR", rtl::Variant(std::string("2")));
+        Poe("TIPO_EMISSOR", rtl::Variant(std::int64_t(2)));
         emissor->SetItemIndex(1);
     }
 }

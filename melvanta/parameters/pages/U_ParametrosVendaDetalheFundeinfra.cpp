@@ -164,12 +164,16 @@ void TPaginaFundeinfra::cbkGerarFundeinfraClick() {
 }
 
 void TPaginaFundeinfra::tbsFundeinfraShow() {
-    dbeEmpresaLocalExit();
-    dbeEspecieExit();
-    dbeFornecedorExit();
-    dbeContaContabilExit();
-    dbeObjetoCustoExit();
-    dbeTipoImpostoFundeinfraExit();
+    // A refused key stops the remaining refreshes; the sub-tab is shown all the same.
+    try {
+        dbeEmpresaLocalExit();
+        dbeEspecieExit();
+        dbeFornecedorExit();
+        dbeContaContabilExit();
+        dbeObjetoCustoExit();
+        dbeTipoImpostoFundeinfraExit();
+    } catch (const rtl::EAbort&) {
+    }
     auto* caixa = C<rtl::TDBCheckBox>("cbkGerarFundeinfra");
     if (caixa == nullptr || !caixa->Checked())
         for (const std::string& nome : kEdits)
