@@ -24,7 +24,8 @@ Value Formata(const Value& v, std::size_t tamanho, const char* mascara) {
     digitos.insert(0, tamanho - digitos.size(), '0');
     std::string saida;
     std::size_t i = 0;
-    for (const char* m = mascara; *m != '\0'; ++m) saida += *m == '#' ? digitos[i++] : *m;
+    for (const char* m = mascara; *m != '\0'; ++m)
+        saida += *m == '#' ? digitos[i++] : *m;
     return Value(saida);
 }
 
@@ -32,7 +33,9 @@ void Registra(const char* nome, std::size_t tamanho, const char* mascara) {
     RoutineInfo info;
     info.isFunction = true;
     info.minArgs = info.maxArgs = 1;
-    info.body = [tamanho, mascara](RoutineCall& call) -> Value { return Formata(call.args.at(0), tamanho, mascara); };
+    info.body = [tamanho, mascara](RoutineCall& call) -> Value {
+        return Formata(call.args.at(0), tamanho, mascara);
+    };
     registerRoutine(nome, std::move(info));
 }
 

@@ -12,9 +12,10 @@ class CertificadoTest : public PaginaTest {};
 
 TEST_F(CertificadoTest, ABodyRemarkLongerThan250CharactersSurvivesAChangeOfItsGeneralRemark) {
     const std::string corpo(400, 'x');
-    Prepara("INSERT INTO MORVA_VEN.PARAMETROS_OBS_CERTIFICADO (ID_PARAMETROS_OBS_CERTIFICADO, CODIGO_EMPRESA, "
-            "OBSERVACAO_GERAL, OBSERVACAO_CORPO) VALUES (1, 1, 'Geral', '" +
-            corpo + "');");
+    Prepara(
+        "INSERT INTO MORVA_VEN.PARAMETROS_OBS_CERTIFICADO (ID_PARAMETROS_OBS_CERTIFICADO, CODIGO_EMPRESA, "
+        "OBSERVACAO_GERAL, OBSERVACAO_CORPO) VALUES (1, 1, 'Geral', '" +
+        corpo + "');");
     Altera([&](TF_ParametrosVendaDetalhe& d) {
         MostraAba(d, "TabSheet10");
         modais.Expect("F_ParametrosVendaDetalheCertificadoInspecao", [&](rtl::TCustomForm& f) {
@@ -55,14 +56,16 @@ TEST_F(CertificadoTest, AddingARemarkToARowNeverSavedSavesTheRowFirst) {
         Sai(d);
     });
     Click(*Lista().btnNovo);
-    EXPECT_EQ(Linhas("MORVA_VEN.PARAMETROS_OBS_CERTIFICADO", "CODIGO_EMPRESA = 1 AND OBSERVACAO_GERAL = 'Conservar "
-                                                             "resfriado'"),
+    EXPECT_EQ(Linhas("MORVA_VEN.PARAMETROS_OBS_CERTIFICADO",
+                     "CODIGO_EMPRESA = 1 AND OBSERVACAO_GERAL = 'Conservar "
+                     "resfriado'"),
               1);
 }
 
 TEST_F(CertificadoTest, DeletingARemarkAsksAndStoresAtOnce) {
-    Prepara("INSERT INTO MORVA_VEN.PARAMETROS_OBS_CERTIFICADO (ID_PARAMETROS_OBS_CERTIFICADO, CODIGO_EMPRESA, "
-            "OBSERVACAO_GERAL) VALUES (1, 1, 'Geral');");
+    Prepara(
+        "INSERT INTO MORVA_VEN.PARAMETROS_OBS_CERTIFICADO (ID_PARAMETROS_OBS_CERTIFICADO, CODIGO_EMPRESA, "
+        "OBSERVACAO_GERAL) VALUES (1, 1, 'Geral');");
     Altera([&](TF_ParametrosVendaDetalhe& d) {
         MostraAba(d, "TabSheet10");
         dialogos.Expect("Deseja excluir registro?", rtl::mrYes);

@@ -14,20 +14,26 @@ class DatasEntregaTest : public PaginaTest {
 protected:
     void SetUp() override {
         PaginaTest::SetUp();
-        Prepara("INSERT INTO MORVA_FIN.REGIAO_VENDA (SEQUENCIAL_REGIAO_VENDA, NOME, CODIGO_EMPRESA) VALUES (5, "
-                "'Norte', 1);"
-                "INSERT INTO MORVA_FIN.REGIAO_VENDA (SEQUENCIAL_REGIAO_VENDA, NOME, CODIGO_EMPRESA) VALUES (6, "
-                "'Sul', 1);"
-                "UPDATE MORVA_VEN.PARAMETROS SET TIPO_VALIDACAO_DATA_ENTREGA = 'R' WHERE CODIGO_EMPRESA = 1;");
+        Prepara(
+            "INSERT INTO MORVA_FIN.REGIAO_VENDA (SEQUENCIAL_REGIAO_VENDA, NOME, CODIGO_EMPRESA) VALUES (5, "
+            "'Norte', 1);"
+            "INSERT INTO MORVA_FIN.REGIAO_VENDA (SEQUENCIAL_REGIAO_VENDA, NOME, CODIGO_EMPRESA) VALUES (6, "
+            "'Sul', 1);"
+            "UPDATE MORVA_VEN.PARAMETROS SET TIPO_VALIDACAO_DATA_ENTREGA = 'R' WHERE CODIGO_EMPRESA = 1;");
     }
-    static TPaginaDatasEntrega& Pagina(TF_ParametrosVendaDetalhe& d) { return *d.Pagina<TPaginaDatasEntrega>(); }
+    static TPaginaDatasEntrega& Pagina(TF_ParametrosVendaDetalhe& d) {
+        return *d.Pagina<TPaginaDatasEntrega>();
+    }
     static void MostraDatas(TF_ParametrosVendaDetalhe& d) {
         MostraAba(d, "TabSheet7", "pgPedidos", "tabDataEntrega");
     }
     static rtl::TControl& Controle(TF_ParametrosVendaDetalhe& d, const char* nome) {
         return *d.Controle<rtl::TControl>(nome);
     }
-    int Gerais() { return Linhas("MORVA_VEN.PARAMETROS_DT_ENTREGA_PED", "CODIGO_EMPRESA = 1 AND SEQUENCIAL_REGIAO_VENDA IS NULL AND SEQUENCIAL_LINHA IS NULL"); }
+    int Gerais() {
+        return Linhas("MORVA_VEN.PARAMETROS_DT_ENTREGA_PED",
+                      "CODIGO_EMPRESA = 1 AND SEQUENCIAL_REGIAO_VENDA IS NULL AND SEQUENCIAL_LINHA IS NULL");
+    }
 };
 
 TEST_F(DatasEntregaTest, TickingTheSwitchCreatesTheSevenDefaultRowsOnceAndShowsGeral) {
@@ -79,8 +85,9 @@ TEST_P(Desliga, UntickingWithRowsAsksYesDropsEverySetAndNoKeepsTheRowsOtherChang
         EscolheNaPesquisa("Código", rtl::Variant(std::int64_t(5)));
         Click(Controle(d, "btnAdicionarExcecaoRegiaoVenda"));
         d.MainTable->FieldByName("PERCENTUAL_LIMITE_TROCA")->SetValue(rtl::Variant(7.5));
-        dialogos.Expect("Atenção! Está operação irá excluir toda a parametrização de Data Entrega. Deseja continuar?",
-                        GetParam().resposta);
+        dialogos.Expect(
+            "Atenção! Está operação irá excluir toda a parametrização de Data Entrega. Deseja continuar?",
+            GetParam().resposta);
         Click(Controle(d, "ckbValidarDataEntregaPedido"));
         EXPECT_EQ(dialogos.Pending(), 0);
         if (GetParam().resposta == rtl::mrNo) {
@@ -97,7 +104,8 @@ TEST_P(Desliga, UntickingWithRowsAsksYesDropsEverySetAndNoKeepsTheRowsOtherChang
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, Desliga,
-                         ::testing::Values(CasoDesliga{"Sim", rtl::mrYes, 0}, CasoDesliga{"Nao", rtl::mrNo, 14}),
+                         ::testing::Values(CasoDesliga{"Sim", rtl::mrYes, 0},
+                                           CasoDesliga{"Nao", rtl::mrNo, 14}),
                          [](const ::testing::TestParamInfo<CasoDesliga>& info) { return info.param.nome; });
 
 TEST_F(DatasEntregaTest, AnHourOfEighteenThirtyIsStoredInBothColumnsAndTheDaysAfterFollow) {
@@ -172,7 +180,8 @@ TEST_F(DatasEntregaTest, AnHourOutOfTheDayIsRefusedInTheGrid) {
         q.Cancel();
         Sai(d);
     });
-    auto r = Consulta("SELECT ROUND(ATE_HORARIO, 6) FROM MORVA_VEN.PARAMETROS_DT_ENTREGA_PED WHERE DIA_SEMANA = 1");
+    auto r = Consulta(
+        "SELECT ROUND(ATE_HORARIO, 6) FROM MORVA_VEN.PARAMETROS_DT_ENTREGA_PED WHERE DIA_SEMANA = 1");
     EXPECT_DOUBLE_EQ(r.rows.at(0).at(0).asReal(), 0.708333);
 }
 

@@ -17,7 +17,9 @@ using paginas::TPaginaNfe;
 
 class FaturamentoTest : public PaginaTest {
 protected:
-    static void Sub(TF_ParametrosVendaDetalhe& d, const char* aba) { MostraAba(d, "TabSheet5", "PageControl4", aba); }
+    static void Sub(TF_ParametrosVendaDetalhe& d, const char* aba) {
+        MostraAba(d, "TabSheet5", "PageControl4", aba);
+    }
     static rtl::TControl& Controle(TF_ParametrosVendaDetalhe& d, const char* nome) {
         return *d.Controle<rtl::TControl>(nome);
     }
@@ -38,7 +40,8 @@ TEST_F(FaturamentoTest, LeavingAnySeriesEditWhileTheOutgoingSeriesIsBlankStoresA
 }
 
 TEST_F(FaturamentoTest, ThePhysicalReceptionAndTheAutomaticReturnExcludeEachOther) {
-    Prepara("INSERT INTO MORVA_VEN.DESTINO_RECEPCAO_PRODUTO (ID_DESTINO_RECEPCAO_PRODUTO, CODIGO_DESTINO, DESCRICAO) "
+    Prepara("INSERT INTO MORVA_VEN.DESTINO_RECEPCAO_PRODUTO (ID_DESTINO_RECEPCAO_PRODUTO, CODIGO_DESTINO, "
+            "DESCRICAO) "
             "VALUES (40, 'D1', 'Câmara fria');"
             "UPDATE MORVA_VEN.PARAMETROS SET REALIZA_RECEPCAO_AUTO = 1, EXIGE_RECEPCAO_CANCELAMENTO = 0, "
             "ID_DESTINO_RECEPCAO = 40 WHERE CODIGO_EMPRESA = 1;");
@@ -118,15 +121,17 @@ TEST_P(Contingencia, TheChecksRunInOrderAndAStoredRangeCountsItsNumbers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, Contingencia,
-    ::testing::Values(
-        CasoContingencia{"SemAutorizacao", nullptr, nullptr, nullptr, nullptr,
-                         "É necessário informar o Número de Autorização"},
-        CasoContingencia{"SemData", "A1", nullptr, "100", "101", "É necessário informar a Data Início"},
-        CasoContingencia{"SemInicial", "A1", "01/01/2026", nullptr, "101", "É necessário informar o Número Inicial"},
-        CasoContingencia{"SemFinal", "A1", "01/01/2026", "100", nullptr, "É necessário informar o Número Final"},
-        CasoContingencia{"Iguais", "A1", "01/01/2026", "100", "100",
-                         "O Número Inicial deve ser menor que o Número Final"},
-        CasoContingencia{"Valida", "A1", "01/01/2026", "100", "101", nullptr}),
+    ::testing::Values(CasoContingencia{"SemAutorizacao", nullptr, nullptr, nullptr, nullptr,
+                                       "É necessário informar o Número de Autorização"},
+                      CasoContingencia{"SemData", "A1", nullptr, "100", "101",
+                                       "É necessário informar a Data Início"},
+                      CasoContingencia{"SemInicial", "A1", "01/01/2026", nullptr, "101",
+                                       "É necessário informar o Número Inicial"},
+                      CasoContingencia{"SemFinal", "A1", "01/01/2026", "100", nullptr,
+                                       "É necessário informar o Número Final"},
+                      CasoContingencia{"Iguais", "A1", "01/01/2026", "100", "100",
+                                       "O Número Inicial deve ser menor que o Número Final"},
+                      CasoContingencia{"Valida", "A1", "01/01/2026", "100", "101", nullptr}),
     [](const ::testing::TestParamInfo<CasoContingencia>& info) { return info.param.nome; });
 
 struct CasoEmissor {
@@ -143,9 +148,10 @@ TEST_P(Emissor, ChoosingTheOwnEmitterIsAskedAndCannotBeUndone) {
     Altera([&](TF_ParametrosVendaDetalhe& d) {
         Sub(d, "tabNotaFiscalEletronica");
         auto* r = d.Controle<rtl::TDBRadioGroup>("cxDBRadioGroup4");
-        dialogos.Expect("Uma vez escolhido Emissor Morva, não será possível voltar para Emissor Sefaz.\nDeseja "
-                        "Continuar?",
-                        GetParam().resposta);
+        dialogos.Expect(
+            "Uma vez escolhido Emissor Morva, não será possível voltar para Emissor Sefaz.\nDeseja "
+            "Continuar?",
+            GetParam().resposta);
         r->SetItemIndex(0);
         EXPECT_EQ(dialogos.Pending(), 0);
         EXPECT_EQ(d.Numero("TIPO_EMISSOR"), GetParam().guardado);
@@ -162,11 +168,12 @@ INSTANTIATE_TEST_SUITE_P(Casos, Emissor,
                          [](const ::testing::TestParamInfo<CasoEmissor>& info) { return info.param.nome; });
 
 TEST_F(FaturamentoTest, UntickingFundeinfraClearsItsSixIdentifyingColumnsOnly) {
-    Prepara("UPDATE MORVA_VEN.PARAMETROS SET GERAR_CONTRIBUICAO_FUNDEINFRA = 1, TIPO_IMPOSTO_FUNDEINFRA = 1, "
-            "CONTA_CONTABIL_FUNDEINFRA = 2, FORNECEDOR_FUNDEINFRA = 3, ESPECIE_FUNDEINFRA = 4, "
-            "EMPRESA_LOCAL_FUNDEINFRA = 1, OBJETO_CUSTO_FUNDEINFRA = 6, PREFIXO_DOCUMENTO_FUNDEINFRA = 'FDI', "
-            "DIAS_VENCIMENTO_FUNDEINFRA = 15, VENCIMENTO_PROX_MES_FUNDEINFRA = 1, RECOLHIMENTO_FUNDEINFRA = 'E' "
-            "WHERE CODIGO_EMPRESA = 1;");
+    Prepara(
+        "UPDATE MORVA_VEN.PARAMETROS SET GERAR_CONTRIBUICAO_FUNDEINFRA = 1, TIPO_IMPOSTO_FUNDEINFRA = 1, "
+        "CONTA_CONTABIL_FUNDEINFRA = 2, FORNECEDOR_FUNDEINFRA = 3, ESPECIE_FUNDEINFRA = 4, "
+        "EMPRESA_LOCAL_FUNDEINFRA = 1, OBJETO_CUSTO_FUNDEINFRA = 6, PREFIXO_DOCUMENTO_FUNDEINFRA = 'FDI', "
+        "DIAS_VENCIMENTO_FUNDEINFRA = 15, VENCIMENTO_PROX_MES_FUNDEINFRA = 1, RECOLHIMENTO_FUNDEINFRA = 'E' "
+        "WHERE CODIGO_EMPRESA = 1;");
     Altera([&](TF_ParametrosVendaDetalhe& d) {
         EXPECT_TRUE(Controle(d, "btnContaContabilFundeinfra").Enabled());
         dialogos.AnswerAll(rtl::mrOk); // the sub-tab's refresh finds none of the keys of this row
@@ -186,19 +193,23 @@ TEST_F(FaturamentoTest, UntickingFundeinfraClearsItsSixIdentifyingColumnsOnly) {
 }
 
 TEST_F(FaturamentoTest, AnUnlinkedCostObjectUnderTheUnifiedChartIsRefusedAndCleared) {
-    Prepara("INSERT INTO MORVA.CONFIG_MORVA (PLANO_CONTAS_UNIFICADO) VALUES (1);"
-            "INSERT INTO MORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, DESCRICAO, CONTA, CODIGO_EMPRESA, ATIVA, "
-            "VISIVEL_FINANCEIRO, POSSUI_CENTRO_CUSTO) VALUES (900, 'Fundeinfra a pagar', 2101, 1, 1, 1, 1);"
-            "INSERT INTO MORVA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (31, 'Ligado', 1);"
-            "INSERT INTO MORVA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (32, 'Solto', 1);"
-            "INSERT INTO MORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, CODIGO_OBJETO_CUSTO) VALUES "
-            "(900, 31);"
-            "UPDATE MORVA_VEN.PARAMETROS SET GERAR_CONTRIBUICAO_FUNDEINFRA = 1, CONTA_CONTABIL_FUNDEINFRA = 2101 "
-            "WHERE CODIGO_EMPRESA = 1;");
+    Prepara(
+        "INSERT INTO MORVA.CONFIG_MORVA (PLANO_CONTAS_UNIFICADO) VALUES (1);"
+        "INSERT INTO MORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, DESCRICAO, CONTA, CODIGO_EMPRESA, "
+        "ATIVA, "
+        "VISIVEL_FINANCEIRO, POSSUI_CENTRO_CUSTO) VALUES (900, 'Fundeinfra a pagar', 2101, 1, 1, 1, 1);"
+        "INSERT INTO MORVA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (31, 'Ligado', 1);"
+        "INSERT INTO MORVA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (32, 'Solto', 1);"
+        "INSERT INTO MORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, CODIGO_OBJETO_CUSTO) "
+        "VALUES "
+        "(900, 31);"
+        "UPDATE MORVA_VEN.PARAMETROS SET GERAR_CONTRIBUICAO_FUNDEINFRA = 1, CONTA_CONTABIL_FUNDEINFRA = 2101 "
+        "WHERE CODIGO_EMPRESA = 1;");
     Altera([&](TF_ParametrosVendaDetalhe& d) {
         Sub(d, "tbsFundeinfra");
         EXPECT_EQ(Rotulo(d, "lblDescricaoContaContabil"), "Fundeinfra a pagar");
-        dialogos.Expect("O \"Objeto Custo\" informado não pode ser usado para a \"Conta Contábil\" informada.");
+        dialogos.Expect(
+            "O \"Objeto Custo\" informado não pode ser usado para a \"Conta Contábil\" informada.");
         EXPECT_FALSE(DigitaESai(d, "dbeObjetoCusto", "32", "dbePrefixoDocumento"));
         EXPECT_EQ(dialogos.Pending(), 0);
         EXPECT_TRUE(d.MainTable->FieldByName("OBJETO_CUSTO_FUNDEINFRA")->IsNull());
@@ -213,11 +224,12 @@ TEST_F(FaturamentoTest, AnUnlinkedCostObjectUnderTheUnifiedChartIsRefusedAndClea
 }
 
 TEST_F(FaturamentoTest, UntickingTheFreightClosingClearsRateAndCfopAndBothFlags) {
-    Prepara("INSERT INTO MORVA_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, NOME, OPERACAO) VALUES (6353, "
-            "'Frete interestadual', 'S');"
-            "UPDATE MORVA_VEN.PARAMETROS SET FECHAMENTO_FRETE_FATURAMENTO = 1, CALCULA_FRETE_AUTOMATICO = 1, "
-            "RETENCAO_ICMS_FRETE = 1, RETENCAO_ICMS_FRETE_ALIQUOTA = 12, RETENCAO_ICMS_FRETE_CFOP = 6353 WHERE "
-            "CODIGO_EMPRESA = 1;");
+    Prepara(
+        "INSERT INTO MORVA_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, NOME, OPERACAO) VALUES (6353, "
+        "'Frete interestadual', 'S');"
+        "UPDATE MORVA_VEN.PARAMETROS SET FECHAMENTO_FRETE_FATURAMENTO = 1, CALCULA_FRETE_AUTOMATICO = 1, "
+        "RETENCAO_ICMS_FRETE = 1, RETENCAO_ICMS_FRETE_ALIQUOTA = 12, RETENCAO_ICMS_FRETE_CFOP = 6353 WHERE "
+        "CODIGO_EMPRESA = 1;");
     Altera([&](TF_ParametrosVendaDetalhe& d) {
         Sub(d, "tabFrete");
         EXPECT_DOUBLE_EQ(d.Numero("RETENCAO_ICMS_FRETE_ALIQUOTA"), 12); // the stored rate is kept at show
@@ -235,12 +247,13 @@ TEST_F(FaturamentoTest, UntickingTheFreightClosingClearsRateAndCfopAndBothFlags)
 }
 
 TEST_F(FaturamentoTest, ACfopThatIsNotAnExitNatureIsRefusedAndCleared) {
-    Prepara("INSERT INTO MORVA_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, NOME, OPERACAO) VALUES (1353, "
-            "'Entrada', 'E');"
-            "INSERT INTO MORVA_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, NOME, OPERACAO) VALUES (6353, "
-            "'Frete interestadual', 'S');"
-            "UPDATE MORVA_VEN.PARAMETROS SET FECHAMENTO_FRETE_FATURAMENTO = 1, RETENCAO_ICMS_FRETE = 1 WHERE "
-            "CODIGO_EMPRESA = 1;");
+    Prepara(
+        "INSERT INTO MORVA_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, NOME, OPERACAO) VALUES (1353, "
+        "'Entrada', 'E');"
+        "INSERT INTO MORVA_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, NOME, OPERACAO) VALUES (6353, "
+        "'Frete interestadual', 'S');"
+        "UPDATE MORVA_VEN.PARAMETROS SET FECHAMENTO_FRETE_FATURAMENTO = 1, RETENCAO_ICMS_FRETE = 1 WHERE "
+        "CODIGO_EMPRESA = 1;");
     Altera([&](TF_ParametrosVendaDetalhe& d) {
         Sub(d, "tabFrete");
         dialogos.Expect("Natureza de Operação de Saída informada não foi encontrada!");
@@ -275,22 +288,25 @@ TEST_F(FaturamentoTest, AModalityWithoutTransportTypeIsRefusedAndTheDialogKeepsT
         EXPECT_EQ(p.Q_ModalidadeFrete->RecordCount(), antes + 1);
         Sai(d);
     });
-    EXPECT_EQ(Linhas("MORVA_FIS.MODALIDADE_FRETE_NFE", "CODIGO_MODALIDADE_FRETE = 7 AND TIPO_TRANSPORTE = 'T'"), 1);
+    EXPECT_EQ(
+        Linhas("MORVA_FIS.MODALIDADE_FRETE_NFE", "CODIGO_MODALIDADE_FRETE = 7 AND TIPO_TRANSPORTE = 'T'"), 1);
 }
 
 // Whatever writes at once is refused to a user without the update right.
 TEST_F(FaturamentoTest, AUserWithoutTheUpdateRightAddsNothing) {
-    Prepara("INSERT INTO MORVA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME, CODIGO_EMPRESA) VALUES (1, "
-            "'Ana', 'ANA', 1);"
-            "UPDATE MORVA_VEN.PARAMETROS SET ATIVA_HORARIO_PEDIDOS = 1, VALIDAR_DATA_ENTREGA_PEDIDO = 1 WHERE "
-            "CODIGO_EMPRESA = 1;");
+    Prepara(
+        "INSERT INTO MORVA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME, CODIGO_EMPRESA) VALUES (1, "
+        "'Ana', 'ANA', 1);"
+        "UPDATE MORVA_VEN.PARAMETROS SET ATIVA_HORARIO_PEDIDOS = 1, VALIDAR_DATA_ENTREGA_PEDIDO = 1 WHERE "
+        "CODIGO_EMPRESA = 1;");
     SomenteLeitura(*db);
     Altera([&](TF_ParametrosVendaDetalhe& d) {
         EXPECT_TRUE(d.NO_Update);
-        for (const char* botao : {"B_AddUserCancelRomaneio", "B_AddUserRemovePedido", "btnAdicionarHorarioPedido",
-                                  "btn_adicionarUsuarioExpedicao", "SpeedButton45", "btnAdicionarExcecaoRegiaoVenda",
-                                  "SpeedButton41", "btnAdicionaAutorizacaoDownloadXML", "btnNovaModalidadeFrete",
-                                  "b_AdicionaObs"}) {
+        for (const char* botao :
+             {"B_AddUserCancelRomaneio", "B_AddUserRemovePedido", "btnAdicionarHorarioPedido",
+              "btn_adicionarUsuarioExpedicao", "SpeedButton45", "btnAdicionarExcecaoRegiaoVenda",
+              "SpeedButton41", "btnAdicionaAutorizacaoDownloadXML", "btnNovaModalidadeFrete",
+              "b_AdicionaObs"}) {
             auto* b = d.Controle<rtl::TControl>(botao);
             ASSERT_NE(b, nullptr) << botao;
             EXPECT_FALSE(b->Enabled()) << botao;

@@ -60,8 +60,9 @@ protected:
             Consulta("SELECT COUNT(*) FROM " + tabela + " WHERE " + condicao).rows.at(0).at(0).asInteger());
     }
     static void SomenteLeitura(server::Database& base) {
-        base.runScript("INSERT INTO MORVA.DIREITO_USUARIO (USERNAME, PROGRAMA, NO_INSERT, NO_UPDATE, NO_DELETE) "
-                       "VALUES ('VENDAS', NULL, 0, 1, 0);");
+        base.runScript(
+            "INSERT INTO MORVA.DIREITO_USUARIO (USERNAME, PROGRAMA, NO_INSERT, NO_UPDATE, NO_DELETE) "
+            "VALUES ('VENDAS', NULL, 0, 1, 0);");
     }
 };
 

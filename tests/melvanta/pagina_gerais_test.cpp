@@ -26,8 +26,9 @@ protected:
 
 TEST_F(GeraisTest, ACarrierOfAnInactiveEntityShowsItsNameThenTheMessageAndKeepsTheFocus) {
     Altera([&](TF_ParametrosVendaDetalhe& d) {
-        dialogos.Expect("Atenção! Essa Transportadora (Guia Parametros Gerais) encontra-se inativada no Sistema. "
-                        "Verificar o Cadastro de Entidades! ");
+        dialogos.Expect(
+            "Atenção! Essa Transportadora (Guia Parametros Gerais) encontra-se inativada no Sistema. "
+            "Verificar o Cadastro de Entidades! ");
         EXPECT_FALSE(DigitaESai(d, "DBEdit5", "7"));
         EXPECT_EQ(dialogos.Pending(), 0);
         EXPECT_EQ(d.Texto("RAZAO_SOCIAL_TRANSPORTADORA"), "Transportes Rota Sul");
@@ -51,7 +52,8 @@ TEST_P(Almoxarifado, TheWarehouseMustExistAndAnEmptyOneClearsItsDescriptionSilen
     Altera([&](TF_ParametrosVendaDetalhe& d) {
         d.MainTable->Edit();
         d.MainTable->FieldByName("DESCRICAO_ALMOXARIFADO")->SetValue(rtl::Variant(std::string("Antiga")));
-        if (GetParam().mensagem) dialogos.Expect("Atenção! Almoxarifado não cadastrado ou inativo no sistema! ");
+        if (GetParam().mensagem)
+            dialogos.Expect("Atenção! Almoxarifado não cadastrado ou inativo no sistema! ");
         EXPECT_EQ(DigitaESai(d, "DBEdit9", GetParam().texto), !GetParam().mensagem);
         EXPECT_EQ(dialogos.Pending(), 0);
         EXPECT_EQ(dialogos.Calls().size(), GetParam().mensagem ? 1u : 0u);
@@ -68,13 +70,17 @@ INSTANTIATE_TEST_SUITE_P(Casos, Almoxarifado,
                          ::testing::Values(CasoAlmoxarifado{"Vazio", "", false, ""},
                                            CasoAlmoxarifado{"Desconhecido", "99", true, ""},
                                            CasoAlmoxarifado{"Existente", "11", false, "Expedição"}),
-                         [](const ::testing::TestParamInfo<CasoAlmoxarifado>& info) { return info.param.nome; });
+                         [](const ::testing::TestParamInfo<CasoAlmoxarifado>& info) {
+                             return info.param.nome;
+                         });
 
 // With per-company numbering every company has a table 1: the row's company picks it.
 TEST_F(GeraisTest, TheStockPriceTableIsTheOneOfTheRowsCompany) {
-    Prepara("INSERT INTO MORVA_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, CODIGO_EMPRESA, NUMERO_TABELA, DESCRICAO) "
+    Prepara("INSERT INTO MORVA_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, CODIGO_EMPRESA, NUMERO_TABELA, "
+            "DESCRICAO) "
             "VALUES (501, 2, 1, 'Tabela da outra');"
-            "INSERT INTO MORVA_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, CODIGO_EMPRESA, NUMERO_TABELA, DESCRICAO) "
+            "INSERT INTO MORVA_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, CODIGO_EMPRESA, NUMERO_TABELA, "
+            "DESCRICAO) "
             "VALUES (502, 1, 1, 'Tabela própria');");
     Altera([&](TF_ParametrosVendaDetalhe& d) {
         EXPECT_TRUE(DigitaESai(d, "DBEdit46", "1"));
@@ -104,8 +110,9 @@ TEST_F(GeraisTest, AUserInOnePermissionListIsOfferedForTheOtherOnly) {
 }
 
 TEST_F(GeraisTest, DeletingAPermissionUserAsksAndStoresAtOnce) {
-    Prepara("INSERT INTO MORVA_VEN.PERMISSAO_REMOVER_PEDIDO_ROM (ID_PERMISSAO_REMOV_PEDIDO_ROM, CODIGO_EMPRESA, "
-            "USUARIO) VALUES (1, 1, 'BIA');");
+    Prepara(
+        "INSERT INTO MORVA_VEN.PERMISSAO_REMOVER_PEDIDO_ROM (ID_PERMISSAO_REMOV_PEDIDO_ROM, CODIGO_EMPRESA, "
+        "USUARIO) VALUES (1, 1, 'BIA');");
     Altera([&](TF_ParametrosVendaDetalhe& d) {
         MostraAba(d, "TabSheet2", "PGC_Bottom", "TBS_Permissoes");
         dialogos.Expect("Deseja excluir registro?", rtl::mrYes);

@@ -16,7 +16,8 @@ class HorariosTest : public PaginaTest {
 protected:
     void SetUp() override {
         PaginaTest::SetUp();
-        Prepara("INSERT INTO MORVA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME, CODIGO_EMPRESA) VALUES (1, "
+        Prepara("INSERT INTO MORVA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME, CODIGO_EMPRESA) "
+                "VALUES (1, "
                 "'Ana', 'ANA', 1);"
                 "INSERT INTO MORVA_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME) VALUES (3, 'Gateway SMS');");
     }
@@ -60,8 +61,10 @@ TEST_P(ExcecaoHorario, TheHoursAreCheckedOnlyWhileTheRuleIsActive) {
             EXPECT_EQ(x.Caption(), "Detalhe Exceções");
             rtl::TFDQuery& q = *p.Q_ExcecoesUsuarioPedidos;
             q.FieldByName("USUARIO")->SetValue(rtl::Variant(std::string("ANA")));
-            q.FieldByName("HORARIO_INICIAL")->SetAsDateTime(rtl::EncodeDateTime(2026, 1, 1, GetParam().inicial, 0, 0, 0));
-            q.FieldByName("HORARIO_FINAL")->SetAsDateTime(rtl::EncodeDateTime(2026, 1, 1, GetParam().final_, 0, 0, 0));
+            q.FieldByName("HORARIO_INICIAL")
+                ->SetAsDateTime(rtl::EncodeDateTime(2026, 1, 1, GetParam().inicial, 0, 0, 0));
+            q.FieldByName("HORARIO_FINAL")
+                ->SetAsDateTime(rtl::EncodeDateTime(2026, 1, 1, GetParam().final_, 0, 0, 0));
             if (GetParam().mensagem != nullptr) {
                 dialogos.Expect(GetParam().mensagem);
                 Click(*x.B_Grava);
@@ -85,14 +88,13 @@ TEST_P(ExcecaoHorario, TheHoursAreCheckedOnlyWhileTheRuleIsActive) {
     EXPECT_EQ(Linhas("MORVA_VEN.USUARIO_EXCECAO_HORARIO"), GetParam().mensagem == nullptr ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, ExcecaoHorario,
-    ::testing::Values(CasoExcecao{"Iguais", true, 8, 8, kIguais},
-                      CasoExcecao{"Invertidas", true, 9, 8, kInvertidas},
-                      CasoExcecao{"Validas", true, 8, 18, nullptr},
-                      CasoExcecao{"IguaisSemRegra", false, 8, 8, nullptr},
-                      CasoExcecao{"InvertidasSemRegra", false, 9, 8, nullptr}),
-    [](const ::testing::TestParamInfo<CasoExcecao>& info) { return info.param.nome; });
+INSTANTIATE_TEST_SUITE_P(Casos, ExcecaoHorario,
+                         ::testing::Values(CasoExcecao{"Iguais", true, 8, 8, kIguais},
+                                           CasoExcecao{"Invertidas", true, 9, 8, kInvertidas},
+                                           CasoExcecao{"Validas", true, 8, 18, nullptr},
+                                           CasoExcecao{"IguaisSemRegra", false, 8, 8, nullptr},
+                                           CasoExcecao{"InvertidasSemRegra", false, 9, 8, nullptr}),
+                         [](const ::testing::TestParamInfo<CasoExcecao>& info) { return info.param.nome; });
 
 TEST_F(HorariosTest, AFailingShippingFormUserIsRolledBackAndTheUserIsTold) {
     Prepara("UPDATE MORVA_VEN.PARAMETROS SET BLOQUEIA_FORMA_EXPEDICAO = 1 WHERE CODIGO_EMPRESA = 1;"
@@ -105,7 +107,8 @@ TEST_F(HorariosTest, AFailingShippingFormUserIsRolledBackAndTheUserIsTold) {
         EXPECT_EQ(dialogos.Pending(), 0);
         ASSERT_EQ(dialogos.Calls().size(), 1u);
         EXPECT_EQ(dialogos.Calls()[0].Request.Icon, rtl::mtError);
-        EXPECT_NE(dialogos.Calls()[0].Request.Text.find("MORVA_VEN.SQ_USUARIO_FORMA_EXPEDICAO"), std::string::npos);
+        EXPECT_NE(dialogos.Calls()[0].Request.Text.find("MORVA_VEN.SQ_USUARIO_FORMA_EXPEDICAO"),
+                  std::string::npos);
         EXPECT_FALSE(Global_Library->DBXConnection->InTransaction());
         EXPECT_EQ(d.Pagina<TPaginaHorarios>()->Q_UsuarioFormaExpedicao->RecordCount(), 0);
         Sai(d);
@@ -114,7 +117,8 @@ TEST_F(HorariosTest, AFailingShippingFormUserIsRolledBackAndTheUserIsTold) {
 }
 
 TEST_F(HorariosTest, UntickingThePriceReleaseNoticeClearsItsText) {
-    Prepara("INSERT INTO MORVA.AUTO_TEXTO (ID_AUTO_TEXTO, NOME, ID_PROCESSO_NOTIFICACAO) VALUES (9, 'Liberado', 7);"
+    Prepara("INSERT INTO MORVA.AUTO_TEXTO (ID_AUTO_TEXTO, NOME, ID_PROCESSO_NOTIFICACAO) VALUES (9, "
+            "'Liberado', 7);"
             "UPDATE MORVA_VEN.PARAMETROS SET ID_AUTO_TEXTO_LIBERACAO_PRECO = 9 WHERE CODIGO_EMPRESA = 1;");
     Altera([&](TF_ParametrosVendaDetalhe& d) {
         MostraAba(d, "TabSheet7", "pgPedidos", "tabFechamentoPedido");

@@ -11,8 +11,8 @@ TF_ParametrosVendaDetalheCertificadoInspecao* F_ParametrosVendaDetalheCertificad
 
 using morva::montagem::Cria;
 
-TF_ParametrosVendaDetalheCertificadoInspecao::TF_ParametrosVendaDetalheCertificadoInspecao(rtl::TComponent* owner,
-                                                                                           rtl::TDataSource* fonte)
+TF_ParametrosVendaDetalheCertificadoInspecao::TF_ParametrosVendaDetalheCertificadoInspecao(
+    rtl::TComponent* owner, rtl::TDataSource* fonte)
     : TCF_DetailGridXE(owner) {
     SetName("F_ParametrosVendaDetalheCertificadoInspecao");
     SetCaption("Detalhes Observação Certificado Inspeção Sanitária");
@@ -32,7 +32,8 @@ TF_ParametrosVendaDetalheCertificadoInspecao::TF_ParametrosVendaDetalheCertifica
 }
 
 TF_ParametrosVendaDetalheCertificadoInspecao::~TF_ParametrosVendaDetalheCertificadoInspecao() {
-    if (F_ParametrosVendaDetalheCertificadoInspecao == this) F_ParametrosVendaDetalheCertificadoInspecao = nullptr;
+    if (F_ParametrosVendaDetalheCertificadoInspecao == this)
+        F_ParametrosVendaDetalheCertificadoInspecao = nullptr;
 }
 
 void TF_ParametrosVendaDetalheCertificadoInspecao::FormShow(rtl::TObject* Sender) {
@@ -73,7 +74,9 @@ TPaginaCertificado::TPaginaCertificado(TF_ParametrosVendaDetalhe& j) : TPaginaDe
     q.SetCachedUpdates(true);
     q.UpdateOptions.UpdateTableName = "MORVA_VEN.PARAMETROS_OBS_CERTIFICADO";
     q.UpdateOptions.KeyFields = "ID_PARAMETROS_OBS_CERTIFICADO";
-    q.AfterOpen = [](rtl::TDataSet* d) { TCF_Global_FormXE::SetFlagKey(*d, {"ID_PARAMETROS_OBS_CERTIFICADO"}); };
+    q.AfterOpen = [](rtl::TDataSet* d) {
+        TCF_Global_FormXE::SetFlagKey(*d, {"ID_PARAMETROS_OBS_CERTIFICADO"});
+    };
     q.AfterInsert = [this](rtl::TDataSet* d) {
         d->FieldByName("ID_PARAMETROS_OBS_CERTIFICADO")
             ->SetValue(rtl::Variant(ProximoSequencial("MORVA_VEN.SQ_PARAMETROS_OBS_CERTIFICADO")));

@@ -49,7 +49,8 @@ void TF_ParametrosVendaDetalheExcecoesHorario::btnUsuarioClick(rtl::TObject*) {
         "SELECT F.USERNAME \"Usuário\" FROM MORVA_RH.FUNCIONARIO F WHERE F.USERNAME IS NOT NULL AND "
         "F.CODIGO_EMPRESA = " +
             codigo +
-            "  AND NOT EXISTS(SELECT 1 FROM MORVA_VEN.USUARIO_EXCECAO_HORARIO UE WHERE UE.USUARIO = F.USERNAME)",
+            "  AND NOT EXISTS(SELECT 1 FROM MORVA_VEN.USUARIO_EXCECAO_HORARIO UE WHERE UE.USUARIO = "
+            "F.USERNAME)",
         1, 1, 1, morva::pgWordSearch, "");
     if (escolhido.IsNull()) return;
     if (MainTable->State() != rtl::dsEdit && MainTable->State() != rtl::dsInsert) MainTable->Edit();
@@ -61,7 +62,8 @@ void TF_ParametrosVendaDetalheExcecoesHorario::edtUsuarioExit(rtl::TObject*) {
     if (MainTable == nullptr) return;
     const std::string nome = rtl::Trim(edtUsuario->Text());
     if (nome.empty()) return;
-    const rtl::Variant achado = BuscaValor("MORVA_RH.FUNCIONARIO", "USERNAME", "USERNAME", "", rtl::Variant(nome));
+    const rtl::Variant achado =
+        BuscaValor("MORVA_RH.FUNCIONARIO", "USERNAME", "USERNAME", "", rtl::Variant(nome));
     if (achado.IsNull()) {
         rtl::MessageDlg("Usuário náo encontrado, por favor verifique", rtl::mtError, {rtl::mbOK});
         rtl::Abort();

@@ -31,17 +31,18 @@ std::vector<TCampoPagina> CamposNfe() {
         {T::Radio, "cxDBRadioGroup2", "FORMATO_IMPRESSAO_DANFE", "Formato DANFE", "GroupBox17",
          "1 - Retrato=1|2 - Paisagem=2"},
         {T::Radio, "cxDBRadioGroup4", "TIPO_EMISSOR", "Emissor", "GroupBox17", "1 - Morva=1|2 - Sefaz=2"},
-        {T::Check, "DBCheckBox54", "IMPRIME_DANFE_CONFERENCIA", "Imprime DANFE Conferência", "GroupBox17", nullptr},
+        {T::Check, "DBCheckBox54", "IMPRIME_DANFE_CONFERENCIA", "Imprime DANFE Conferência", "GroupBox17",
+         nullptr},
         {T::Check, "CB_Imprime_NSServicoFormulario", "IMPRIME_NOTA_AVULSA_PAPEL",
          "Imprimir Nota Saída Serviço em Formulário", "GroupBox17", nullptr},
-        {T::Check, "CB_IMPRIMIR_TARJA_NFE_CANCELADA", "NFE_TARJA_CANCELADA", "Imprimir Tarja de NFe Cancelada",
+        {T::Check, "CB_IMPRIMIR_TARJA_NFE_CANCELADA", "NFE_TARJA_CANCELADA",
+         "Imprimir Tarja de NFe Cancelada", "GroupBox17", nullptr},
+        {T::Check, "CB_IMPRIMIR_DODUMENTO_PDF", "IMPRIME_DOCUMENTO_PDF", "Imprimir NFe - Formato PDF",
          "GroupBox17", nullptr},
-        {T::Check, "CB_IMPRIMIR_DODUMENTO_PDF", "IMPRIME_DOCUMENTO_PDF", "Imprimir NFe - Formato PDF", "GroupBox17",
-         nullptr},
         {T::Check, "DBCheckBox12", "NAO_ENVIAR_TRANSP_OP_INTERMUN",
          "Não enviar grupo Transporte nas operações Intermunicipais", "GroupBox17", nullptr},
-        {T::Check, "DBCheckBox2", "PERMITE_CONTIGENCIA_FSDA", "Permite utilizar contingência FSDA", "GroupBox17",
-         nullptr},
+        {T::Check, "DBCheckBox2", "PERMITE_CONTIGENCIA_FSDA", "Permite utilizar contingência FSDA",
+         "GroupBox17", nullptr},
         {T::Aba, "tabNfeContingencia", nullptr, "Autorização Pedido Contingência", "PageControl5", nullptr},
         {T::Botao, "SpeedButton41", nullptr, "Ad&iciona", "tabNfeContingencia", nullptr},
         {T::Botao, "SpeedButton39", nullptr, "Excl&ui", "tabNfeContingencia", nullptr},
@@ -69,7 +70,8 @@ bool Vazio(const rtl::TField* f) {
 
 TPaginaNfe::TPaginaNfe(TF_ParametrosVendaDetalhe& j) : TPaginaDetalhe(j) {
     Consulta(Q_NFE_Contingencia, DS_NFE_Contingencia, "Q_NFE_Contingencia",
-             "SELECT /*PRG#4512*/ p.id_param_nfe_contingencia, p.codigo_empresa, p.numero_autorizacao, p.data_inicio,\n"
+             "SELECT /*PRG#4512*/ p.id_param_nfe_contingencia, p.codigo_empresa, p.numero_autorizacao, "
+             "p.data_inicio,\n"
              "       p.quantidade, p.numero_inicial, p.numero_final, p.vencido,\n"
              "       DECODE(p.vencido, 1, 'Sim', 'Não') descricao_vencido\n"
              "  FROM morva_ven.parametros_nfe_contingencia p\n WHERE p.codigo_empresa = :codigo_empresa\n"
@@ -95,7 +97,8 @@ TPaginaNfe::TPaginaNfe(TF_ParametrosVendaDetalhe& j) : TPaginaDetalhe(j) {
         mascara(d);
     };
     c.BeforePost = [](rtl::TDataSet* d) {
-        if (Vazio(d->FieldByName("NUMERO_AUTORIZACAO"))) Aviso("É necessário informar o Número de Autorização");
+        if (Vazio(d->FieldByName("NUMERO_AUTORIZACAO")))
+            Aviso("É necessário informar o Número de Autorização");
         if (Vazio(d->FieldByName("DATA_INICIO"))) Aviso("É necessário informar a Data Início");
         if (Vazio(d->FieldByName("NUMERO_INICIAL"))) Aviso("É necessário informar o Número Inicial");
         if (Vazio(d->FieldByName("NUMERO_FINAL"))) Aviso("É necessário informar o Número Final");
@@ -189,7 +192,8 @@ void TPaginaNfe::Passo(const std::string& passo) {
     if (passo == "FilhosDaEmpresa") {
         Reabre(*Q_NFE_Contingencia);
         Reabre(*Q_Autorizacao_Download_XML);
-        if (auto* pg = C<rtl::TPageControl>("PageControl5")) pg->SetActivePage(C<rtl::TTabSheet>("tabNfeGeral"));
+        if (auto* pg = C<rtl::TPageControl>("PageControl5"))
+            pg->SetActivePage(C<rtl::TTabSheet>("tabNfeGeral"));
     }
     if (passo == "AmbienteNFe") {
         if (janela.Numero("IDENTIFICACAO_AMBIENTE_NFE") == 1)
@@ -228,9 +232,10 @@ void TPaginaNfe::VerificaTipoNF() {
 void TPaginaNfe::cxDBRadioGroup4Click() {
     auto* emissor = C<rtl::TDBRadioGroup>("cxDBRadioGroup4");
     if (emissor == nullptr || emissor->ItemIndex() != 0 || SomenteLeituraAtivo()) return;
-    if (rtl::MessageDlg("Uma vez escolhido Emissor Morva, não será possível voltar para Emissor Sefaz.\nDeseja "
-                        "Continuar?",
-                        rtl::mtConfirmation, {rtl::mbYes, rtl::mbNo}) == rtl::mrYes) {
+    if (rtl::MessageDlg(
+            "Uma vez escolhido Emissor Morva, não será possível voltar para Emissor Sefaz.\nDeseja "
+            "Continuar?",
+            rtl::mtConfirmation, {rtl::mbYes, rtl::mbNo}) == rtl::mrYes) {
         Poe("TIPO_EMISSOR", rtl::Variant(std::int64_t(1)));
         emissor->SetEnabled(false);
     } else {
@@ -264,11 +269,13 @@ void TPaginaNfe::SpeedButton41Click() {
 void TPaginaNfe::SpeedButton39Click() {
     rtl::TFDQuery& q = *Q_NFE_Contingencia;
     if (SomenteLeituraAtivo() || !q.Active() || q.IsEmpty()) return;
-    if (rtl::MessageDlg("Deseja excluir o registro?", rtl::mtConfirmation, {rtl::mbYes, rtl::mbNo}) != rtl::mrYes)
+    if (rtl::MessageDlg("Deseja excluir o registro?", rtl::mtConfirmation, {rtl::mbYes, rtl::mbNo}) !=
+        rtl::mrYes)
         return;
     rtl::TFDQuery apaga;
     apaga.Connection = Global_Library->DBXConnection;
-    apaga.SQL.SetText("DELETE FROM morva_ven.parametros_nfe_contingencia WHERE id_param_nfe_contingencia = :ID");
+    apaga.SQL.SetText(
+        "DELETE FROM morva_ven.parametros_nfe_contingencia WHERE id_param_nfe_contingencia = :ID");
     apaga.ParamByName("ID").SetValue(q.FieldByName("ID_PARAM_NFE_CONTINGENCIA")->Value());
     apaga.ExecSQL();
     Reabre(q);
@@ -276,12 +283,15 @@ void TPaginaNfe::SpeedButton39Click() {
 
 void TPaginaNfe::btnAdicionaAutorizacaoDownloadXMLClick() {
     if (SomenteLeituraAtivo() || janela.MainTable == nullptr) return;
-    const rtl::Variant entidade = F_PesquisaGlobalXE->Open(
-        "SELECT E.CODIGO_ENTIDADE \"Código Entidade\", E.NOME \"Nome\", E.CGC \"CNPJ/CPF\", E.ID_ENTIDADE \"ID "
-        "Entidade\"\n  FROM MORVA_VEN.V_ENTIDADE E\n WHERE NOT EXISTS (SELECT 1 FROM MORVA_VEN.PARAMETROS_AUTORIZA_XML "
-        "P\n                    WHERE P.ID_ENTIDADE = E.ID_ENTIDADE\n                      AND P.CODIGO_EMPRESA = " +
-            Empresa() + ")",
-        4, 2, 1, morva::pgWordSearch, "");
+    const rtl::Variant entidade =
+        F_PesquisaGlobalXE->Open("SELECT E.CODIGO_ENTIDADE \"Código Entidade\", E.NOME \"Nome\", E.CGC "
+                                 "\"CNPJ/CPF\", E.ID_ENTIDADE \"ID "
+                                 "Entidade\"\n  FROM MORVA_VEN.V_ENTIDADE E\n WHERE NOT EXISTS (SELECT 1 "
+                                 "FROM MORVA_VEN.PARAMETROS_AUTORIZA_XML "
+                                 "P\n                    WHERE P.ID_ENTIDADE = E.ID_ENTIDADE\n               "
+                                 "       AND P.CODIGO_EMPRESA = " +
+                                     Empresa() + ")",
+                                 4, 2, 1, morva::pgWordSearch, "");
     if (entidade.IsNull()) return;
     rtl::TFDQuery& q = *Q_Autorizacao_Download_XML;
     if (!q.Active()) Reabre(q);
@@ -293,7 +303,8 @@ void TPaginaNfe::btnAdicionaAutorizacaoDownloadXMLClick() {
 void TPaginaNfe::btnExcluiAutorizacaoDownloadXMLClick() {
     rtl::TFDQuery& q = *Q_Autorizacao_Download_XML;
     if (SomenteLeituraAtivo() || !q.Active() || q.IsEmpty()) return;
-    if (rtl::MessageDlg("Deseja excluir o registro?", rtl::mtConfirmation, {rtl::mbYes, rtl::mbNo}) != rtl::mrYes)
+    if (rtl::MessageDlg("Deseja excluir o registro?", rtl::mtConfirmation, {rtl::mbYes, rtl::mbNo}) !=
+        rtl::mrYes)
         return;
     q.Delete();
 }

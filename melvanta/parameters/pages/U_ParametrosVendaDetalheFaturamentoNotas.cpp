@@ -27,15 +27,15 @@ std::vector<TCampoPagina> CamposNotas() {
          "SERIE_MATERIA_PRIMA", "DBEdit42"},
         {"Devolução  Entrada Suprimentos", "LabelDevolucaoEntrada", "ESPECIE_DEVOLUCAO_ENTRADA", "DBEdit40",
          "SERIE_DEVOLUCAO_ENTRADA", "DBEdit43"},
-        {"Devolução Saída", "LabelDevolucaoSaida", "ESPECIE_DEVOLUCAO_SAIDA", "DBEdit41", "SERIE_DEVOLUCAO_SAIDA",
-         "DBEdit44"},
+        {"Devolução Saída", "LabelDevolucaoSaida", "ESPECIE_DEVOLUCAO_SAIDA", "DBEdit41",
+         "SERIE_DEVOLUCAO_SAIDA", "DBEdit44"},
         {"Devolução Entrada  Matéria-Prima", "LabelDevMateriaPrima", "ESPECIE_DEV_MATERIA_PRIMA", "DBEdit81",
          "SERIE_DEV_MATERIA_PRIMA", "DBEdit82"},
         {"Nota  Serviço", "LabelNfse", "ESPECIE_NFSE", "DBEditEspNfse", "SERIE_NFSE", "DBEnfSE"},
-        {"NF-e Entrada Produtor Rural", "LabelEntradaProdutor", "ESPECIE_NFE_ENT_PRODUTOR_RURAL", "edtEntradaEspecie",
-         "SERIE_NFE_ENT_PRODUTOR_RURAL", "edtEntradaSerie"},
-        {"NF-e Saída Produtor Rural", "LabelSaidaProdutor", "ESPECIE_NFE_SAI_PRODUTOR_RURAL", "edtSaidaEspecie",
-         "SERIE_NFE_SAI_PRODUTOR_RURAL", "edtSaidaSerie"},
+        {"NF-e Entrada Produtor Rural", "LabelEntradaProdutor", "ESPECIE_NFE_ENT_PRODUTOR_RURAL",
+         "edtEntradaEspecie", "SERIE_NFE_ENT_PRODUTOR_RURAL", "edtEntradaSerie"},
+        {"NF-e Saída Produtor Rural", "LabelSaidaProdutor", "ESPECIE_NFE_SAI_PRODUTOR_RURAL",
+         "edtSaidaEspecie", "SERIE_NFE_SAI_PRODUTOR_RURAL", "edtSaidaSerie"},
     };
     for (const Linha& l : linhas) {
         c.push_back({T::Rotulo, l.nomeRotulo, nullptr, l.rotulo, "TabSheet18", nullptr});
@@ -43,8 +43,8 @@ std::vector<TCampoPagina> CamposNotas() {
         c.push_back({T::Edit, l.editSerie, l.serie, nullptr, "TabSheet18", nullptr});
     }
     const std::vector<TCampoPagina> resto{
-        {T::Check, "DBCheckBox22", "CONTROLA_NUMERACAO_NOTA", "Ativa controle de numeração de notas por espécie e série",
-         "TabSheet18", nullptr},
+        {T::Check, "DBCheckBox22", "CONTROLA_NUMERACAO_NOTA",
+         "Ativa controle de numeração de notas por espécie e série", "TabSheet18", nullptr},
         {T::Rotulo, "LabelTipoBaixa", nullptr, "Tipo Baixa", "tabCancelamentoNota", nullptr},
         {T::Edit, "DBEdit37", "CODIGO_BAIXA_CANCELAMENTO_NOTA", nullptr, "tabCancelamentoNota", nullptr},
         {T::Botao, "SpeedButton22", nullptr, nullptr, "tabCancelamentoNota", nullptr},
@@ -53,11 +53,13 @@ std::vector<TCampoPagina> CamposNotas() {
         {T::Edit, "DBEdit48", "CODIGO_INSTRUCAO_CANCELAMENTO", nullptr, "tabCancelamentoNota", nullptr},
         {T::Botao, "SpeedButton25", nullptr, nullptr, "tabCancelamentoNota", nullptr},
         {T::Texto, "DBText29", "DESC_INSTRUCAO_CANCELAMENTO", nullptr, "tabCancelamentoNota", nullptr},
-        {T::Rotulo, "LabelTipoMovEstorno", nullptr, "Tipo Mov. Estoque Estorno", "tabCancelamentoNota", nullptr},
-        {T::Edit, "dbeTipoMovEstoqueEstorno", "TIPO_MOV_ESTOQUE_CANCELAMENTO", nullptr, "tabCancelamentoNota", nullptr},
-        {T::Botao, "btnPesquisaTipoMovEstoqueEstorno", nullptr, nullptr, "tabCancelamentoNota", nullptr},
-        {T::Texto, "DbtTipoMovEstoqueEstorno", "DESC_MOV_CANCELAMENTO_ESTORNO", nullptr, "tabCancelamentoNota",
+        {T::Rotulo, "LabelTipoMovEstorno", nullptr, "Tipo Mov. Estoque Estorno", "tabCancelamentoNota",
          nullptr},
+        {T::Edit, "dbeTipoMovEstoqueEstorno", "TIPO_MOV_ESTOQUE_CANCELAMENTO", nullptr, "tabCancelamentoNota",
+         nullptr},
+        {T::Botao, "btnPesquisaTipoMovEstoqueEstorno", nullptr, nullptr, "tabCancelamentoNota", nullptr},
+        {T::Texto, "DbtTipoMovEstoqueEstorno", "DESC_MOV_CANCELAMENTO_ESTORNO", nullptr,
+         "tabCancelamentoNota", nullptr},
         {T::Check, "chkExigeRecpFisRetEstCancelamento", "EXIGE_RECEPCAO_CANCELAMENTO",
          "Exige Recepção Física de Retorno do Estoque no Cancelamento", "tabCancelamentoNota", nullptr},
         {T::Check, "cxRetornoAutomatico", "REALIZA_RECEPCAO_AUTO", "Realiza retorno automático do Estoque",
@@ -67,13 +69,14 @@ std::vector<TCampoPagina> CamposNotas() {
         {T::Edit, "edtDestinoRecep", "CODIGO_DESTINO", nullptr, "grExigeRecepcao", nullptr},
         {T::Botao, "btnDestino", nullptr, nullptr, "grExigeRecepcao", nullptr},
         {T::Texto, "txtDestino", "DESC_DESTINO_RECEP", nullptr, "grExigeRecepcao", nullptr},
-        {T::Grupo, "GroupBoxArquivoExpedicao", nullptr, "Envia Arquivo da Expedição por E-mail no Faturamento",
-         "tabArquivoExpedicao", nullptr},
+        {T::Grupo, "GroupBoxArquivoExpedicao", nullptr,
+         "Envia Arquivo da Expedição por E-mail no Faturamento", "tabArquivoExpedicao", nullptr},
         {T::Rotulo, "LabelAutoTexto", nullptr, "Auto Texto", "GroupBoxArquivoExpedicao", nullptr},
-        {T::Edit, "dbedtAutoTexto", "ID_AUTO_TEXTO_EXPED_FAT_EMAIL", nullptr, "GroupBoxArquivoExpedicao", nullptr},
-        {T::Botao, "spbPesquisarAutoTexto", nullptr, nullptr, "GroupBoxArquivoExpedicao", nullptr},
-        {T::Texto, "dbTxtDescricaoAutoTexto", "DESC_AUTO_TXT_EXPED_FAT_EMAIL", nullptr, "GroupBoxArquivoExpedicao",
+        {T::Edit, "dbedtAutoTexto", "ID_AUTO_TEXTO_EXPED_FAT_EMAIL", nullptr, "GroupBoxArquivoExpedicao",
          nullptr},
+        {T::Botao, "spbPesquisarAutoTexto", nullptr, nullptr, "GroupBoxArquivoExpedicao", nullptr},
+        {T::Texto, "dbTxtDescricaoAutoTexto", "DESC_AUTO_TXT_EXPED_FAT_EMAIL", nullptr,
+         "GroupBoxArquivoExpedicao", nullptr},
     };
     c.insert(c.end(), resto.begin(), resto.end());
     return c;
@@ -98,8 +101,8 @@ std::vector<TMembroFamilia> MembrosNotas() {
          1, 2, 2, F::Descricao, "MORVA_FIN.INSTRUCAO_COBRANCA", "DESCRICAO", "CODIGO_INSTRUCAO_COBRANCA",
          "tipo_complemento ='C' and gera_remessa = 1", nullptr, false, false, true},
         {"dbeTipoMovEstoqueEstorno", "btnPesquisaTipoMovEstoqueEstorno", "TIPO_MOV_ESTOQUE_CANCELAMENTO",
-         "DESC_MOV_CANCELAMENTO_ESTORNO", kTipoMovEstorno, 1, 2, 2, F::Propria, nullptr, nullptr, nullptr, nullptr,
-         nullptr, false, false, true},
+         "DESC_MOV_CANCELAMENTO_ESTORNO", kTipoMovEstorno, 1, 2, 2, F::Propria, nullptr, nullptr, nullptr,
+         nullptr, nullptr, false, false, true},
     };
 }
 
@@ -109,14 +112,17 @@ TPaginaNotas::TPaginaNotas(TF_ParametrosVendaDetalhe& j) : TPaginaDetalhe(j) {
              " WHERE PB.ESTACAO = :P_ESTACAO\n   AND PB.CODIGO_EMPRESA = :CODIGO_EMPRESA");
     botoes_ = {
         {"DBEdit37", "SpeedButton22", "CODIGO_BAIXA_CANCELAMENTO_NOTA", nullptr,
-         "SELECT /*PRG#4512*/ Codigo_Tipo_Baixa \"Código\", Descricao \"Descrição\" FROM MORVA_FIN.TIPO_BAIXA WHERE "
+         "SELECT /*PRG#4512*/ Codigo_Tipo_Baixa \"Código\", Descricao \"Descrição\" FROM "
+         "MORVA_FIN.TIPO_BAIXA WHERE "
          "Tipo = 'N' ORDER BY Descricao",
          1, 2, 2, F::Nenhuma, nullptr, nullptr, nullptr, nullptr, nullptr, false, false, true},
         {"dbedtAutoTexto", "spbPesquisarAutoTexto", "ID_AUTO_TEXTO_EXPED_FAT_EMAIL", nullptr,
-         "SELECT AT.ID_AUTO_TEXTO \"Código\", AT.NOME \"Nome\", AT.ASSUNTO \"Assunto\", AT.MENSAGEM \"Mensagem\",\n"
+         "SELECT AT.ID_AUTO_TEXTO \"Código\", AT.NOME \"Nome\", AT.ASSUNTO \"Assunto\", AT.MENSAGEM "
+         "\"Mensagem\",\n"
          "       AT.ID_PROCESSO_NOTIFICACAO \"Id Processo Notificação\", PN.DESCRICAO \"Descrição\"\n"
          "  FROM MORVA.AUTO_TEXTO AT, MORVA.PROCESSO_NOTIFICACAO PN\n"
-         " WHERE PN.ID_PROCESSO_NOTIFICACAO (+) = AT.ID_PROCESSO_NOTIFICACAO\n   AND AT.ID_PROCESSO_NOTIFICACAO = 7",
+         " WHERE PN.ID_PROCESSO_NOTIFICACAO (+) = AT.ID_PROCESSO_NOTIFICACAO\n   AND "
+         "AT.ID_PROCESSO_NOTIFICACAO = 7",
          1, 2, 1, F::Propria, nullptr, nullptr, nullptr, nullptr, nullptr, false, false, true},
     };
     for (const TMembroFamilia& m : botoes_) {
@@ -167,20 +173,22 @@ void TPaginaNotas::dbeTipoMovEstoqueEstornoExit() {
     if (SomenteLeituraAtivo()) return;
     rtl::TField* tipo = Campo("TIPO_MOV_ESTOQUE_CANCELAMENTO");
     if (tipo == nullptr || tipo->IsNull()) return;
-    Poe("DESC_MOV_CANCELAMENTO_ESTORNO",
-        BuscaValor("MORVA_MAT.TIPO_MOVIMENTACAO", "descricao", "CODIGO_TIPO_MOVIMENTACAO", "", tipo->Value()));
+    Poe("DESC_MOV_CANCELAMENTO_ESTORNO", BuscaValor("MORVA_MAT.TIPO_MOVIMENTACAO", "descricao",
+                                                    "CODIGO_TIPO_MOVIMENTACAO", "", tipo->Value()));
     rtl::TFDQuery q;
     q.Connection = Global_Library->DBXConnection;
-    q.SQL.SetText("SELECT T.CODIGO_TIPO_MOVIMENTACAO, T.DESCRICAO\n"
-                  "  FROM MORVA_MAT.TIPO_MOVIMENTACAO T, MORVA_MAT.ESPECIE E\n"
-                  " WHERE E.CODIGO_ESPECIE = T.CODIGO_ESPECIE\n   AND T.CODIGO_TIPO_MOVIMENTACAO = :CODIGO\n"
-                  "   AND T.OPERACAO = 'E'\n   AND E.INCIDE_VALOR_CUSTO = 0\n   AND E.SOBREPOR_VALOR_CUSTO = 0");
+    q.SQL.SetText(
+        "SELECT T.CODIGO_TIPO_MOVIMENTACAO, T.DESCRICAO\n"
+        "  FROM MORVA_MAT.TIPO_MOVIMENTACAO T, MORVA_MAT.ESPECIE E\n"
+        " WHERE E.CODIGO_ESPECIE = T.CODIGO_ESPECIE\n   AND T.CODIGO_TIPO_MOVIMENTACAO = :CODIGO\n"
+        "   AND T.OPERACAO = 'E'\n   AND E.INCIDE_VALOR_CUSTO = 0\n   AND E.SOBREPOR_VALOR_CUSTO = 0");
     q.ParamByName("CODIGO").SetValue(tipo->Value());
     q.Open();
     if (q.IsEmpty()) {
-        rtl::MessageDlg("Tipo Mov. Estorno Estoque utilizado não é permitido. Informar Tipo de Movimentação de "
-                        "Entrada e que não incida no Custo Médio.",
-                        rtl::mtError, {rtl::mbOK});
+        rtl::MessageDlg(
+            "Tipo Mov. Estorno Estoque utilizado não é permitido. Informar Tipo de Movimentação de "
+            "Entrada e que não incida no Custo Médio.",
+            rtl::mtError, {rtl::mbOK});
         rtl::Abort();
     }
 }
@@ -201,8 +209,8 @@ void TPaginaNotas::btnDestinoClick() {
             FiltroCamara(janela.permite_enderecar_camara) + "\n ORDER BY codigo_destino",
         3, 2, 3, morva::pgWordSearch, "");
     if (id.IsNull()) return;
-    const rtl::Variant codigo =
-        BuscaValor("MORVA_VEN.V_DESTINO_RECEPCAO_PRODUTO_MAT", "CODIGO_DESTINO", "ID_DESTINO_RECEPCAO_PRODUTO", "", id);
+    const rtl::Variant codigo = BuscaValor("MORVA_VEN.V_DESTINO_RECEPCAO_PRODUTO_MAT", "CODIGO_DESTINO",
+                                           "ID_DESTINO_RECEPCAO_PRODUTO", "", id);
     Poe("ID_DESTINO_RECEPCAO", id);
     if (!codigo.IsNull() && !codigo.AsString().empty()) Poe("CODIGO_DESTINO", codigo);
     if (auto* e = C<rtl::TDBEdit>("edtDestinoRecep")) e->DataLink().Reset();
@@ -218,17 +226,18 @@ void TPaginaNotas::edtDestinoRecepExit() {
         }
         return;
     }
-    const rtl::Variant descricao =
-        BuscaValor("MORVA_VEN.V_DESTINO_RECEPCAO_PRODUTO_MAT", "DESCRICAO", "CODIGO_DESTINO", "", rtl::Variant(codigo));
+    const rtl::Variant descricao = BuscaValor("MORVA_VEN.V_DESTINO_RECEPCAO_PRODUTO_MAT", "DESCRICAO",
+                                              "CODIGO_DESTINO", "", rtl::Variant(codigo));
     Poe("DESC_DESTINO_RECEP", descricao);
     if (descricao.IsNull()) {
-        rtl::MessageDlg("Destino de Recepção não encontrado. Por favor, verifique!", rtl::mtError, {rtl::mbOK});
+        rtl::MessageDlg("Destino de Recepção não encontrado. Por favor, verifique!", rtl::mtError,
+                        {rtl::mbOK});
         rtl::Abort();
     }
     // A typed code stores its destination when the lookup would have offered it.
-    const rtl::Variant id = BuscaValor("MORVA_VEN.V_DESTINO_RECEPCAO_PRODUTO_MAT", "ID_DESTINO_RECEPCAO_PRODUTO",
-                                       "CODIGO_DESTINO", "ATIVO = 1 AND " + FiltroCamara(janela.permite_enderecar_camara),
-                                       rtl::Variant(codigo));
+    const rtl::Variant id = BuscaValor(
+        "MORVA_VEN.V_DESTINO_RECEPCAO_PRODUTO_MAT", "ID_DESTINO_RECEPCAO_PRODUTO", "CODIGO_DESTINO",
+        "ATIVO = 1 AND " + FiltroCamara(janela.permite_enderecar_camara), rtl::Variant(codigo));
     if (!id.IsNull()) Poe("ID_DESTINO_RECEPCAO", rtl::Variant(ConverteTextoNumero(id.AsString(), 0)));
 }
 
@@ -242,9 +251,10 @@ void TPaginaNotas::dbedtAutoTextoExit() {
     }
     rtl::TFDQuery q;
     q.Connection = Global_Library->DBXConnection;
-    q.SQL.SetText("SELECT AT.ID_AUTO_TEXTO, AT.NOME\n  FROM MORVA.AUTO_TEXTO AT, MORVA.PROCESSO_NOTIFICACAO PN\n"
-                  " WHERE PN.ID_PROCESSO_NOTIFICACAO (+) = AT.ID_PROCESSO_NOTIFICACAO\n"
-                  "   AND AT.ID_PROCESSO_NOTIFICACAO = :PROCESSO\n   AND AT.ID_AUTO_TEXTO = :ID");
+    q.SQL.SetText(
+        "SELECT AT.ID_AUTO_TEXTO, AT.NOME\n  FROM MORVA.AUTO_TEXTO AT, MORVA.PROCESSO_NOTIFICACAO PN\n"
+        " WHERE PN.ID_PROCESSO_NOTIFICACAO (+) = AT.ID_PROCESSO_NOTIFICACAO\n"
+        "   AND AT.ID_PROCESSO_NOTIFICACAO = :PROCESSO\n   AND AT.ID_AUTO_TEXTO = :ID");
     q.ParamByName("PROCESSO").SetAsInteger(7);
     q.ParamByName("ID").SetValue(texto->Value());
     q.Open();
@@ -274,7 +284,8 @@ void TPaginaNotas::cxRetornoAutomaticoClick() {
     const bool ligado = caixa != nullptr && caixa->Checked();
     Habilita({"chkExigeRecpFisRetEstCancelamento"}, !ligado, rtl::clBtnFace);
     if (!ligado) {
-        if (EmEdicao(janela.MainTable)) Limpa({"CODIGO_DESTINO", "DESC_DESTINO_RECEP", "ID_DESTINO_RECEPCAO"});
+        if (EmEdicao(janela.MainTable))
+            Limpa({"CODIGO_DESTINO", "DESC_DESTINO_RECEP", "ID_DESTINO_RECEPCAO"});
     }
     Habilita({"edtDestinoRecep", "btnDestino"}, ligado, rtl::clBtnFace);
 }

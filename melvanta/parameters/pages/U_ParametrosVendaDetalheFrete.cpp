@@ -29,7 +29,8 @@ TF_ParametrosVendaDetalheModalidadeFrete::TF_ParametrosVendaDetalheModalidadeFre
     DBEdit1->SetDataField("DESCRICAO");
     cxDBRadioGroup1 = Cria<rtl::TDBRadioGroup>(this, "cxDBRadioGroup1", this);
     cxDBRadioGroup1->SetCaption("Tipo Transporte");
-    for (auto [titulo, valor] : {std::pair{"Próprio", "P"}, std::pair{"Terceiro", "T"}, std::pair{"-", "X"}}) {
+    for (auto [titulo, valor] :
+         {std::pair{"Próprio", "P"}, std::pair{"Terceiro", "T"}, std::pair{"-", "X"}}) {
         cxDBRadioGroup1->Items().Add(titulo);
         cxDBRadioGroup1->Values().Add(valor);
     }
@@ -54,23 +55,25 @@ std::vector<TCampoPagina> CamposFrete() {
         {T::Paginas, "PageControl9", nullptr, nullptr, "tabFrete", nullptr},
         {T::Aba, "tabFreteGeral", nullptr, "Geral", "PageControl9", nullptr},
         {T::Rotulo, "LabelModalidadePadrao", nullptr, "Modalidade de Frete Padrão", "tabFreteGeral", nullptr},
-        {T::Radio, "cxDBRAtribuirModFrete", "ATRIBUIR_MOD_FRETE", "Atribuir Modalidade Frete", "tabFreteGeral",
-         "Romaneio=0|Pedido=1"},
-        {T::Check, "DBCheckBox37", "FECHAMENTO_FRETE_FATURAMENTO", "Realizar Fechamento de Frete no Faturamento",
-         "tabFreteGeral", nullptr},
+        {T::Radio, "cxDBRAtribuirModFrete", "ATRIBUIR_MOD_FRETE", "Atribuir Modalidade Frete",
+         "tabFreteGeral", "Romaneio=0|Pedido=1"},
+        {T::Check, "DBCheckBox37", "FECHAMENTO_FRETE_FATURAMENTO",
+         "Realizar Fechamento de Frete no Faturamento", "tabFreteGeral", nullptr},
         {T::Check, "DBCheckBox17", "UTILIZA_FRETE_PEDIDO",
-         "Informar valor Frete no Pedido (Aplicável somente para Modalidade igual 0 e 3)", "tabFreteGeral", nullptr},
-        {T::Check, "DBCheckBox6", "EXIBE_VALOR_FRETE_NFE", "Imprimir Valor Frete nas Observações Adicionais da NFe",
-         "tabFreteGeral", nullptr},
-        {T::Check, "DBCheckBox51", "VALIDAR_TIPO_FRETE_ROMANEIO", "Validar Modalidade Frete ao montar Romaneio",
-         "tabFreteGeral", nullptr},
+         "Informar valor Frete no Pedido (Aplicável somente para Modalidade igual 0 e 3)", "tabFreteGeral",
+         nullptr},
+        {T::Check, "DBCheckBox6", "EXIBE_VALOR_FRETE_NFE",
+         "Imprimir Valor Frete nas Observações Adicionais da NFe", "tabFreteGeral", nullptr},
+        {T::Check, "DBCheckBox51", "VALIDAR_TIPO_FRETE_ROMANEIO",
+         "Validar Modalidade Frete ao montar Romaneio", "tabFreteGeral", nullptr},
         {T::Check, "chkSomaFreteBaseIPI", "DESCONSIDERA_FRETE_BASE_IPI",
          "Desconsiderar o Valor do Frete na Base de Cálculo do IPI", "tabFreteGeral", nullptr},
         {T::Grupo, "grpbxFreteFaturamento", nullptr, nullptr, "tabFreteGeral", nullptr},
         {T::Check, "chkRetencaoICMSFrete", "RETENCAO_ICMS_FRETE",
          "Gerar Retenção ICMS Frete sobre operações Interestaduais", "grpbxFreteFaturamento", nullptr},
         {T::Rotulo, "LabelAliquota", nullptr, "Aliquota", "grpbxFreteFaturamento", nullptr},
-        {T::Edit, "edtAliquotaICMSFrete", "RETENCAO_ICMS_FRETE_ALIQUOTA", nullptr, "grpbxFreteFaturamento", nullptr},
+        {T::Edit, "edtAliquotaICMSFrete", "RETENCAO_ICMS_FRETE_ALIQUOTA", nullptr, "grpbxFreteFaturamento",
+         nullptr},
         {T::Rotulo, "LabelPercentual", nullptr, "%", "grpbxFreteFaturamento", nullptr},
         {T::Rotulo, "LabelCFOP", nullptr, "CFOP", "grpbxFreteFaturamento", nullptr},
         {T::Edit, "edtCFOPICMSFrete", "RETENCAO_ICMS_FRETE_CFOP", nullptr, "grpbxFreteFaturamento", nullptr},
@@ -79,7 +82,8 @@ std::vector<TCampoPagina> CamposFrete() {
         {T::Check, "DBCheckBox55", "IMPRIME_ICMS_FRETE_NOTA", "Imprime ICMS Frete nas Observações da Nota",
          "grpbxFreteFaturamento", nullptr},
         {T::Check, "DBCheckBox52", "CALCULA_FRETE_AUTOMATICO",
-         "Calcular valor Frete Automáticamente conforme Tabela de Preço Frete", "grpbxFreteFaturamento", nullptr},
+         "Calcular valor Frete Automáticamente conforme Tabela de Preço Frete", "grpbxFreteFaturamento",
+         nullptr},
         {T::Aba, "tabFreteModalidade", nullptr, "Modalidade", "PageControl9", nullptr},
         {T::Botao, "btnNovaModalidadeFrete", nullptr, nullptr, "tabFreteModalidade", nullptr},
         {T::Botao, "btnExcluirModalidadeFrete", nullptr, nullptr, "tabFreteModalidade", nullptr},
@@ -87,15 +91,17 @@ std::vector<TCampoPagina> CamposFrete() {
 }
 
 TPaginaFrete::TPaginaFrete(TF_ParametrosVendaDetalhe& j) : TPaginaDetalhe(j) {
-    Consulta(Q_ModalidadePadrao, DS_ModalidadePadrao, "Q_ModalidadePadrao",
-             "SELECT TO_CHAR(M.CODIGO_MODALIDADE_FRETE) CODIGO_MODALIDADE_FRETE,\n"
-             "       M.CODIGO_MODALIDADE_FRETE || ' - ' || SUBSTR(M.DESCRICAO, 1, 120) DESC_MODALIDADE\n"
-             "  FROM MORVA_FIS.MODALIDADE_FRETE_NFE M\n WHERE M.CODIGO_MODALIDADE_FRETE IN (0, 1, 2, 3, 4, 9)\n"
-             " ORDER BY M.CODIGO_MODALIDADE_FRETE");
-    Consulta(Q_ModalidadeFrete, DS_ModalidadeFrete, "Q_ModalidadeFrete",
-             "SELECT M.CODIGO_MODALIDADE_FRETE, M.DESCRICAO, M.TIPO_TRANSPORTE,\n"
-             "       DECODE(M.TIPO_TRANSPORTE, 'P', 'Próprio', 'T', 'Terceiro', 'X', '-') TIPO_TRANSPORTE_DESC\n"
-             "  FROM MORVA_FIS.MODALIDADE_FRETE_NFE M\n ORDER BY TO_NUMBER(M.CODIGO_MODALIDADE_FRETE) ASC");
+    Consulta(
+        Q_ModalidadePadrao, DS_ModalidadePadrao, "Q_ModalidadePadrao",
+        "SELECT TO_CHAR(M.CODIGO_MODALIDADE_FRETE) CODIGO_MODALIDADE_FRETE,\n"
+        "       M.CODIGO_MODALIDADE_FRETE || ' - ' || SUBSTR(M.DESCRICAO, 1, 120) DESC_MODALIDADE\n"
+        "  FROM MORVA_FIS.MODALIDADE_FRETE_NFE M\n WHERE M.CODIGO_MODALIDADE_FRETE IN (0, 1, 2, 3, 4, 9)\n"
+        " ORDER BY M.CODIGO_MODALIDADE_FRETE");
+    Consulta(
+        Q_ModalidadeFrete, DS_ModalidadeFrete, "Q_ModalidadeFrete",
+        "SELECT M.CODIGO_MODALIDADE_FRETE, M.DESCRICAO, M.TIPO_TRANSPORTE,\n"
+        "       DECODE(M.TIPO_TRANSPORTE, 'P', 'Próprio', 'T', 'Terceiro', 'X', '-') TIPO_TRANSPORTE_DESC\n"
+        "  FROM MORVA_FIS.MODALIDADE_FRETE_NFE M\n ORDER BY TO_NUMBER(M.CODIGO_MODALIDADE_FRETE) ASC");
     rtl::TFDQuery& m = *Q_ModalidadeFrete;
     m.SetCachedUpdates(true);
     m.UpdateOptions.UpdateTableName = "MORVA_FIS.MODALIDADE_FRETE_NFE";
@@ -113,15 +119,17 @@ TPaginaFrete::TPaginaFrete(TF_ParametrosVendaDetalhe& j) : TPaginaDetalhe(j) {
             rtl::MessageDlg(texto, rtl::mtError, {rtl::mbOK});
             rtl::Abort();
         };
-        if (vazio("CODIGO_MODALIDADE_FRETE")) recusa("Atenção! É necessário informar a Código da Modalidade do Frete.");
+        if (vazio("CODIGO_MODALIDADE_FRETE"))
+            recusa("Atenção! É necessário informar a Código da Modalidade do Frete.");
         if (vazio("DESCRICAO")) recusa("Atenção! É necessário informar a Descrição da Modalidade do Frete.");
-        if (vazio("TIPO_TRANSPORTE")) recusa("Atenção! É necessário informar a Tipo Transporte da Modalidade do Frete.");
+        if (vazio("TIPO_TRANSPORTE"))
+            recusa("Atenção! É necessário informar a Tipo Transporte da Modalidade do Frete.");
     };
     m.AfterPost = [](rtl::TDataSet* d) { AplicaJa(d); };
     m.AfterDelete = [](rtl::TDataSet* d) { AplicaJa(d); };
 
     auto* combo = morva::montagem::Cria<rtl::TDBLookupComboBox>(&janela, "dblkModalidadeFrete",
-                                                                 C<rtl::TWinControl>("tabFreteGeral"));
+                                                                C<rtl::TWinControl>("tabFreteGeral"));
     combo->SetDataSource(C<rtl::TDBCheckBox>("DBCheckBox37") != nullptr
                              ? C<rtl::TDBCheckBox>("DBCheckBox37")->DataSource()
                              : nullptr);
@@ -130,9 +138,11 @@ TPaginaFrete::TPaginaFrete(TF_ParametrosVendaDetalhe& j) : TPaginaDetalhe(j) {
     combo->KeyField = "CODIGO_MODALIDADE_FRETE";
     combo->ListField = "DESC_MODALIDADE";
     if (auto* k = C<rtl::TControl>("DBCheckBox17"))
-        k->SetHint("Neste caso o Frete será destacado na Nota Fiscal e só será solicitado para os casos em que o "
-                   "Frete é cobrado do cliente.");
-    if (auto* k = C<rtl::TControl>("DBCheckBox6")) k->SetHint("Imprimir Frete nas Observações Adicionais da NFe");
+        k->SetHint(
+            "Neste caso o Frete será destacado na Nota Fiscal e só será solicitado para os casos em que o "
+            "Frete é cobrado do cliente.");
+    if (auto* k = C<rtl::TControl>("DBCheckBox6"))
+        k->SetHint("Imprimir Frete nas Observações Adicionais da NFe");
     Grade("cxGridModalidadeFrete", "tabFreteModalidade", DS_ModalidadeFrete.get(),
           {"CODIGO_MODALIDADE_FRETE=Código", "DESCRICAO=Descrição", "TIPO_TRANSPORTE_DESC=Tipo Transporte"});
 
@@ -180,12 +190,14 @@ void TPaginaFrete::Passo(const std::string& passo) {
 }
 
 void TPaginaFrete::SomenteLeitura() {
-    Habilita({"btnNovaModalidadeFrete", "btnExcluirModalidadeFrete", "btnCFOPICMSFrete"}, false, rtl::clBtnFace);
+    Habilita({"btnNovaModalidadeFrete", "btnExcluirModalidadeFrete", "btnCFOPICMSFrete"}, false,
+             rtl::clBtnFace);
 }
 
 void TPaginaFrete::MudouSubAba(const std::string& aba) {
     if (aba == "tabFrete")
-        if (auto* pg = C<rtl::TPageControl>("PageControl9")) pg->SetActivePage(C<rtl::TTabSheet>("tabFreteGeral"));
+        if (auto* pg = C<rtl::TPageControl>("PageControl9"))
+            pg->SetActivePage(C<rtl::TTabSheet>("tabFreteGeral"));
 }
 
 // Only a real change is written: applying a rule at show time leaves an untouched row unchanged.
@@ -244,7 +256,8 @@ void TPaginaFrete::edtCFOPICMSFreteExit() {
     q.ParamByName("CODIGO").SetAsFloat(ConverteTextoNumero(e != nullptr ? e->Text() : cfop->AsString(), 0));
     q.Open();
     if (q.IsEmpty()) {
-        rtl::MessageDlg("Natureza de Operação de Saída informada não foi encontrada!", rtl::mtError, {rtl::mbOK});
+        rtl::MessageDlg("Natureza de Operação de Saída informada não foi encontrada!", rtl::mtError,
+                        {rtl::mbOK});
         Limpa({"RETENCAO_ICMS_FRETE_CFOP_DESC", "RETENCAO_ICMS_FRETE_CFOP"});
         if (e != nullptr && e->CanFocus()) e->SetFocus();
         rtl::Abort();

@@ -16,24 +16,24 @@ namespace {
 
 constexpr rtl::TColor clMenu = static_cast<rtl::TColor>(0xFF000004);
 
-const std::vector<std::string> kEdits{"dbeEmpresaLocal", "dbeEspecie",     "dbeFornecedor",
+const std::vector<std::string> kEdits{"dbeEmpresaLocal",  "dbeEspecie",     "dbeFornecedor",
                                       "dbeContaContabil", "dbeObjetoCusto", "dbeTipoImpostoFundeinfra"};
-const std::vector<std::string> kBotoes{"btnEmpresaLocalFundeinfra",  "btnEspecieFundeinfra",
-                                       "btnFornecedorFundeinfra",    "btnContaContabilFundeinfra",
-                                       "btnObjetoCustoFundeinfra",   "btPesquisaImpostoFundeinfra"};
+const std::vector<std::string> kBotoes{"btnEmpresaLocalFundeinfra", "btnEspecieFundeinfra",
+                                       "btnFornecedorFundeinfra",   "btnContaContabilFundeinfra",
+                                       "btnObjetoCustoFundeinfra",  "btPesquisaImpostoFundeinfra"};
 const std::vector<std::string> kColunas{"EMPRESA_LOCAL_FUNDEINFRA", "ESPECIE_FUNDEINFRA",
                                         "FORNECEDOR_FUNDEINFRA",    "CONTA_CONTABIL_FUNDEINFRA",
                                         "OBJETO_CUSTO_FUNDEINFRA",  "TIPO_IMPOSTO_FUNDEINFRA"};
-const std::vector<std::string> kDescricoes{"lblDescricaoEmpresaLocal",   "lblDescricaoEspecie",
-                                           "lblDescricaoFornecedor",     "lblDescricaoContaContabil",
-                                           "lblDescricaoObjetoCusto",    "lblDescricaoImpostoFundeinfra"};
+const std::vector<std::string> kDescricoes{"lblDescricaoEmpresaLocal", "lblDescricaoEspecie",
+                                           "lblDescricaoFornecedor",   "lblDescricaoContaContabil",
+                                           "lblDescricaoObjetoCusto",  "lblDescricaoImpostoFundeinfra"};
 
 } // namespace
 
 std::vector<TCampoPagina> CamposFundeinfra() {
     return {
-        {T::Check, "cbkGerarFundeinfra", "GERAR_CONTRIBUICAO_FUNDEINFRA", "Gerar Título Pagar Recolhimento Fundeinfra",
-         "tbsFundeinfra", nullptr},
+        {T::Check, "cbkGerarFundeinfra", "GERAR_CONTRIBUICAO_FUNDEINFRA",
+         "Gerar Título Pagar Recolhimento Fundeinfra", "tbsFundeinfra", nullptr},
         {T::Rotulo, "LabelTipoImpostoFundeinfra", nullptr, "Tipo Imposto", "tbsFundeinfra", nullptr},
         {T::Edit, "dbeTipoImpostoFundeinfra", "TIPO_IMPOSTO_FUNDEINFRA", nullptr, "tbsFundeinfra", nullptr},
         {T::Botao, "btPesquisaImpostoFundeinfra", nullptr, nullptr, "tbsFundeinfra", nullptr},
@@ -60,7 +60,8 @@ std::vector<TCampoPagina> CamposFundeinfra() {
         {T::Rotulo, "lblDescricaoObjetoCusto", nullptr, nullptr, "tbsFundeinfra", nullptr},
         {T::Edit, "dbePrefixoDocumento", "PREFIXO_DOCUMENTO_FUNDEINFRA", "Prefixo Documento", "tbsFundeinfra",
          nullptr},
-        {T::Edit, "dbsDiaVencimento", "DIAS_VENCIMENTO_FUNDEINFRA", "Dia Vencimento", "tbsFundeinfra", nullptr},
+        {T::Edit, "dbsDiaVencimento", "DIAS_VENCIMENTO_FUNDEINFRA", "Dia Vencimento", "tbsFundeinfra",
+         nullptr},
         {T::Check, "cbkVencimentoProximoMes", "VENCIMENTO_PROX_MES_FUNDEINFRA", "Vencimento no Próximo Mês",
          "tbsFundeinfra", nullptr},
         {T::Radio, "cxDBRadioGroup6", "RECOLHIMENTO_FUNDEINFRA", "Recolhimento", "tbsFundeinfra",
@@ -69,19 +70,23 @@ std::vector<TCampoPagina> CamposFundeinfra() {
 }
 
 TPaginaFundeinfra::TPaginaFundeinfra(TF_ParametrosVendaDetalhe& j) : TPaginaDetalhe(j) {
-    auto membro = [](const char* edit, const char* botao, const char* coluna, const char* sql, int resultado) {
-        return TMembroFamilia{edit,    botao,   coluna,  nullptr, sql,     resultado, 2,     1,     F::Propria,
+    auto membro = [](const char* edit, const char* botao, const char* coluna, const char* sql,
+                     int resultado) {
+        return TMembroFamilia{edit,    botao,   coluna,  nullptr, sql,     resultado, 2,     1,    F::Propria,
                               nullptr, nullptr, nullptr, nullptr, nullptr, false,     false, false};
     };
     // The account and cost-object statements are made when the button is pressed.
     botoes_ = {
         membro("dbeTipoImpostoFundeinfra", "btPesquisaImpostoFundeinfra", "TIPO_IMPOSTO_FUNDEINFRA",
-               "SELECT i.DESCRICAO \"Descrição\", i.CODIGO_TIPO_IMPOSTO \"Código\" FROM MORVA_FIS.TIPO_IMPOSTO i ORDER "
+               "SELECT i.DESCRICAO \"Descrição\", i.CODIGO_TIPO_IMPOSTO \"Código\" FROM "
+               "MORVA_FIS.TIPO_IMPOSTO i ORDER "
                "BY i.DESCRICAO",
                2),
         membro("dbeContaContabil", "btnContaContabilFundeinfra", "CONTA_CONTABIL_FUNDEINFRA", "", 2),
         membro("dbeFornecedor", "btnFornecedorFundeinfra", "FORNECEDOR_FUNDEINFRA",
-               "SELECT CODIGO_FORNECEDOR \"Código\", RAZAO_SOCIAL \"Nome do Fornecedor\" FROM MORVA_MAT.FORNECEDOR", 1),
+               "SELECT CODIGO_FORNECEDOR \"Código\", RAZAO_SOCIAL \"Nome do Fornecedor\" FROM "
+               "MORVA_MAT.FORNECEDOR",
+               1),
         membro("dbeEspecie", "btnEspecieFundeinfra", "ESPECIE_FUNDEINFRA",
                "SELECT SEQUENCIAL_ESPECIE_TITULO \"Cód\", (CODIGO_ESPECIE||' - '||DESCRICAO) \"Descrição\", "
                "CODIGO_ESPECIE \"Código\" FROM MORVA_FIN.ESPECIE_TITULO",
@@ -199,8 +204,8 @@ void TPaginaFundeinfra::dbeEmpresaLocalExit() {
         Rotulo(l, "");
         return;
     }
-    const rtl::Variant nome =
-        BuscaValor("MORVA_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA", "", Campo("EMPRESA_LOCAL_FUNDEINFRA")->Value());
+    const rtl::Variant nome = BuscaValor("MORVA_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA", "",
+                                         Campo("EMPRESA_LOCAL_FUNDEINFRA")->Value());
     if (nome.IsNull()) {
         Rotulo(l, "");
         rtl::MessageDlg("Empresa não encontrada. Verifique!", rtl::mtError, {rtl::mbOK});
@@ -251,8 +256,9 @@ void TPaginaFundeinfra::dbeEspecieExit() {
 }
 
 void TPaginaFundeinfra::dbeFornecedorExit() {
-    Verifica(janela, "dbeFornecedor", "lblDescricaoFornecedor", "FORNECEDOR_FUNDEINFRA", "MORVA_MAT.FORNECEDOR",
-             "RAZAO_SOCIAL", "CODIGO_FORNECEDOR", "Fornecedor não encontrado. por favor, verifique!", true);
+    Verifica(janela, "dbeFornecedor", "lblDescricaoFornecedor", "FORNECEDOR_FUNDEINFRA",
+             "MORVA_MAT.FORNECEDOR", "RAZAO_SOCIAL", "CODIGO_FORNECEDOR",
+             "Fornecedor não encontrado. por favor, verifique!", true);
 }
 
 void TPaginaFundeinfra::dbeTipoImpostoFundeinfraExit() {
@@ -274,7 +280,8 @@ std::string TPaginaFundeinfra::RestricaoObjetoCusto() const {
     if (janela.plano_contas_unificado != 1) return "";
     rtl::TFDQuery q;
     q.Connection = Global_Library->DBXConnection;
-    q.SQL.SetText("SELECT CC.POSSUI_CENTRO_CUSTO, CC.CODIGO_CONTA_CONTABIL\n  FROM MORVA_FIS.CONTA_CONTABIL CC\n WHERE " +
+    q.SQL.SetText("SELECT CC.POSSUI_CENTRO_CUSTO, CC.CODIGO_CONTA_CONTABIL\n  FROM MORVA_FIS.CONTA_CONTABIL "
+                  "CC\n WHERE " +
                   ContasPermitidas() + "\n   AND CC.CONTA = :CONTA");
     q.ParamByName("CONTA").SetAsString(janela.Texto("CONTA_CONTABIL_FUNDEINFRA"));
     q.Open();
@@ -282,11 +289,13 @@ std::string TPaginaFundeinfra::RestricaoObjetoCusto() const {
     const std::string conta = std::to_string(static_cast<long long>(q.Fields[1]->AsFloat()));
     rtl::TFDQuery ligados;
     ligados.Connection = Global_Library->DBXConnection;
-    ligados.SQL.SetText("SELECT COUNT(*) FROM MORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO X WHERE X.CODIGO_CONTA_CONTABIL = " +
-                        conta);
+    ligados.SQL.SetText(
+        "SELECT COUNT(*) FROM MORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO X WHERE X.CODIGO_CONTA_CONTABIL = " +
+        conta);
     ligados.Open();
     if (ligados.Fields[0]->AsInteger() == 0) return "";
-    return "O.CODIGO_OBJETO_CUSTO IN (SELECT X.CODIGO_OBJETO_CUSTO FROM MORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO X\n"
+    return "O.CODIGO_OBJETO_CUSTO IN (SELECT X.CODIGO_OBJETO_CUSTO FROM "
+           "MORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO X\n"
            "                          WHERE X.CODIGO_CONTA_CONTABIL = " +
            conta + ")";
 }
@@ -323,8 +332,9 @@ void TPaginaFundeinfra::dbeObjetoCustoExit() {
         Rotulo(l, "");
         return;
     }
-    std::string sql = "SELECT O.DESCRICAO \"Descrição\", O.CODIGO_OBJETO_CUSTO \"Código\"\n"
-                      "  FROM MORVA_GER.OBJETO_CUSTO O\n WHERE O.ATIVO = 1\n   AND O.CODIGO_OBJETO_CUSTO = :OBJETO";
+    std::string sql =
+        "SELECT O.DESCRICAO \"Descrição\", O.CODIGO_OBJETO_CUSTO \"Código\"\n"
+        "  FROM MORVA_GER.OBJETO_CUSTO O\n WHERE O.ATIVO = 1\n   AND O.CODIGO_OBJETO_CUSTO = :OBJETO";
     if (ValidaObjetoCusto()) {
         const std::string restricao = RestricaoObjetoCusto();
         if (!restricao.empty()) sql += "\n   AND " + restricao;
@@ -336,8 +346,9 @@ void TPaginaFundeinfra::dbeObjetoCustoExit() {
     q.Open();
     if (q.IsEmpty()) {
         Rotulo(l, "");
-        rtl::MessageDlg("O \"Objeto Custo\" informado não pode ser usado para a \"Conta Contábil\" informada.",
-                        rtl::mtWarning, {rtl::mbOK});
+        rtl::MessageDlg(
+            "O \"Objeto Custo\" informado não pode ser usado para a \"Conta Contábil\" informada.",
+            rtl::mtWarning, {rtl::mbOK});
         Limpa({"OBJETO_CUSTO_FUNDEINFRA"});
         rtl::Abort();
     }

@@ -28,9 +28,10 @@ std::vector<TCampoPagina> CamposDatasEntrega() {
         {T::Painel, "pnlFormaExcecao", nullptr, nullptr, "tabValidarDataEntrega", nullptr},
         {T::Check, "ckbValidarDataEntregaPedido", "VALIDAR_DATA_ENTREGA_PEDIDO", "Ativar", "pnlFormaExcecao",
          nullptr},
-        {T::Radio, "rdgTipoValidacaoData", "TIPO_VALIDACAO_DATA_ENTREGA", "Forma de Exceção", "pnlFormaExcecao",
-         "Região de Venda=R|Linha de Produto=L"},
-        {T::Botao, "btnAdicionarExcecaoRegiaoVenda", nullptr, "A&diciona Exceções", "pnlFormaExcecao", nullptr},
+        {T::Radio, "rdgTipoValidacaoData", "TIPO_VALIDACAO_DATA_ENTREGA", "Forma de Exceção",
+         "pnlFormaExcecao", "Região de Venda=R|Linha de Produto=L"},
+        {T::Botao, "btnAdicionarExcecaoRegiaoVenda", nullptr, "A&diciona Exceções", "pnlFormaExcecao",
+         nullptr},
         {T::Botao, "btnExcluirExcecaoRegiaoVenda", nullptr, "E&xclui Exceção", "pnlFormaExcecao", nullptr},
         {T::Aba, "tabExcecoes", nullptr, "Exceções", "pgDataEntregaExcecoes", nullptr},
         {T::Botao, "SpeedButton45", nullptr, nullptr, "tabExcecoes", nullptr},
@@ -60,7 +61,8 @@ std::string SqlHorarios() {
            "  FROM MORVA_VEN.PARAMETROS_DT_ENTREGA_PED PR, MORVA_FIN.REGIAO_VENDA RV\n"
            " WHERE RV.SEQUENCIAL_REGIAO_VENDA = PR.SEQUENCIAL_REGIAO_VENDA\n"
            "   AND PR.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-           "   AND PR.SEQUENCIAL_REGIAO_VENDA = :SEQUENCIAL_REGIAO_VENDA\n   AND PR.SEQUENCIAL_LINHA IS NULL\n"
+           "   AND PR.SEQUENCIAL_REGIAO_VENDA = :SEQUENCIAL_REGIAO_VENDA\n   AND PR.SEQUENCIAL_LINHA IS "
+           "NULL\n"
            "UNION\nSELECT " +
            c +
            "  FROM MORVA_VEN.PARAMETROS_DT_ENTREGA_PED PR, MORVA_VEN.LINHA L\n"
@@ -70,21 +72,22 @@ std::string SqlHorarios() {
            " ORDER BY 3";
 }
 
-const char* const kAbas =
-    "SELECT 0 INDICE, 0 SEQUENCIAL, 'Geral' DESCRICAO FROM DUAL\n"
-    "UNION ALL\n"
-    "SELECT ROW_NUMBER() OVER (ORDER BY RV.NOME) INDICE, RV.SEQUENCIAL_REGIAO_VENDA SEQUENCIAL, RV.NOME DESCRICAO\n"
-    "  FROM MORVA_FIN.REGIAO_VENDA RV\n"
-    " WHERE EXISTS (SELECT 1 FROM MORVA_VEN.PARAMETROS_DT_ENTREGA_PED P\n"
-    "                WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-    "                  AND P.SEQUENCIAL_REGIAO_VENDA = RV.SEQUENCIAL_REGIAO_VENDA)\n"
-    "UNION ALL\n"
-    "SELECT ROW_NUMBER() OVER (ORDER BY L.DESCRICAO) INDICE, L.SEQUENCIAL_LINHA SEQUENCIAL, L.DESCRICAO DESCRICAO\n"
-    "  FROM MORVA_VEN.LINHA L\n"
-    " WHERE EXISTS (SELECT 1 FROM MORVA_VEN.PARAMETROS_DT_ENTREGA_PED P\n"
-    "                WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-    "                  AND P.SEQUENCIAL_LINHA = L.SEQUENCIAL_LINHA)\n"
-    " ORDER BY 1";
+const char* const kAbas = "SELECT 0 INDICE, 0 SEQUENCIAL, 'Geral' DESCRICAO FROM DUAL\n"
+                          "UNION ALL\n"
+                          "SELECT ROW_NUMBER() OVER (ORDER BY RV.NOME) INDICE, RV.SEQUENCIAL_REGIAO_VENDA "
+                          "SEQUENCIAL, RV.NOME DESCRICAO\n"
+                          "  FROM MORVA_FIN.REGIAO_VENDA RV\n"
+                          " WHERE EXISTS (SELECT 1 FROM MORVA_VEN.PARAMETROS_DT_ENTREGA_PED P\n"
+                          "                WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+                          "                  AND P.SEQUENCIAL_REGIAO_VENDA = RV.SEQUENCIAL_REGIAO_VENDA)\n"
+                          "UNION ALL\n"
+                          "SELECT ROW_NUMBER() OVER (ORDER BY L.DESCRICAO) INDICE, L.SEQUENCIAL_LINHA "
+                          "SEQUENCIAL, L.DESCRICAO DESCRICAO\n"
+                          "  FROM MORVA_VEN.LINHA L\n"
+                          " WHERE EXISTS (SELECT 1 FROM MORVA_VEN.PARAMETROS_DT_ENTREGA_PED P\n"
+                          "                WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+                          "                  AND P.SEQUENCIAL_LINHA = L.SEQUENCIAL_LINHA)\n"
+                          " ORDER BY 1";
 
 // Seven general rows, only while the company has no row without a region.
 const char* const kInserirGeral =
@@ -153,7 +156,8 @@ TPaginaDatasEntrega::TPaginaDatasEntrega(TF_ParametrosVendaDetalhe& j) : TPagina
     h.UpdateOptions.KeyFields = "ID_PARAMETROS_DT_ENTREGA_PED";
     h.AfterOpen = [](rtl::TDataSet* d) {
         TCF_Global_FormXE::SetFlagKey(*d, {"ID_PARAMETROS_DT_ENTREGA_PED"});
-        TCF_Global_FormXE::SetFlagField(*d, {"DESC_ATE_HORARIO", "DESC_APOS_HORARIO", "DESCRICAO_SEMANA"}, {});
+        TCF_Global_FormXE::SetFlagField(*d, {"DESC_ATE_HORARIO", "DESC_APOS_HORARIO", "DESCRICAO_SEMANA"},
+                                        {});
     };
     h.BeforePost = [](rtl::TDataSet* d) {
         const std::string texto = SemBrancos(d->FieldByName("DESC_ATE_HORARIO")->AsString());
@@ -172,7 +176,8 @@ TPaginaDatasEntrega::TPaginaDatasEntrega(TF_ParametrosVendaDetalhe& j) : TPagina
     h.AfterPost = [](rtl::TDataSet* d) { AplicaJa(d); };
 
     Consulta(Q_DescricaoAbaDataEntrega, DS_DescricaoAbaDataEntrega, "Q_DescricaoAbaDataEntrega", kAbas);
-    Consulta(Q_InserirDataEntregaGeral, DS_InserirDataEntregaGeral, "Q_InserirDataEntregaGeral", kInserirGeral);
+    Consulta(Q_InserirDataEntregaGeral, DS_InserirDataEntregaGeral, "Q_InserirDataEntregaGeral",
+             kInserirGeral);
     Consulta(Q_InserirExcecaoDataEntrega, DS_InserirExcecaoDataEntrega, "Q_InserirExcecaoDataEntrega",
              kInserirExcecao);
 
@@ -185,7 +190,9 @@ TPaginaDatasEntrega::TPaginaDatasEntrega(TF_ParametrosVendaDetalhe& j) : TPagina
     u.UpdateOptions.UpdateTableName = "MORVA_VEN.USUARIO_EXCECAO_DT_ENTREGA";
     u.UpdateOptions.KeyFields = "ID_USUARIO_EXCECAO_DT_ENTREGA";
     u.BeforeOpen = [this](rtl::TDataSet* d) {
-        static_cast<rtl::TFDQuery*>(d)->ParamByName("CODIGO_EMPRESA").SetAsFloat(janela.Numero("CODIGO_EMPRESA"));
+        static_cast<rtl::TFDQuery*>(d)
+            ->ParamByName("CODIGO_EMPRESA")
+            .SetAsFloat(janela.Numero("CODIGO_EMPRESA"));
     };
     u.AfterInsert = [this](rtl::TDataSet* d) {
         d->FieldByName("ID_USUARIO_EXCECAO_DT_ENTREGA")
@@ -203,7 +210,8 @@ TPaginaDatasEntrega::TPaginaDatasEntrega(TF_ParametrosVendaDetalhe& j) : TPagina
                "DESC_APOS_HORARIO=Após Horário",
                "APOS_NUMERO_DIAS=Data Entrega Maior ou Igual Data Emissão mais 'n' dias"});
     grade->OptionsData.Editing = true;
-    Grade("cxGridUsuarioDataEntrega", "tabExcecoes", DS_ExcecoesUsuarioDataEntrega.get(), {"USUARIO=Usuário"});
+    Grade("cxGridUsuarioDataEntrega", "tabExcecoes", DS_ExcecoesUsuarioDataEntrega.get(),
+          {"USUARIO=Usuário"});
 
     Clique("ckbValidarDataEntregaPedido", [this] { cxDBCheckBox1PropertiesEditValueChanged(); });
     Clique("btnAdicionarExcecaoRegiaoVenda", [this] { btnAdicionarExcecaoRegiaoVendaClick(); });
@@ -229,9 +237,11 @@ void TPaginaDatasEntrega::Passo(const std::string& passo) {
 
 void TPaginaDatasEntrega::SomenteLeitura() {
     somenteLeitura_ = true;
-    Habilita({"btnAdicionarExcecaoRegiaoVenda", "btnExcluirExcecaoRegiaoVenda", "SpeedButton45", "SpeedButton46"},
-             false, rtl::clBtnFace);
-    if (auto* g = C<rtl::TcxGridDBTableView>("cxGridDataEntregaPedidoDBTableView1")) g->OptionsData.Editing = false;
+    Habilita(
+        {"btnAdicionarExcecaoRegiaoVenda", "btnExcluirExcecaoRegiaoVenda", "SpeedButton45", "SpeedButton46"},
+        false, rtl::clBtnFace);
+    if (auto* g = C<rtl::TcxGridDBTableView>("cxGridDataEntregaPedidoDBTableView1"))
+        g->OptionsData.Editing = false;
 }
 
 void TPaginaDatasEntrega::HabilitaTipoValidacao() {
@@ -248,9 +258,10 @@ void TPaginaDatasEntrega::cxDBCheckBox1PropertiesEditValueChanged() {
             q.ExecSQL();
             HabilitaDataEntrega();
         } else if (Q_TabelaHorariosDataEntrega->Active() && !Q_TabelaHorariosDataEntrega->IsEmpty()) {
-            if (rtl::MessageDlg("Atenção! Está operação irá excluir toda a parametrização de Data Entrega. Deseja "
-                                "continuar?",
-                                rtl::mtWarning, {rtl::mbYes, rtl::mbNo}) == rtl::mrYes) {
+            if (rtl::MessageDlg(
+                    "Atenção! Está operação irá excluir toda a parametrização de Data Entrega. Deseja "
+                    "continuar?",
+                    rtl::mtWarning, {rtl::mbYes, rtl::mbNo}) == rtl::mrYes) {
                 rtl::TFDQuery apaga;
                 apaga.Connection = Q_TabelaHorariosDataEntrega->Connection;
                 apaga.SQL.SetText("DELETE FROM MORVA_VEN.PARAMETROS_DT_ENTREGA_PED WHERE CODIGO_EMPRESA = "
@@ -303,7 +314,8 @@ double TPaginaDatasEntrega::SequencialDaAba(int indice) {
     rtl::TFDQuery& abas = *Q_DescricaoAbaDataEntrega;
     if (!abas.Active()) return 0;
     for (abas.First(); !abas.Eof(); abas.Next())
-        if (abas.FieldByName("INDICE")->AsInteger() == indice) return abas.FieldByName("SEQUENCIAL")->AsFloat();
+        if (abas.FieldByName("INDICE")->AsInteger() == indice)
+            return abas.FieldByName("SEQUENCIAL")->AsFloat();
     return 0;
 }
 
@@ -334,7 +346,8 @@ void TPaginaDatasEntrega::btnAdicionarExcecaoRegiaoVendaClick() {
     copia.ParamByName("CODIGO_EMPRESA").SetAsFloat(janela.Numero("CODIGO_EMPRESA"));
     if (janela.Texto("TIPO_VALIDACAO_DATA_ENTREGA") == "R") {
         const rtl::Variant regiao = F_PesquisaGlobalXE->Open(
-            "SELECT RV.SEQUENCIAL_REGIAO_VENDA \"Código\",        RV.NOME \"Descrição\"   FROM MORVA_FIN.REGIAO_VENDA "
+            "SELECT RV.SEQUENCIAL_REGIAO_VENDA \"Código\",        RV.NOME \"Descrição\"   FROM "
+            "MORVA_FIN.REGIAO_VENDA "
             "RV  WHERE RV.CODIGO_EMPRESA =  " +
                 Empresa() +
                 "\n   AND NOT EXISTS (SELECT 1 \n     FROM MORVA_VEN.PARAMETROS_DT_ENTREGA_PED P\n    WHERE "
@@ -349,13 +362,16 @@ void TPaginaDatasEntrega::btnAdicionarExcecaoRegiaoVendaClick() {
         }
     } else {
         const rtl::Variant codigo = F_PesquisaGlobalXE->Open(
-            "SELECT L.CODIGO_LINHA \"Código\",        L.DESCRICAO  \"Descrição\"   FROM MORVA_VEN.LINHA L  WHERE "
-            "NOT EXISTS (SELECT 1                      FROM MORVA_VEN.PARAMETROS_DT_ENTREGA_PED P                 "
+            "SELECT L.CODIGO_LINHA \"Código\",        L.DESCRICAO  \"Descrição\"   FROM MORVA_VEN.LINHA L  "
+            "WHERE "
+            "NOT EXISTS (SELECT 1                      FROM MORVA_VEN.PARAMETROS_DT_ENTREGA_PED P            "
+            "     "
             "    WHERE P.CODIGO_EMPRESA = " +
                 Empresa() + "\nAND P.SEQUENCIAL_LINHA = L.SEQUENCIAL_LINHA )\nORDER BY L.DESCRICAO  ASC",
             1, 2, 2, morva::pgWordSearch, "");
         if (!codigo.IsNull()) {
-            const rtl::Variant linha = BuscaValor("MORVA_VEN.LINHA", "SEQUENCIAL_LINHA", "CODIGO_LINHA", "", codigo);
+            const rtl::Variant linha =
+                BuscaValor("MORVA_VEN.LINHA", "SEQUENCIAL_LINHA", "CODIGO_LINHA", "", codigo);
             const double sequencial = linha.IsNull() ? 0 : ConverteTextoNumero(linha.AsString(), 0);
             copia.ParamByName("SEQUENCIAL_REGIAO_VENDA").SetAsFloat(0);
             copia.ParamByName("SEQUENCIAL_LINHA").SetAsFloat(sequencial);
@@ -370,7 +386,8 @@ void TPaginaDatasEntrega::btnExcluirExcecaoRegiaoVendaClick() {
     if (SomenteLeituraAtivo() || !Q_DescricaoAbaDataEntrega->Active()) return;
     const int aba = tabControlDataEntrega->TabIndex();
     std::string descricao;
-    if (aba >= 0 && aba < tabControlDataEntrega->Tabs().Count()) descricao = tabControlDataEntrega->Tabs()[aba];
+    if (aba >= 0 && aba < tabControlDataEntrega->Tabs().Count())
+        descricao = tabControlDataEntrega->Tabs()[aba];
     if (rtl::MessageDlg("Deseja excluir a Exceção por Região Venda (" + descricao + ")?", rtl::mtConfirmation,
                         {rtl::mbYes, rtl::mbNo}) != rtl::mrYes)
         return;
@@ -379,9 +396,10 @@ void TPaginaDatasEntrega::btnExcluirExcecaoRegiaoVendaClick() {
         const char* coluna = regiao ? "SEQUENCIAL_REGIAO_VENDA" : "SEQUENCIAL_LINHA";
         rtl::TFDQuery apaga;
         apaga.Connection = Q_TabelaHorariosDataEntrega->Connection;
-        apaga.SQL.SetText(std::string("DELETE FROM MORVA_VEN.PARAMETROS_DT_ENTREGA_PED WHERE CODIGO_EMPRESA = "
-                                      ":CODIGO_EMPRESA AND ") +
-                          coluna + " = :" + coluna);
+        apaga.SQL.SetText(
+            std::string("DELETE FROM MORVA_VEN.PARAMETROS_DT_ENTREGA_PED WHERE CODIGO_EMPRESA = "
+                        ":CODIGO_EMPRESA AND ") +
+            coluna + " = :" + coluna);
         apaga.ParamByName("CODIGO_EMPRESA").SetAsFloat(janela.Numero("CODIGO_EMPRESA"));
         apaga.ParamByName(coluna).SetAsFloat(Q_TabelaHorariosDataEntrega->FieldByName(coluna)->AsFloat());
         apaga.ExecSQL();
@@ -411,7 +429,8 @@ void TPaginaDatasEntrega::SpeedButton45Click() {
 void TPaginaDatasEntrega::SpeedButton46Click() {
     rtl::TFDQuery& q = *Q_ExcecoesUsuarioDataEntrega;
     if (SomenteLeituraAtivo() || !q.Active() || q.IsEmpty()) return;
-    if (rtl::MessageDlg("Deseja excluir o registro?", rtl::mtConfirmation, {rtl::mbYes, rtl::mbNo}) != rtl::mrYes)
+    if (rtl::MessageDlg("Deseja excluir o registro?", rtl::mtConfirmation, {rtl::mbYes, rtl::mbNo}) !=
+        rtl::mrYes)
         return;
     q.Delete();
     AplicaJa(&q);

@@ -28,19 +28,23 @@ std::vector<TCampoPagina> CamposHorarios() {
         {T::Botao, "btnAutoTextoSMS", nullptr, nullptr, "tabCampanhaVenda", nullptr},
         {T::Texto, "DBTextAutoTextoSMS", "NOME_AUTO_TEXTO_SMS", nullptr, "tabCampanhaVenda", nullptr},
         {T::Rotulo, "LabelAPILinkCurto", nullptr, "API Encurtador de Link", "tabCampanhaVenda", nullptr},
-        {T::Edit, "edtAPIIntegracaoLinkCurto", "ID_API_INTEGRACAO_LINK_CURTO", nullptr, "tabCampanhaVenda", nullptr},
-        {T::Botao, "btnAPIIntegracaoLinkCurto", nullptr, nullptr, "tabCampanhaVenda", nullptr},
-        {T::Texto, "DBTextAPILinkCurto", "NOME_API_INTEGRACAO_LINK_CURTO", nullptr, "tabCampanhaVenda", nullptr},
-        {T::Rotulo, "LabelLinkBase", nullptr, "Link Base Campanha Venda", "tabCampanhaVenda", nullptr},
-        {T::Edit, "edtLinkBaseCampanhaVenda", "LINK_BASE_CAMPANHA_VENDA", nullptr, "tabCampanhaVenda", nullptr},
-        {T::Rotulo, "LabelAutoTextoEmail", nullptr, "Auto Texto E-mail", "tabCampanhaVenda", nullptr},
-        {T::Edit, "edtAutoTextoEmailCampanhaVenda", "ID_AUTO_TEXTO_EMAIL_CAMPANHA", nullptr, "tabCampanhaVenda",
+        {T::Edit, "edtAPIIntegracaoLinkCurto", "ID_API_INTEGRACAO_LINK_CURTO", nullptr, "tabCampanhaVenda",
          nullptr},
+        {T::Botao, "btnAPIIntegracaoLinkCurto", nullptr, nullptr, "tabCampanhaVenda", nullptr},
+        {T::Texto, "DBTextAPILinkCurto", "NOME_API_INTEGRACAO_LINK_CURTO", nullptr, "tabCampanhaVenda",
+         nullptr},
+        {T::Rotulo, "LabelLinkBase", nullptr, "Link Base Campanha Venda", "tabCampanhaVenda", nullptr},
+        {T::Edit, "edtLinkBaseCampanhaVenda", "LINK_BASE_CAMPANHA_VENDA", nullptr, "tabCampanhaVenda",
+         nullptr},
+        {T::Rotulo, "LabelAutoTextoEmail", nullptr, "Auto Texto E-mail", "tabCampanhaVenda", nullptr},
+        {T::Edit, "edtAutoTextoEmailCampanhaVenda", "ID_AUTO_TEXTO_EMAIL_CAMPANHA", nullptr,
+         "tabCampanhaVenda", nullptr},
         {T::Botao, "btnAutoTextoEmailCampanhaVenda", nullptr, nullptr, "tabCampanhaVenda", nullptr},
-        {T::Texto, "DBTextAutoTextoEmail", "NOME_AUTO_TEXTO_EMAIL_CAMPANHA", nullptr, "tabCampanhaVenda", nullptr},
+        {T::Texto, "DBTextAutoTextoEmail", "NOME_AUTO_TEXTO_EMAIL_CAMPANHA", nullptr, "tabCampanhaVenda",
+         nullptr},
         {T::Aba, "tabHorarioDigitacao", nullptr, "Horário Digitação", "pgPedidos", nullptr},
-        {T::Check, "dbchkAtivaHorario", "ATIVA_HORARIO_PEDIDOS", "Ativar regra de horário para Digitação de Pedidos",
-         "tabHorarioDigitacao", nullptr},
+        {T::Check, "dbchkAtivaHorario", "ATIVA_HORARIO_PEDIDOS",
+         "Ativar regra de horário para Digitação de Pedidos", "tabHorarioDigitacao", nullptr},
         {T::Rotulo, "LabelHoraInicial", nullptr, "Hora Inicial", "tabHorarioDigitacao", nullptr},
         {T::Edit, "cxdbedtHoraInicial", "HORA_INICIAL", nullptr, "tabHorarioDigitacao", nullptr},
         {T::Rotulo, "LabelHoraFinal", nullptr, "Hora Final", "tabHorarioDigitacao", nullptr},
@@ -51,21 +55,24 @@ std::vector<TCampoPagina> CamposHorarios() {
         {T::Botao, "btnAtualizaHorarioPedido", nullptr, nullptr, "GroupBoxExcecoesHorario", nullptr},
         {T::Aba, "tabFechamentoPedido", nullptr, "Fechamento Pedido", "pgPedidos", nullptr},
         {T::Check, "ckbUtilizaNotificacaoLiberacaoPreco", "UTILIZA_NOTIFICACAO_LIB_PRECO",
-         "Utiliza notificação de Agente de Vendas na Liberação de Preço Pedido", "tabFechamentoPedido", nullptr},
-        {T::Rotulo, "LabelAutoTextoLiberacao", nullptr, "Auto Texto E-mail", "tabFechamentoPedido", nullptr},
-        {T::Edit, "edtAutoTextoLiberacaoPreco", "ID_AUTO_TEXTO_LIBERACAO_PRECO", nullptr, "tabFechamentoPedido",
+         "Utiliza notificação de Agente de Vendas na Liberação de Preço Pedido", "tabFechamentoPedido",
          nullptr},
-        {T::Botao, "btnAutoTextoLiberacaoPreco", nullptr, nullptr, "tabFechamentoPedido", nullptr},
-        {T::Texto, "DBTextAutoTextoLiberacao", "DESC_AUTO_TEXTO_LIB_PRECO", nullptr, "tabFechamentoPedido", nullptr},
-        {T::Check, "ckbContaCorrenteFlexUtiliza", "CONTA_CORRENTE_FLEX_UTILIZA", "Utiliza Conta Corrente Flex",
+        {T::Rotulo, "LabelAutoTextoLiberacao", nullptr, "Auto Texto E-mail", "tabFechamentoPedido", nullptr},
+        {T::Edit, "edtAutoTextoLiberacaoPreco", "ID_AUTO_TEXTO_LIBERACAO_PRECO", nullptr,
          "tabFechamentoPedido", nullptr},
+        {T::Botao, "btnAutoTextoLiberacaoPreco", nullptr, nullptr, "tabFechamentoPedido", nullptr},
+        {T::Texto, "DBTextAutoTextoLiberacao", "DESC_AUTO_TEXTO_LIB_PRECO", nullptr, "tabFechamentoPedido",
+         nullptr},
+        {T::Check, "ckbContaCorrenteFlexUtiliza", "CONTA_CORRENTE_FLEX_UTILIZA",
+         "Utiliza Conta Corrente Flex", "tabFechamentoPedido", nullptr},
         {T::Rotulo, "LabelContaCorrenteFlexInicio", nullptr, "Data Início", "tabFechamentoPedido", nullptr},
         {T::Edit, "edtContaCorrenteFlexInicio", "CONTA_CORRENTE_FLEX_INICIO", nullptr, "tabFechamentoPedido",
          nullptr},
         {T::Aba, "tabFormaExpedicao", nullptr, "Forma Expedição", "pgPedidos", nullptr},
-        {T::Check, "dbchk_bloqueia_formaexpedicao", "BLOQUEIA_FORMA_EXPEDICAO", "Bloqueia alteração da Forma Expedição",
-         "tabFormaExpedicao", nullptr},
-        {T::Grupo, "GroupBoxUsuariosPermitidos", nullptr, "Usuários permitidos", "tabFormaExpedicao", nullptr},
+        {T::Check, "dbchk_bloqueia_formaexpedicao", "BLOQUEIA_FORMA_EXPEDICAO",
+         "Bloqueia alteração da Forma Expedição", "tabFormaExpedicao", nullptr},
+        {T::Grupo, "GroupBoxUsuariosPermitidos", nullptr, "Usuários permitidos", "tabFormaExpedicao",
+         nullptr},
         {T::Botao, "btn_adicionarUsuarioExpedicao", nullptr, nullptr, "GroupBoxUsuariosPermitidos", nullptr},
         {T::Botao, "btn_ExcluirUsuarioExpedicao", nullptr, nullptr, "GroupBoxUsuariosPermitidos", nullptr},
     };
@@ -73,10 +80,12 @@ std::vector<TCampoPagina> CamposHorarios() {
 
 namespace {
 
-const char* const kIntegracoes = "SELECT I.ID_INTEGRACAO_API \"Código\"       ,I.NOME              \"Descrição\"   "
-                                 "FROM MORVA_MAT.INTEGRACAO_API I   ORDER BY I.NOME ASC ";
-const char* const kAutoTextos = "SELECT AT.ID_AUTO_TEXTO \"Código\"        ,AT.NOME \"Nome\"    FROM MORVA.AUTO_TEXTO "
-                                "AT    WHERE AT.ID_PROCESSO_NOTIFICACAO = 7  ORDER BY AT.NOME ASC ";
+const char* const kIntegracoes =
+    "SELECT I.ID_INTEGRACAO_API \"Código\"       ,I.NOME              \"Descrição\"   "
+    "FROM MORVA_MAT.INTEGRACAO_API I   ORDER BY I.NOME ASC ";
+const char* const kAutoTextos =
+    "SELECT AT.ID_AUTO_TEXTO \"Código\"        ,AT.NOME \"Nome\"    FROM MORVA.AUTO_TEXTO "
+    "AT    WHERE AT.ID_PROCESSO_NOTIFICACAO = 7  ORDER BY AT.NOME ASC ";
 
 // What each campaign or closing key edit reads when it is left.
 struct TValidadorApi {
@@ -94,10 +103,11 @@ const char* const kAutoTextoNaoLocalizado = "Auto Texto não localizado. Por fav
 
 const std::vector<TValidadorApi>& ValidadoresApi() {
     static const std::vector<TValidadorApi> v{
-        {"edtAPIIntegracaoSMS", "ID_API_INTEGRACAO_SMS", "NOME_API_INTEGRACAO_SMS", "MORVA_MAT.INTEGRACAO_API", "NOME",
-         "ID_INTEGRACAO_API", "", "API SMS não localizada. Por favor verifique."},
-        {"edtAutoTextoSMS", "ID_AUTO_TEXTO_SMS", "NOME_AUTO_TEXTO_SMS", "MORVA.AUTO_TEXTO", "NOME", "ID_AUTO_TEXTO",
-         "ID_PROCESSO_NOTIFICACAO = 7", kAutoTextoNaoLocalizado},
+        {"edtAPIIntegracaoSMS", "ID_API_INTEGRACAO_SMS", "NOME_API_INTEGRACAO_SMS",
+         "MORVA_MAT.INTEGRACAO_API", "NOME", "ID_INTEGRACAO_API", "",
+         "API SMS não localizada. Por favor verifique."},
+        {"edtAutoTextoSMS", "ID_AUTO_TEXTO_SMS", "NOME_AUTO_TEXTO_SMS", "MORVA.AUTO_TEXTO", "NOME",
+         "ID_AUTO_TEXTO", "ID_PROCESSO_NOTIFICACAO = 7", kAutoTextoNaoLocalizado},
         {"edtAPIIntegracaoLinkCurto", "ID_API_INTEGRACAO_LINK_CURTO", "NOME_API_INTEGRACAO_LINK_CURTO",
          "MORVA_MAT.INTEGRACAO_API", "NOME", "ID_INTEGRACAO_API", "",
          "API Encurtador de Link não localizada. Por favor verifique."},
@@ -111,8 +121,8 @@ const std::vector<TValidadorApi>& ValidadoresApi() {
 
 TMembroFamilia Membro(const char* edit, const char* botao, const char* coluna, const char* descricao,
                       const char* sql) {
-    return {edit, botao, coluna, descricao, sql, 1, 1, 2, F::Propria, nullptr, nullptr, nullptr, nullptr, nullptr,
-            true, false, true};
+    return {edit,    botao,   coluna,  descricao, sql,     1,    1,     2,   F::Propria,
+            nullptr, nullptr, nullptr, nullptr,   nullptr, true, false, true};
 }
 
 double HoraDoDia(const rtl::TField* f) {
@@ -124,13 +134,13 @@ double HoraDoDia(const rtl::TField* f) {
 
 std::vector<TMembroFamilia> MembrosHorarios() {
     return {
-        Membro("edtAPIIntegracaoSMS", "btnAPIIntegracaoSMS", "ID_API_INTEGRACAO_SMS", "NOME_API_INTEGRACAO_SMS",
-               kIntegracoes),
+        Membro("edtAPIIntegracaoSMS", "btnAPIIntegracaoSMS", "ID_API_INTEGRACAO_SMS",
+               "NOME_API_INTEGRACAO_SMS", kIntegracoes),
         Membro("edtAutoTextoSMS", "btnAutoTextoSMS", "ID_AUTO_TEXTO_SMS", "NOME_AUTO_TEXTO_SMS", kAutoTextos),
         Membro("edtAPIIntegracaoLinkCurto", "btnAPIIntegracaoLinkCurto", "ID_API_INTEGRACAO_LINK_CURTO",
                "NOME_API_INTEGRACAO_LINK_CURTO", kIntegracoes),
-        Membro("edtAutoTextoEmailCampanhaVenda", "btnAutoTextoEmailCampanhaVenda", "ID_AUTO_TEXTO_EMAIL_CAMPANHA",
-               "NOME_AUTO_TEXTO_EMAIL_CAMPANHA", kAutoTextos),
+        Membro("edtAutoTextoEmailCampanhaVenda", "btnAutoTextoEmailCampanhaVenda",
+               "ID_AUTO_TEXTO_EMAIL_CAMPANHA", "NOME_AUTO_TEXTO_EMAIL_CAMPANHA", kAutoTextos),
         Membro("edtAutoTextoLiberacaoPreco", "btnAutoTextoLiberacaoPreco", "ID_AUTO_TEXTO_LIBERACAO_PRECO",
                "DESC_AUTO_TEXTO_LIB_PRECO", kAutoTextos),
     };
@@ -138,7 +148,8 @@ std::vector<TMembroFamilia> MembrosHorarios() {
 
 TPaginaHorarios::TPaginaHorarios(TF_ParametrosVendaDetalhe& j) : TPaginaDetalhe(j) {
     Consulta(Q_ExcecoesUsuarioPedidos, DS_ExcecoesUsuarioPedidos, "Q_ExcecoesUsuarioPedidos",
-             "SELECT U.ID_USUARIO_EXCECAO_HORARIO, U.CODIGO_EMPRESA, U.USUARIO, U.HORARIO_INICIAL, U.HORARIO_FINAL,\n"
+             "SELECT U.ID_USUARIO_EXCECAO_HORARIO, U.CODIGO_EMPRESA, U.USUARIO, U.HORARIO_INICIAL, "
+             "U.HORARIO_FINAL,\n"
              "       TO_CHAR(HORARIO_INICIAL, 'HH24:MI') DESC_HORARIO_INICIAL,\n"
              "       TO_CHAR(HORARIO_FINAL, 'HH24:MI') DESC_HORARIO_FINAL\n"
              "  FROM MORVA_VEN.USUARIO_EXCECAO_HORARIO U\n WHERE U.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
@@ -148,7 +159,9 @@ TPaginaHorarios::TPaginaHorarios(TF_ParametrosVendaDetalhe& j) : TPaginaDetalhe(
     e.UpdateOptions.UpdateTableName = "MORVA_VEN.USUARIO_EXCECAO_HORARIO";
     e.UpdateOptions.KeyFields = "ID_USUARIO_EXCECAO_HORARIO";
     e.BeforeOpen = [this](rtl::TDataSet* d) {
-        static_cast<rtl::TFDQuery*>(d)->ParamByName("CODIGO_EMPRESA").SetAsFloat(janela.Numero("CODIGO_EMPRESA"));
+        static_cast<rtl::TFDQuery*>(d)
+            ->ParamByName("CODIGO_EMPRESA")
+            .SetAsFloat(janela.Numero("CODIGO_EMPRESA"));
     };
     e.AfterOpen = [](rtl::TDataSet* d) {
         TCF_Global_FormXE::SetFlagKey(*d, {"ID_USUARIO_EXCECAO_HORARIO"});
@@ -179,7 +192,8 @@ TPaginaHorarios::TPaginaHorarios(TF_ParametrosVendaDetalhe& j) : TPaginaDetalhe(
         if (HoraDoDia(final_) < HoraDoDia(inicial))
             recusa("Hora inicial não pode ser maior que hora final. Por favor verifique!", rtl::mtError);
         if (HoraDoDia(final_) == HoraDoDia(inicial))
-            recusa("Horário Inicial e Horário Final não podem ser iguais. Por favor verifique!", rtl::mtError);
+            recusa("Horário Inicial e Horário Final não podem ser iguais. Por favor verifique!",
+                   rtl::mtError);
     };
     Grade("cxgExcecoes", "GroupBoxExcecoesHorario", DS_ExcecoesUsuarioPedidos.get(),
           {"USUARIO=Usuário", "DESC_HORARIO_INICIAL=Hora Inicial", "DESC_HORARIO_FINAL=Hora Final"});
@@ -194,7 +208,9 @@ TPaginaHorarios::TPaginaHorarios(TF_ParametrosVendaDetalhe& j) : TPaginaDetalhe(
     x.UpdateOptions.UpdateTableName = "MORVA_VEN.USUARIO_FORMA_EXPEDICAO";
     x.UpdateOptions.KeyFields = "ID_USUARIO_FORMA_EXPEDICAO";
     x.BeforeOpen = [this](rtl::TDataSet* d) {
-        static_cast<rtl::TFDQuery*>(d)->ParamByName("CODIGO_EMPRESA").SetAsFloat(janela.Numero("CODIGO_EMPRESA"));
+        static_cast<rtl::TFDQuery*>(d)
+            ->ParamByName("CODIGO_EMPRESA")
+            .SetAsFloat(janela.Numero("CODIGO_EMPRESA"));
     };
     x.AfterOpen = [this](rtl::TDataSet* d) {
         auto* caixa = C<rtl::TDBCheckBox>("dbchk_bloqueia_formaexpedicao");
@@ -267,7 +283,8 @@ void TPaginaHorarios::SaiDaApi(const char* edit) {
             Poe(v.descricao, rtl::Variant());
             return;
         }
-        const rtl::Variant achado = BuscaValor(v.tabela, v.campoDescricao, v.campoChave, v.condicao, chave->Value());
+        const rtl::Variant achado =
+            BuscaValor(v.tabela, v.campoDescricao, v.campoChave, v.condicao, chave->Value());
         Poe(v.descricao, achado);
         if (achado.IsNull()) {
             rtl::MessageDlg(v.mensagem, rtl::mtWarning, {rtl::mbOK});
@@ -389,7 +406,8 @@ void TPaginaHorarios::btn_ExcluirUsuarioExpedicaoClick() {
     rtl::TFDQuery& q = *Q_UsuarioFormaExpedicao;
     auto* caixa = C<rtl::TDBCheckBox>("dbchk_bloqueia_formaexpedicao");
     if (SomenteLeituraAtivo() || !q.Active() || q.IsEmpty() || caixa == nullptr || !caixa->Checked()) return;
-    if (rtl::MessageDlg("Deseja excluir o registro?", rtl::mtConfirmation, {rtl::mbYes, rtl::mbNo}) != rtl::mrYes)
+    if (rtl::MessageDlg("Deseja excluir o registro?", rtl::mtConfirmation, {rtl::mbYes, rtl::mbNo}) !=
+        rtl::mrYes)
         return;
     q.Delete();
     AplicaJa(&q);
