@@ -205,6 +205,8 @@ void TPaginaFrete::PoeSeDiferente(const char* coluna, const rtl::Variant& valor)
     rtl::TField* f = Campo(coluna);
     if (f == nullptr) return;
     if (valor.IsNull() ? f->IsNull() : (!f->IsNull() && f->AsString() == valor.AsString())) return;
+    // A switch read as off stays as it is: Null already means 0.
+    if (f->IsNull() && !valor.IsNull() && valor.AsString() == "0") return;
     Poe(coluna, valor);
 }
 

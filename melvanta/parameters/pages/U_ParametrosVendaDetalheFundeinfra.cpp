@@ -305,7 +305,9 @@ void TPaginaFundeinfra::dbeContaContabilExit() {
     auto* l = C<rtl::TControl>("lblDescricaoContaContabil");
     if (rtl::Trim(TextoDe(e)).empty()) {
         Rotulo(l, "");
-        if (janela.Editando()) Limpa({"CONTA_CONTABIL_FUNDEINFRA"});
+        if (rtl::TField* f = Campo("CONTA_CONTABIL_FUNDEINFRA");
+            janela.Editando() && f != nullptr && !f->IsNull())
+            f->Clear();
         return;
     }
     rtl::TFDQuery q;

@@ -354,7 +354,10 @@ void TPaginaHorarios::HabilitaAutoTextoLiberacaoPreco() {
         e->SetColor(ligado ? rtl::clWindow : rtl::clBtnFace);
     }
     Habilita({"btnAutoTextoLiberacaoPreco"}, ligado, rtl::clBtnFace);
-    if (!ligado) Limpa({"ID_AUTO_TEXTO_LIBERACAO_PRECO", "DESC_AUTO_TEXTO_LIB_PRECO"});
+    // Only what holds a value is cleared: a row shown untouched stays unchanged.
+    if (!ligado && janela.Editando())
+        for (const char* c : {"ID_AUTO_TEXTO_LIBERACAO_PRECO", "DESC_AUTO_TEXTO_LIB_PRECO"})
+            if (rtl::TField* f = Campo(c); f != nullptr && !f->IsNull()) f->Clear();
 }
 
 void TPaginaHorarios::ckbContaCorrenteFlexUtilizaClick() {
