@@ -173,11 +173,21 @@ TEST_F(FaturamentoTest, UntickingFundeinfraClearsItsSixIdentifyingColumnsOnly) {
         "CONTA_CONTABIL_FUNDEINFRA = 2, FORNECEDOR_FUNDEINFRA = 3, ESPECIE_FUNDEINFRA = 4, "
         "EMPRESA_LOCAL_FUNDEINFRA = 1, OBJETO_CUSTO_FUNDEINFRA = 6, PREFIXO_DOCUMENTO_FUNDEINFRA = 'FDI', "
         "DIAS_VENCIMENTO_FUNDEINFRA = 15, VENCIMENTO_PROX_MES_FUNDEINFRA = 1, RECOLHIMENTO_FUNDEINFRA = 'E' "
-        "WHERE CODIGO_EMPRESA = 1;");
+        "WHERE CODIGO_EMPRESA = 1;"
+        "INSERT INTO MORVA_FIS.TIPO_IMPOSTO (CODIGO_TIPO_IMPOSTO, DESCRICAO) VALUES (1, 'Fundeinfra');"
+        "INSERT INTO MORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL) VALUES (3, 'Goinfra');"
+        "INSERT INTO MORVA_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE, DESCRICAO) VALUES "
+        "(4, "
+        "'GU', 'Guia');"
+        "INSERT INTO MORVA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (6, 'Fiscal', 1);"
+        "INSERT INTO MORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, DESCRICAO, CONTA, CODIGO_EMPRESA, "
+        "ATIVA, "
+        "VISIVEL_FINANCEIRO, POSSUI_CENTRO_CUSTO) VALUES (902, 'Fundeinfra', 2, 1, 1, 1, 0);");
     Altera([&](TF_ParametrosVendaDetalhe& d) {
         EXPECT_TRUE(Controle(d, "btnContaContabilFundeinfra").Enabled());
-        dialogos.AnswerAll(rtl::mrOk); // the sub-tab's refresh finds none of the keys of this row
         Sub(d, "tbsFundeinfra");
+        EXPECT_EQ(dialogos.Calls().size(), 0u);
+        EXPECT_EQ(Rotulo(d, "lblDescricaoFornecedor"), "Goinfra");
         Click(Controle(d, "cbkGerarFundeinfra"));
         for (const char* c : {"TIPO_IMPOSTO_FUNDEINFRA", "CONTA_CONTABIL_FUNDEINFRA", "FORNECEDOR_FUNDEINFRA",
                               "ESPECIE_FUNDEINFRA", "EMPRESA_LOCAL_FUNDEINFRA", "OBJETO_CUSTO_FUNDEINFRA"})
