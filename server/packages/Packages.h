@@ -19,6 +19,7 @@ void registerPkgPedidoCarregamento();
 void registerPkgNotaSaida();
 void registerPkgPedidoPagamento();
 void registerPkgNotaFiscalVariaveis();
+void registerFormataDocumento();
 
 // What MORVA.PKG_ERRO.MENSAGEM_ERRO shows for a technical message.
 std::string userErrorText(const std::string& message);

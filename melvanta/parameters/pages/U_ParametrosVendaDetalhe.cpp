@@ -7,6 +7,7 @@
 #include "melvanta/framework/U_MORVA7.h"
 #include "melvanta/parameters/U_ParametrosVenda.h"
 #include "melvanta/parameters/pages/U_ParametrosVendaDetalheHistoricoDadosAdicionais.h"
+#include "melvanta/parameters/pages/U_ParametrosVendaDetalhePagina.h"
 #include "melvanta/parameters/U_ParametrosVendaDetalheFornecedorUF.h"
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/Application.h"
@@ -155,6 +156,7 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(rtl::TComponent* owner) : T
     LigaFamilias();
     LigaIcms();
     LigaDevolucaoFreteIntegracao();
+    paginas_ = paginas::CriaPaginas(*this);
     PageControl1->OnChange = [this](rtl::TObject* s) { PageControl1Change(s); };
     if (PageControl4 != nullptr) PageControl4->OnChange = [this](rtl::TObject* s) { PageControl4Change(s); };
     OnActivate = [this](rtl::TObject* s) { FormActivate(s); };
@@ -170,6 +172,7 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(rtl::TComponent* owner) : T
 
 // The lists close before the components that show them go.
 TF_ParametrosVendaDetalhe::~TF_ParametrosVendaDetalhe() {
+    paginas_.clear();
     DS_Empresa.reset();
     Q_Empresa.reset();
     DS_ClientesSafeTrace.reset();
@@ -512,8 +515,10 @@ void TF_ParametrosVendaDetalhe::FormShow(rtl::TObject*) {
         bool& f;
         ~Fim() { f = false; }
     } fim{mostrando_};
-    for (const TPassoExibicao& p : PassosExibicao())
+    for (const TPassoExibicao& p : PassosExibicao()) {
         (this->*p.passo)();
+        for (const auto& pagina : paginas_) pagina->Passo(p.nome);
+    }
 }
 
 void TF_ParametrosVendaDetalhe::Passo01ObservacaoBloqueioDevolucao() {
@@ -680,6 +685,8 @@ void TF_ParametrosVendaDetalhe::AplicaSomenteLeituraDasPaginas() {
 void TF_ParametrosVendaDetalhe::FormActivate(rtl::TObject* Sender) {
     TCF_DetailGridXE::FormActivate(Sender);
     if (NO_Update) AplicaSomenteLeituraDasPaginas();
+    if (NO_Update)
+        for (const auto& pagina : paginas_) pagina->SomenteLeitura();
 }
 
 // The save.
@@ -787,6 +794,7 @@ bool TF_ParametrosVendaDetalhe::PreparaGravacao() {
         PageControl1->SetActivePage(Controle<rtl::TTabSheet>("TabSheetExp"));
         return false;
     }
+    for (const auto& pagina : paginas_) pagina->PostaFilhos();
     if (EmEdicao(Q_ExcecaoPorAgenteVendas.get())) Q_ExcecaoPorAgenteVendas->Post();
     if (F_ParametrosVenda != nullptr && F_ParametrosVenda->Q_ObservacaoBloqueioDevolucao &&
         F_ParametrosVenda->Q_ObservacaoBloqueioDevolucao->State() == rtl::dsEdit) {

@@ -21,6 +21,9 @@ namespace melvanta {
 
 class TF_ParametrosVendaDetalheFornecedorUF;
 class TF_ParametrosVendaDetalheHistoricoDadosAdicionais;
+namespace paginas {
+class TPaginaDetalhe;
+}
 
 class TF_ParametrosVendaDetalhe : public TCF_DetailGridXE {
 public:
@@ -186,6 +189,16 @@ public:
     // The last customer type and service type whose check passed in this window.
     std::string UltimoTipoCliente;
     double UltimoTipoAtendimento = 0;
+    // Billing sub-tabs: the NF-e service-form rule and the Fundeinfra group.
+    void VerificaTipoNF();
+    void HabilitaFundeinfra(bool AStatus, rtl::TColor ACor, bool AClearFields);
+
+    // A page of the window that keeps state of its own; null when there is none of that kind.
+    template <class P> P* Pagina() const {
+        for (const auto& p : paginas_)
+            if (auto* achada = dynamic_cast<P*>(p.get())) return achada;
+        return nullptr;
+    }
 
     // The row's column as a number (Null and a missing column count as 0) and as text.
     double Numero(const std::string& coluna) const;
@@ -193,6 +206,8 @@ public:
     bool Editando() const;
 
 private:
+    friend class paginas::TPaginaDetalhe;
+    std::vector<std::unique_ptr<paginas::TPaginaDetalhe>> paginas_;
     void MontaPaginas();
     void MontaFaturamento();
     void MontaDanfeVolume();

@@ -5,6 +5,7 @@
 #include "melvanta/framework/U_MORVA7.h"
 #include "melvanta/parameters/U_ParametrosVenda.h"
 #include "melvanta/parameters/pages/U_ParametrosVendaDetalhe.h"
+#include "melvanta/parameters/pages/U_ParametrosVendaDetalhePagina.h"
 #include "platform/core/DateUtils.h"
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
@@ -24,14 +25,7 @@ std::vector<TCampoPagina> CamposFaturamento() {
         {T::Aba, "tabCancelamentoNota", nullptr, "Cancelamento Nota", "PageControl4", nullptr},
         {T::Aba, "tabArquivoExpedicao", nullptr, "Arquivo Expedição", "PageControl4", nullptr},
         {T::Aba, "tabNotaFiscalEletronica", nullptr, "Nota Fiscal Eletrônica", "PageControl4", nullptr},
-        {T::Aba, "tabFundeinfra", nullptr, " Fundeinfra ", "PageControl4", nullptr},
-        {T::Check, "cbkGerarFundeinfra", "GERAR_CONTRIBUICAO_FUNDEINFRA",
-         "Gerar Título Pagar Recolhimento Fundeinfra", "tabFundeinfra", nullptr},
-        {T::Edit, "dbeContaContabil", "CONTA_CONTABIL_FUNDEINFRA", "Conta Contábil", "tabFundeinfra",
-         nullptr},
-        {T::Edit, "dbeObjetoCusto", "OBJETO_CUSTO_FUNDEINFRA", "Objeto Custo", "tabFundeinfra", nullptr},
-        {T::Radio, "cxDBRadioGroup6", "RECOLHIMENTO_FUNDEINFRA", nullptr, "tabFundeinfra",
-         "Na Emissão da Nota=N|Periodicamente na Apuração=A"},
+        {T::Aba, "tbsFundeinfra", nullptr, " Fundeinfra ", "PageControl4", nullptr},
         {T::Aba, "tabImportacaoNota", nullptr, "Importação Nota Saída (Genérica)", "PageControl4", nullptr},
         {T::Check, "DBCheckBox63", "GERA_ESTOQUE_IMPORTACAO_NOTA", "Gerar Saída do Estoque",
          "tabImportacaoNota", nullptr},
@@ -393,8 +387,9 @@ void TF_ParametrosVendaDetalhe::PageControl4Change(rtl::TObject*) {
     if (aba == nullptr) return;
     if (aba->Name() == "tabImportacaoNota") AtualizaGruposSaidaEstoque();
     if (aba->Name() == "tabVolumeProduto") AtualizaProdutosVolume();
-    if (aba->Name() == "tabFundeinfra" && MainTable != nullptr && MainTable->State() == rtl::dsInsert)
+    if (aba->Name() == "tbsFundeinfra" && MainTable != nullptr && MainTable->State() == rtl::dsInsert)
         if (auto* r = Controle<rtl::TDBRadioGroup>("cxDBRadioGroup6")) r->SetItemIndex(1);
+    for (const auto& pagina : paginas_) pagina->MudouSubAba(aba->Name());
 }
 
 void TF_ParametrosVendaDetalhe::DBCheckBox63Click(rtl::TObject*) {

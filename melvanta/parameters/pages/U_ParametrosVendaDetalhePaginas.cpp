@@ -2,6 +2,7 @@
 // window's own steps and checks already name; the built pages bring their tables from their units.
 #include "melvanta/parameters/pages/U_ParametrosVendaDetalheFamilias.h"
 #include "melvanta/parameters/pages/U_ParametrosVendaDetalheIntegracao.h"
+#include "melvanta/parameters/pages/U_ParametrosVendaDetalhePaginasProprias.h"
 
 #include <cstring>
 
@@ -32,7 +33,6 @@ namespace {
 // Controls of pages built later that the show step and the save's checks read already.
 std::vector<TCampoPagina> CamposOutrasPaginas() {
     return {
-        {T::Edit, "DBEdit4", "PERCENTUAL_LIMITE_TROCA", "Limite Troca", "TabSheet2", nullptr},
         {T::Paginas, "pgCreditoCobranca", nullptr, nullptr, "TabSheet9", nullptr},
         {T::Aba, "tabBloqueioDesbloqueio", nullptr, "Bloqueio / Desbloqueio Cliente", "pgCreditoCobranca",
          nullptr},
@@ -51,8 +51,17 @@ template <class V> void Junta(V& destino, V origem) {
 const std::vector<TCampoPagina>& CamposDetalhe() {
     static const std::vector<TCampoPagina> campos = [] {
         std::vector<TCampoPagina> todos;
+        Junta(todos, paginas::CamposGerais());
+        Junta(todos, paginas::CamposEstoque());
         Junta(todos, paginas::CamposPedido());
+        Junta(todos, paginas::CamposDatasEntrega());
+        Junta(todos, paginas::CamposHorarios());
+        Junta(todos, paginas::CamposCertificado());
         Junta(todos, paginas::CamposFaturamento());
+        Junta(todos, paginas::CamposNotas());
+        Junta(todos, paginas::CamposNfe());
+        Junta(todos, paginas::CamposFundeinfra());
+        Junta(todos, paginas::CamposFrete());
         Junta(todos, paginas::CamposIcms());
         Junta(todos, paginas::CamposDevolucaoFreteIntegracao());
         Junta(todos, CamposOutrasPaginas());
@@ -64,7 +73,10 @@ const std::vector<TCampoPagina>& CamposDetalhe() {
 const std::vector<TMembroFamilia>& MembrosFamilia() {
     static const std::vector<TMembroFamilia> membros = [] {
         std::vector<TMembroFamilia> todos;
+        Junta(todos, paginas::MembrosGerais());
         Junta(todos, paginas::MembrosPedido());
+        Junta(todos, paginas::MembrosHorarios());
+        Junta(todos, paginas::MembrosNotas());
         Junta(todos, paginas::MembrosFaturamento());
         Junta(todos, paginas::MembrosIcms());
         Junta(todos, paginas::MembrosDevolucaoFreteIntegracao());
