@@ -175,7 +175,10 @@ void TF_DigitacaoPedidoDetalhe::VerificaPrecoMaximo(double valorUnitario, double
     Q_Categoria->ParamByName("SEQUENCIAL_CATEGORIA_PEDIDO")
         .SetAsFloat(Num(Pedido(), "SEQUENCIAL_CATEGORIA_PEDIDO"));
     Q_Categoria->Open();
-    necessitaAprovacao = !Q_Categoria->IsEmpty() && Q_Categoria->FieldByName("NECESSITA_APROVACAO")->AsString() == "S";
+    // The flag is kept as a number here ("S" in older rows).
+    const std::string aprovacao =
+        Q_Categoria->IsEmpty() ? "" : Q_Categoria->FieldByName("NECESSITA_APROVACAO")->AsString();
+    necessitaAprovacao = aprovacao == "S" || aprovacao == "1";
     const double unitario = ArredondaCasasDecimais(4, valorUnitario);
     const double liberado = ArredondaCasasDecimais(4, precoLiberado);
     const double maximo = ArredondaCasasDecimais(4, precoMaximo);

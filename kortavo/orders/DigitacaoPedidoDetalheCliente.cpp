@@ -107,11 +107,14 @@ void TF_DigitacaoPedidoDetalhe::Q_ClienteAfterOpen(rtl::TDataSet* DataSet) {
     rtl::TQuery& p = Pedido();
     const double secoes = DataSet->IsEmpty() ? 0 : Num(*DataSet, "TEM_SECAO");
     if (p.State() == rtl::dsEdit || p.State() == rtl::dsInsert) Panel_Secao->SetVisible(secoes > 0);
-    if (p.State() == rtl::dsInsert) {
-        // A customer with sections gets its table through the section.
+    // A customer with sections gets its table through the section. The credit refresh reopens the
+    // query for the same customer: the edit then stays as the customer's exit left it.
+    const double cliente = DataSet->IsEmpty() ? 0 : Num(*DataSet, "CODIGO_CLIENTE");
+    if (p.State() == rtl::dsInsert && cliente != clienteSecoes_) {
         Trava(DBEdit5, secoes <= 0);
         B_TabelaPreco->SetEnabled(secoes <= 0);
     }
+    clienteSecoes_ = cliente;
     vExigeInfPedidoCompraXML = DataSet->IsEmpty() ? 0 : static_cast<int>(Num(*DataSet, "EXIGE_INF_PEDIDO_COMPRA_XML"));
 }
 

@@ -388,6 +388,7 @@ private:
     void AplicaEspecie(const rtl::Variant& especie, bool trava);
     bool marcandoEntrega_ = false;
     bool emCascata_ = false;
+    double clienteSecoes_ = -1;
 
     std::map<double, std::string> precoMinimoGrade_;
     bool exclusaoPropria_ = false;

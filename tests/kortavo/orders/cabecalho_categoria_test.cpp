@@ -148,8 +148,8 @@ class CabecalhoPrecoMaximoTest : public CabecalhoCategoriaTest, public ::testing
 
 TEST_P(CabecalhoPrecoMaximoTest, UnitPriceAgainstTheCeiling) {
     const CasoPreco c = GetParam();
-    Exec(std::string("UPDATE MORVA_VEN.CATEGORIA_PEDIDO SET NECESSITA_APROVACAO = '") + (c.aprovacao ? "S" : "N") +
-         "' WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 1");
+    Exec(std::string("UPDATE MORVA_VEN.CATEGORIA_PEDIDO SET NECESSITA_APROVACAO = ") + (c.aprovacao ? "1" : "0") +
+         " WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 1");
     Exec(std::string("UPDATE MORVA.CONFIG_MORVA SET CALCULO_FATURAMENTO = '") + c.metodo + "'");
     if (*c.aviso) dialogs.Expect(c.aviso);
     NovoComCategorias([&](CabecalhoEspiao& d) {

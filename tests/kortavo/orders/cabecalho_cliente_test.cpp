@@ -46,8 +46,10 @@ class CabecalhoClientePesquisaTest : public CabecalhoClienteTest,
 TEST_P(CabecalhoClientePesquisaTest, LookupCasesLeaveTheListsKeyAsItWas) {
     const CasoPesquisa c = GetParam();
     Lista(c.empresa);
-    // The order list's own id list.
+    // The order list's own id list, as its search left it.
     Exec("INSERT INTO MORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (2, 777)");
+    const std::string lista = "SELECT COUNT(*), SUM(NUMERO) FROM MORVA.CLAUSULA_IN WHERE CHAVE = 2";
+    const auto antes = sessao->execute(lista).result.rows.at(0);
     dialogs.AnswerAll(rtl::mrOk);
     Novo([&](CabecalhoEspiao& d) {
         if (c.representante != 0) {
@@ -62,8 +64,9 @@ TEST_P(CabecalhoClientePesquisaTest, LookupCasesLeaveTheListsKeyAsItWas) {
         d.B_ClienteClick(d.B_Cliente);
         EXPECT_EQ(linhasPesquisa, c.clientes) << c.nome;
     });
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM MORVA.CLAUSULA_IN WHERE CHAVE = 2").asInteger(), 1) << c.nome;
-    EXPECT_EQ(Valor("SELECT MAX(NUMERO) FROM MORVA.CLAUSULA_IN WHERE CHAVE = 2").asInteger(), 777) << c.nome;
+    const auto depois = sessao->execute(lista).result.rows.at(0);
+    EXPECT_EQ(depois[0].asInteger(), antes[0].asInteger()) << c.nome;
+    EXPECT_EQ(depois[1].asReal(), antes[1].asReal()) << c.nome;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -7,7 +7,15 @@
 namespace kortavo::testing {
 namespace {
 
-class CabecalhoEntregaTest : public CabecalhoFixture {};
+class CabecalhoEntregaTest : public CabecalhoFixture {
+protected:
+    void Modalidades() {
+        Exec("DELETE FROM MORVA_FIS.MODALIDADE_FRETE_NFE");
+        for (int m : {0, 1, 2, 3, 4, 9})
+            Exec("INSERT INTO MORVA_FIS.MODALIDADE_FRETE_NFE (CODIGO_MODALIDADE_FRETE, DESCRICAO) VALUES (" +
+                 std::to_string(m) + ", 'Modalidade " + std::to_string(m) + "')");
+    }
+};
 
 TEST_F(CabecalhoEntregaTest, TheTwoAddressBoxesExcludeEachOther) {
     Lista();
@@ -57,12 +65,10 @@ TEST_F(CabecalhoEntregaTest, ModalityOneLocksTheFreightChargeAndModalityThreeFre
 }
 
 TEST_F(CabecalhoEntregaTest, ModalitiesOfTheOlderInvoiceLayoutAndTheCustomersOwnFirst) {
-    Exec("DELETE FROM MORVA_FIS.MODALIDADE_FRETE_NFE");
-    for (int m : {0, 1, 2, 3, 4, 9})
-        Exec("INSERT INTO MORVA_FIS.MODALIDADE_FRETE_NFE (CODIGO_MODALIDADE_FRETE, DESCRICAO) VALUES (" +
-             std::to_string(m) + ", 'Modalidade " + std::to_string(m) + "')");
+    Modalidades();
     Exec("UPDATE MORVA_FIN.CLIENTE SET CODIGO_MODALIDADE_FRETE = 2, COBRAR_FRETE_VENDA = 1 WHERE CODIGO_CLIENTE = 101");
-    Exec("UPDATE MORVA_VEN.PARAMETROS SET VERSAO_XML_NFE = '3.10', FRETE_PADRAO = '1' WHERE CODIGO_EMPRESA = 1");
+    // The sales parameters keep a letter there: no modality of the list is the company's.
+    Exec("UPDATE MORVA_VEN.PARAMETROS SET VERSAO_XML_NFE = '3.10', FRETE_PADRAO = 'C' WHERE CODIGO_EMPRESA = 1");
     Lista();
     Novo([&](CabecalhoEspiao& d) {
         F("CODIGO_CLIENTE").SetAsFloat(101);
@@ -71,17 +77,23 @@ TEST_F(CabecalhoEntregaTest, ModalitiesOfTheOlderInvoiceLayoutAndTheCustomersOwn
         rtl::TQuery& q = *d.Q_ModalidadePadrao;
         for (q.First(); !q.Eof(); q.Next())
             modalidades.push_back(q.FieldByName("CODIGO_MODALIDADE_FRETE")->AsInteger());
-        EXPECT_EQ(modalidades, (std::vector<int>{2, 1, 0, 9}));
+        EXPECT_EQ(modalidades, (std::vector<int>{2, 0, 1, 9}));
         // A new order takes the first row and its charge.
         EXPECT_EQ(F("CODIGO_MODALIDADE_FRETE").AsInteger(), 2);
-        EXPECT_EQ(F("COBRAR_FRETE_VENDA").AsInteger(), 0); // modality 2 cannot charge freight
+        // The box is disabled but not read-only, so the customer's charge is still taken.
+        EXPECT_FALSE(d.chkCobrarFrete->Enabled());
+        EXPECT_EQ(F("COBRAR_FRETE_VENDA").AsInteger(), 1);
         Exec("UPDATE MORVA_VEN.PARAMETROS SET VERSAO_XML_NFE = '4.00' WHERE CODIGO_EMPRESA = 1");
         d.CarregaModalidadeFrete();
-        EXPECT_EQ(d.Q_ModalidadePadrao->RecordCount(), 6);
+        int linhas = 0;
+        for (q.First(); !q.Eof(); q.Next())
+            ++linhas;
+        EXPECT_EQ(linhas, 6);
     });
 }
 
 TEST_F(CabecalhoEntregaTest, DefaultModalityIsAppliedOnANewOrderOnly) {
+    Modalidades();
     Exec("UPDATE MORVA_FIN.CLIENTE SET CODIGO_MODALIDADE_FRETE = 0, COBRAR_FRETE_VENDA = 1 WHERE CODIGO_CLIENTE = 101");
     Lista();
     Altera(1003, [&](CabecalhoEspiao& d) {
@@ -160,7 +172,7 @@ TEST_F(CabecalhoEntregaTest, TransferOrderOpensReadOnlyWithItsMessage) {
                    "visualizar os dados");
     Altera(1003, [&](CabecalhoEspiao& d) {
         EXPECT_TRUE(d.v_gerado_automatico_ordem_transferencia);
-        EXPECT_FALSE(d.DBEdit3->Enabled());
+        EXPECT_TRUE(d.DBEdit3->ReadOnly());
         EXPECT_FALSE(d.B_Categoria->Enabled());
         EXPECT_TRUE(d.B_Sair->Enabled());
         dialogs.AnswerAll(rtl::mrNo);

@@ -157,6 +157,7 @@ TEST_P(CabecalhoEspecieTest, AcceptedSpeciesShowsItsMinimumInstalmentAndTheCardP
     Exec("UPDATE MORVA_FIN.ESPECIE_COBRANCA SET VALOR_MINIMO_PARCELA = 1234.5 WHERE ID_ESPECIE_COBRANCA = 1");
     NovoPedido([&](CabecalhoEspiao& d) {
         F("SEQUENCIAL_CONDICAO_PAGAMENTO").SetAsFloat(2);
+        F("DESCRICAO_CARTAO_SITUACAO").Clear();
         F("ID_ESPECIE_COBRANCA").SetAsFloat(c.especie);
         d.especie_pagamento_cliente = 0; // representative 201 has both species
         d.DBEdit11Exit(d.DBEdit11);
