@@ -3,6 +3,7 @@
 #include "tests/kortavo/orders/cabecalho_fixture.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace kortavo::testing {
 namespace {
@@ -49,7 +50,11 @@ TEST_P(CabecalhoClientePesquisaTest, LookupCasesLeaveTheListsKeyAsItWas) {
     // The order list's own id list, as its search left it.
     Exec("INSERT INTO MORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (2, 777)");
     const std::string lista = "SELECT COUNT(*), SUM(NUMERO) FROM MORVA.CLAUSULA_IN WHERE CHAVE = 2";
-    const auto antes = sessao->execute(lista).result.rows.at(0);
+    auto conta = [&] {
+        auto r = sessao->execute(lista);
+        return std::make_pair(r.result.rows.at(0)[0].asInteger(), r.result.rows.at(0)[1].asReal());
+    };
+    const auto antes = conta();
     dialogs.AnswerAll(rtl::mrOk);
     Novo([&](CabecalhoEspiao& d) {
         if (c.representante != 0) {
@@ -64,9 +69,7 @@ TEST_P(CabecalhoClientePesquisaTest, LookupCasesLeaveTheListsKeyAsItWas) {
         d.B_ClienteClick(d.B_Cliente);
         EXPECT_EQ(linhasPesquisa, c.clientes) << c.nome;
     });
-    const auto depois = sessao->execute(lista).result.rows.at(0);
-    EXPECT_EQ(depois[0].asInteger(), antes[0].asInteger()) << c.nome;
-    EXPECT_EQ(depois[1].asReal(), antes[1].asReal()) << c.nome;
+    EXPECT_EQ(conta(), antes) << c.nome;
 }
 
 INSTANTIATE_TEST_SUITE_P(
