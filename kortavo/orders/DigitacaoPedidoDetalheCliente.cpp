@@ -134,7 +134,9 @@ void AbreCliente(rtl::TQuery& entidade, rtl::TQuery& cliente, rtl::TDataSet& p) 
 
 void TF_DigitacaoPedidoDetalhe::CarregaClienteEntidade() {
     rtl::TQuery& p = Pedido();
-    if (!Le(p, "CODIGO_ENTIDADE_CLIENTE").IsNullOrEmpty() && RegistroAlterado(&p) && !sair) {
+    // A window whose close has begun is being left, as when leaving sets sair.
+    if (sair || ModalResult() != rtl::mrNone) return;
+    if (!Le(p, "CODIGO_ENTIDADE_CLIENTE").IsNullOrEmpty() && RegistroAlterado(&p)) {
         AbreCliente(*Q_Entidade, *Q_Cliente, p);
         PoeCampo("CODIGO_CLIENTE", Le(*Q_Cliente, "CODIGO_CLIENTE"));
         PoeCampo("NOME_CLIENTE", Le(*Q_Cliente, "NOME"));
@@ -195,6 +197,8 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(rtl::TObject*) {
     TF_DigitacaoPedido& lista = *F_DigitacaoPedido;
     rtl::TQuery& par = *lista.Q_Parametros;
     const bool editando = p.State() == rtl::dsEdit || p.State() == rtl::dsInsert;
+    // A window whose close has begun is being left: the checks and the cascade do not run.
+    const bool saindo = sair || ModalResult() != rtl::mrNone;
     // 1
     if (rtl::Trim(DBEdit4->Text()).empty()) {
         if (editando) {
@@ -215,7 +219,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(rtl::TObject*) {
     const bool mudou = vcodClienteAntigo != vcodClienteNovo;
     // 4
     if (!Le(p, "CODIGO_ENTIDADE_REPRESENTANTE").IsNullOrEmpty() && !Le(p, "CODIGO_ENTIDADE_CLIENTE").IsNullOrEmpty() &&
-        RegistroAlterado(&p)) {
+        RegistroAlterado(&p) && !saindo) {
         // The fields this cascade fills start item entry once, at its end.
         Silencio cascata(emCascata_);
         // 5

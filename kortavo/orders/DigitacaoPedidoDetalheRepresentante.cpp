@@ -73,7 +73,9 @@ void TF_DigitacaoPedidoDetalhe::b_representanteClick(rtl::TObject*) {
 void TF_DigitacaoPedidoDetalhe::DBEdit1Exit(rtl::TObject*) {
     rtl::TQuery& p = Pedido();
     const double entidade = Num(p, "CODIGO_ENTIDADE_REPRESENTANTE");
-    if (entidade != 0 && RegistroAlterado(&p) && !sair) {
+    // A window whose close has begun is being left, as when leaving sets sair.
+    const bool saindo = sair || ModalResult() != rtl::mrNone;
+    if (entidade != 0 && RegistroAlterado(&p) && !saindo) {
         const bool todos = VeTodosPedidos();
         const std::string usuario = todos ? "" : " AND RU.USERNAME = USER";
         const std::string representante = "SELECT R.CODIGO_REPRESENTANTE FROM MORVA_FIN.REPRESENTANTE R, "
