@@ -73,6 +73,7 @@ void TF_DigitacaoPedidoDetalhe::B_CategoriaClick(rtl::TObject*) {
 }
 
 void TF_DigitacaoPedidoDetalhe::DBEdit3Exit(rtl::TObject*) {
+    if (ModalResult() != rtl::mrNone) return; // the window is closing
     rtl::TQuery& p = Pedido();
     const bool editando = p.State() == rtl::dsEdit || p.State() == rtl::dsInsert;
     if (rtl::Trim(DBEdit3->Text()).empty()) {

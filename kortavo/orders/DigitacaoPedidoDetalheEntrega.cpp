@@ -49,6 +49,7 @@ void TF_DigitacaoPedidoDetalhe::AdrockDBDateTimeEdit1Enter(rtl::TObject*) {
 }
 
 void TF_DigitacaoPedidoDetalhe::AdrockDBDateTimeEdit1Exit(rtl::TObject*) {
+    if (ModalResult() != rtl::mrNone) return; // the window is closing
     AtualizaCreditoCliente();
     DataEntrega_OK = !Le(Pedido(), "DATA_ENTREGA").IsNullOrEmpty();
     // The date's own readiness test leaves the section out.
@@ -156,6 +157,7 @@ void TF_DigitacaoPedidoDetalhe::b_secaoClick(rtl::TObject*) {
 }
 
 void TF_DigitacaoPedidoDetalhe::DBEdit9Exit(rtl::TObject*) {
+    if (ModalResult() != rtl::mrNone) return; // the window is closing
     rtl::TQuery& p = Pedido();
     if (Le(p, "ID_SECAO_COMERCIAL").IsNullOrEmpty() || !RegistroAlterado(&p)) return;
     auto q = Abre("/*PRG#270*/ SELECT S.DESCRICAO, TP.NUMERO_TABELA, TP.DESCRICAO DESCRICAO_TABELA, "
@@ -263,6 +265,7 @@ void TF_DigitacaoPedidoDetalhe::SpeedButton4Click(rtl::TObject*) {
 }
 
 void TF_DigitacaoPedidoDetalhe::DBEdit15Exit(rtl::TObject*) {
+    if (ModalResult() != rtl::mrNone) return; // the window is closing
     rtl::TQuery& p = Pedido();
     if (Le(p, "CODIGO_CLIENTE_REMESSA").IsNullOrEmpty()) return;
     const rtl::Variant nome = pedido::Valor(
@@ -306,6 +309,7 @@ void TF_DigitacaoPedidoDetalhe::b_nota_devClick(rtl::TObject*) {
 }
 
 void TF_DigitacaoPedidoDetalhe::DBNotaDevolucaoExit(rtl::TObject*) {
+    if (ModalResult() != rtl::mrNone) return; // the window is closing
     rtl::TQuery& p = Pedido();
     const bool editando = p.State() == rtl::dsEdit || p.State() == rtl::dsInsert;
     if (Num(p, "NOTA_DEVOLUCAO") == 0 || !editando) return;

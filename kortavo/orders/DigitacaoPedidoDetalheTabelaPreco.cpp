@@ -116,6 +116,7 @@ void TF_DigitacaoPedidoDetalhe::B_TabelaPrecoClick(rtl::TObject*) {
 }
 
 void TF_DigitacaoPedidoDetalhe::DBEdit5Exit(rtl::TObject*) {
+    if (ModalResult() != rtl::mrNone) return; // the window is closing
     rtl::TQuery& p = Pedido();
     const bool editando = p.State() == rtl::dsEdit || p.State() == rtl::dsInsert;
     if (rtl::Trim(DBEdit5->Text()).empty()) {
@@ -218,6 +219,7 @@ void TF_DigitacaoPedidoDetalhe::B_CondicaoPagamentoClick(rtl::TObject*) {
 }
 
 void TF_DigitacaoPedidoDetalhe::DBEdit6Exit(rtl::TObject*) {
+    if (ModalResult() != rtl::mrNone) return; // the window is closing
     rtl::TQuery& p = Pedido();
     const bool editando = p.State() == rtl::dsEdit || p.State() == rtl::dsInsert;
     const std::string texto = rtl::Trim(DBEdit6->Text());
@@ -296,6 +298,7 @@ void TF_DigitacaoPedidoDetalhe::B_EspeciePagamentoClick(rtl::TObject*) {
 }
 
 void TF_DigitacaoPedidoDetalhe::DBEdit11Exit(rtl::TObject*) {
+    if (ModalResult() != rtl::mrNone) return; // the window is closing
     rtl::TQuery& p = Pedido();
     const bool editando = p.State() == rtl::dsEdit || p.State() == rtl::dsInsert;
     if (rtl::Trim(DBEdit11->Text()).empty()) {
