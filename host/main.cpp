@@ -344,7 +344,6 @@ int Executa(const Opcoes& o) {
         DemoRegistro(d);
         DigitacaoDePedido(d);
         DemoPedidoDetalhe(d);
-        DemoPedidoCabecalho(d);
         ExportacoesDeImpressao(d, aplicacao);
         ErroNaJanelaDeErro(d);
         InconsistenciasContabeis(d);
