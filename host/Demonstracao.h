@@ -79,4 +79,7 @@ void DemoMelvantaImpressao(Demonstracao& d);
 // started and left (host/DemoPedidoDetalhe.cpp).
 void DemoPedidoDetalhe(Demonstracao& d);
 
+// A new order's header typed up to the start of item entry (host/DemoPedidoCabecalho.cpp).
+void DemoPedidoCabecalho(Demonstracao& d);
+
 } // namespace host

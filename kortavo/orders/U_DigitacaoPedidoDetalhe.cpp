@@ -429,6 +429,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(rtl::TComponent* owner) : T
     memo(gbObservacaoFaturamento, DBMemo3, "gbObservacaoFaturamento", " Observações de Faturamento ",
          "DBMemo3", "OBSERVACAO_NOTA");
 
+    CriaCabecalho();
     Pausa = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     OnDestroy = [this](rtl::TObject* s) { FormDestroy(s); };
     SetActiveControl(DBEdit1);

@@ -261,33 +261,97 @@ public:
     std::function<void(int ms)> Pausa;
 
     // ---- routines the other header and item routines fill ----
-    virtual void ValidaIndiceDolar() {}
-    virtual void ConfiguraAbasCategoria() {}
+    virtual void ValidaIndiceDolar();
+    virtual void ConfiguraAbasCategoria();
     virtual void Visualiza_Descontos() {}
-    virtual void ExibeNumeroReservado() {}
-    virtual void HabilitaDataEntrega() {}
-    virtual rtl::Variant BuscaEquipeVendaPadrao(double) { return rtl::Variant::Null(); }
-    virtual void dbEquipeVendaExit(rtl::TObject*) {}
+    virtual void ExibeNumeroReservado();
+    virtual void HabilitaDataEntrega();
+    // The user's only team with the representative; Null when none or several.
+    virtual rtl::Variant BuscaEquipeVendaPadrao(double codigoRepresentante);
+    virtual void dbEquipeVendaExit(rtl::TObject* Sender);
     virtual void AjustaPainelSituacaoCliente() {}
-    virtual void VerificaOrdemTransferencia(double) {}
-    virtual void BloqueiaPedidoOrdemTransferencia() {}
+    virtual void VerificaOrdemTransferencia(double sequencialPedido);
+    virtual void BloqueiaPedidoOrdemTransferencia();
     virtual void ConfiguraQuantidadePrevista() {}
     virtual void AplicaSituacaoEdicao() {}
     virtual void atualizaCorSituacaoPedido() {}
-    virtual void CarregaModalidadeFrete() {}
-    virtual void dblkModalidadeFreteCloseUp(rtl::TObject*) {}
+    virtual void CarregaModalidadeFrete();
+    virtual void dblkModalidadeFreteCloseUp(rtl::TObject* Sender);
     virtual void AjustaAlturaCabecalho() {}
-    virtual bool PedidoOrigemSemNotaAutorizada() { return false; }
+    virtual bool PedidoOrigemSemNotaAutorizada();
     virtual bool ativaConsultaSEFAZ(double) { return false; }
     virtual void ValidaPedidoMinimo() {}
-    virtual void ValidaPedidoCliente() {}
+    virtual void ValidaPedidoCliente();
     virtual void ValidaFecharAutomatico() {}
     virtual void GeraSuperLinkCartao() {}
     virtual void FechaPedido() {}
     virtual void AtualizaGradeDistribuicao() {}
-    virtual void HabilitaCondicaoPagamento() {}
+    virtual void HabilitaCondicaoPagamento();
     virtual void Q_Item_PedidoBeforePost(rtl::TDataSet*) {}
     virtual void Q_Item_PedidoAfterScroll(rtl::TDataSet*) {}
+
+    // ---- header fields ----
+    // Category.
+    void B_CategoriaClick(rtl::TObject* Sender);
+    void DBEdit3Exit(rtl::TObject* Sender);
+    void Q_CategoriaAfterOpen(rtl::TDataSet* DataSet);
+    // Accepts an item's unit price against the ceiling of its table row, or aborts the post.
+    void VerificaPrecoMaximo(double valorUnitario, double precoLiberado, double precoMaximo);
+    // Price table, payment condition and charging species.
+    std::string alimentaSqlTabelaPreco(const std::string& pTipo);
+    bool ValidaTabelaPreco();
+    double buscaEspecieCobrancaPadrao(double codigoEmpresa, double codigoCliente, double codigoCategoria,
+                                      double sequencialCondicaoPagamento);
+    void B_TabelaPrecoClick(rtl::TObject* Sender);
+    void DBEdit5Exit(rtl::TObject* Sender);
+    void B_CondicaoPagamentoClick(rtl::TObject* Sender);
+    void DBEdit6Exit(rtl::TObject* Sender);
+    void B_EspeciePagamentoClick(rtl::TObject* Sender);
+    void DBEdit11Exit(rtl::TObject* Sender);
+    // Representative, sales team and the small header handlers.
+    void b_representanteClick(rtl::TObject* Sender);
+    void DBEdit1Exit(rtl::TObject* Sender);
+    void b_EquipeVendaClick(rtl::TObject* Sender);
+    void CheckBox1Click(rtl::TObject* Sender);
+    void DBEdit12Exit(rtl::TObject* Sender);
+    // F3 on a code edit clicks its lookup button while that button is enabled.
+    void TeclaPesquisa(rtl::TObject* Sender, rtl::Word& Key, rtl::TShiftState Shift);
+    // Customer.
+    void B_ClienteClick(rtl::TObject* Sender);
+    void DBEdit4Enter(rtl::TObject* Sender);
+    void DBEdit4KeyDown(rtl::TObject* Sender, rtl::Word& Key, rtl::TShiftState Shift);
+    void DBEdit4Exit(rtl::TObject* Sender);
+    void Q_ClienteAfterOpen(rtl::TDataSet* DataSet);
+    void CarregaClienteEntidade();
+    // Delivery, section, port, freight, remittance and returned invoice.
+    void AdrockDBDateTimeEdit1Enter(rtl::TObject* Sender);
+    void AdrockDBDateTimeEdit1Exit(rtl::TObject* Sender);
+    void AdrockDBDateTimeEdit1PropertiesChange(rtl::TObject* Sender);
+    void check_enderecoprincipalClick(rtl::TObject* Sender);
+    void check_outroClick(rtl::TObject* Sender);
+    void DBLookupComboBox2CloseUp(rtl::TObject* Sender);
+    void B_Local_EntregaClick(rtl::TObject* Sender);
+    void b_secaoClick(rtl::TObject* Sender);
+    void DBEdit9Exit(rtl::TObject* Sender);
+    void b_portoClick(rtl::TObject* Sender);
+    void DBEdit14Exit(rtl::TObject* Sender);
+    void cxDBCheckBox1PropertiesChange(rtl::TObject* Sender);
+    void SpeedButton4Click(rtl::TObject* Sender);
+    void DBEdit15Exit(rtl::TObject* Sender);
+    void b_nota_devClick(rtl::TObject* Sender);
+    void DBNotaDevolucaoExit(rtl::TObject* Sender);
+    static double ArredondaCasasDecimais(unsigned char casas, double valor);
+    static double TruncaCasasDecimais(unsigned char casas, double valor);
+
+    // Controls and datasets of the header fields.
+    rtl::TSpeedButton* B_Local_Entrega = nullptr;
+    rtl::TSpeedButton* b_porto = nullptr;
+    rtl::TDBEdit* DBEdit15 = nullptr;
+    rtl::TSpeedButton* SpeedButton4 = nullptr;
+    std::unique_ptr<rtl::TQuery> Q_Entidade;
+    std::unique_ptr<rtl::TQuery> Q_VerificaTabelaPrecoCliente;
+    std::unique_ptr<rtl::TQuery> Q_ModalidadePadrao;
+    std::unique_ptr<rtl::TDataSource> DS_ModalidadePadrao;
 
 protected:
     void AtualizaCreditoCliente();
@@ -314,6 +378,17 @@ private:
     bool Inserindo() const;
     void PreencheLocalEntrega();
     void CriaCredito();
+    void CriaCabecalho();
+    // Whether every header field is ready; the customer's test also asks for the section.
+    bool CabecalhoPronto(bool comSecao) const;
+    void IniciaItensSePronto(bool comSecao);
+    void FocaPrimeiroPendente();
+    void PoeCampo(const std::string& campo, const rtl::Variant& valor);
+    void AplicaTabelaCliente(rtl::TQuery& q, bool travaSeUnica);
+    void AplicaEspecie(const rtl::Variant& especie, bool trava);
+    bool marcandoEntrega_ = false;
+    bool emCascata_ = false;
+    double clienteSecoes_ = -1;
 
     std::map<double, std::string> precoMinimoGrade_;
     bool exclusaoPropria_ = false;
