@@ -1,5 +1,5 @@
 // The batches of the demo shipment after the prints: the guides stamp each batch of the company's
-// plant with the document kind letter and number, and the main job reads the stamps back.
+// plant with the document kind letter and number, and the print step reads the stamps back.
 #include "host/Demonstracao.h"
 
 #include <string>
@@ -23,7 +23,7 @@ void GaranteLotesDaEmpresa(Demonstracao& d) {
 }
 
 void DemoLotesDocumento(Demonstracao& d) {
-    d.t.Passo("Lotes da remessa de demonstração carimbados pelas impressões");
+    // Lines of the print step: no step of its own, so the steps keep their numbers.
     auto r = d.sessao->execute(
         "SELECT TO_CHAR(LE.ID_LOTE_ENTRADA), LE.CODIGO_SIF, LE.TIPO_DOCUMENTO, TO_CHAR(LE.NUMERO_DOCUMENTO) "
         "  FROM MORVA_PCP.LOTE_ENTRADA LE, MORVA_VEN.ITEM_PEDIDO_LOTE IPL, "

@@ -75,7 +75,6 @@ TEST_F(AuditHostRun, FirstRunCreatesTheDatabaseAndWalksEveryStepInOrder) {
         "ex_impressao_guia_transito_talovrinnorte: impresso",
         "ex_impressao_guia_transito_quenlivarobeef: impresso",
         "de 38 documentos impressos",
-        "Lotes da remessa de demonstração carimbados pelas impressões",
         "lote 9001 (SIF 4521): TIPO_DOCUMENTO C, NUMERO_DOCUMENTO 1",
         "lote 9002 (SIF 4521): TIPO_DOCUMENTO C, NUMERO_DOCUMENTO 1",
         "2 de 2 lotes do romaneio 900 com tipo e número de documento",
