@@ -97,6 +97,8 @@ void GaranteRemessaCertificados(Demonstracao& d) {
     d.sessao->execute("COMMIT");
     GaranteFaturamentoDemo(d);
     d.sessao->execute("COMMIT");
+    GaranteLotesDaEmpresa(d);
+    d.sessao->execute("COMMIT");
 }
 
 void ImprimeComJanelaNova(Demonstracao& d, rtl::TApplication& aplicacao, const std::string& documento,

@@ -64,6 +64,10 @@ void GaranteRemessaMedia(Demonstracao& d);
 // The company's billing date the Varnisco certificate and the Lorvantis and Trelmavok guides print
 // (host/DemoGuiasFaturamento.cpp).
 void GaranteFaturamentoDemo(Demonstracao& d);
+// The demo shipment's batches: all of the company's plant, also in a database made before; and the
+// document kind and number the prints left on them, read back (host/DemoLotesDocumento.cpp).
+void GaranteLotesDaEmpresa(Demonstracao& d);
+void DemoLotesDocumento(Demonstracao& d);
 // Whether a print export's layout writes to the certificate window's graphic printer.
 bool UsaSegundaImpressora(const std::string& exportacao);
 // One print with a fresh standalone certificate window holding demo items.

@@ -345,6 +345,7 @@ int Executa(const Opcoes& o) {
         DigitacaoDePedido(d);
         DemoPedidoDetalhe(d);
         ExportacoesDeImpressao(d, aplicacao);
+        DemoLotesDocumento(d);
         ErroNaJanelaDeErro(d);
         InconsistenciasContabeis(d);
         SaidaEDescarga(d);

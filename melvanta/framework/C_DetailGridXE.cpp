@@ -209,6 +209,7 @@ void TCF_DetailGridXE::Grava() {
         if (conexao.InTransaction()) conexao.Commit();
     } catch (...) {
         if (conexao.InTransaction()) conexao.Rollback();
+        GravacaoFalhou = true;
         try {
             if (!Editando(MainTable)) Altera();
         } catch (...) {
@@ -216,11 +217,17 @@ void TCF_DetailGridXE::Grava() {
         }
         throw;
     }
+    GravacaoFalhou = false;
     MainTable->CommitUpdates();
 }
 
 void TCF_DetailGridXE::Cancela() {
+    // With the change gone from the log, cancelling cannot give the row its stored values back:
+    // the rows are read again.
+    const bool releitura = GravacaoFalhou && !MainTable->UpdatesPending();
+    GravacaoFalhou = false;
     MainTable->CancelUpdates();
+    if (releitura && MainTable->Active()) MainTable->Refresh();
 }
 
 void TCF_DetailGridXE::ExecutaOnExit() {
@@ -281,7 +288,7 @@ void TCF_DetailGridXE::FormClose(rtl::TObject*, rtl::TCloseAction& Action) {
     if (MainTable == nullptr || NO_Update) return;
     if (Editando(MainTable)) ExecutaOnExit();
     if (!MainTable->CachedUpdates()) return;
-    if (!MainTable->UpdatesPending() && !RegistroAlterado(MainTable)) return;
+    if (!GravacaoFalhou && !MainTable->UpdatesPending() && !RegistroAlterado(MainTable)) return;
     const int resposta = rtl::MessageDlg("Dados alterados. Deseja gravar o registro?", rtl::mtConfirmation,
                                          {rtl::mbYes, rtl::mbNo, rtl::mbCancel});
     if (resposta == rtl::mrCancel) {

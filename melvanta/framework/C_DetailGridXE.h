@@ -57,6 +57,9 @@ public:
     std::array<TSavedObject, kSavedObjects> SavedObjects{};
     int SavedObjectsCount = 0;
     bool SaveObjectsNow = false;
+    // The last save failed: its input is unsaved even when a handler of the save already took the
+    // change out of the dataset's log.
+    bool GravacaoFalhou = false;
 
     // A user without the insert or delete right gets nothing from these: they return at once.
     void NovoRegistro(rtl::TFDQuery& MTable);

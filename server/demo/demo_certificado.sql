@@ -1,7 +1,7 @@
 -- The shipment the main job prints its certificates and guides from: load list 900 of company 1
 -- (plant 4521) with vehicle, plates, departure and seal; two customers in two cities; an edible and
 -- an inedible product with a certificate composition; invoices of kinds "G" and "I"; batches of the
--- company's plant and of another plant.
+-- company's plant, which the prints stamp with the document kind and number.
 UPDATE MORVA_FIS.EMPRESA SET SIF = 4521, CIDADE = 'Lages', UF = 'SC' WHERE CODIGO_EMPRESA = 1;
 UPDATE MORVA_VEN.PARAMETROS SET IMPRIME_DADOS_CERTIFICADO = 1, SOMA_FRETE_NOTA = 0 WHERE CODIGO_EMPRESA = 1;
 
@@ -47,4 +47,4 @@ INSERT INTO MORVA_VEN.ITEM_PEDIDO_LOTE (SEQUENCIAL_ITEM_PEDIDO, ID_LOTE, QUANTID
 INSERT INTO MORVA_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_ITEM_PEDIDO_LOTE, CODIGO_SIF, DATA_PRODUCAO, DATA_VALIDADE)
 VALUES (9001, 90011, '4521', TRUNC(SYSDATE) - 3, TRUNC(SYSDATE) + 27);
 INSERT INTO MORVA_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_ITEM_PEDIDO_LOTE, CODIGO_SIF, DATA_PRODUCAO, DATA_VALIDADE)
-VALUES (9002, 90021, '3310', TRUNC(SYSDATE) - 10, TRUNC(SYSDATE) + 350);
+VALUES (9002, 90021, '4521', TRUNC(SYSDATE) - 10, TRUNC(SYSDATE) + 350);

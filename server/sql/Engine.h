@@ -349,6 +349,9 @@ private:
     void runDdl(const internal::Translation& tr);
     void ensureTransaction(bool writesMain);
     void endOfStatement(bool topLevel);
+    // The statement's own work once it is known and its rights are checked.
+    void dispatch(const internal::Translation& tr, const Binds& binds, ExecResult& result, Known* kept,
+                  bool topLevel);
     Prepared* prepare(const std::string& sql, std::optional<Prepared>& uncached);
     void finalizeAll();
     [[noreturn]] void fail(int rc, internal::StatementKind kind, std::string_view verb = {});

@@ -665,21 +665,39 @@ ExecResult SessionImpl::run(std::string_view sql, const Binds& binds, bool topLe
         checkAccess(*tr);
         if (kept && definer_ == 0) kept->rightsChecked = rightsEpoch_;
     }
+    // a write that opened its own auto-committed transaction and failed ends it: nothing of it
+    // stays, and other sessions' writers do not wait for this session's next statement
+    const bool ownsTransaction = (tr->locks || tr->kind == StatementKind::Dml) && topLevel && depth_ == 0 &&
+                                 autoCommit_ && !explicit_ && !inTransaction();
+    try {
+        dispatch(*tr, binds, result, kept, topLevel);
+    } catch (...) {
+        if (ownsTransaction && conn_ && inTransaction()) {
+            sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+            recheckTemporaryTables();
+        }
+        throw;
+    }
+    return result;
+}
+
+void SessionImpl::dispatch(const Translation& tr, const Binds& binds, ExecResult& result, Known* kept,
+                           bool topLevel) {
     // rows read for update are kept from other writers until the transaction ends
-    if (tr->locks) ensureTransaction(true);
-    switch (tr->kind) {
+    if (tr.locks) ensureTransaction(true);
+    switch (tr.kind) {
     case StatementKind::Query:
-        runTranslation(*tr, binds, result, kept);
-        if (tr->locks) endOfStatement(topLevel);
+        runTranslation(tr, binds, result, kept);
+        if (tr.locks) endOfStatement(topLevel);
         break;
     case StatementKind::Dml:
-        ensureTransaction(!tr->targetTemporary);
-        runTranslation(*tr, binds, result, kept);
+        ensureTransaction(!tr.targetTemporary);
+        runTranslation(tr, binds, result, kept);
         endOfStatement(topLevel);
         break;
     case StatementKind::Ddl:
-        runDdl(*tr);
-        afterDdl(*tr);
+        runDdl(tr);
+        afterDdl(tr);
         break;
     case StatementKind::Commit:
         commit();
@@ -689,24 +707,24 @@ ExecResult SessionImpl::run(std::string_view sql, const Binds& binds, bool topLe
         break;
     case StatementKind::Savepoint:
         ensureTransaction(false);
-        conn_->exec("SAVEPOINT " + internal::quoteIdent(tr->object));
+        conn_->exec("SAVEPOINT " + internal::quoteIdent(tr.object));
         break;
     case StatementKind::RollbackTo:
         if (!inTransaction())
-            throw OracleError(1086, "ORA-01086: savepoint '" + tr->object +
+            throw OracleError(1086, "ORA-01086: savepoint '" + tr.object +
                                         "' never established in this session or is invalid");
         try {
-            conn_->exec("ROLLBACK TO " + internal::quoteIdent(tr->object));
+            conn_->exec("ROLLBACK TO " + internal::quoteIdent(tr.object));
             recheckTemporaryTables();
         } catch (const OracleError& e) {
             if (e.code() == 1086)
-                throw OracleError(1086, "ORA-01086: savepoint '" + tr->object +
+                throw OracleError(1086, "ORA-01086: savepoint '" + tr.object +
                                             "' never established in this session or is invalid");
             throw;
         }
         break;
     case StatementKind::AlterSession:
-        for (auto& [name, value] : tr->settings) {
+        for (auto& [name, value] : tr.settings) {
             if (name == "NLS_DATE_FORMAT")
                 nls_.dateFormat = value;
             else if (name == "NLS_NUMERIC_CHARACTERS" && value.size() >= 2) {
@@ -722,10 +740,9 @@ ExecResult SessionImpl::run(std::string_view sql, const Binds& binds, bool topLe
         }
         break;
     case StatementKind::NoOp:
-        if (tr->locks) endOfStatement(topLevel);
+        if (tr.locks) endOfStatement(topLevel);
         break;
     }
-    return result;
 }
 
 // A block is one statement: on failure its own work since it began (or since its last commit)

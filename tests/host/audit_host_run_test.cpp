@@ -87,6 +87,9 @@ TEST_F(AuditHostRun, FirstRunCreatesTheDatabaseAndWalksEveryStepInOrder) {
         "ex_impressao_guia_transito_talovrinnorte: impresso",
         "ex_impressao_guia_transito_quenlivarobeef: impresso",
         "de 38 documentos impressos",
+        "lote 9001 (SIF 4521): TIPO_DOCUMENTO C, NUMERO_DOCUMENTO 1",
+        "lote 9002 (SIF 4521): TIPO_DOCUMENTO C, NUMERO_DOCUMENTO 1",
+        "2 de 2 lotes do romaneio 900 com tipo e número de documento",
         "janela: F_Erro (TF_Erro) \"Mensagem\"",
         "****** Mensagem Exibida ******",
         "****** Mensagem Técnica ******",
@@ -174,6 +177,8 @@ TEST_F(AuditHostRun, ASecondRunReusesTheDatabase) {
     EXPECT_NE(Onde(e.texto, "inconsistências que restaram no servidor: 0"), std::string::npos);
     EXPECT_NE(Onde(e.texto, "38 de 38 documentos impressos"), std::string::npos)
         << "every document prints again";
+    EXPECT_NE(Onde(e.texto, "2 de 2 lotes do romaneio 900 com tipo e número de documento"), std::string::npos)
+        << e.texto;
 }
 
 } // namespace

@@ -157,6 +157,24 @@ TEST_F(HostFailures, ADatabaseTheHostDidNotCreateIsUsedAsItIs) {
     EXPECT_EQ(Le(texto), "não é banco de dados nenhum, só texto\n");
 }
 
+// A demo database made when one batch of the shipment was of another plant: the run moves it to the
+// company's plant, and the prints stamp both batches.
+TEST_F(HostFailures, TheBatchOfAnotherPlantOfAnEarlierDemoIsStampedToo) {
+    setenv("MORVA_SQL_PASSWORD", "morva-demo", 1);
+    const Execucao u = Sql({"--user", "VENDAS", Banco(),
+                            Arquivo("l.sql", "update morva_pcp.lote_entrada set codigo_sif = '3310', "
+                                             "tipo_documento = null, numero_documento = null "
+                                             "where id_lote_entrada = 9002;\n")});
+    ASSERT_EQ(u.saida, 0) << u.texto;
+    const Execucao e = Host({"--database", Banco(), "--output", (pasta / "impressos").string()});
+    ASSERT_EQ(e.saida, 0) << e.texto;
+    EXPECT_NE(e.texto.find("lote 9002 da remessa de demonstração: planta da empresa (SIF 4521)"),
+              std::string::npos)
+        << e.texto;
+    EXPECT_NE(e.texto.find("2 de 2 lotes do romaneio 900 com tipo e número de documento"), std::string::npos)
+        << e.texto;
+}
+
 TEST_F(HostFailures, AWindows1252ByteInTheCompanyNameKeepsTheWholeReportPage) {
     setenv("MORVA_SQL_PASSWORD", "morva-demo", 1);
     const Execucao u = Sql({"--user", "GERENTE", Banco(),

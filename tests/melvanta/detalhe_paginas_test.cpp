@@ -437,10 +437,15 @@ TEST_F(PaginasTest, ABaseSaveFailureRollsBackAndKeepsTheInput) {
         EXPECT_DOUBLE_EQ(d.MainTable->FieldByName("PERCENTUAL_LIMITE_TROCA")->AsFloat(), 7.0);
         EXPECT_FALSE(Conexao().InTransaction());
         EXPECT_DOUBLE_EQ(Guardado("PERCENTUAL_LIMITE_TROCA", 1).asReal(), 2.25);
-        dialogos.AnswerAll(rtl::mrNo);
+        // the kept input is still a change: leaving asks before it is dropped
+        dialogos.Expect("Dados alterados. Deseja gravar o registro?", rtl::mrNo);
         Click(*d.B_Sair);
+        EXPECT_EQ(dialogos.Pending(), 0);
     });
     EXPECT_DOUBLE_EQ(Guardado("PERCENTUAL_LIMITE_TROCA", 1).asReal(), 2.25);
+    // the list shows the stored value again, not the dropped input
+    ASSERT_TRUE(Lista().MainTable->Locate("CODIGO_EMPRESA", rtl::Variant(std::int64_t(1))));
+    EXPECT_DOUBLE_EQ(Lista().MainTable->FieldByName("PERCENTUAL_LIMITE_TROCA")->AsFloat(), 2.25);
 }
 
 TEST_F(PaginasTest, TheHistoryDialogIsOwnedByTheWindowAndGoesWithIt) {

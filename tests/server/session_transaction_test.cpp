@@ -77,6 +77,51 @@ TEST_F(SessionTransaction, FailedStatementKeepsEarlierWorkOfTheTransaction) {
     EXPECT_EQ(count(*other), 1);
 }
 
+struct CasoRecusado {
+    const char* nome;
+    const char* sql;
+    int codigo;
+};
+
+class EscritaRecusada : public SessionTransaction, public ::testing::WithParamInterface<CasoRecusado> {};
+
+// A write refused under auto-commit holds nothing: the next writer of another session goes through at
+// once, and what was committed before stays.
+TEST_P(EscritaRecusada, LeavesNoLockForOtherSessions) {
+    run("create table morva.pai (id number(5) primary key, nome varchar2(5) not null)");
+    run("create table morva.filho (id number(5) references morva.pai (id))");
+    run("insert into morva.pai values (1, 'um')");
+    run("insert into morva.filho values (1)");
+    session->commit();
+    session->setAutoCommit(true);
+    EXPECT_EQ(errorOf(GetParam().sql), GetParam().codigo);
+    EXPECT_FALSE(session->inTransaction());
+    other->execute("insert into morva.t values (7)");
+    other->commit();
+    EXPECT_EQ(count(*session), 1);
+    EXPECT_EQ(scalar("select count(*) from morva.pai"), Value(1));
+    run("insert into morva.t values (8)");
+    EXPECT_EQ(count(*other), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AutoCommit, EscritaRecusada,
+    ::testing::Values(CasoRecusado{"ValorGrande", "insert into morva.t values (123456)", 1438},
+                      CasoRecusado{"ChaveRepetida", "insert into morva.pai values (1, 'dois')", 1},
+                      CasoRecusado{"Nulo", "insert into morva.pai (id) values (2)", 1400},
+                      CasoRecusado{"AlteraParaNulo", "update morva.pai set nome = null", 1407},
+                      CasoRecusado{"PaiComFilho", "delete from morva.pai", 2292},
+                      CasoRecusado{"SemPai", "insert into morva.filho values (9)", 2291}),
+    [](const ::testing::TestParamInfo<CasoRecusado>& i) { return std::string(i.param.nome); });
+
+// Without auto-commit the failed first statement leaves the transaction open, as before.
+TEST_F(SessionTransaction, RefusedWriteOutsideAutoCommitIsTheCallersToEnd) {
+    EXPECT_EQ(errorOf("insert into morva.t values (123456)"), 1438);
+    run("insert into morva.t values (1)");
+    session->rollback();
+    EXPECT_EQ(count(*other), 0);
+}
+
 TEST_F(SessionTransaction, TemporaryRowsArePrivateAndSurviveCommit) {
     run("create global temporary table morva.clausula_in (chave number(10), numero number, data date, "
         "caracter varchar2(4000)) on commit preserve rows");
