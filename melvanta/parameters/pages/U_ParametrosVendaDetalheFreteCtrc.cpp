@@ -115,10 +115,10 @@ std::vector<TCampoPagina> CamposFreteCtrc() {
         {T::Check, "DBCheckBox41", "GERAR_RECEBER_FRETE_TERCEIRO", "Gerar Título Receber de Terceiros",
          "TabSheetTituloReceber", nullptr},
         // Notas de Saída
-        {T::Rotulo, "LabelCategoriaSaida", nullptr, "Categoria Saída", "TabSheetNotasSaida", nullptr},
+        {T::Rotulo, "LabelCategoriaSaidaCtrc", nullptr, "Categoria Saída", "TabSheetNotasSaida", nullptr},
         {T::Edit, "DBEdit58", "CATEGORIA_FRETE_SAIDA", nullptr, "TabSheetNotasSaida", nullptr},
         {T::Botao, "SpeedButton28", nullptr, nullptr, "TabSheetNotasSaida", nullptr},
-        {T::Texto, "DBTextCategoriaSaida", "DESC_CATEGORIA_FRETE_SAIDA", nullptr, "TabSheetNotasSaida",
+        {T::Texto, "DBTextCategoriaSaidaCtrc", "DESC_CATEGORIA_FRETE_SAIDA", nullptr, "TabSheetNotasSaida",
          nullptr},
         {T::Check, "CKB_ICMSPagoTomador", "ICMS_PAGO_TOMADOR", "ICMS pago pelo tomador do serviço",
          "TabSheetNotasSaida", nullptr},

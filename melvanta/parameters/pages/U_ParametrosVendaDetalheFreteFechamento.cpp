@@ -43,10 +43,10 @@ std::vector<TCampoPagina> CamposFreteFechamento() {
         {T::Botao, "btnDespesaTaxaEntrega", nullptr, nullptr, "GroupBoxTaxaEntregaSetor", nullptr},
         {T::Texto, "DBTextDespesaTaxaEntrega", "DESCRICAO_DESPESA_TAXA_ENTREGA", nullptr,
          "GroupBoxTaxaEntregaSetor", nullptr},
-        {T::Rotulo, "LabelAutoTextoEmail", nullptr, "Auto Texto E-mail", p, nullptr},
+        {T::Rotulo, "LabelAutoTextoEmailLogistica", nullptr, "Auto Texto E-mail", p, nullptr},
         {T::Edit, "edtAutoTextoEmail", "ID_AUTO_TEXTO_LOGISTICA", nullptr, p, nullptr},
         {T::Botao, "SpB_AutoTextoEmail", nullptr, nullptr, p, nullptr},
-        {T::Texto, "DBTextAutoTextoEmail", "DESC_AUTO_TEXTO_EMAIL", nullptr, p, nullptr},
+        {T::Texto, "DBTextAutoTextoEmailLogistica", "DESC_AUTO_TEXTO_EMAIL", nullptr, p, nullptr},
     };
 }
 
