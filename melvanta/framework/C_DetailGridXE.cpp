@@ -203,13 +203,17 @@ void TCF_DetailGridXE::Altera() {
 void TCF_DetailGridXE::Grava() {
     rtl::TFDConnection& conexao = Conexao();
     if (!conexao.InTransaction()) conexao.StartTransaction();
+    bool postado = false;
     try {
         if (Editando(MainTable)) MainTable->Post();
+        postado = true;
         MainTable->ApplyUpdates();
         if (conexao.InTransaction()) conexao.Commit();
     } catch (...) {
         if (conexao.InTransaction()) conexao.Rollback();
-        GravacaoFalhou = true;
+        // A refused post keeps the row in edit; once the post went through, a handler of the save
+        // may already have taken the change out of the log.
+        if (postado) GravacaoFalhou = true;
         try {
             if (!Editando(MainTable)) Altera();
         } catch (...) {
