@@ -5,6 +5,7 @@
 #include "platform/soap/SOAPHTTPClient.h"
 #include "platform/soap/XSBuiltIns.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
@@ -109,12 +110,14 @@ inline void RegistraEco(rtl::TSoapRegistries& r, const rtl::TInterfaceInfo& intf
 }
 
 // The contract units given, then the echo interface as one more unit of the same load.
-inline void RegistraComEco(rtl::TSoapRegistries& r, std::vector<rtl::TContractUnit> unidades,
+inline void RegistraComEco(rtl::TSoapRegistries& r, const std::vector<rtl::TContractUnit>& unidades,
                            const rtl::TInterfaceInfo& eco) {
     static const rtl::TInterfaceInfo* atual = nullptr;
     atual = &eco;
-    unidades.push_back({"Eco", [](rtl::TSoapRegistries& registros) { RegistraEco(registros, *atual); }});
-    rtl::RegisterContracts(r, unidades);
+    std::vector<rtl::TContractUnit> todas(unidades.size() + 1);
+    std::copy(unidades.begin(), unidades.end(), todas.begin());
+    todas.back() = {"Eco", [](rtl::TSoapRegistries& registros) { RegistraEco(registros, *atual); }};
+    rtl::RegisterContracts(r, todas);
 }
 
 // The request's operation and parameter elements renamed as the answer's.
