@@ -213,8 +213,10 @@ const std::vector<Recusa>& Recusas() {
          1,
          1003,
          {},
-         [](DetalheEspiao&, rtl::TQuery& m, server::Session&) {
+         [](DetalheEspiao& d, rtl::TQuery& m, server::Session&) {
              m.FieldByName("SEQUENCIAL_REGIAO_VENDA")->SetAsFloat(99);
+             // Out of the representative edit, whose own exit would refuse the region first.
+             d.PageControl1->SetFocus();
          },
          "Região de Venda não permitida para o usuário! ",
          MsgDlg,
@@ -347,7 +349,7 @@ const std::vector<Recusa>& Recusas() {
          1,
          1003,
          {"DELETE FROM MORVA_FIN.REGIAO_REPRESENTANTE WHERE SEQUENCIAL_REGIAO_VENDA = 1"},
-         Nada,
+         [](DetalheEspiao& d, rtl::TQuery&, server::Session&) { d.PageControl1->SetFocus(); },
          "Este agente não é permitido para a região do cliente!",
          MsgDlg,
          rtl::mtInformation,
@@ -1158,7 +1160,10 @@ TEST_F(DetalheGravacaoTest, AfterASaveTheTableIsLockedAndTheFocusGoesToTheFirstF
     Altera(1003, [&](DetalheEspiao& d) {
         d.DBEdit5->SetEnabled(true);
         d.B_TabelaPreco->SetEnabled(true);
+        const rtl::Variant entrega = M().FieldByName("DATA_ENTREGA")->Value();
         d.CheckBox1->SetChecked(false);
+        // Unticking runs the delivery-date rule; the save below needs the order's date again.
+        M().FieldByName("DATA_ENTREGA")->SetValue(entrega);
         ASSERT_FALSE(M().FieldByName("DATA_ENTREGA")->IsNull());
         Poe("PEDIDO_CLIENTE", "OC-FOCO");
         d.PageControl1->SetFocus();
