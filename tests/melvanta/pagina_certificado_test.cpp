@@ -41,6 +41,12 @@ TEST_F(CertificadoTest, AddingARemarkToARowNeverSavedSavesTheRowFirst) {
         auto& d = dynamic_cast<TF_ParametrosVendaDetalhe&>(f);
         d.MainTable->FieldByName("CODIGO_EMPRESA")->SetValue(rtl::Variant(std::int64_t(1)));
         d.MainTable->FieldByName("IMPRIME_ETQ_CLIENTE_EXPEDICAO")->SetValue(rtl::Variant(std::string("N")));
+        // The new row's default series 1 is outside the producer range the save allows.
+        for (const char* serie : {"SERIE_NFE_ENT_PRODUTOR_RURAL", "SERIE_NFE_SAI_PRODUTOR_RURAL"})
+            d.MainTable->FieldByName(serie)->SetValue(rtl::Variant(std::string("920")));
+        // The save also needs the cancellation's write-off type and instruction.
+        for (const char* codigo : {"CODIGO_BAIXA_CANCELAMENTO_NOTA", "CODIGO_INSTRUCAO_CANCELAMENTO"})
+            d.MainTable->FieldByName(codigo)->SetValue(rtl::Variant(std::int64_t(1)));
         if (auto* h = d.Controle<rtl::TMaskEdit>("edtHrExec")) h->SetText("06:00");
         MostraAba(d, "TabSheet10");
         modais.Expect("F_ParametrosVendaDetalheCertificadoInspecao", [&](rtl::TCustomForm& c) {
