@@ -214,9 +214,9 @@ const std::vector<Recusa>& Recusas() {
          1003,
          {},
          [](DetalheEspiao& d, rtl::TQuery& m, server::Session&) {
-             m.FieldByName("SEQUENCIAL_REGIAO_VENDA")->SetAsFloat(99);
-             // Out of the representative edit, whose own exit would refuse the region first.
+             // Out of the representative edit first: its own exit would refuse the region before the save.
              d.PageControl1->SetFocus();
+             m.FieldByName("SEQUENCIAL_REGIAO_VENDA")->SetAsFloat(99);
          },
          "Região de Venda não permitida para o usuário! ",
          MsgDlg,
@@ -348,8 +348,12 @@ const std::vector<Recusa>& Recusas() {
         {"AgenteForaDaRegiao",
          1,
          1003,
-         {"DELETE FROM MORVA_FIN.REGIAO_REPRESENTANTE WHERE SEQUENCIAL_REGIAO_VENDA = 1"},
-         [](DetalheEspiao& d, rtl::TQuery&, server::Session&) { d.PageControl1->SetFocus(); },
+         {},
+         [](DetalheEspiao& d, rtl::TQuery&, server::Session& s) {
+             // Out of the representative edit first: its own exit checks the same link.
+             d.PageControl1->SetFocus();
+             s.execute("DELETE FROM MORVA_FIN.REGIAO_REPRESENTANTE WHERE SEQUENCIAL_REGIAO_VENDA = 1");
+         },
          "Este agente não é permitido para a região do cliente!",
          MsgDlg,
          rtl::mtInformation,
