@@ -3,6 +3,7 @@
 // typed, and item entry starts by itself. The windows are reached by component names only.
 #include "host/DemoPedidos.h"
 #include "host/Demonstracao.h"
+#include "host/PecasJanela.h"
 #include "platform/data/DB.h"
 #include "platform/data/DBTables.h"
 #include "platform/vcl/Buttons.h"
@@ -17,18 +18,6 @@
 namespace host {
 
 namespace {
-
-template <class T> T& Peca(rtl::TCustomForm& janela, const std::string& nome) {
-    auto* c = dynamic_cast<T*>(janela.FindComponent(nome));
-    if (c == nullptr) throw rtl::Exception("A janela " + janela.Name() + " não tem " + nome + ".");
-    return *c;
-}
-
-std::string Campo(rtl::TCustomForm& janela, const std::string& nome) {
-    auto* c = dynamic_cast<rtl::TDBBinding*>(janela.FindComponent(nome));
-    if (c == nullptr || c->Field() == nullptr) return "";
-    return c->Field()->DisplayText();
-}
 
 // Drives the list, the header window and the lookups it opens; every message goes into the
 // transcript and is answered with OK (No to a question).
@@ -87,10 +76,11 @@ private:
     }
 
     void Mostra(rtl::TCustomForm& janela) {
-        t_.Linha("cabeçalho: representante " + Campo(janela, "DBEdit1") + ", cliente " + Campo(janela, "DBEdit4") +
-                 ", região " + Campo(janela, "DBTextRegiao") + ", categoria " + Campo(janela, "DBEdit3") +
-                 ", tabela " + Campo(janela, "DBEdit5") + ", condição " + Campo(janela, "DBEdit6") + ", espécie " +
-                 Campo(janela, "DBEdit11") + ", modalidade de frete " +
+        t_.Linha("cabeçalho: representante " + TextoDoCampo(janela, "DBEdit1") + ", cliente " +
+                 TextoDoCampo(janela, "DBEdit4") + ", região " + TextoDoCampo(janela, "DBTextRegiao") +
+                 ", categoria " + TextoDoCampo(janela, "DBEdit3") + ", tabela " +
+                 TextoDoCampo(janela, "DBEdit5") + ", condição " + TextoDoCampo(janela, "DBEdit6") +
+                 ", espécie " + TextoDoCampo(janela, "DBEdit11") + ", modalidade de frete " +
                  rtl::VarToStr(Peca<rtl::TDBLookupComboBox>(janela, "dblkModalidadeFrete").KeyValue()));
     }
 
@@ -99,7 +89,7 @@ private:
             itensIniciados = true;
             t_.Linha("Adiciona: a entrada de itens começa sozinha");
         };
-        t_.Linha("janela nova: pedido " + Campo(janela, "DBTextNumeroPedido"));
+        t_.Linha("janela nova: pedido " + TextoDoCampo(janela, "DBTextNumeroPedido"));
         try {
             procurado_ = representante_;
             t_.Linha("F3 no representante");
@@ -123,7 +113,8 @@ private:
         }
         // The demo leaves the new order without saving it.
         if (auto* m = dynamic_cast<rtl::TDBBinding*>(janela.FindComponent("DBEdit4")); m && m->Field())
-            if (rtl::TDataSet* d = m->Field()->DataSet(); d != nullptr && d->State() != rtl::dsBrowse) d->Cancel();
+            if (rtl::TDataSet* d = m->Field()->DataSet(); d != nullptr && d->State() != rtl::dsBrowse)
+                d->Cancel();
         t_.Linha("Sair sem gravar");
         Peca<rtl::TSpeedButton>(janela, "B_Sair").Click();
         if (janela.Visible()) janela.SetModalResult(rtl::mrCancel);
@@ -141,10 +132,12 @@ void DemoPedidoCabecalho(Demonstracao& d) {
     d.t.Linha("cabeçalho de um pedido novo: representante e cliente pela pesquisa, o resto pelo cliente");
     // Customer 101 sells with its own table, so the customer brings it.
     d.sessao->execute("COMMIT");
-    const auto r = d.sessao->execute("SELECT COUNT(*) FROM MORVA_FIN.CLIENTE_TABELA_PRECO WHERE CODIGO_CLIENTE = 101");
+    const auto r =
+        d.sessao->execute("SELECT COUNT(*) FROM MORVA_FIN.CLIENTE_TABELA_PRECO WHERE CODIGO_CLIENTE = 101");
     if (!r.result.rows.empty() && r.result.rows[0][0].asInteger() == 0) {
-        d.sessao->execute("INSERT INTO MORVA_FIN.CLIENTE_TABELA_PRECO (CODIGO_CLIENTE, SEQUENCIAL_TABELA_PRECO) "
-                          "VALUES (101, 2)");
+        d.sessao->execute(
+            "INSERT INTO MORVA_FIN.CLIENTE_TABELA_PRECO (CODIGO_CLIENTE, SEQUENCIAL_TABELA_PRECO) "
+            "VALUES (101, 2)");
         d.sessao->execute("COMMIT");
     }
     auto* exDigitacao = d.kortavo->Simbolo<ExDigitacaoPedidoFn>("Ex_F_DigitacaoPedido");

@@ -4,6 +4,7 @@
 #include "host/BancoDemo.h"
 #include "host/DemoPedidos.h"
 #include "host/Demonstracao.h"
+#include "host/PecasJanela.h"
 #include "platform/core/SysUtils.h"
 #include "platform/data/DB.h"
 #include "platform/vcl/Buttons.h"
@@ -21,18 +22,6 @@
 namespace host {
 
 namespace {
-
-template <class T> T& Peca(rtl::TCustomForm& janela, const std::string& nome) {
-    auto* c = dynamic_cast<T*>(janela.FindComponent(nome));
-    if (c == nullptr) throw rtl::Exception("A janela " + janela.Name() + " não tem " + nome + ".");
-    return *c;
-}
-
-std::string TextoDoCampo(rtl::TCustomForm& janela, const std::string& nome) {
-    auto* c = dynamic_cast<rtl::TDBBinding*>(janela.FindComponent(nome));
-    if (c == nullptr || c->Field() == nullptr) return "";
-    return c->Field()->DisplayText();
-}
 
 // Types into the field an edit or memo of the window is bound to, as leaving the control would.
 void Digita(rtl::TCustomForm& janela, const std::string& nome, const std::string& texto) {
