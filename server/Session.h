@@ -34,9 +34,9 @@ public:
     Value(double v) : data_(v) {}
     Value(std::string v);
     Value(const char* v) : Value(std::string(v)) {}
-    explicit Value(std::string_view v) {
-        if (!v.empty()) data_.emplace<std::string>(v);
-    }
+    // built in place: a result's text cells are made this way
+    explicit Value(std::string_view v)
+        : data_(v.empty() ? Data() : Data(std::in_place_type<std::string>, v)) {}
     Value(Blob v) : data_(std::move(v)) {}
     Value(Date v) : data_(v) {}
 
@@ -51,7 +51,8 @@ public:
     friend bool operator==(const Value& a, const Value& b) { return a.data_ == b.data_; }
 
 private:
-    std::variant<std::monostate, std::int64_t, double, std::string, Blob, Date> data_;
+    using Data = std::variant<std::monostate, std::int64_t, double, std::string, Blob, Date>;
+    Data data_;
 };
 
 // Column type as declared in the DDL, so the dataset layer can apply its type rules.
@@ -305,6 +306,8 @@ public:
     Session& operator=(const Session&) = delete;
 
     ExecResult execute(std::string_view sql, const Binds& binds = {});
+    // The same for binds written at the call ({{"ID", id}}): they are read where they lie, never copied.
+    ExecResult execute(std::string_view sql, std::initializer_list<Bind> binds);
     void commit();
     void rollback();
     bool inTransaction() const;

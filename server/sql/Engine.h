@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -26,6 +27,9 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace server {
+
+// The caller's binds where they lie: a Binds vector or the list written at the call.
+using BindList = std::span<const Bind>;
 
 namespace internal {
 
@@ -185,7 +189,7 @@ public:
     SessionImpl(DatabaseImpl& db, std::shared_ptr<Database> keep, std::string user, std::int64_t uid);
     ~SessionImpl() override;
 
-    ExecResult execute(std::string_view sql, const Binds& binds);
+    ExecResult execute(std::string_view sql, BindList binds);
     void close();
     bool connected() const { return conn_ != nullptr; }
     bool autoCommit() const { return autoCommit_; }
@@ -342,17 +346,17 @@ private:
     [[noreturn]] static void notConnected();
     void syncTemporaryTables();
     void recheckTemporaryTables();
-    ExecResult run(std::string_view sql, const Binds& binds, bool topLevel, bool sameAsLastText);
+    ExecResult run(std::string_view sql, BindList binds, bool topLevel, bool sameAsLastText);
     ExecResult runBlockGuarded(std::string_view sql, const Binds& binds);
-    void runTranslation(const internal::Translation& tr, const Binds& binds, ExecResult& result,
+    void runTranslation(const internal::Translation& tr, BindList binds, ExecResult& result,
                         Known* known = nullptr);
     void runDdl(const internal::Translation& tr);
     void ensureTransaction(bool writesMain);
     void endOfStatement(bool topLevel);
     // The statement's own work once it is known and its rights are checked.
-    void dispatch(const internal::Translation& tr, const Binds& binds, ExecResult& result, Known* kept,
+    void dispatch(const internal::Translation& tr, BindList binds, ExecResult& result, Known* kept,
                   bool topLevel);
-    Prepared* prepare(const std::string& sql, std::optional<Prepared>& uncached);
+    Prepared* prepare(const std::string& sql, std::unique_ptr<Prepared>& uncached);
     void finalizeAll();
     [[noreturn]] void fail(int rc, internal::StatementKind kind, std::string_view verb = {});
 };

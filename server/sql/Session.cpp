@@ -176,7 +176,7 @@ bool sameNameIgnoringCase(std::string_view bindName, const std::string& upperNam
     return true;
 }
 
-const Value* findBind(const Binds& binds, const internal::BindRef& ref) {
+const Value* findBind(BindList binds, const internal::BindRef& ref) {
     for (auto& b : binds)
         if (b.name == ref.name) return &b.value;
     if (ref.quoted) return nullptr;
@@ -344,7 +344,7 @@ void SessionImpl::endOfStatement(bool topLevel) {
 
 // The session's prepared statement for `sql`, kept for the next execute; `uncached` holds one of
 // its own when the kept one is running further up the stack.
-SessionImpl::Prepared* SessionImpl::prepare(const std::string& sql, std::optional<Prepared>& uncached) {
+SessionImpl::Prepared* SessionImpl::prepare(const std::string& sql, std::unique_ptr<Prepared>& uncached) {
     auto it = stmts_.find(sql);
     if (it != stmts_.end() && !sqlite3_stmt_busy(it->second.stmt)) return &it->second;
     sqlite3_stmt* s = nullptr;
@@ -360,8 +360,9 @@ SessionImpl::Prepared* SessionImpl::prepare(const std::string& sql, std::optiona
         p.stmt = s;
         return &p;
     }
-    uncached.emplace().stmt = s;
-    return &*uncached;
+    uncached = std::make_unique<Prepared>();
+    uncached->stmt = s;
+    return uncached.get();
 }
 
 // The columns of a statement's results, their names and declared types, and how to read each.
@@ -421,7 +422,7 @@ SessionImpl::Known* SessionImpl::known(std::string_view sql, const Translation*&
     return &it->second;
 }
 
-void SessionImpl::runTranslation(const Translation& tr, const Binds& binds, ExecResult& result,
+void SessionImpl::runTranslation(const Translation& tr, BindList binds, ExecResult& result,
                                  Known* known) {
     // the caller's values, by position; most statements have a few
     constexpr size_t kFew = 16;
@@ -472,7 +473,7 @@ void SessionImpl::runTranslation(const Translation& tr, const Binds& binds, Exec
     if (known && keptSlots().size() != texts.size()) keptSlots().assign(texts.size(), nullptr);
     for (size_t k = 0; k < texts.size(); ++k) {
         const std::string& sql = texts[k];
-        std::optional<Prepared> uncached;
+        std::unique_ptr<Prepared> uncached; // rare: only under a run of the same statement
         Prepared* p = known ? keptSlots()[k] : nullptr;
         if (!p || sqlite3_stmt_busy(p->stmt)) {
             const std::uint64_t before = stmtsGen_;
@@ -643,8 +644,8 @@ void SessionImpl::runDdl(const Translation& tr) {
     syncTemporaryTables();
 }
 
-ExecResult SessionImpl::run(std::string_view sql, const Binds& binds, bool topLevel, bool sameAsLastText) {
-    checkConnected();
+// The caller has checked that the session is connected.
+ExecResult SessionImpl::run(std::string_view sql, BindList binds, bool topLevel, bool sameAsLastText) {
     pending_ = nullptr;
     ExecResult result;
     // the statement run last is neither a block nor one carrying a password: no need to look
@@ -670,7 +671,10 @@ ExecResult SessionImpl::run(std::string_view sql, const Binds& binds, bool topLe
     const bool ownsTransaction = (tr->locks || tr->kind == StatementKind::Dml) && topLevel && depth_ == 0 &&
                                  autoCommit_ && !explicit_ && !inTransaction();
     try {
-        dispatch(*tr, binds, result, kept, topLevel);
+        if (tr->kind == StatementKind::Query && !tr->locks)
+            runTranslation(*tr, binds, result, kept); // a plain query: nothing else to do
+        else
+            dispatch(*tr, binds, result, kept, topLevel);
     } catch (...) {
         if (ownsTransaction && conn_ && inTransaction()) {
             sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -681,7 +685,7 @@ ExecResult SessionImpl::run(std::string_view sql, const Binds& binds, bool topLe
     return result;
 }
 
-void SessionImpl::dispatch(const Translation& tr, const Binds& binds, ExecResult& result, Known* kept,
+void SessionImpl::dispatch(const Translation& tr, BindList binds, ExecResult& result, Known* kept,
                            bool topLevel) {
     // rows read for update are kept from other writers until the transaction ends
     if (tr.locks) ensureTransaction(true);
@@ -791,7 +795,7 @@ bool mayBeBlock(std::string_view sql) {
 
 } // namespace
 
-ExecResult SessionImpl::execute(std::string_view sql, const Binds& binds) {
+ExecResult SessionImpl::execute(std::string_view sql, BindList binds) {
     checkConnected();
     startCall();
     struct EndCall {
@@ -800,7 +804,7 @@ ExecResult SessionImpl::execute(std::string_view sql, const Binds& binds) {
     } endCall{*this};
     const bool same = sameAsLast(sql);
     if (!same && mayBeBlock(sql) && internal::isBlock(sql)) {
-        ExecResult r = runBlockGuarded(sql, binds);
+        ExecResult r = runBlockGuarded(sql, Binds(binds.begin(), binds.end()));
         endOfStatement(true);
         return r;
     }
@@ -808,6 +812,7 @@ ExecResult SessionImpl::execute(std::string_view sql, const Binds& binds) {
 }
 
 ExecResult SessionImpl::runSql(std::string_view oracleSql, const Binds& binds) {
+    checkConnected();
     return run(oracleSql, binds, false, sameAsLast(oracleSql));
 }
 
@@ -899,6 +904,9 @@ std::unique_ptr<Session> Session::connectAsOwner(Database& db) {
 
 ExecResult Session::execute(std::string_view sql, const Binds& binds) {
     return impl_->execute(sql, binds);
+}
+ExecResult Session::execute(std::string_view sql, std::initializer_list<Bind> binds) {
+    return impl_->execute(sql, BindList(binds.begin(), binds.size()));
 }
 void Session::commit() {
     impl_->commit();

@@ -20,7 +20,7 @@ void SessionImpl::checkSql(std::string_view oracleSql) {
     if (tr->kind != internal::StatementKind::Query && tr->kind != internal::StatementKind::Dml) return;
     for (auto& stmt : tr->statements) {
         // a statement already running further up is prepared apart and not kept
-        std::optional<Prepared> uncached;
+        std::unique_ptr<Prepared> uncached;
         prepare(stmt, uncached);
         if (uncached) sqlite3_finalize(uncached->stmt);
     }

@@ -130,9 +130,12 @@ struct CasoRelogio {
 class ClockCheck : public MelvantaTest, public ::testing::WithParamInterface<CasoRelogio> {};
 
 TEST_P(ClockCheck, TheWindowOpensOnlyWithinAnEighthOfADay) {
-    const double servidor = 46000.5;
     Conecta();
-    Conexao().ServerSession()->setClock(servidor);
+    Conexao().ServerSession()->setClock(46000.5);
+    // Both clocks stand still, and the local one is set from the server's time as the window reads
+    // it: the boundary rows compare exactly the values the window compares, however long it takes.
+    const double servidor = DataServidor();
+    ASSERT_EQ(static_cast<double>(DataServidor()), servidor) << "the server's clock stands still";
     rtl::SetLocalClock(rtl::TDateTime(servidor + GetParam().diferenca));
     if (GetParam().mostra)
         modais.ExpectResult("F_ParametrosVenda", rtl::mrCancel);

@@ -138,5 +138,37 @@ TEST_F(ResultReuseTest, DeclaredColumnsKeepTheirTypeAndExpressionsFollowTheirVal
     }
 }
 
+// Binds written at the call are read where they lie: the same answers as a Binds vector for
+// queries, writes, blocks with out binds, a missing bind and text cells of every length.
+TEST_F(ResultReuseTest, BindsWrittenAtTheCallGiveWhatABindsVectorGives) {
+    const std::string sql = "SELECT NOME, VALOR FROM P WHERE ID = :ID";
+    for (int id : {1, 2, 3, 9}) {
+        const Binds vector{{"ID", id}};
+        const ExecResult listed = session->execute(sql, {{"ID", id}});
+        const ExecResult given = session->execute(sql, vector);
+        EXPECT_EQ(listed.result.rows, given.result.rows) << id;
+        EXPECT_EQ(listed.result.columns, given.result.columns) << id;
+    }
+    EXPECT_EQ(session->execute("UPDATE P SET VALOR = :V WHERE ID = :ID", {{"V", 7}, {"ID", 3}}).rowsAffected, 1);
+    EXPECT_EQ(session->execute("SELECT VALOR FROM P WHERE ID = :ID", {{"id", 3}}).result.rows[0][0].asInteger(), 7);
+
+    const ExecResult block = session->execute("BEGIN :OUT := :IN || '!'; END;", {{"IN", "oi"}, {"OUT", Value()}});
+    ASSERT_EQ(block.outBinds.size(), 1u);
+    EXPECT_EQ(block.outBinds[0].name, "OUT");
+    EXPECT_EQ(block.outBinds[0].value.asText(), "oi!");
+
+    try {
+        session->execute("SELECT :A, :B FROM DUAL", {{"A", 1}});
+        ADD_FAILURE() << "ran with a bind missing";
+    } catch (const OracleError& e) {
+        EXPECT_EQ(e.code(), 1008);
+    }
+    for (const std::string& text : {std::string("a"), std::string(15, 'b'), std::string(16, 'c'), std::string(300, 'd')}) {
+        const ExecResult r = session->execute("SELECT :T FROM DUAL", {{"T", text}});
+        EXPECT_EQ(r.result.rows[0][0].asText(), text);
+    }
+    EXPECT_TRUE(session->execute("SELECT :T FROM DUAL", {{"T", Value(std::string_view())}}).result.rows[0][0].isNull());
+}
+
 } // namespace
 } // namespace server::testing
