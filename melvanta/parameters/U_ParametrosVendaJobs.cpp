@@ -421,8 +421,8 @@ void TF_ParametrosVenda::AtualizaJobMaiorExposicao() {
                            ",", "."),
             kCorpoMaiorExposicao);
     numero->SetValue(rtl::Variant(N));
-    MainTable->FieldByName("DESC_PROXIMA_EXEC_MEC")
-        ->SetAsString(rtl::FormatDateTime("dd/mm/yyyy hh:mm:ss", rtl::TDateTime(proxima)));
+    // The list's column is a date shown "dd/mm/yyyy hh:mm:ss".
+    MainTable->FieldByName("DESC_PROXIMA_EXEC_MEC")->SetAsDateTime(rtl::TDateTime(proxima));
 }
 
 namespace regras {

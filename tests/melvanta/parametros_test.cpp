@@ -270,6 +270,12 @@ TEST_F(ListaTest, ANewRowForAPermittedCompanyIsSavedAndListed) {
         detalhe.DBLookupComboBox1->Pick(rtl::Variant(std::int64_t(1)));
         MostraDanfe(detalhe);
         testsupport::Type(*detalhe.mmDados, "Dados da empresa 1");
+        // What the save's rules require of every row; the new row's producer-rural series is out of range.
+        rtl::TDataSet& linha = *detalhe.MainTable;
+        linha.FieldByName("SERIE_NFE_ENT_PRODUTOR_RURAL")->Clear();
+        linha.FieldByName("SERIE_NFE_SAI_PRODUTOR_RURAL")->Clear();
+        linha.FieldByName("CODIGO_BAIXA_CANCELAMENTO_NOTA")->SetAsInteger(1);
+        linha.FieldByName("CODIGO_INSTRUCAO_CANCELAMENTO")->SetAsInteger(1);
         Click(*detalhe.B_Grava);
     });
     Click(*lista.btnNovo);
