@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace melvanta::testing {
 namespace {
@@ -95,6 +97,102 @@ TEST_F(JobsTest, YesOnAnEditedRowMovesTheJobToTheNewHourUnderANewNumber) {
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM DBA_JOBS WHERE JOB = 50").rows.at(0).at(0).asInteger(), 1);
 }
 
+// A Yes copies the hour to the other company and drops the job; a later refusal takes both back.
+TEST_F(JobsTest, ARefusalAfterAYesRollsBackTheOtherCompanysRowAndTheJobDrop) {
+    Relista();
+    LigaCancelamento(1, "06:00");
+    const auto primeiro = Guardado("NUMERO_JOB_CANCEL_PEDIDO", 1).asInteger();
+    Salva(
+        [&](TF_ParametrosVendaDetalhe& d) {
+            d.MainTable->FieldByName("CANCELAR_AUT_PEDIDOS")->SetAsInteger(1);
+            d.MainTable->FieldByName("DESC_HR_EXECUCAO_CANCEL_PED")->SetAsString("07:00");
+            d.MainTable->FieldByName("COTA_FATURAMENTO_ATE")->SetAsInteger(1);
+            d.MainTable->FieldByName("COTA_QUANTIDADE_DIAS")->SetAsInteger(0);
+            dialogos.Expect(kQuestaoCancelamento, rtl::mrYes);
+            dialogos.Expect(
+                "ATENÇÃO! A Quantidade de Dias de Limitar Cota de Faturamento deverá ser maior que "
+                "zero. Por favor verifique.");
+            Click(*d.B_Grava);
+            EXPECT_EQ(d.MainTable->State(), rtl::dsEdit);
+            Sai(d);
+        },
+        2);
+    EXPECT_EQ(dialogos.Pending(), 0);
+    EXPECT_NEAR(Guardado("HR_EXECUCAO_JOB_CANCEL_PEDIDO", 1).asReal(), 0.25, 1e-9);
+    EXPECT_EQ(Guardado("NUMERO_JOB_CANCEL_PEDIDO", 1).asInteger(), primeiro);
+    EXPECT_TRUE(Guardado("NUMERO_JOB_CANCEL_PEDIDO", 2).isNull());
+    const auto jobs = Jobs();
+    ASSERT_EQ(jobs.rows.size(), 1u);
+    EXPECT_EQ(jobs.rows[0].at(0).asInteger(), primeiro) << "the dropped job is back";
+    EXPECT_EQ(jobs.rows[0].at(1).asText(), kCorpoCancelamento);
+    EXPECT_NEAR(jobs.rows[0].at(3).asDate().days, Amanha(0.25), 1e-6);
+}
+
+// The kinds other than the order cancellation ask "deseja"; No keeps every company as it was.
+struct CasoQuestao {
+    const char* nome;
+    const char* chave;
+    const char* textoHora;
+    const char* numeroJob;
+    std::vector<std::pair<const char*, int>> exigidos; // what earlier steps require with the switch on
+};
+
+class Questoes : public JobsTest, public ::testing::WithParamInterface<CasoQuestao> {};
+
+TEST_P(Questoes, ASecondCompanyAtAnotherHourIsAskedWithDeseja) {
+    const CasoQuestao& c = GetParam();
+    Relista();
+    auto liga = [&](int empresa, const char* hora, const char* questao) {
+        Salva(
+            [&](TF_ParametrosVendaDetalhe& d) {
+                for (const auto& [coluna, valor] : c.exigidos)
+                    d.MainTable->FieldByName(coluna)->SetAsInteger(valor);
+                d.MainTable->FieldByName(c.chave)->SetAsInteger(1);
+                d.MainTable->FieldByName(c.textoHora)->SetAsString(hora);
+                if (questao != nullptr) dialogos.Expect(questao, rtl::mrNo);
+                Click(*d.B_Grava);
+                if (d.MainTable->State() == rtl::dsEdit) Sai(d);
+            },
+            empresa);
+    };
+    liga(1, "04:30", nullptr);
+    const auto numero = Guardado(c.numeroJob, 1).asInteger();
+    liga(2, "05:00",
+         "Atenção! Já existe um outro JOB cadastrado no horário: 04:30  , deseja realmente alterar o horário "
+         "do "
+         "JOB?");
+    EXPECT_EQ(dialogos.Pending(), 0);
+    EXPECT_NE(Guardado(c.chave, 2).isNull() ? 0 : Guardado(c.chave, 2).asInteger(), 1);
+    EXPECT_TRUE(Guardado(c.numeroJob, 2).isNull());
+    const auto jobs = Jobs();
+    ASSERT_EQ(jobs.rows.size(), 1u);
+    EXPECT_EQ(jobs.rows[0].at(0).asInteger(), numero);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, Questoes,
+    ::testing::Values(CasoQuestao{"Pontualidade",
+                                  "ATIVA_POLITICA_PONTUALIDADE",
+                                  "DESC_HR_EXECUCAO_PONTUALIDADE",
+                                  "NUMERO_JOB_PONTUALIDADE",
+                                  {}},
+                      CasoQuestao{"Inatividade",
+                                  "PROCESSA_BLOQUEIO_INATIVIDADE",
+                                  "DESC_HR_EXECUCAO_INATIVIDADE",
+                                  "NUMERO_JOB_INATIVIDADE",
+                                  {{"QUANTIDADE_DIAS_DESBLOQUEADO", 30}, {"ULTIMA_COMPRA_REALIZADA", 60}}},
+                      CasoQuestao{"Inadimplencia",
+                                  "PROCESSA_BLOQUEIO_AUTOMATICO",
+                                  "DESC_HR_EXECUCAO_INADIMPLE",
+                                  "NUMERO_JOB_INADIMPLENCIA",
+                                  {}},
+                      CasoQuestao{"MaiorAcumulo",
+                                  "PROCESSA_MAIOR_ACUMULO",
+                                  "DESC_HR_EXECUCAO_MAC",
+                                  "NUMERO_JOB_MAIOR_ACUMULO",
+                                  {}}),
+    [](const ::testing::TestParamInfo<CasoQuestao>& i) { return std::string(i.param.nome); });
+
 TEST_F(JobsTest, AnUnchangedHourLeavesTheQueueAloneAndTheLastCompanyOffDropsTheJob) {
     Relista();
     LigaCancelamento(1, "06:00");
@@ -143,6 +241,7 @@ TEST_F(JobsTest, ARoutineTextThatIsNoRoutineNameIsRefusedAndNothingIsScheduled) 
             "MORVA_FIN.PKG_CLIENTE.BLOQUEIO_INADIMPLENCIA).");
         Click(*d.B_Grava);
         EXPECT_EQ(dialogos.Calls().back().Request.Icon, rtl::mtError);
+        EXPECT_TRUE(rotina->Focused());
         Sai(d);
     });
     EXPECT_EQ(Jobs().rows.size(), 0u);
