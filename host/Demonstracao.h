@@ -79,6 +79,8 @@ void DemoRegistro(Demonstracao& d);
 // The sales-parameters library's print base: the suppliers-per-state dialog and a PDF export
 // (host/DemoMelvantaImpressao.cpp).
 void DemoMelvantaImpressao(Demonstracao& d);
+// The scheduled job a save of company 2's sales parameters creates (host/DemoMelvantaJobs.cpp).
+void DemoMelvantaJobs(Demonstracao& d);
 // A stored demo order opened in the order header window, a refused and a good save, a new order
 // started and left (host/DemoPedidoDetalhe.cpp).
 void DemoPedidoDetalhe(Demonstracao& d);

@@ -57,6 +57,7 @@ TF_ParametrosVenda::TF_ParametrosVenda(rtl::TComponent* owner) : TCF_EntryGridXE
     };
     DS_ObservacaoBloqueioDevolucao = std::make_unique<rtl::TDataSource>("DS_ObservacaoBloqueioDevolucao");
     DS_ObservacaoBloqueioDevolucao->SetDataSet(Q_ObservacaoBloqueioDevolucao.get());
+    MontaConsultasJobs();
 
     cxGridParametros = Cria<rtl::TcxGrid>(this, "cxGridParametros", this);
     cxGridParametros->SetAlign(rtl::alClient);
@@ -189,10 +190,6 @@ void TF_ParametrosVenda::MainTableAfterInsert(rtl::TDataSet* DataSet) {
         ~Religa() { fonte.Enabled = true; }
     } religa{*dsMainTable};
     AplicaValoresPadrao(*DataSet);
-}
-
-void TF_ParametrosVenda::MainTableBeforePost(rtl::TDataSet*) {
-    // The save rules and the job scheduling run here.
 }
 
 std::string TF_ParametrosVenda::TextoDadosAdicionais() const {

@@ -23,6 +23,15 @@ public:
     rtl::TcxGridLevel* cxGridParametrosLevel1;
     std::unique_ptr<rtl::TFDQuery> Q_ObservacaoBloqueioDevolucao;
     std::unique_ptr<rtl::TDataSource> DS_ObservacaoBloqueioDevolucao;
+    // The scheduled jobs' queries of the save's rules: the other companies with a kind's switch
+    // on, and the blocks that copy a kind's hour and job to them.
+    std::unique_ptr<rtl::TFDQuery> Q_ValidaJob;
+    std::unique_ptr<rtl::TFDQuery> Q_AtualizaParametrosNotificacao;
+    std::unique_ptr<rtl::TFDQuery> Q_AtualizaParametrosCancelamento;
+    std::unique_ptr<rtl::TFDQuery> Q_AtualizaParametroPontualidade;
+    std::unique_ptr<rtl::TFDQuery> Q_AtualizaParametroInatividade;
+    std::unique_ptr<rtl::TFDQuery> Q_AtualizaParametroInadimplencia;
+    std::unique_ptr<rtl::TFDQuery> Q_AtualizaParametroMaiorAcumulo;
 
     // Shows the window once the server's clock and this computer's agree within 0.125 day (modal,
     // freed afterwards either way); modeless it is shown at once and stays alive.
@@ -44,6 +53,13 @@ public:
 
     // The DANFE text the after-post block stores: the record window's memo, lines joined.
     std::string TextoDadosAdicionais() const;
+
+private:
+    friend struct TLivroRegras;
+    void MontaConsultasJobs();
+    bool ValidaTrechoConsumidorFinal();
+    double ConverteValorNumero(const rtl::Variant& Valor);
+    void AtualizaJobMaiorExposicao();
 };
 
 extern TF_ParametrosVenda* F_ParametrosVenda;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace server::internal {
 
@@ -19,7 +20,13 @@ void registerPkgPedidoCarregamento();
 void registerPkgNotaSaida();
 void registerPkgPedidoPagamento();
 void registerPkgNotaFiscalVariaveis();
+void registerPkgClienteAcumuloDebito();
 void registerFormataDocumento();
+
+// The routines of scheduled jobs that have no work of their own in this server: each call is
+// recorded (routine, current company, arguments, time) in MORVA.ROTINA_AGENDADA_CHAMADA.
+void recordScheduledCall(StatementRunner& runner, const std::string& routine, const std::vector<Value>& args);
+RoutineInfo recordedRoutine(const std::string& routine, int minArgs, int maxArgs);
 
 // What MORVA.PKG_ERRO.MENSAGEM_ERRO shows for a technical message.
 std::string userErrorText(const std::string& message);

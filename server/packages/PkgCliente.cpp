@@ -19,6 +19,10 @@ void registerPkgCliente() {
                 "FROM MORVA_FIN.CLIENTE C WHERE C.CODIGO_CLIENTE = :CLIENTE",
                 {Bind{"EMPRESA", empresa}, Bind{"CLIENTE", cliente}});
         }));
+    // The scheduled blocks of inactive and defaulting customers: their calls are recorded.
+    for (const char* rotina :
+         {"MORVA_FIN.PKG_CLIENTE.BLOQUEIO_INATIVIDADE", "MORVA_FIN.PKG_CLIENTE.BLOQUEIO_INADIMPLENCIA"})
+        registerRoutine(rotina, recordedRoutine(rotina, 0, 0));
 }
 
 } // namespace server::internal

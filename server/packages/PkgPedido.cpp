@@ -119,6 +119,9 @@ void registerPkgPedido() {
                     }));
     registerRoutine("MORVA_VEN.PKG_PEDIDO.GERA_PEDIDO_DISTRIBUICAO_REDE", procedimento(&gerar));
     registerRoutine("MORVA_VEN.PKG_PEDIDO.DESFAZ_PEDIDO_DISTRIB_REDE", procedimento(&desfazer));
+    // The scheduled cancellation of pending orders: its call is recorded.
+    registerRoutine("MORVA_VEN.PKG_PEDIDO.CANCELAR_PEDIDOS_PENDENTES",
+                    recordedRoutine("MORVA_VEN.PKG_PEDIDO.CANCELAR_PEDIDOS_PENDENTES", 0, 0));
 }
 
 } // namespace server::internal

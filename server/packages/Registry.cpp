@@ -69,6 +69,7 @@ void registerAllPackages() {
         registerPkgNotaSaida();
         registerPkgPedidoPagamento();
         registerPkgNotaFiscalVariaveis();
+        registerPkgClienteAcumuloDebito();
         registerFormataDocumento();
     });
 }

@@ -1,5 +1,27 @@
 -- The save rules of the sales parameters and their scheduled jobs: the customers' Safe Trace flag,
--- the calls the job stand-ins record, and the tables the rules read.
+-- the calls the job stand-ins record, and the columns the rules read that no page adds.
 
 -- A customer takes part in the Safe Trace integration while this is 1.
 ALTER TABLE MORVA_FIN.CLIENTE ADD ATIVO_SAFE_TRACE NUMBER(1) DEFAULT 0;
+
+-- What the save's rules read of the registers they check.
+ALTER TABLE MORVA_PCP.SETOR_INDUSTRIA ADD ATIVO NUMBER(1);
+ALTER TABLE MORVA_PCP.MOTIVO_BLOQUEIO ADD ATIVO NUMBER(1);
+ALTER TABLE MORVA_PCP.MOTIVO_BLOQUEIO ADD TIPO VARCHAR2(1);
+
+-- One row per call of a scheduled job's routine that has no work of its own in this server.
+CREATE TABLE MORVA.ROTINA_AGENDADA_CHAMADA (
+  ID_CHAMADA      NUMBER(10) NOT NULL,
+  ROTINA          VARCHAR2(100) NOT NULL,
+  CODIGO_EMPRESA  NUMBER(10),
+  ARGUMENTOS      VARCHAR2(400),
+  DATA_CHAMADA    DATE,
+  CONSTRAINT PK_ROTINA_AGENDADA_CHAMADA PRIMARY KEY (ID_CHAMADA)
+);
+CREATE SEQUENCE MORVA.SQ_ROTINA_AGENDADA_CHAMADA START WITH 1;
+
+-- What the libraries' users may do here, through the application role.
+GRANT SELECT, INSERT, UPDATE, DELETE ON MORVA.ROTINA_AGENDADA_CHAMADA TO MORVA_USER;
+GRANT SELECT ON MORVA.SQ_ROTINA_AGENDADA_CHAMADA TO MORVA_USER;
+GRANT EXECUTE ON MORVA_FIN.PKG_CLIENTE_ACUMULO_DEBITO TO MORVA_USER;
+GRANT EXECUTE ON MORVA_FIN.PKG_HISTORICO_PONTUAL_CLIENTE TO MORVA_USER;

@@ -182,7 +182,7 @@ class DespesaFechamento : public AbaDevolucaoFreteTest, public ::testing::WithPa
 TEST_P(DespesaFechamento, OnlyTheMonitoringExpenseTakesADebitType) {
     const CasoDespesa& c = GetParam();
     Altera([&](TF_ParametrosVendaDetalhe& d) {
-        Mostra(d, "TabSheet6", "PageControl3", "TabSheetFechamentoFrete");
+        Mostra(d, "TabSheet6", "PageControl10", "tabFechamentoFreteVenda");
         auto* edit = d.Controle<rtl::TDBEdit>(c.edit);
         Poe(d, edit->DataField().c_str(), Texto(c.codigo));
         if (c.mensagem == nullptr) {
@@ -226,7 +226,7 @@ TEST_F(AbaDevolucaoFreteTest, ACreditExpenseIsTakenWithItsKeyAndDescription) {
 
 TEST_F(AbaDevolucaoFreteTest, AnAutoTextOfAnotherProcessIsRefusedForTheLogisticsEmail) {
     Altera([&](TF_ParametrosVendaDetalhe& d) {
-        Mostra(d, "TabSheet6", "PageControl3", "TabSheetFechamentoFrete");
+        Mostra(d, "TabSheet6", "PageControl10", "tabFechamentoFreteVenda");
         auto* edit = d.Controle<rtl::TWinControl>("edtAutoTextoEmail");
         Poe(d, "ID_AUTO_TEXTO_LOGISTICA", rtl::Variant(7.0));
         dialogos.Expect(

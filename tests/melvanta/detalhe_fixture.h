@@ -16,7 +16,8 @@ using testsupport::Click;
 
 // A row every pre-check of the save lets through.
 inline constexpr const char* kLinhaGravavel =
-    "UPDATE MORVA_VEN.PARAMETROS SET IMPRIME_ETQ_CLIENTE_EXPEDICAO = 'N';";
+    "UPDATE MORVA_VEN.PARAMETROS SET IMPRIME_ETQ_CLIENTE_EXPEDICAO = 'N', CODIGO_BAIXA_CANCELAMENTO_NOTA = 1, "
+    "CODIGO_INSTRUCAO_CANCELAMENTO = 1;";
 
 class DetalheTest : public MelvantaTest {
 protected:

@@ -151,6 +151,11 @@ TEST_F(ListaTest, TheInsertAndDeleteRightsDecideNovoAndExclui) {
 }
 
 TEST_F(ListaTest, ChangingOneColumnSendsOneUpdateOfItKeyedByTheCompany) {
+    // The columns the save's rule book completes when they are empty already hold what it writes.
+    db->runScript(
+        "UPDATE MORVA_VEN.PARAMETROS SET HORA_BLOQUEIO_INATIVIDADE = 0, HR_EXECUCAO_MAIOR_ACUMULO = 0, "
+        "VALIDA_LINHA_PROD_PEDIDO_WEB = 0, LIMITE_QUEBRA_PESO = 0, OBRIGA_NUMERO_LOTE_RECEPCAO = 0, "
+        "OBRIGA_DATA_VALIDADE_RECEPCAO = 0 WHERE CODIGO_EMPRESA = 2;");
     Abre();
     ASSERT_TRUE(Linha().Locate("CODIGO_EMPRESA", rtl::Variant(std::int64_t(2))));
     auto r = Consulta("SELECT * FROM MORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 2");
@@ -214,8 +219,13 @@ TEST_F(ListaTest, ADanfeOnlyChangeIsStoredWhenTheRowsApplyFails) {
         MostraDanfe(detalhe);
         testsupport::Type(*detalhe.mmDados, "Novo texto");
         registro.Reset();
-        // The block (statement 1) commits the text; the row's own update (statement 2) fails.
-        registro.FailStatement(2, 3113);
+        // The rule book's statements run before the post; in the after-post step the block
+        // (statement 1) commits the text and the row's own update (statement 2) fails.
+        const rtl::TDataSetNotifyEvent aposGravar = Linha().AfterPost;
+        Linha().AfterPost = [this, aposGravar](rtl::TDataSet* ds) {
+            registro.FailStatement(2, 3113);
+            aposGravar(ds);
+        };
         dialogos.ExpectKind(rtl::TDialogKind::MessageBox);
         Click(*detalhe.B_Grava);
         EXPECT_TRUE(detalhe.Visible()) << "the window stays open";
@@ -270,6 +280,12 @@ TEST_F(ListaTest, ANewRowForAPermittedCompanyIsSavedAndListed) {
         detalhe.DBLookupComboBox1->Pick(rtl::Variant(std::int64_t(1)));
         MostraDanfe(detalhe);
         testsupport::Type(*detalhe.mmDados, "Dados da empresa 1");
+        // What the save's rules require of every row; the new row's producer-rural series is out of range.
+        rtl::TDataSet& linha = *detalhe.MainTable;
+        linha.FieldByName("SERIE_NFE_ENT_PRODUTOR_RURAL")->Clear();
+        linha.FieldByName("SERIE_NFE_SAI_PRODUTOR_RURAL")->Clear();
+        linha.FieldByName("CODIGO_BAIXA_CANCELAMENTO_NOTA")->SetAsInteger(1);
+        linha.FieldByName("CODIGO_INSTRUCAO_CANCELAMENTO")->SetAsInteger(1);
         Click(*detalhe.B_Grava);
     });
     Click(*lista.btnNovo);

@@ -304,10 +304,6 @@ void TF_ParametrosVendaDetalhe::LigaFamilias() {
         };
 }
 
-rtl::TcxEditorRow* TF_ParametrosVendaDetalhe::LinhaFaturamento(const std::string& coluna) const {
-    return dynamic_cast<rtl::TcxEditorRow*>(FindComponent("DBVerticalGrid_Faturamento" + coluna));
-}
-
 // Row values.
 
 double TF_ParametrosVendaDetalhe::Numero(const std::string& coluna) const {

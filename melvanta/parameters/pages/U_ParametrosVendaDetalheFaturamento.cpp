@@ -229,7 +229,18 @@ int Caracteres(const std::string& texto, std::size_t bytes) {
     return n;
 }
 
+// A billing grid row is named after its column, but for the departure-hour row, which keeps the
+// name the save's rules focus.
+std::string NomeLinhaFaturamento(const std::string& coluna) {
+    if (coluna == "HORA_SAIDA_FATURAMENTO") return "DBVerticalGrid_FaturamentoDBEditorHORA_SAIDA_FATURAMENTO";
+    return "DBVerticalGrid_Faturamento" + coluna;
+}
+
 } // namespace
+
+rtl::TcxEditorRow* TF_ParametrosVendaDetalhe::LinhaFaturamento(const std::string& coluna) const {
+    return dynamic_cast<rtl::TcxEditorRow*>(FindComponent(NomeLinhaFaturamento(coluna)));
+}
 
 void TF_ParametrosVendaDetalhe::MontaFaturamento() {
     DBVerticalGrid_Faturamento = Controle<rtl::TcxDBVerticalGrid>("DBVerticalGrid_Faturamento");
@@ -246,8 +257,8 @@ void TF_ParametrosVendaDetalhe::MontaFaturamento() {
         categorias[i]->Properties.Caption = titulos[i];
     }
     for (const TLinhaFaturamento& l : LinhasFaturamento()) {
-        auto* linha = grade.AddRow<rtl::TcxDBEditorRow>(categorias[l.categoria - 1],
-                                                        std::string("DBVerticalGrid_Faturamento") + l.coluna);
+        auto* linha =
+            grade.AddRow<rtl::TcxDBEditorRow>(categorias[l.categoria - 1], NomeLinhaFaturamento(l.coluna));
         linha->Properties.Caption = l.titulo;
         linha->Properties.DataBinding.FieldName = l.coluna;
         rtl::TcxEditProperties& p = linha->Properties.EditProperties;

@@ -14,11 +14,11 @@ using F = TFormaValidador;
 
 std::vector<TCampoPagina> CamposFreteCte() {
     return {
-        {T::Paginas, "PageControl3", nullptr, nullptr, "TabSheet6", nullptr},
-        {T::Aba, "TabSheetNaturezaCtrc", nullptr, "Natureza Operação - CTRC", "PageControl3", nullptr},
-        {T::Aba, "TabSheetNaturezaNota", nullptr, "Natureza Operação - Nota de Entrada", "PageControl3",
+        {T::Paginas, "PageControl10", nullptr, nullptr, "TabSheet6", nullptr},
+        {T::Aba, "TabSheetNaturezaCtrc", nullptr, "Natureza Operação - CTRC", "PageControl10", nullptr},
+        {T::Aba, "TabSheetNaturezaNota", nullptr, "Natureza Operação - Nota de Entrada", "PageControl10",
          nullptr},
-        {T::Aba, "TabSheetFechamentoFrete", nullptr, "Fechamento Frete de Venda", "PageControl3", nullptr},
+        {T::Aba, "tabFechamentoFreteVenda", nullptr, "Fechamento Frete de Venda", "PageControl10", nullptr},
         {T::Rotulo, "LabelNaturezaDe", nullptr, "Dentro do Estado", "TabSheetNaturezaCtrc", nullptr},
         {T::Edit, "DBEdit21", "CFOP_FRETE_DE", nullptr, "TabSheetNaturezaCtrc", nullptr},
         {T::Botao, "SpeedButton12", nullptr, nullptr, "TabSheetNaturezaCtrc", nullptr},

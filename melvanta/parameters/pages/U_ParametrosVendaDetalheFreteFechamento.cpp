@@ -14,7 +14,7 @@ using T = TTipoCampo;
 using F = TFormaValidador;
 
 std::vector<TCampoPagina> CamposFreteFechamento() {
-    constexpr const char* p = "TabSheetFechamentoFrete";
+    constexpr const char* p = "tabFechamentoFreteVenda";
     return {
         {T::Check, "DBCheckBox20", "FRETE_RPA", "Fechamento com RPA", p, nullptr},
         {T::Check, "DBCheckBox49", "PESO_BRUTO_NOTA_FRETE", "Utiliza peso bruto da nota no cálculo do frete",

@@ -1,0 +1,71 @@
+// MORVA_FIN.PKG_CLIENTE_ACUMULO_DEBITO: the greatest-exposure job of a company, created and
+// dropped with the job queue's contract, and the two recomputations the jobs run. The customers'
+// debt history is not kept by this server: each recomputation, like the other routines the
+// scheduled jobs call, records its call in MORVA.ROTINA_AGENDADA_CHAMADA.
+#include "server/packages/JobRunner.h"
+#include "server/packages/Packages.h"
+
+namespace server::internal {
+namespace {
+
+constexpr const char* kPackage = "MORVA_FIN.PKG_CLIENTE_ACUMULO_DEBITO";
+
+std::string textOf(StatementRunner& runner, const Value& v) {
+    if (v.isNull()) return "";
+    ExecResult res = runner.runSql("SELECT TO_CHAR(:V) FROM DUAL", {Bind{"V", v}});
+    return res.result.rows.empty() || res.result.rows[0][0].isNull() ? "" : res.result.rows[0][0].asText();
+}
+
+} // namespace
+
+void recordScheduledCall(StatementRunner& runner, const std::string& routine,
+                         const std::vector<Value>& args) {
+    std::string text;
+    for (const Value& a : args) {
+        if (!text.empty()) text += ", ";
+        text += textOf(runner, a);
+    }
+    auto& state = runner.packageState();
+    const auto company = state.find("MORVA.PKG_MORVA.EMPRESA");
+    runner.runSql(
+        "INSERT INTO MORVA.ROTINA_AGENDADA_CHAMADA (ID_CHAMADA, ROTINA, CODIGO_EMPRESA, ARGUMENTOS, "
+        "DATA_CHAMADA) VALUES (MORVA.SQ_ROTINA_AGENDADA_CHAMADA.NEXTVAL, :ROTINA, :EMPRESA, :ARGUMENTOS, "
+        "SYSDATE)",
+        {Bind{"ROTINA", Value(routine)}, Bind{"EMPRESA", company == state.end() ? Value() : company->second},
+         Bind{"ARGUMENTOS", text.empty() ? Value() : Value(text)}});
+}
+
+RoutineInfo recordedRoutine(const std::string& routine, int minArgs, int maxArgs) {
+    RoutineInfo info;
+    info.minArgs = minArgs;
+    info.maxArgs = maxArgs;
+    info.body = [routine](RoutineCall& call) -> Value {
+        recordScheduledCall(call.runner, routine, call.args);
+        return {};
+    };
+    return info;
+}
+
+void registerPkgClienteAcumuloDebito() {
+    const std::string pkg = kPackage;
+    RoutineInfo create;
+    create.minArgs = create.maxArgs = 4;
+    create.body = [](RoutineCall& call) { return createJob(call, kPackage); };
+    registerRoutine(pkg + ".CRIAR_JOB_MAIOR_EXPOSICAO", std::move(create));
+
+    RoutineInfo drop;
+    drop.minArgs = drop.maxArgs = 1;
+    drop.body = [](RoutineCall& call) { return dropJob(call, kPackage); };
+    registerRoutine(pkg + ".DROP_JOB_MAIOR_EXPOSICAO", std::move(drop));
+
+    registerRoutine(pkg + ".CALCULA_ACUMULO_CLIENTE",
+                    recordedRoutine(pkg + ".CALCULA_ACUMULO_CLIENTE", 3, 3));
+    registerRoutine(pkg + ".CALCULA_MAIOR_EXPOSICAO",
+                    recordedRoutine(pkg + ".CALCULA_MAIOR_EXPOSICAO", 2, 2));
+
+    // The punctuality history has no package of its own elsewhere in this server.
+    const std::string pontual = "MORVA_FIN.PKG_HISTORICO_PONTUAL_CLIENTE.GERAR_PONTUALIDADE_CLIENTE";
+    registerRoutine(pontual, recordedRoutine(pontual, 0, 0));
+}
+
+} // namespace server::internal
