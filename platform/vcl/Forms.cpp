@@ -245,6 +245,12 @@ void TCustomForm::SetActiveControl(TWinControl* control) {
     FocusControl(control);
 }
 
+namespace {
+// The control whose exit handler runs for the focus change under way (the window layer runs on
+// one thread, and one exit at a time).
+thread_local TWinControl* tExiting = nullptr;
+} // namespace
+
 void TCustomForm::FocusControl(TWinControl* control) {
     if (control == this) control = nullptr;
     if (!Visible()) {
@@ -254,8 +260,20 @@ void TCustomForm::FocusControl(TWinControl* control) {
     }
     if (control == activeControl_ && focusSettled_) return;
     TWinControl* old = focusSettled_ ? activeControl_ : nullptr;
-    // An exit handler that raises keeps the focus where it is.
-    if (old != nullptr && old != control) old->DoExit();
+    // An exit handler that raises keeps the focus where it is. One that moves the focus itself
+    // does not leave its control a second time: the change is already under way.
+    if (old != nullptr && old != control && old != tExiting) {
+        struct ExitGuard {
+            TWinControl* outer;
+            explicit ExitGuard(TWinControl* c) : outer(tExiting) { tExiting = c; }
+            ~ExitGuard() { tExiting = outer; }
+            ExitGuard(const ExitGuard&) = delete;
+            ExitGuard& operator=(const ExitGuard&) = delete;
+        } guard(old);
+        old->DoExit();
+        // The handler moved the focus elsewhere: its move stands.
+        if (activeControl_ != old) return;
+    }
     activeControl_ = control;
     focusSettled_ = true;
     if (control != nullptr) {
