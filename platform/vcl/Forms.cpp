@@ -246,9 +246,13 @@ void TCustomForm::SetActiveControl(TWinControl* control) {
 }
 
 namespace {
-// The control whose exit handler runs for the focus change under way (the window layer runs on
-// one thread, and one exit at a time).
-thread_local TWinControl* tExiting = nullptr;
+// The exit handler running for the focus change under way (the window layer runs on one thread),
+// and whether that handler moved the focus itself.
+struct ExitInProgress {
+    TWinControl* control;
+    bool moved = false;
+};
+thread_local ExitInProgress* tExit = nullptr;
 } // namespace
 
 void TCustomForm::FocusControl(TWinControl* control) {
@@ -261,18 +265,23 @@ void TCustomForm::FocusControl(TWinControl* control) {
     if (control == activeControl_ && focusSettled_) return;
     TWinControl* old = focusSettled_ ? activeControl_ : nullptr;
     // An exit handler that raises keeps the focus where it is. One that moves the focus itself
-    // does not leave its control a second time: the change is already under way.
-    if (old != nullptr && old != control && old != tExiting) {
-        struct ExitGuard {
-            TWinControl* outer;
-            explicit ExitGuard(TWinControl* c) : outer(tExiting) { tExiting = c; }
-            ~ExitGuard() { tExiting = outer; }
-            ExitGuard(const ExitGuard&) = delete;
-            ExitGuard& operator=(const ExitGuard&) = delete;
-        } guard(old);
-        old->DoExit();
-        // The handler moved the focus elsewhere: its move stands.
-        if (activeControl_ != old) return;
+    // does not leave its control a second time (the change is under way), and its move stands.
+    if (old != nullptr && old != control) {
+        if (tExit != nullptr && tExit->control == old) {
+            tExit->moved = true;
+        } else {
+            ExitInProgress running{old};
+            ExitInProgress* outer = tExit;
+            tExit = &running;
+            try {
+                old->DoExit();
+            } catch (...) {
+                tExit = outer;
+                throw;
+            }
+            tExit = outer;
+            if (running.moved) return;
+        }
     }
     activeControl_ = control;
     focusSettled_ = true;
