@@ -1,6 +1,7 @@
-// The main job's typing of a new order's header: the representative chosen in the lookup, then the
-// customer, whose exit fills region, category, price table, species and freight; the condition is
-// typed, and item entry starts by itself. The windows are reached by component names only.
+// The main job's typing of a new order's header in both typing modes (by sales region, by sales
+// team): team, representative and customer chosen in the lookups, the customer's exit filling region,
+// category, price table, species and freight, the rest picked in its lookup, until item entry starts
+// by itself. The windows are reached by component names only.
 #include "host/DemoPedidos.h"
 #include "host/Demonstracao.h"
 #include "host/PecasJanela.h"
@@ -19,12 +20,23 @@ namespace host {
 
 namespace {
 
+// One way of typing a new order's header: the company (and so its typing mode), the codes picked in
+// the lookups, and what is typed when the customer's cascade leaves a field open.
+struct ModoDigitacao {
+    const char* titulo;
+    int empresa;
+    const char* equipe;        // picked in the team lookup; empty: the window's own default
+    const char* representante; // picked in the representative lookup
+    const char* cliente;       // picked in the customer lookup
+    const char* tabela;        // picked in the price-table lookup when the customer brings none
+    const char* condicao;      // picked in the condition lookup when the customer brings none
+};
+
 // Drives the list, the header window and the lookups it opens; every message goes into the
 // transcript and is answered with OK (No to a question).
 class ConduzCabecalho : public rtl::ModalDriver, public rtl::DialogResponder {
 public:
-    ConduzCabecalho(Transcricao& t, std::string representante, std::string cliente)
-        : t_(t), representante_(std::move(representante)), cliente_(std::move(cliente)) {
+    ConduzCabecalho(Transcricao& t, const ModoDigitacao& modo) : t_(t), modo_(modo) {
         modalAnterior_ = rtl::InstallModalDriver(this);
         dialogoAnterior_ = rtl::InstallDialogResponder(this);
     }
@@ -51,16 +63,24 @@ public:
     }
 
     bool itensIniciados = false;
+    bool janelaAberta = false;
 
 private:
     void Lista(rtl::TCustomForm& janela) {
+        t_.Linha("janela: " + janela.Name() + " \"" + janela.Caption() + "\"");
+        auto& empresa = Peca<rtl::TDBLookupComboBox>(janela, "ComboEmpresa");
+        if (rtl::VarToStr(empresa.KeyValue()) != std::to_string(modo_.empresa)) {
+            t_.Linha("lista: empresa " + std::to_string(modo_.empresa));
+            empresa.Pick(modo_.empresa);
+        }
         t_.Linha("lista: Novo");
         Peca<rtl::TSpeedButton>(janela, "B_Novo").Click();
         janela.SetModalResult(rtl::mrOk);
     }
 
-    // Picks the row whose first column is the code wanted.
+    // Picks the row that holds the code wanted in any column; the first row when none does.
     void Pesquisa(rtl::TCustomForm& janela) {
+        t_.Linha("janela: " + janela.Name() + " \"" + janela.Caption() + "\"");
         auto& grade = Peca<rtl::TDBGrid>(janela, "DBGrid1");
         rtl::TDataSet* q = grade.DataSource() != nullptr ? grade.DataSource()->DataSet() : nullptr;
         if (q == nullptr || q->IsEmpty()) {
@@ -68,15 +88,30 @@ private:
             janela.SetModalResult(rtl::mrCancel);
             return;
         }
+        auto tem = [&] {
+            for (int i = 0; i < q->FieldCount(); ++i)
+                if (rtl::Trim(q->Fields[i]->AsString()) == procurado_) return true;
+            return false;
+        };
+        int linhas = 0;
         for (q->First(); !q->Eof(); q->Next())
-            if (q->Fields[0]->AsString() == procurado_) break;
+            ++linhas;
+        for (q->First(); !q->Eof(); q->Next())
+            if (tem()) break;
         if (q->Eof()) q->First();
-        t_.Linha("pesquisa: escolhe " + q->Fields[0]->AsString() + " - " + q->Fields[1]->AsString());
+        std::string linha;
+        for (int i = 0; i < q->FieldCount() && i < 3; ++i)
+            linha += (i == 0 ? "" : " - ") + q->Fields[i]->AsString();
+        t_.Linha("pesquisa: " + std::to_string(linhas) + " linha(s); escolhe " + linha);
         janela.SetModalResult(rtl::mrOk);
     }
 
     void Mostra(rtl::TCustomForm& janela) {
-        t_.Linha("cabeçalho: representante " + TextoDoCampo(janela, "DBEdit1") + ", cliente " +
+        std::string equipe;
+        if (auto* p = dynamic_cast<rtl::TControl*>(janela.FindComponent("Panel_EquipeVenda"));
+            p && p->Visible())
+            equipe = "equipe " + TextoDoCampo(janela, "dbEquipeVenda") + ", ";
+        t_.Linha("cabeçalho: " + equipe + "representante " + TextoDoCampo(janela, "DBEdit1") + ", cliente " +
                  TextoDoCampo(janela, "DBEdit4") + ", região " + TextoDoCampo(janela, "DBTextRegiao") +
                  ", categoria " + TextoDoCampo(janela, "DBEdit3") + ", tabela " +
                  TextoDoCampo(janela, "DBEdit5") + ", condição " + TextoDoCampo(janela, "DBEdit6") +
@@ -84,30 +119,53 @@ private:
                  rtl::VarToStr(Peca<rtl::TDBLookupComboBox>(janela, "dblkModalidadeFrete").KeyValue()));
     }
 
+    // A lookup button of the header, as F3 in its edit would click it, while item entry has not begun.
+    void Escolhe(rtl::TCustomForm& janela, const char* botao, const char* edicao, const std::string& codigo,
+                 const std::string& rotulo) {
+        if (itensIniciados || codigo.empty()) return;
+        if (!TextoDoCampo(janela, edicao).empty()) return;
+        auto& b = Peca<rtl::TSpeedButton>(janela, botao);
+        if (!b.Enabled()) {
+            t_.Linha(rotulo + ": fechado");
+            return;
+        }
+        procurado_ = codigo;
+        t_.Linha("F3 em " + rotulo + " (" + codigo + ")");
+        b.Click();
+        Mostra(janela);
+    }
+
     void Cabecalho(rtl::TCustomForm& janela) {
+        janelaAberta = true;
         Peca<rtl::TSpeedButton>(janela, "B_Adiciona").OnClick = [this](rtl::TObject*) {
             itensIniciados = true;
             t_.Linha("Adiciona: a entrada de itens começa sozinha");
         };
-        t_.Linha("janela nova: pedido " + TextoDoCampo(janela, "DBTextNumeroPedido"));
+        t_.Linha("janela: " + janela.Name() + " \"" + janela.Caption() + "\", pedido novo " +
+                 TextoDoCampo(janela, "DBTextNumeroPedido"));
+        Mostra(janela);
         try {
-            procurado_ = representante_;
-            t_.Linha("F3 no representante");
-            Peca<rtl::TSpeedButton>(janela, "b_representante").Click();
-            Mostra(janela);
-            procurado_ = cliente_;
-            t_.Linha("F3 no cliente");
-            Peca<rtl::TSpeedButton>(janela, "B_Cliente").Click();
-            Mostra(janela);
-            if (!itensIniciados) {
-                auto& condicao = Peca<rtl::TDBEdit>(janela, "DBEdit6");
-                if (condicao.Field() != nullptr && condicao.Field()->IsNull()) {
-                    t_.Linha("digita: condição 028");
-                    condicao.Field()->SetAsString("028");
-                    if (condicao.OnExit) condicao.OnExit(&condicao);
+            if (modo_.equipe[0] != '\0') {
+                auto* equipe = dynamic_cast<rtl::TControl*>(janela.FindComponent("Panel_EquipeVenda"));
+                if (equipe != nullptr && equipe->Visible() &&
+                    TextoDoCampo(janela, "dbEquipeVenda") != modo_.equipe) {
+                    procurado_ = modo_.equipe;
+                    t_.Linha(std::string("F3 na equipe de venda (") + modo_.equipe + ")");
+                    Peca<rtl::TSpeedButton>(janela, "b_EquipeVenda").Click();
                     Mostra(janela);
                 }
             }
+            procurado_ = modo_.representante;
+            t_.Linha(std::string("F3 no representante (") + modo_.representante + ")");
+            Peca<rtl::TSpeedButton>(janela, "b_representante").Click();
+            Mostra(janela);
+            procurado_ = modo_.cliente;
+            t_.Linha(std::string("F3 no cliente (") + modo_.cliente +
+                     "): a saída do cliente preenche o resto");
+            Peca<rtl::TSpeedButton>(janela, "B_Cliente").Click();
+            Mostra(janela);
+            Escolhe(janela, "B_TabelaPreco", "DBEdit5", modo_.tabela, "tabela de preço");
+            Escolhe(janela, "B_CondicaoPagamento", "DBEdit6", modo_.condicao, "condição de pagamento");
         } catch (const rtl::EAbort&) {
             t_.Linha("campo recusado");
         }
@@ -121,15 +179,22 @@ private:
     }
 
     Transcricao& t_;
-    std::string representante_, cliente_, procurado_;
+    const ModoDigitacao& modo_;
+    std::string procurado_;
     rtl::ModalDriver* modalAnterior_ = nullptr;
     rtl::DialogResponder* dialogoAnterior_ = nullptr;
+};
+
+const ModoDigitacao kModos[] = {
+    {"por região de venda (empresa 1)", 1, "", "201", "101", "101", "028"},
+    {"por equipe de venda (empresa 2)", 2, "10", "202", "104", "200", "028"},
 };
 
 } // namespace
 
 void DemoPedidoCabecalho(Demonstracao& d) {
-    d.t.Linha("cabeçalho de um pedido novo: representante e cliente pela pesquisa, o resto pelo cliente");
+    d.t.Linha("cabeçalho de um pedido novo nos dois modos de digitação: equipe, representante e cliente pela "
+              "pesquisa, o resto pela saída do cliente");
     // Customer 101 sells with its own table, so the customer brings it.
     d.sessao->execute("COMMIT");
     const auto r =
@@ -140,10 +205,44 @@ void DemoPedidoCabecalho(Demonstracao& d) {
             "VALUES (101, 2)");
         d.sessao->execute("COMMIT");
     }
+    // The team's representative 202 also serves region 1, where the team's customer 104 lies: a
+    // customer's representative is looked for in the customer's own region.
+    const auto rr = d.sessao->execute("SELECT COUNT(*) FROM MORVA_FIN.REGIAO_REPRESENTANTE "
+                                      "WHERE SEQUENCIAL_REGIAO_VENDA = 1 AND CODIGO_REPRESENTANTE = 202");
+    if (!rr.result.rows.empty() && rr.result.rows[0][0].asInteger() == 0) {
+        d.sessao->execute(
+            "INSERT INTO MORVA_FIN.REGIAO_REPRESENTANTE (SEQUENCIAL_REGIAO_VENDA, CODIGO_REPRESENTANTE) "
+            "VALUES (1, 202)");
+        d.sessao->execute("COMMIT");
+    }
+    // The invoice's freight modalities, from which the customer's cascade takes the order's.
+    const auto fm = d.sessao->execute("SELECT COUNT(*) FROM MORVA_FIS.MODALIDADE_FRETE_NFE");
+    if (!fm.result.rows.empty() && fm.result.rows[0][0].asInteger() == 0) {
+        for (const char* linha :
+             {"0, 'Contratação do Frete por conta do Remetente (CIF)'",
+              "1, 'Contratação do Frete por conta do Destinatário (FOB)'",
+              "2, 'Contratação do Frete por conta de Terceiros'",
+              "3, 'Transporte Próprio por conta do Remetente'",
+              "4, 'Transporte Próprio por conta do Destinatário'", "9, 'Sem Ocorrência de Transporte'"})
+            d.sessao->execute(
+                std::string("INSERT INTO MORVA_FIS.MODALIDADE_FRETE_NFE (CODIGO_MODALIDADE_FRETE, "
+                            "DESCRICAO) VALUES (") +
+                linha + ")");
+        d.sessao->execute("COMMIT");
+    }
     auto* exDigitacao = d.kortavo->Simbolo<ExDigitacaoPedidoFn>("Ex_F_DigitacaoPedido");
-    ConduzCabecalho conduz(d.t, "201", "101");
-    Tenta(d.t, [&] { exDigitacao(nullptr, 1); });
-    if (!conduz.itensIniciados) d.t.Falha("o cabeçalho completo não iniciou a entrada de itens");
+    for (const ModoDigitacao& modo : kModos) {
+        d.t.Linha(std::string("digitação ") + modo.titulo);
+        ConduzCabecalho conduz(d.t, modo);
+        Tenta(d.t, [&] { exDigitacao(nullptr, 1); });
+        if (!conduz.janelaAberta)
+            d.t.Falha(std::string("a janela do pedido novo não abriu na digitação ") + modo.titulo);
+        else if (!conduz.itensIniciados)
+            d.t.Falha(std::string("o cabeçalho completo não iniciou a entrada de itens na digitação ") +
+                      modo.titulo);
+        else
+            d.t.Linha(std::string("cabeçalho digitado até a entrada de itens: ") + modo.titulo);
+    }
 }
 
 } // namespace host

@@ -22,10 +22,9 @@ double Parametro(const char* coluna) {
     return Num(*F_DigitacaoPedido->Q_Parametros, coluna);
 }
 
-// Whether the table TP accepts the condition CPG by its price type; the one-letter column keeps
-// "UN" as "U".
+// Whether the table TP accepts the condition CPG by its price type.
 const char* kCondicaoDaTabela =
-    "(TP.TIPO_PRECO IN ('UN', 'U')\n"
+    "(TP.TIPO_PRECO = 'UN'\n"
     " OR (TP.TIPO_PRECO = 'CA' AND EXISTS (SELECT 1 FROM MORVA_VEN.TABELA_PRECO_CONDICAO TC\n"
     "   WHERE TC.SEQUENCIAL_TABELA_PRECO = TP.SEQUENCIAL_TABELA_PRECO\n"
     "   AND TC.SEQUENCIAL_CONDICAO_PAGAMENTO = CPG.SEQUENCIAL_CONDICAO_PAGAMENTO))\n"

@@ -239,8 +239,8 @@ void TF_DigitacaoPedido::MainTableNewRecord(rtl::TDataSet*) {
 }
 
 void TF_DigitacaoPedido::MainTableBeforeEdit(rtl::TDataSet*) {
-    // Only for the header window's edit: the print marks set the flag before their own edits.
-    if (F_DigitacaoPedidoDetalhe != nullptr) vSelecao = false;
+    // The print marks set the flag again after their own edits, just before posting.
+    vSelecao = false;
 }
 
 void TF_DigitacaoPedido::MainTableAfterCancel(rtl::TDataSet*) {

@@ -696,9 +696,10 @@ void TF_DigitacaoPedido::MainTableAfterOpen(rtl::TDataSet* DataSet) {
 void TF_DigitacaoPedido::MainTableAfterPost(rtl::TDataSet* DataSet) {
     TF_EntryGrid5::MainTableAfterPost(DataSet);
     if (!vSelecao && validarGravacaoPedido) MainTableAfterPostPedido();
+    // Every post ends the print mark it carried; the mark loops set it again for each row.
+    vSelecao = false;
     if (!marcaDaCelula_) return;
     marcaDaCelula_ = false;
-    vSelecao = false;
     if (!pendentesAntes_) MainTable->CommitUpdates();
 }
 
@@ -938,6 +939,7 @@ void TF_DigitacaoPedido::MarcaPedidos(int marca) {
             if (atual == nova) continue;
             MainTable->Edit();
             f->SetAsInteger(nova);
+            vSelecao = true;
             MainTable->Post();
         }
     } catch (...) {

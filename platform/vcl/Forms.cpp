@@ -245,6 +245,16 @@ void TCustomForm::SetActiveControl(TWinControl* control) {
     FocusControl(control);
 }
 
+namespace {
+// The exit handler running for the focus change under way (the window layer runs on one thread),
+// and whether that handler moved the focus itself.
+struct ExitInProgress {
+    TWinControl* control;
+    bool moved = false;
+};
+thread_local ExitInProgress* tExit = nullptr;
+} // namespace
+
 void TCustomForm::FocusControl(TWinControl* control) {
     if (control == this) control = nullptr;
     if (!Visible()) {
@@ -254,8 +264,25 @@ void TCustomForm::FocusControl(TWinControl* control) {
     }
     if (control == activeControl_ && focusSettled_) return;
     TWinControl* old = focusSettled_ ? activeControl_ : nullptr;
-    // An exit handler that raises keeps the focus where it is.
-    if (old != nullptr && old != control) old->DoExit();
+    // An exit handler that raises keeps the focus where it is. One that moves the focus itself
+    // does not leave its control a second time (the change is under way), and its move stands.
+    if (old != nullptr && old != control) {
+        if (tExit != nullptr && tExit->control == old) {
+            tExit->moved = true;
+        } else {
+            ExitInProgress running{old};
+            ExitInProgress* outer = tExit;
+            tExit = &running;
+            try {
+                old->DoExit();
+            } catch (...) {
+                tExit = outer;
+                throw;
+            }
+            tExit = outer;
+            if (running.moved) return;
+        }
+    }
     activeControl_ = control;
     focusSettled_ = true;
     if (control != nullptr) {

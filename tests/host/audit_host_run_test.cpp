@@ -78,6 +78,8 @@ TEST_F(AuditHostRun, FirstRunCreatesTheDatabaseAndWalksEveryStepInOrder) {
         "nomes de item",
         "Consulta de cadastro na Sefaz (TF_SEFAZ)",
         "Ex_F_DigitacaoPedido",
+        "cabeçalho digitado até a entrada de itens: por região de venda (empresa 1)",
+        "cabeçalho digitado até a entrada de itens: por equipe de venda (empresa 2)",
         "ex_impressao_certificado_sanitario_avulso_quenlivaro: impresso",
         "ex_impressao_certificado_sanitario_talovrin: impresso",
         "ex_impressao_certificado_sanitario_talovrinnorte: impresso",

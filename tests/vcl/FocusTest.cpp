@@ -77,6 +77,24 @@ TEST_F(Focus, AnExitThatRaisesKeepsTheFocus) {
     EXPECT_EQ(app.Errors(), std::vector<std::string>{"Valor inválido"});
 }
 
+// An exit handler run while its control has the focus may move the focus itself: the control is
+// left once, and the move the handler made stands.
+TEST_F(Focus, AnExitThatMovesTheFocusLeavesItsControlOnce) {
+    form->Edit1->OnExit = [this](TObject*) {
+        form->log.push_back("exit Edit1");
+        form->Edit3->SetFocus();
+    };
+    form->Edit1->OnExit(form->Edit1);
+    EXPECT_EQ(form->log, (std::vector<std::string>{"exit Edit1", "exit Edit1", "enter Edit3"}));
+    EXPECT_EQ(form->ActiveControl(), form->Edit3);
+    form->log.clear();
+    form->Edit1->SetFocus();
+    form->log.clear();
+    form->Edit2->SetFocus();
+    EXPECT_EQ(form->log, (std::vector<std::string>{"exit Edit1", "enter Edit3"}));
+    EXPECT_EQ(form->ActiveControl(), form->Edit3);
+}
+
 TEST_F(Focus, ClearingTheActiveControlRunsOnlyItsExit) {
     form->SetActiveControl(nullptr);
     EXPECT_EQ(form->log, std::vector<std::string>{"exit Edit1"});

@@ -2,6 +2,7 @@
 // the refusals of the three exits in their order, and the customer's default species.
 #include "tests/kortavo/orders/cabecalho_fixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace kortavo::testing {
@@ -91,7 +92,12 @@ class CabecalhoCondicaoTest : public CabecalhoTabelaTest, public ::testing::With
 
 TEST_P(CabecalhoCondicaoTest, ConditionRefusalsComeInTheirOrder) {
     const CasoCondicao c = GetParam();
-    if (*c.preparo) Exec(c.preparo);
+    // The preparation's statements are separated by "; ".
+    for (std::string resto = c.preparo; !resto.empty();) {
+        const std::size_t fim = resto.find("; ");
+        Exec(resto.substr(0, fim));
+        resto = fim == std::string::npos ? "" : resto.substr(fim + 2);
+    }
     if (*c.texto) dialogs.Expect(c.texto);
     NovoPedido([&](CabecalhoEspiao& d) {
         F("NUMERO_TABELA").SetAsFloat(100);
@@ -111,7 +117,74 @@ INSTANTIATE_TEST_SUITE_P(
                      "Esta Condição de Pagamento não é autorizada para este Cliente!"},
         CasoCondicao{"table of another price type",
                      "UPDATE MORVA_VEN.TABELA_PRECO SET TIPO_PRECO = 'V' WHERE SEQUENCIAL_TABELA_PRECO = 1", "028",
+                     "Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !"},
+        CasoCondicao{"a CA table with the condition linked",
+                     "UPDATE MORVA_VEN.TABELA_PRECO SET TIPO_PRECO = 'CA' WHERE SEQUENCIAL_TABELA_PRECO = 1; "
+                     "INSERT INTO MORVA_VEN.TABELA_PRECO_CONDICAO (SEQUENCIAL_TABELA_PRECO, "
+                     "SEQUENCIAL_CONDICAO_PAGAMENTO) VALUES (1, 2)",
+                     "028", ""},
+        CasoCondicao{"a CA table linked to another condition",
+                     "UPDATE MORVA_VEN.TABELA_PRECO SET TIPO_PRECO = 'CA' WHERE SEQUENCIAL_TABELA_PRECO = 1; "
+                     "INSERT INTO MORVA_VEN.TABELA_PRECO_CONDICAO (SEQUENCIAL_TABELA_PRECO, "
+                     "SEQUENCIAL_CONDICAO_PAGAMENTO) VALUES (1, 3)",
+                     "028", "Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !"},
+        CasoCondicao{"a CO table with a price row naming the condition",
+                     "UPDATE MORVA_VEN.TABELA_PRECO SET TIPO_PRECO = 'CO' WHERE SEQUENCIAL_TABELA_PRECO = 1; "
+                     "UPDATE MORVA_VEN.ITEM_PRECO SET SEQUENCIAL_CONDICAO_PAGAMENTO = 2 "
+                     "WHERE SEQUENCIAL_TABELA_PRECO = 1 AND SEQUENCIAL_PRODUTO = 2",
+                     "028", ""},
+        CasoCondicao{"a CO table whose price rows name no condition",
+                     "UPDATE MORVA_VEN.TABELA_PRECO SET TIPO_PRECO = 'CO' WHERE SEQUENCIAL_TABELA_PRECO = 1", "028",
+                     "Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !"},
+        CasoCondicao{"a CO table naming only another condition",
+                     "UPDATE MORVA_VEN.TABELA_PRECO SET TIPO_PRECO = 'CO' WHERE SEQUENCIAL_TABELA_PRECO = 1; "
+                     "UPDATE MORVA_VEN.ITEM_PRECO SET SEQUENCIAL_CONDICAO_PAGAMENTO = 3 "
+                     "WHERE SEQUENCIAL_TABELA_PRECO = 1",
+                     "028", "Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !"},
+        CasoCondicao{"the one-letter type of older data is no UN",
+                     "UPDATE MORVA_VEN.TABELA_PRECO SET TIPO_PRECO = 'U' WHERE SEQUENCIAL_TABELA_PRECO = 1", "028",
                      "Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !"}));
+
+// The condition lookup offers what the table's price type accepts: any for "UN", the linked ones
+// for "CA", those its price rows name for "CO".
+TEST_F(CabecalhoTabelaTest, ConditionLookupFollowsTheTablesPriceType) {
+    struct Caso {
+        const char* tipo;
+        const char* preparo;
+        std::vector<std::string> codigos;
+    };
+    const std::vector<Caso> casos = {
+        {"UN", "", {"000", "028", "283"}},
+        {"CA",
+         "INSERT INTO MORVA_VEN.TABELA_PRECO_CONDICAO (SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_CONDICAO_PAGAMENTO) "
+         "VALUES (1, 3)",
+         {"283"}},
+        {"CO",
+         "UPDATE MORVA_VEN.ITEM_PRECO SET SEQUENCIAL_CONDICAO_PAGAMENTO = 2 WHERE SEQUENCIAL_TABELA_PRECO = 1 "
+         "AND SEQUENCIAL_PRODUTO = 1",
+         {"028"}},
+    };
+    Lista();
+    for (const Caso& c : casos) {
+        Exec(std::string("UPDATE MORVA_VEN.TABELA_PRECO SET TIPO_PRECO = '") + c.tipo +
+             "' WHERE SEQUENCIAL_TABELA_PRECO = 1");
+        if (*c.preparo) Exec(c.preparo);
+        Novo([&](CabecalhoEspiao& d) {
+            F("CODIGO_ENTIDADE_REPRESENTANTE").SetAsFloat(201);
+            F("CODIGO_REPRESENTANTE").SetAsFloat(201);
+            F("CODIGO_CLIENTE").SetAsFloat(101);
+            F("CODIGO_ENTIDADE_CLIENTE").SetAsFloat(101);
+            F("NUMERO_TABELA").SetAsFloat(100);
+            Pesquisa(0, 2);
+            d.B_CondicaoPagamentoClick(d.B_CondicaoPagamento);
+            std::vector<std::string> codigos;
+            for (const std::string& l : linhasPesquisa)
+                codigos.push_back(l.substr(l.find('|') + 1));
+            std::sort(codigos.begin(), codigos.end());
+            EXPECT_EQ(codigos, c.codigos) << c.tipo;
+        });
+    }
+}
 
 TEST_F(CabecalhoTabelaTest, ConditionIsLockedOnceAnItemIsStored) {
     Lista();

@@ -171,5 +171,29 @@ TEST_F(DetalheJanelaTest, ActivationRefusesASpeciesTheCustomerDoesNotHave) {
     EXPECT_EQ(d.ActiveControl(), d.DBEdit11);
 }
 
+// Each print mark is posted with the selection flag set and every post clears it, so marking many
+// rows runs neither the save checks nor the after-save steps, even while a header window exists.
+TEST_F(DetalheJanelaTest, PrintMarksRunNoSaveCheckWhileAHeaderWindowExists) {
+    Lista();
+    DetalheEspiao& d = Cria();
+    const int mostradas = janela->view_Pedido->RecordCountShown();
+    ASSERT_GE(mostradas, 2);
+    spy.Reset();
+    EXPECT_NO_THROW(janela->B_SelecionarTodos->Click());
+    int marcadas = 0;
+    rtl::TDataSet& m = *janela->MainTable;
+    for (m.First(); !m.Eof(); m.Next())
+        marcadas += m.FieldByName("SELECIONA")->AsInteger() == 1 ? 1 : 0;
+    EXPECT_EQ(marcadas, mostradas);
+    EXPECT_FALSE(m.UpdatesPending());
+    EXPECT_EQ(d.testesCredito, 0);
+    EXPECT_EQ(d.consultasSefaz, 0);
+    for (const std::string& s : spy.Statements())
+        EXPECT_EQ(s.find("MORVA_VEN.PEDIDO"), std::string::npos) << s;
+    EXPECT_NO_THROW(janela->B_InverterSelecao->Click());
+    for (m.First(); !m.Eof(); m.Next())
+        EXPECT_EQ(m.FieldByName("SELECIONA")->AsInteger(), 0);
+}
+
 } // namespace
 } // namespace kortavo::testing
