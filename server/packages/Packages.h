@@ -20,6 +20,7 @@ void registerPkgNotaSaida();
 void registerPkgPedidoPagamento();
 void registerPkgNotaFiscalVariaveis();
 void registerFormataDocumento();
+void registerPkgAlcadaLimiteCredito();
 
 // What MORVA.PKG_ERRO.MENSAGEM_ERRO shows for a technical message.
 std::string userErrorText(const std::string& message);

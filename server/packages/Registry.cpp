@@ -70,6 +70,7 @@ void registerAllPackages() {
         registerPkgPedidoPagamento();
         registerPkgNotaFiscalVariaveis();
         registerFormataDocumento();
+        registerPkgAlcadaLimiteCredito();
     });
 }
 
