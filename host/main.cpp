@@ -351,6 +351,7 @@ int Executa(const Opcoes& o) {
         SaidaEDescarga(d);
         DemoMelvanta(d.t, d.banco, o.usuario, o.biblioteca.parent_path());
         DemoMelvantaImpressao(d);
+        DemoMelvantaCredito(d);
     } catch (const std::exception& e) {
         t.Falha(std::string("a demonstração parou: ") + e.what());
     }
