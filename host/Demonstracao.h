@@ -88,4 +88,8 @@ void DemoPedidoDetalhe(Demonstracao& d);
 // A new order's header typed up to the start of item entry (host/DemoPedidoCabecalho.cpp).
 void DemoPedidoCabecalho(Demonstracao& d);
 
+// The sales-parameters library's credit page of company 1: every page visited, one approval range
+// with one user, then "Copiar Regras" (host/DemoMelvantaCredito.cpp).
+void DemoMelvantaCredito(Demonstracao& d);
+
 } // namespace host

@@ -353,6 +353,7 @@ int Executa(const Opcoes& o) {
         DemoMelvanta(d.t, d.banco, o.usuario, o.biblioteca.parent_path());
         DemoMelvantaImpressao(d);
         DemoMelvantaJobs(d);
+        DemoMelvantaCredito(d);
     } catch (const std::exception& e) {
         t.Falha(std::string("a demonstração parou: ") + e.what());
     }

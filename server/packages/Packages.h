@@ -22,6 +22,7 @@ void registerPkgPedidoPagamento();
 void registerPkgNotaFiscalVariaveis();
 void registerPkgClienteAcumuloDebito();
 void registerFormataDocumento();
+void registerPkgAlcadaLimiteCredito();
 
 // The routines of scheduled jobs that have no work of their own in this server: each call is
 // recorded (routine, current company, arguments, time) in MORVA.ROTINA_AGENDADA_CHAMADA.

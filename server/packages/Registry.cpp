@@ -71,6 +71,7 @@ void registerAllPackages() {
         registerPkgNotaFiscalVariaveis();
         registerPkgClienteAcumuloDebito();
         registerFormataDocumento();
+        registerPkgAlcadaLimiteCredito();
     });
 }
 

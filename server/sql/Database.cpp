@@ -235,6 +235,13 @@ const char* const kMetaSchema[] = {
     "'N' AS TEMPORARY FROM sqlite_schema WHERE type = 'table' AND instr(name, '.') > 0 "
     "UNION ALL SELECT substr(NAME, 1, instr(NAME, '.') - 1), substr(NAME, instr(NAME, '.') + 1), 'Y' "
     "FROM _MORVA_GTT WHERE instr(NAME, '.') > 0",
+    // The server's users as the dictionary lists them; every account is open, in one tablespace.
+    "CREATE VIEW IF NOT EXISTS ALL_USERS AS SELECT NAME AS USERNAME, USER_ID FROM _MORVA_USERS",
+    "CREATE VIEW IF NOT EXISTS DBA_USERS AS SELECT NAME AS USERNAME, USER_ID, 'OPEN' AS ACCOUNT_STATUS, "
+    "'USERS' AS DEFAULT_TABLESPACE FROM _MORVA_USERS",
+    "INSERT INTO _MORVA_VIEW_COLUMNS (VIEW_NAME, COLUMN_NAME, DECL_TYPE) SELECT 'DBA_USERS', C, 'VARCHAR2(30)' "
+    "FROM (SELECT 'ACCOUNT_STATUS' AS C UNION ALL SELECT 'DEFAULT_TABLESPACE') WHERE NOT EXISTS (SELECT 1 FROM "
+    "_MORVA_VIEW_COLUMNS WHERE VIEW_NAME = 'DBA_USERS' AND COLUMN_NAME = C)",
 };
 
 struct Stmt {

@@ -65,7 +65,8 @@ std::string routineObject(std::string_view qualifiedName) {
 bool serverOnly(std::string_view object) {
     const std::string up = upperAscii(object);
     return up == "DUAL" || up == "DBA_JOBS" || up == "SYS.DUAL" || up == "SYS.DBA_JOBS" || up == "ALL_TABLES" ||
-           up == "SYS.ALL_TABLES";
+           up == "SYS.ALL_TABLES" || up == "ALL_USERS" || up == "SYS.ALL_USERS" || up == "DBA_USERS" ||
+           up == "SYS.DBA_USERS";
 }
 
 AccessControl::AccessControl(const std::string& path, int lockTimeoutMs, bool readOnly, bool immutable) {

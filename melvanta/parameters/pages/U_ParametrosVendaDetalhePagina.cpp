@@ -3,7 +3,9 @@
 
 #include "components/Montagem.h"
 #include "melvanta/framework/U_Global_Library.h"
+#include "melvanta/parameters/pages/U_ParametrosVendaDetalheCreditoCobranca.h"
 #include "melvanta/parameters/pages/U_ParametrosVendaDetalhePaginasProprias.h"
+#include "melvanta/parameters/pages/U_ParametrosVendaDetalheRecepcao.h"
 
 namespace melvanta::paginas {
 
@@ -128,6 +130,8 @@ std::vector<std::unique_ptr<TPaginaDetalhe>> CriaPaginas(TF_ParametrosVendaDetal
     paginas.push_back(CriaPaginaNfe(janela));
     paginas.push_back(CriaPaginaFundeinfra(janela));
     paginas.push_back(CriaPaginaFrete(janela));
+    paginas.push_back(CriaPaginaCreditoCobranca(janela));
+    paginas.push_back(CriaPaginaRecepcao(janela));
     return paginas;
 }
 

@@ -1,8 +1,10 @@
 // The twelve pages of the detail window and the controls of the pages still to come that the
 // window's own steps and checks already name; the built pages bring their tables from their units.
+#include "melvanta/parameters/pages/U_ParametrosVendaDetalheCreditoCobranca.h"
 #include "melvanta/parameters/pages/U_ParametrosVendaDetalheFamilias.h"
 #include "melvanta/parameters/pages/U_ParametrosVendaDetalheIntegracao.h"
 #include "melvanta/parameters/pages/U_ParametrosVendaDetalhePaginasProprias.h"
+#include "melvanta/parameters/pages/U_ParametrosVendaDetalheRecepcao.h"
 
 #include <cstring>
 
@@ -33,11 +35,6 @@ namespace {
 // Controls of pages built later that the show step and the save's checks read already.
 std::vector<TCampoPagina> CamposOutrasPaginas() {
     return {
-        {T::Paginas, "pgCreditoCobranca", nullptr, nullptr, "TabSheet9", nullptr},
-        {T::Aba, "tabBloqueioDesbloqueio", nullptr, "Bloqueio / Desbloqueio Cliente", "pgCreditoCobranca",
-         nullptr},
-        {T::Aba, "tabMaiorAcumulo", nullptr, "Maior Acúmulo", "pgCreditoCobranca", nullptr},
-        {T::Hora, "edtHrExec", nullptr, "Hora Execução", "tabMaiorAcumulo", nullptr},
         {T::Grade, "cxDBVerticalGrid1", nullptr, nullptr, "TabSheetExp", nullptr},
     };
 }
@@ -64,6 +61,8 @@ const std::vector<TCampoPagina>& CamposDetalhe() {
         Junta(todos, paginas::CamposFrete());
         Junta(todos, paginas::CamposIcms());
         Junta(todos, paginas::CamposDevolucaoFreteIntegracao());
+        Junta(todos, paginas::CamposCreditoCobranca());
+        Junta(todos, paginas::CamposRecepcao());
         Junta(todos, CamposOutrasPaginas());
         return todos;
     }();
@@ -80,15 +79,21 @@ const std::vector<TMembroFamilia>& MembrosFamilia() {
         Junta(todos, paginas::MembrosFaturamento());
         Junta(todos, paginas::MembrosIcms());
         Junta(todos, paginas::MembrosDevolucaoFreteIntegracao());
+        Junta(todos, paginas::MembrosCreditoCobranca());
+        Junta(todos, paginas::MembrosRecepcao());
         return todos;
     }();
     return membros;
 }
 
 const std::vector<TMembroHora>& MembrosHora() {
-    static const std::vector<TMembroHora> horas{
-        {"edtHorarioCancelamentoPedido", "HR_EXECUCAO_JOB_CANCEL_PEDIDO"},
-    };
+    static const std::vector<TMembroHora> horas = [] {
+        std::vector<TMembroHora> todas{
+            {"edtHorarioCancelamentoPedido", "HR_EXECUCAO_JOB_CANCEL_PEDIDO"},
+        };
+        Junta(todas, paginas::HorasCreditoCobranca());
+        return todas;
+    }();
     return horas;
 }
 
