@@ -86,4 +86,7 @@ void DemoPedidoDetalhe(Demonstracao& d);
 // A new order's header typed up to the start of item entry (host/DemoPedidoCabecalho.cpp).
 void DemoPedidoCabecalho(Demonstracao& d);
 
+// An item typed in the item window of a stored demo order (host/DemoPedidoItem.cpp).
+void DemoPedidoItem(Demonstracao& d);
+
 } // namespace host
