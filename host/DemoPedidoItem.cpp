@@ -1,7 +1,6 @@
 // The main job's order item window: a stored demo order opened from the list, the item window
-// opened from the header's item menu, a product, quantity and price typed; leaving the price saves
-// the item and starts the next one, Enter in the empty product edit closes the window. The windows
-// are reached by component names only.
+// opened from the header's item menu, a product and quantity typed with the price the table gives,
+// saved with the save button, which closes the window. The windows are reached by component names.
 #include "host/BancoDemo.h"
 #include "host/DemoPedidos.h"
 #include "host/Demonstracao.h"
@@ -96,15 +95,14 @@ private:
         t_.Linha("produto 1001: " + TextoDoCampo(janela, "DBText1") + ", preço " + TextoDoCampo(janela, "DBEdit3") +
                  " " + Peca<rtl::TControl>(janela, "lb_descricao_preco").Caption());
         Digita(janela, "DBEdit2", "12");
-        rtl::Input::Focus(Peca<rtl::TWinControl>(janela, "DBEdit3"));
         if (TextoDoCampo(janela, "DBEdit3").empty()) Digita(janela, "DBEdit3", "60");
+        // Back to the product edit (leaving the price would save and start the next item).
+        rtl::Input::Focus(Peca<rtl::TWinControl>(janela, "Codigo_Produto"));
         t_.Linha("quantidade 12, preço " + TextoDoCampo(janela, "DBEdit3") + ", total " +
                  TextoDoCampo(janela, "DBText3") + ", " + Peca<rtl::TControl>(janela, "lbDescMedia").Caption() + " " +
                  Peca<rtl::TControl>(janela, "lbMedia").Caption());
-        t_.Linha("sai do preço: o item é gravado e começa o próximo");
-        rtl::Input::Focus(Peca<rtl::TWinControl>(janela, "Codigo_Produto"));
-        t_.Linha("próximo item: produto \"" + TextoDoCampo(janela, "Codigo_Produto") + "\"; Enter no produto vazio");
-        rtl::Input::PressKey(janela, rtl::VK_RETURN);
+        t_.Linha("Grava: o item é gravado e a janela fecha");
+        Peca<rtl::TSpeedButton>(janela, "B_Grava").Click();
         if (janela.Visible() && janela.ModalResult() == rtl::mrNone) janela.SetModalResult(rtl::mrCancel);
     }
 
@@ -123,14 +121,15 @@ private:
 // earlier version (no granted line marks it).
 void GaranteDadosItem(Demonstracao& d) {
     d.sessao->execute("COMMIT");
-    // The demo items took their keys by hand: the sequence starts past them.
+    // The demo items took their keys by hand: the sequence starts past them. The script runs on the
+    // database's own connection, so this session keeps no write open for the library's to wait on.
     const auto maior = d.sessao->execute("SELECT NVL(MAX(SEQUENCIAL_ITEM_PEDIDO), 0) FROM MORVA_VEN.ITEM_PEDIDO");
     const auto limite = maior.result.rows.empty() ? 0 : maior.result.rows[0][0].asInteger();
-    for (;;) {
-        const auto v = d.sessao->execute("SELECT MORVA_VEN.SQ_ITEM_PEDIDO.NEXTVAL FROM DUAL");
-        if (v.result.rows.empty() || v.result.rows[0][0].asInteger() >= limite) break;
-    }
     d.sessao->execute("COMMIT");
+    std::string avanca;
+    for (std::int64_t k = 0; k <= limite; ++k)
+        avanca += "SELECT MORVA_VEN.SQ_ITEM_PEDIDO.NEXTVAL FROM DUAL;\n";
+    d.banco->runScript(avanca);
     const auto r = d.sessao->execute("SELECT COUNT(*) FROM MORVA_VEN.LINHA_REPRESENTANTE");
     if (!r.result.rows.empty() && r.result.rows[0][0].asInteger() > 0) return;
     std::ifstream in(PastaDemo() / "demo_pedido_item.sql", std::ios::binary);

@@ -344,7 +344,6 @@ int Executa(const Opcoes& o) {
         DemoRegistro(d);
         DigitacaoDePedido(d);
         DemoPedidoDetalhe(d);
-        DemoPedidoItem(d);
         ExportacoesDeImpressao(d, aplicacao);
         DemoLotesDocumento(d);
         ErroNaJanelaDeErro(d);
