@@ -91,5 +91,7 @@ void DemoPedidoCabecalho(Demonstracao& d);
 // The sales-parameters library's credit page of company 1: every page visited, one approval range
 // with one user, then "Copiar Regras" (host/DemoMelvantaCredito.cpp).
 void DemoMelvantaCredito(Demonstracao& d);
+// An item typed in the item window of a stored demo order (host/DemoPedidoItem.cpp).
+void DemoPedidoItem(Demonstracao& d);
 
 } // namespace host

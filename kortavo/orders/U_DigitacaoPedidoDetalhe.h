@@ -287,7 +287,7 @@ public:
     virtual void FechaPedido() {}
     virtual void AtualizaGradeDistribuicao() {}
     virtual void HabilitaCondicaoPagamento();
-    virtual void Q_Item_PedidoBeforePost(rtl::TDataSet*) {}
+    virtual void Q_Item_PedidoBeforePost(rtl::TDataSet* DataSet);
     virtual void Q_Item_PedidoAfterScroll(rtl::TDataSet*) {}
 
     // ---- header fields ----
@@ -379,6 +379,14 @@ private:
     void PreencheLocalEntrega();
     void CriaCredito();
     void CriaCabecalho();
+    // The item menu opens the item window as the item buttons will.
+    void LigaJanelaItem();
+
+public:
+    // Creates the item window for one add (or change of the current item), shows it, frees it.
+    void AbreJanelaItem(bool novo);
+
+private:
     // Whether every header field is ready; the customer's test also asks for the section.
     bool CabecalhoPronto(bool comSecao) const;
     void IniciaItensSePronto(bool comSecao);

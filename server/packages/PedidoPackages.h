@@ -20,6 +20,7 @@ void registerPkgTabelaPreco();
 void registerPkgEspecieCobranca();
 void registerPkgSaldoEstoque();
 void registerAtualizaHistCreditoCliente();
+void registerPkgItemPedidoJanela();
 
 // Every order-entry package above.
 inline void registerPedidoPackages() {
@@ -35,6 +36,7 @@ inline void registerPedidoPackages() {
     registerPkgEspecieCobranca();
     registerPkgSaldoEstoque();
     registerAtualizaHistCreditoCliente();
+    registerPkgItemPedidoJanela();
 }
 
 // The first column of the first row, Null when there is none.

@@ -9,9 +9,10 @@
 // PPL_TABELA_PRECO(tabela, produto, empresa, cliente, condicao, data, linha, regiao, representante,
 // especie, secao, peso, quantidade_prevista, item_pedido, campanha_fifo): one row. PRECO_TABELA and
 // PRECO_MINIMO_TABELA are the table's price and minimum, PRECO_MINIMO and PRECO_LIBERADO as above,
-// PESO_MINIMO_NEGOCIADO the minimum weight of that release; the base columns name the table and
-// product themselves; agreement, FIFO, promotion and maximum prices are 0 (none: no such prices are
-// kept). VENDA_LIBERADA is 1 when the product has a price in the active table and is active itself;
+// PESO_MINIMO_NEGOCIADO the minimum weight of that release; agreement, promotion and maximum prices
+// are the table row's (0 when none), the FIFO price the item's campaign's for the product; a table
+// derived from a base gives the base's key and number and the product's price there, any other
+// table 0 as its base. VENDA_LIBERADA is 1 when the product has a price in the active table and is active itself;
 // a product outside the table gives a row of zeros with VENDA_LIBERADA 0.
 #include "server/internal/TableFunctions.h"
 #include "server/packages/PedidoPackages.h"
@@ -66,7 +67,12 @@ TableRows pplTabelaPreco(StatementRunner& r, std::vector<Value>& a) {
     const Value representante = a.size() > 8 ? numeroArg(r, a[8]) : Value();
     ExecResult res = r.runSql(
         "SELECT I.PRECO, NVL(I.PRECO_MINIMO, I.PRECO), T.NUMERO_TABELA, "
-        "CASE WHEN I.PRECO IS NOT NULL AND NVL(T.ATIVA, 1) = 1 AND NVL(P.ATIVO, 1) = 1 THEN 1 ELSE 0 END "
+        "CASE WHEN I.PRECO IS NOT NULL AND NVL(T.ATIVA, 1) = 1 AND NVL(P.ATIVO, 1) = 1 THEN 1 ELSE 0 END, "
+        "NVL(I.PRECO_ACORDO, 0), NVL(I.PRECO_PROMOCAO, 0), NVL(I.PRECO_MAXIMO, 0), NVL(T.TABELA_PRECO_BASE, 0), "
+        "(SELECT B.NUMERO_TABELA FROM MORVA_VEN.TABELA_PRECO B WHERE B.SEQUENCIAL_TABELA_PRECO = "
+        "T.TABELA_PRECO_BASE), "
+        "(SELECT IB.PRECO FROM MORVA_VEN.ITEM_PRECO IB WHERE IB.SEQUENCIAL_TABELA_PRECO = T.TABELA_PRECO_BASE "
+        "AND IB.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO) "
         "FROM MORVA_VEN.ITEM_PRECO I, MORVA_VEN.TABELA_PRECO T, MORVA_VEN.PRODUTO P "
         "WHERE I.SEQUENCIAL_TABELA_PRECO = :TABELA AND I.SEQUENCIAL_PRODUTO = :PRODUTO "
         "AND T.SEQUENCIAL_TABELA_PRECO = I.SEQUENCIAL_TABELA_PRECO AND P.SEQUENCIAL_PRODUTO = "
@@ -74,7 +80,7 @@ TableRows pplTabelaPreco(StatementRunner& r, std::vector<Value>& a) {
         {Bind{"TABELA", tabela}, Bind{"PRODUTO", produto}});
     const Value zero(static_cast<std::int64_t>(0));
     if (res.result.rows.empty())
-        return {{zero, zero, zero, zero, zero, zero, zero, zero, zero, tabela, produto, Value(), zero, zero}};
+        return {{zero, zero, zero, zero, zero, zero, zero, zero, zero, zero, produto, Value(), zero, zero}};
     const auto& row = res.result.rows[0];
     const double precoTabela = numeroOuZero(row[0]);
     const double minimoTabela = numeroOuZero(row[1]);
@@ -82,8 +88,21 @@ TableRows pplTabelaPreco(StatementRunner& r, std::vector<Value>& a) {
     const double minimo = liberado > 0 ? std::min(liberado, minimoTabela) : minimoTabela;
     const double pesoMinimo =
         liberado > 0 ? pesoMinimoLiberado(r, empresa, cliente, tabela, produto, data, representante) : 0.0;
-    return {{Value(precoTabela), Value(minimo), Value(minimoTabela), Value(liberado), zero, zero, zero, zero,
-             Value(precoTabela), tabela, produto, row[2], Value(pesoMinimo), row[3]}};
+    // A campaign of the item brings its own price for the product.
+    const Value campanha = a.size() > 14 ? numeroArg(r, a[14]) : Value();
+    const double fifo = campanha.isNull()
+                            ? 0.0
+                            : numeroOuZero(primeiroValor(r,
+                                                         "SELECT PRECO_FIFO FROM MORVA_VEN.CAMPANHA_FIFO_ITEM WHERE "
+                                                         "ID_CAMPANHA_FIFO = :CAMPANHA AND SEQUENCIAL_PRODUTO = :PRODUTO",
+                                                         {Bind{"CAMPANHA", campanha}, Bind{"PRODUTO", produto}}));
+    // A table derived from a base names it, with the product's price there (no product: Null).
+    const bool derivada = numeroOuZero(row[7]) != 0;
+    const Value produtoBase = !derivada ? produto : (row[9].isNull() ? Value() : produto);
+    return {{Value(precoTabela), Value(minimo), Value(minimoTabela), Value(liberado), Value(numeroOuZero(row[4])),
+             Value(fifo), Value(numeroOuZero(row[5])), Value(numeroOuZero(row[6])),
+             Value(derivada ? numeroOuZero(row[9]) : 0.0), Value(numeroOuZero(row[7])), produtoBase,
+             derivada ? row[8] : row[2], Value(pesoMinimo), row[3]}};
 }
 
 } // namespace

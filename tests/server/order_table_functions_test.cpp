@@ -94,8 +94,9 @@ TEST_P(PplTabelaPreco, OneRowByTheTableAndItsReleases) {
     EXPECT_DOUBLE_EQ(Num(row[3]), c.liberado);
     for (int k : {4, 5, 6, 7})
         EXPECT_DOUBLE_EQ(Num(row[static_cast<size_t>(k)]), 0) << k;
-    EXPECT_DOUBLE_EQ(Num(row[8]), c.precoTabela);
-    EXPECT_DOUBLE_EQ(Num(row[9]), c.tabela);
+    // A table without a base table.
+    EXPECT_DOUBLE_EQ(Num(row[8]), 0);
+    EXPECT_DOUBLE_EQ(Num(row[9]), 0);
     EXPECT_DOUBLE_EQ(Num(row[10]), c.produto);
     EXPECT_DOUBLE_EQ(Num(row[11]), c.numeroBase);
     EXPECT_DOUBLE_EQ(Num(row[12]), c.pesoMinimo);

@@ -177,8 +177,10 @@ TEST_F(DetalheItensTest, InsertRefusedForABlockedRegistryOrAMixWithoutExpectedQu
 void NovoItem(DetalheEspiao& d, double quantidade) {
     d.Q_Item_Pedido->Insert();
     d.Q_Item_Pedido->FieldByName("SEQUENCIAL_PRODUTO")->SetAsFloat(1);
+    // The post's checks read the typed code and hold the price to the table's floor.
+    d.Q_Item_Pedido->FieldByName("CODIGO_PRODUTO")->SetAsString("1001");
     d.Q_Item_Pedido->FieldByName("QUANTIDADE")->SetAsFloat(quantidade);
-    d.Q_Item_Pedido->FieldByName("VALOR_UNITARIO")->SetAsFloat(10);
+    d.Q_Item_Pedido->FieldByName("VALOR_UNITARIO")->SetAsFloat(60);
     d.Q_Item_Pedido->FieldByName("EXPEDIDO_ITEM")->SetAsFloat(0);
     d.Q_Item_Pedido->Post();
 }

@@ -75,6 +75,7 @@ protected:
         db->runScript(LeArquivo(PastaDemo() / "demo.sql"));
         db->runScript(LeArquivo(PastaDemo() / "demo_pedidos.sql"));
         db->runScript(LeArquivo(PastaDemo() / "demo_pedido_detalhe.sql"));
+        db->runScript(LeArquivo(PastaDemo() / "demo_pedido_item.sql"));
         for (const char* u : {"VENDAS", "GERENTE", "CONSULTA"}) {
             db->createUser(u, "senha-teste");
             db->grantRole(std::string(u) == "CONSULTA" ? "MORVA_CONSULTA" : "MORVA_USER", u);
