@@ -31,6 +31,9 @@ ALTER TABLE MORVA_MAT.NOTA_ENTRADA ADD (
 -- The fiscal operation code, with its variation after the point (1501.01).
 ALTER TABLE MORVA_MAT.ITEM_ENTRADA ADD (CODIGO_FISCAL_OPERACAO NUMBER(8,2));
 
+-- An export category's sub-operation is "EXP".
+ALTER TABLE MORVA_VEN.CATEGORIA_PEDIDO MODIFY (SUB_OPERACAO VARCHAR2(3));
+
 -- Whether the export tab of the item window is left out.
 ALTER TABLE MORVA.CONFIG_MORVA ADD (UTILIZA_EXPORTACAO NUMBER(1) DEFAULT 0);
 
