@@ -84,9 +84,7 @@ TSelecaoReserva::TSelecaoReserva(rtl::TComponent* owner, TItemPedidoExpedicao& i
     b_DesmarcarTodos->OnClick = [this](rtl::TObject* s) { b_DesmarcarTodosClick(s); };
 }
 
-TSelecaoReserva::~TSelecaoReserva() {
-    cxGridSelecaoDBTV->DataController().SetDataSource(nullptr);
-}
+TSelecaoReserva::~TSelecaoReserva() = default;
 
 rtl::TcxGridColumn* TSelecaoReserva::Coluna(const std::string& campo, const std::string& titulo) {
     rtl::TcxGridColumn* c = cxGridSelecaoDBTV->CreateColumn();
