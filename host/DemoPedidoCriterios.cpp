@@ -32,7 +32,8 @@ constexpr double kItem = 2;
 
 void Digita(rtl::TCustomForm& janela, const std::string& nome, const std::string& texto) {
     auto* c = dynamic_cast<rtl::TDBBinding*>(janela.FindComponent(nome));
-    if (c == nullptr || c->Field() == nullptr) throw rtl::Exception("A janela não tem o campo de " + nome + ".");
+    if (c == nullptr || c->Field() == nullptr)
+        throw rtl::Exception("A janela não tem o campo de " + nome + ".");
     c->Field()->SetAsString(texto);
 }
 
@@ -73,7 +74,8 @@ public:
             return {rtl::mrYes, {}};
         }
         const bool pergunta = pedido.Buttons.Contains(rtl::mbYes) && pedido.Buttons.Contains(rtl::mbNo);
-        t_.Linha((pergunta ? "pergunta: " : "mensagem: ") + UmaLinha(pedido.Text) + (pergunta ? " -> Não" : ""));
+        t_.Linha((pergunta ? "pergunta: " : "mensagem: ") + UmaLinha(pedido.Text) +
+                 (pergunta ? " -> Não" : ""));
         if (!pergunta) ++mensagens;
         return {pergunta ? rtl::mrNo : rtl::mrOk, {}};
     }
@@ -94,12 +96,14 @@ private:
     }
 
     void Pedido(rtl::TCustomForm& janela) {
-        t_.Linha("pedido " + TextoDoCampo(janela, "DBTextNumeroPedido") + " aberto; item 2 (produto 2001, 10 "
-                                                                          "unidades)");
+        t_.Linha("pedido " + TextoDoCampo(janela, "DBTextNumeroPedido") +
+                 " aberto; item 2 (produto 2001, 10 "
+                 "unidades)");
         for (const char* acao : {"criterio", "exportacao", "pallet"}) {
-            t_.Linha(std::string("item: ") + (std::string(acao) == "criterio"     ? "Critério Expedição, Adiciona"
-                                              : std::string(acao) == "exportacao" ? "Exportação, Incluir nota"
-                                                                                  : "Reservas, Reservar Pallet"));
+            t_.Linha(std::string("item: ") + (std::string(acao) == "criterio" ? "Critério Expedição, Adiciona"
+                                              : std::string(acao) == "exportacao"
+                                                  ? "Exportação, Incluir nota"
+                                                  : "Reservas, Reservar Pallet"));
             Tenta(t_, [&] { exItem_(kItem, acao); });
         }
         Peca<rtl::TSpeedButton>(janela, "B_Sair").Click();
@@ -126,8 +130,9 @@ private:
         Digita(janela, "DBEditnota", "9001");
         auto& nota = Peca<rtl::TDBEdit>(janela, "DBEditnota");
         rtl::Fire(nota.OnExit, &nota);
-        t_.Linha("digita: Chave Nota de Entrada 9001 -> nota " + TextoDoCampo(janela, "DBTextNota") + ", série " +
-                 TextoDoCampo(janela, "DBTextSerie") + ", fornecedor " + TextoDoCampo(janela, "DBTextFornecedor"));
+        t_.Linha("digita: Chave Nota de Entrada 9001 -> nota " + TextoDoCampo(janela, "DBTextNota") +
+                 ", série " + TextoDoCampo(janela, "DBTextSerie") + ", fornecedor " +
+                 TextoDoCampo(janela, "DBTextFornecedor"));
         Digita(janela, "DBEditRE", "24/1234567-001");
         Digita(janela, "DBEditqtd", "40");
         t_.Linha("digita: Número R.E. 24/1234567-001, Quantidade Exportada 40; Grava");
@@ -173,25 +178,29 @@ void GaranteDadosCriterios(Demonstracao& d) {
     s << in.rdbuf();
     d.banco->runScript(s.str());
     d.sessao->execute("COMMIT");
-    d.t.Linha("dados de demonstração: câmara 10 com os pallets 512, 1200 e 7 do produto 2001, nota de entrada "
-              "9001 para exportação");
+    d.t.Linha(
+        "dados de demonstração: câmara 10 com os pallets 512, 1200 e 7 do produto 2001, nota de entrada "
+        "9001 para exportação");
 }
 
 void MostraGravados(Demonstracao& d) {
     auto linhas = [&](const std::string& sql) { return d.sessao->execute(sql).result.rows; };
-    for (const auto& l : linhas("SELECT CRITERIO, TO_CHAR(DATA_INICIAL, 'DD/MM/YYYY'), TO_CHAR(QUANTIDADE) FROM "
-                                "MORVA_VEN.CRITERIO_EXPEDICAO WHERE SEQUENCIAL_ITEM_PEDIDO = 2 ORDER BY "
-                                "ID_CRITERIO_EXPEDICAO"))
+    for (const auto& l :
+         linhas("SELECT CRITERIO, TO_CHAR(DATA_INICIAL, 'DD/MM/YYYY'), TO_CHAR(QUANTIDADE) FROM "
+                "MORVA_VEN.CRITERIO_EXPEDICAO WHERE SEQUENCIAL_ITEM_PEDIDO = 2 ORDER BY "
+                "ID_CRITERIO_EXPEDICAO"))
         d.t.Linha("no banco: critério " + l[0].asText() + " desde " + l[1].asText() + ", " + l[2].asText() +
                   " unidades");
-    for (const auto& l : linhas("SELECT TO_CHAR(SEQUENCIAL_NOTA_ENTRADA), NUMERO_RE, TO_CHAR(QUANTIDADE_EXPORTADA) FROM "
-                                "MORVA_VEN.ITEM_PEDIDO_EXPORTACAO WHERE SEQUENCIAL_ITEM_PEDIDO = 2 ORDER BY "
-                                "ID_ITEM_PEDIDO_EXPORTACAO"))
+    for (const auto& l :
+         linhas("SELECT TO_CHAR(SEQUENCIAL_NOTA_ENTRADA), NUMERO_RE, TO_CHAR(QUANTIDADE_EXPORTADA) FROM "
+                "MORVA_VEN.ITEM_PEDIDO_EXPORTACAO WHERE SEQUENCIAL_ITEM_PEDIDO = 2 ORDER BY "
+                "ID_ITEM_PEDIDO_EXPORTACAO"))
         d.t.Linha("no banco: exportação da nota " + l[0].asText() + ", R.E. " + l[1].asText() + ", " +
                   l[2].asText());
-    for (const auto& l : linhas("SELECT TO_CHAR(ID_PALLET), TO_CHAR(QUANTIDADE_RESERVADA), USUARIO_RESERVA FROM "
-                                "MORVA_VEN.ITEM_RESERVA_PALLET WHERE SEQUENCIAL_ITEM_PEDIDO = 2 ORDER BY "
-                                "ID_ITEM_RESERVA_PALLET"))
+    for (const auto& l :
+         linhas("SELECT TO_CHAR(ID_PALLET), TO_CHAR(QUANTIDADE_RESERVADA), USUARIO_RESERVA FROM "
+                "MORVA_VEN.ITEM_RESERVA_PALLET WHERE SEQUENCIAL_ITEM_PEDIDO = 2 ORDER BY "
+                "ID_ITEM_RESERVA_PALLET"))
         d.t.Linha("no banco: pallet " + l[0].asText() + " reservado, " + l[1].asText() + " unidades, por " +
                   l[2].asText());
 }
@@ -207,7 +216,8 @@ void DemoPedidoCriterios(Demonstracao& d) {
         ConduzCriterios conduz(d.t, exItem, *d.sessao);
         Tenta(d.t, [&] { exDigitacao(nullptr, 1); });
         if (conduz.janelas != 3) d.t.Falha("as janelas de critério, exportação e pallets não abriram todas");
-        if (conduz.mensagens != 1) d.t.Falha("o critério acima da quantidade do item não foi recusado uma vez");
+        if (conduz.mensagens != 1)
+            d.t.Falha("o critério acima da quantidade do item não foi recusado uma vez");
     }
     d.sessao->execute("COMMIT");
     MostraGravados(d);

@@ -29,17 +29,22 @@ std::string CondicoesCaixaDisponivel() {
     return " WHERE LE.SEQUENCIAL_PRODUTO = :sequencial_produto\n"
            "   AND PR.SEQUENCIAL_PRODUTO = LE.SEQUENCIAL_PRODUTO\n"
            "   AND NVL(LE.EXPEDIDO, 0) = 0 AND NVL(LE.CANCELADO, 0) = 0\n"
-           "   AND " + DataCaixa() + " <= SYSDATE - NVL(PR.TEMPO_INCUBACAO, 0) / 24\n"
+           "   AND " +
+           DataCaixa() +
+           " <= SYSDATE - NVL(PR.TEMPO_INCUBACAO, 0) / 24\n"
            "   AND PR.PRINCIPAL = 1\n"
            "   AND PA.ID_PALLET = LE.ID_PALLET AND PA.SITUACAO IN ('C', 'I')\n"
-           "   AND EA.ID_ENDERECO_ALMOXARIFADO = NVL(PA.ID_ENDERECO_ALMOXARIFADO, LE.ID_ENDERECO_ALMOXARIFADO)\n"
+           "   AND EA.ID_ENDERECO_ALMOXARIFADO = NVL(PA.ID_ENDERECO_ALMOXARIFADO, "
+           "LE.ID_ENDERECO_ALMOXARIFADO)\n"
            "   AND CA.ID_CAMARA = EA.ID_CAMARA AND NVL(CA.NAO_DISPONIVEL_VENDA, 0) = 0\n"
            "   AND AL.CODIGO_ALMOXARIFADO = EA.CODIGO_ALMOXARIFADO\n"
-           "   AND NOT EXISTS (SELECT 1 FROM MORVA_VEN.PARAMETROS PV WHERE PV.CODIGO_EMPRESA = AL.CODIGO_EMPRESA\n"
+           "   AND NOT EXISTS (SELECT 1 FROM MORVA_VEN.PARAMETROS PV WHERE PV.CODIGO_EMPRESA = "
+           "AL.CODIGO_EMPRESA\n"
            "                      AND PV.ID_CAMARA_SEPARACAO = CA.ID_CAMARA)\n"
            "   AND NOT EXISTS (SELECT 1 FROM MORVA_VEN.LOTE_SEPARACAO_OCORRENCIA O\n"
            "                    WHERE O.ID_PALLET = PA.ID_PALLET AND O.DATA_ESTORNO IS NULL)\n"
-           "   AND NOT EXISTS (SELECT 1 FROM MORVA_VEN.ITEM_RESERVA_PALLET RP WHERE RP.ID_PALLET = PA.ID_PALLET)\n"
+           "   AND NOT EXISTS (SELECT 1 FROM MORVA_VEN.ITEM_RESERVA_PALLET RP WHERE RP.ID_PALLET = "
+           "PA.ID_PALLET)\n"
            "   AND NOT EXISTS (SELECT 1 FROM MORVA_VEN.ITEM_RESERVA_CAIXA RC\n"
            "                    WHERE RC.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA)\n";
 }
@@ -65,7 +70,8 @@ TSelecaoReserva::TSelecaoReserva(rtl::TComponent* owner, TItemPedidoExpedicao& i
     auto* painel = Cria<rtl::TPanel>(this, "Panel1", this);
     Word_Search = Cria<rtl::TEdit>(this, "Word_Search", painel);
     B_Pesquisa = CriaComLegenda<rtl::TSpeedButton>(this, painel, "B_Pesquisa", legendaPesquisa);
-    b_SelecionarTodos = CriaComLegenda<rtl::TSpeedButton>(this, painel, "b_SelecionarTodos", "Selecionar Todos");
+    b_SelecionarTodos =
+        CriaComLegenda<rtl::TSpeedButton>(this, painel, "b_SelecionarTodos", "Selecionar Todos");
     b_DesmarcarTodos = CriaComLegenda<rtl::TSpeedButton>(this, painel, "b_DesmarcarTodos", "Desmarcar Todos");
     cxGridSelecao = Cria<rtl::TcxGrid>(this, "cxGridSelecao", this);
     cxGridSelecaoDBTV = Cria<rtl::TcxGridDBTableView>(this, "cxGridSelecaoDBTV", nullptr);

@@ -5,6 +5,7 @@
 
 #include "kortavo/framework/Montagem.h"
 #include "kortavo/framework/U_MORVA.h"
+#include "kortavo/orders/U_DigitacaoPedidoDetalhe.h"
 #include "kortavo/orders/U_DigitacaoPedidoDetalheProdutoCriterioExpedicao.h"
 #include "kortavo/orders/U_DigitacaoPedidoDetalheProdutoExportacao.h"
 #include "kortavo/orders/U_DigitacaoPedidoDetalheReservaCaixa.h"
@@ -81,7 +82,8 @@ TItemPedidoExpedicao::TItemPedidoExpedicao(rtl::TComponent* owner, IItemPedidoJa
 }
 
 TItemPedidoExpedicao::~TItemPedidoExpedicao() {
-    if (F_DigitacaoPedidoDetalheProdutoExportacao != nullptr) rtl::Free(F_DigitacaoPedidoDetalheProdutoExportacao);
+    if (F_DigitacaoPedidoDetalheProdutoExportacao != nullptr)
+        rtl::Free(F_DigitacaoPedidoDetalheProdutoExportacao);
     F_DigitacaoPedidoDetalheProdutoExportacao = nullptr;
     for (rtl::TDataSet* d : {static_cast<rtl::TDataSet*>(Q_CriterioExpedicao.get()),
                              static_cast<rtl::TDataSet*>(Q_ItemPedidoExportacao.get())}) {
@@ -115,12 +117,14 @@ void TItemPedidoExpedicao::CriaCriterios(rtl::TWinControl* aba) {
         " ORDER BY ID_CRITERIO_EXPEDICAO");
     Upd_CriterioExpedicao = std::make_unique<rtl::TUpdateSQL>("Upd_CriterioExpedicao");
     Upd_CriterioExpedicao->InsertSQL.SetText(
-        "/*PRG#270*/ INSERT INTO MORVA_VEN.CRITERIO_EXPEDICAO (ID_CRITERIO_EXPEDICAO, SEQUENCIAL_ITEM_PEDIDO,\n"
+        "/*PRG#270*/ INSERT INTO MORVA_VEN.CRITERIO_EXPEDICAO (ID_CRITERIO_EXPEDICAO, "
+        "SEQUENCIAL_ITEM_PEDIDO,\n"
         "  DATA_INICIAL, DATA_FINAL, QUANTIDADE, USUARIO_CRIACAO, NUMERO_LOTE, CRITERIO)\n"
         "VALUES (:ID_CRITERIO_EXPEDICAO, :SEQUENCIAL_ITEM_PEDIDO, :DATA_INICIAL, :DATA_FINAL, :QUANTIDADE,\n"
         "  :USUARIO_CRIACAO, :NUMERO_LOTE, :CRITERIO)");
     Upd_CriterioExpedicao->ModifySQL.SetText(
-        "/*PRG#270*/ UPDATE MORVA_VEN.CRITERIO_EXPEDICAO SET ID_CRITERIO_EXPEDICAO = :ID_CRITERIO_EXPEDICAO,\n"
+        "/*PRG#270*/ UPDATE MORVA_VEN.CRITERIO_EXPEDICAO SET ID_CRITERIO_EXPEDICAO = "
+        ":ID_CRITERIO_EXPEDICAO,\n"
         "  SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO, DATA_INICIAL = :DATA_INICIAL,\n"
         "  DATA_FINAL = :DATA_FINAL, QUANTIDADE = :QUANTIDADE, USUARIO_CRIACAO = :USUARIO_CRIACAO,\n"
         "  NUMERO_LOTE = :NUMERO_LOTE, CRITERIO = :CRITERIO\n"
@@ -137,16 +141,15 @@ void TItemPedidoExpedicao::CriaCriterios(rtl::TWinControl* aba) {
     DS_CriterioExpedicao = Fonte("DS_CriterioExpedicao", Q_CriterioExpedicao.get());
     // The units of a unit item, through its product's composition when it has one.
     Q_Peso = Consulta(
-        "Q_Peso",
-        "/*PRG#270*/ SELECT CASE WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' THEN\n"
-        "         CASE WHEN EXISTS (SELECT 1 FROM MORVA_VEN.COMPOSICAO C\n"
-        "                            WHERE C.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO)\n"
-        "              THEN (SELECT SUM(IT.QUANTIDADE * C.QUANTIDADE) FROM MORVA_VEN.COMPOSICAO C\n"
-        "                     WHERE C.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO)\n"
-        "              ELSE IT.QUANTIDADE END\n"
-        "       ELSE 0 END QUANTIDADE\n"
-        "  FROM MORVA_VEN.ITEM_PEDIDO IT\n"
-        " WHERE IT.SEQUENCIAL_ITEM_PEDIDO = :sequencial_item_pedido");
+        "Q_Peso", "/*PRG#270*/ SELECT CASE WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' THEN\n"
+                  "         CASE WHEN EXISTS (SELECT 1 FROM MORVA_VEN.COMPOSICAO C\n"
+                  "                            WHERE C.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO)\n"
+                  "              THEN (SELECT SUM(IT.QUANTIDADE * C.QUANTIDADE) FROM MORVA_VEN.COMPOSICAO C\n"
+                  "                     WHERE C.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO)\n"
+                  "              ELSE IT.QUANTIDADE END\n"
+                  "       ELSE 0 END QUANTIDADE\n"
+                  "  FROM MORVA_VEN.ITEM_PEDIDO IT\n"
+                  " WHERE IT.SEQUENCIAL_ITEM_PEDIDO = :sequencial_item_pedido");
 
     RBDataProducao = CriaComLegenda<rtl::TRadioButton>(this, aba, "RBDataProducao", "Data de Produção");
     RBDataProducao->SetChecked(true);
@@ -261,13 +264,17 @@ void TItemPedidoExpedicao::Q_CriterioExpedicaoBeforePost(rtl::TDataSet*) {
         c.FieldByName("DATA_INICIAL")->Clear();
         c.FieldByName("DATA_FINAL")->Clear();
     }
-    c.FieldByName("CRITERIO")->SetAsString(RBDataProducao->Checked() ? "P" : RbDataValidade->Checked() ? "V" : "L");
+    c.FieldByName("CRITERIO")
+        ->SetAsString(RBDataProducao->Checked()   ? "P"
+                      : RbDataValidade->Checked() ? "V"
+                                                  : "L");
     if (!Unidade(item_.ItemPedido().FieldByName("TIPO_UNIDADE_MEDIDA")->AsString())) return;
     rtl::TQuery q("Q_SomaCriterio");
-    q.SQL.SetText("/*PRG#270*/ SELECT NVL(SUM(C.QUANTIDADE), 0) QUANTIDADE\n"
-                  "  FROM MORVA_VEN.CRITERIO_EXPEDICAO C, MORVA_VEN.ITEM_PEDIDO I\n"
-                  " WHERE I.SEQUENCIAL_ITEM_PEDIDO = C.SEQUENCIAL_ITEM_PEDIDO AND I.TIPO_UNIDADE_MEDIDA = 'U'\n"
-                  "   AND C.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO");
+    q.SQL.SetText(
+        "/*PRG#270*/ SELECT NVL(SUM(C.QUANTIDADE), 0) QUANTIDADE\n"
+        "  FROM MORVA_VEN.CRITERIO_EXPEDICAO C, MORVA_VEN.ITEM_PEDIDO I\n"
+        " WHERE I.SEQUENCIAL_ITEM_PEDIDO = C.SEQUENCIAL_ITEM_PEDIDO AND I.TIPO_UNIDADE_MEDIDA = 'U'\n"
+        "   AND C.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO");
     q.ParamByName("SEQUENCIAL_ITEM_PEDIDO").SetAsFloat(SequencialItem());
     q.Open();
     double total = Num(q, "QUANTIDADE");
@@ -276,8 +283,9 @@ void TItemPedidoExpedicao::Q_CriterioExpedicaoBeforePost(rtl::TDataSet*) {
     if (total > quantidade_pedido) {
         rtl::MessageDlg("Quantidade do critério(" + rtl::FloatToStr(total) +
                             ") deve ser menor ou igual a quantidade do Pedido(" +
-                            rtl::FloatToStr(quantidade_pedido) + ")!!\r\rObs: Aqui é considerado a quantidade da "
-                                                                 "composição do produto.",
+                            rtl::FloatToStr(quantidade_pedido) +
+                            ")!!\r\rObs: Aqui é considerado a quantidade da "
+                            "composição do produto.",
                         rtl::mtWarning, {rtl::mbOK});
         rtl::Abort();
     }
@@ -320,7 +328,8 @@ void TItemPedidoExpedicao::RbDataValidadeClick(rtl::TObject*) {
 void TItemPedidoExpedicao::CriaExportacao(rtl::TWinControl* aba) {
     Q_ItemPedidoExportacao = Consulta(
         "Q_ItemPedidoExportacao",
-        "/*PRG#270*/ SELECT X.ID_ITEM_PEDIDO_EXPORTACAO, X.SEQUENCIAL_ITEM_PEDIDO, X.SEQUENCIAL_NOTA_ENTRADA,\n"
+        "/*PRG#270*/ SELECT X.ID_ITEM_PEDIDO_EXPORTACAO, X.SEQUENCIAL_ITEM_PEDIDO, "
+        "X.SEQUENCIAL_NOTA_ENTRADA,\n"
         "       X.CODIGO_MATERIAL, X.QUANTIDADE_EXPORTADA, X.NUMERO_RE, NE.NUMERO_NOTA NOTA_ENTRADA,\n"
         "       NE.ESPECIE, NE.SERIE, NE.DATA_ENTRADA,\n"
         "       F.CODIGO_FORNECEDOR || '-' || F.RAZAO_SOCIAL FORNECEDOR,\n"
@@ -335,7 +344,8 @@ void TItemPedidoExpedicao::CriaExportacao(rtl::TWinControl* aba) {
     Upd_ItemPedidoExportacao = std::make_unique<rtl::TUpdateSQL>("Upd_ItemPedidoExportacao");
     Upd_ItemPedidoExportacao->InsertSQL.SetText(
         "/*PRG#270*/ INSERT INTO MORVA_VEN.ITEM_PEDIDO_EXPORTACAO (ID_ITEM_PEDIDO_EXPORTACAO,\n"
-        "  SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, QUANTIDADE_EXPORTADA, NUMERO_RE)\n"
+        "  SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, QUANTIDADE_EXPORTADA, "
+        "NUMERO_RE)\n"
         "VALUES (:ID_ITEM_PEDIDO_EXPORTACAO, :SEQUENCIAL_ITEM_PEDIDO, :SEQUENCIAL_NOTA_ENTRADA,\n"
         "  :CODIGO_MATERIAL, :QUANTIDADE_EXPORTADA, :NUMERO_RE)");
     Upd_ItemPedidoExportacao->ModifySQL.SetText(
@@ -358,6 +368,8 @@ void TItemPedidoExpedicao::CriaExportacao(rtl::TWinControl* aba) {
     lblQuantExpt = CriaComLegenda<rtl::TLabel>(this, aba, "lblQuantExpt", "");
     lblpesoexpr = CriaComLegenda<rtl::TLabel>(this, aba, "lblpesoexpr", "");
     DBEditdrAWN = Cria<rtl::TDBEdit>(this, "DBEditdrAWN", aba);
+    if (F_DigitacaoPedidoDetalhe != nullptr)
+        DBEditdrAWN->SetDataSource(F_DigitacaoPedidoDetalhe->DSQ_Item_Pedido.get());
     DBEditdrAWN->SetDataField("NUMERO_DRAWNBACK");
     cxGridExportacao = Cria<rtl::TcxGrid>(this, "cxGridExportacao", GroupBoxExp);
     cxGridExportacaoDBTV = Cria<rtl::TcxGridDBTableView>(this, "cxGridExportacaoDBTV", nullptr);
@@ -410,9 +422,11 @@ void TItemPedidoExpedicao::ConfiguraExportacao() {
     const rtl::Variant usa = LeConfiguracao("UTILIZA_EXPORTACAO");
     if (!usa.IsNullOrEmpty() && usa.AsFloat() != 0) return mostraAba(false);
     rtl::TQuery q("Q_CategoriaExportacao");
-    q.SQL.SetText("/*PRG#270*/ SELECT SUB_OPERACAO, NVL(VENDA_EXPORTACAO_INDIRETA, 0) VENDA_EXPORTACAO_INDIRETA\n"
-                  "  FROM MORVA_VEN.CATEGORIA_PEDIDO WHERE SEQUENCIAL_CATEGORIA_PEDIDO = :SEQUENCIAL_CATEGORIA_PEDIDO");
-    q.ParamByName("SEQUENCIAL_CATEGORIA_PEDIDO").SetAsFloat(Num(item_.PedidoDoItem(), "SEQUENCIAL_CATEGORIA_PEDIDO"));
+    q.SQL.SetText(
+        "/*PRG#270*/ SELECT SUB_OPERACAO, NVL(VENDA_EXPORTACAO_INDIRETA, 0) VENDA_EXPORTACAO_INDIRETA\n"
+        "  FROM MORVA_VEN.CATEGORIA_PEDIDO WHERE SEQUENCIAL_CATEGORIA_PEDIDO = :SEQUENCIAL_CATEGORIA_PEDIDO");
+    q.ParamByName("SEQUENCIAL_CATEGORIA_PEDIDO")
+        .SetAsFloat(Num(item_.PedidoDoItem(), "SEQUENCIAL_CATEGORIA_PEDIDO"));
     q.Open();
     if (q.IsEmpty() || q.FieldByName("SUB_OPERACAO")->AsString() != "EXP") return mostraAba(false);
     mostraAba(true);
@@ -420,7 +434,8 @@ void TItemPedidoExpedicao::ConfiguraExportacao() {
     GroupBoxExp->SetVisible(true);
     AbreItemPedidoExportacao();
     rtl::TQuery& i = item_.ItemPedido();
-    if (i.State() == rtl::dsInsert || i.State() == rtl::dsEdit) i.FieldByName("MODO_EMBARQUE")->SetAsString("B");
+    if (i.State() == rtl::dsInsert || i.State() == rtl::dsEdit)
+        i.FieldByName("MODO_EMBARQUE")->SetAsString("B");
 }
 
 void TItemPedidoExpedicao::btnincluiNEEXPClick(rtl::TObject*) {
@@ -450,7 +465,8 @@ void TItemPedidoExpedicao::btnexcluiItemExpClick(rtl::TObject*) {
 
 void TItemPedidoExpedicao::Q_ItemPedidoExportacaoAfterInsert(rtl::TDataSet*) {
     rtl::TQuery& x = *Q_ItemPedidoExportacao;
-    x.FieldByName("ID_ITEM_PEDIDO_EXPORTACAO")->SetAsFloat(ProximoSequencial("morva_Ven.sq_item_pedido_exportacao"));
+    x.FieldByName("ID_ITEM_PEDIDO_EXPORTACAO")
+        ->SetAsFloat(ProximoSequencial("morva_Ven.sq_item_pedido_exportacao"));
     x.FieldByName("SEQUENCIAL_ITEM_PEDIDO")->SetAsFloat(SequencialItem());
     rtl::TQuery q("Q_MaterialProduto");
     q.SQL.SetText("/*PRG#270*/ SELECT CODIGO_MATERIAL FROM MORVA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = "
@@ -521,14 +537,16 @@ void TItemPedidoExpedicao::CriaReservas(rtl::TWinControl* aba) {
         "  FROM MORVA_VEN.ITEM_RESERVA_PALLET RP\n"
         "  JOIN MORVA_VEN.ITEM_PEDIDO IT ON IT.SEQUENCIAL_ITEM_PEDIDO = RP.SEQUENCIAL_ITEM_PEDIDO\n"
         "  LEFT JOIN MORVA_PCP.PALLET PA ON PA.ID_PALLET = RP.ID_PALLET\n"
-        "  LEFT JOIN MORVA_MAT.ENDERECO_ALMOXARIFADO EA ON EA.ID_ENDERECO_ALMOXARIFADO = PA.ID_ENDERECO_ALMOXARIFADO\n"
+        "  LEFT JOIN MORVA_MAT.ENDERECO_ALMOXARIFADO EA ON EA.ID_ENDERECO_ALMOXARIFADO = "
+        "PA.ID_ENDERECO_ALMOXARIFADO\n"
         "  LEFT JOIN MORVA_MAT.CAMARA CA ON CA.ID_CAMARA = EA.ID_CAMARA\n"
         " WHERE RP.SEQUENCIAL_ITEM_PEDIDO = :sequencial_item_pedido\n"
         " ORDER BY RP.ID_ITEM_RESERVA_PALLET");
     DS_ReservaPallet = Fonte("DS_ReservaPallet", Q_ReservaPallet.get());
     Q_ReservaCaixa = Consulta(
         "Q_ReservaCaixa",
-        "/*PRG#270*/ SELECT RC.ID_ITEM_RESERVA_CAIXA, RC.ID_LOTE_ENTRADA, LE.ID_PALLET, CA.DESCRICAO CAMARA,\n"
+        "/*PRG#270*/ SELECT RC.ID_ITEM_RESERVA_CAIXA, RC.ID_LOTE_ENTRADA, LE.ID_PALLET, CA.DESCRICAO "
+        "CAMARA,\n"
         "       EA.DESCRICAO ENDERECO\n"
         "  FROM MORVA_VEN.ITEM_RESERVA_CAIXA RC\n"
         "  LEFT JOIN MORVA_PCP.LOTE_ENTRADA LE ON LE.ID_LOTE_ENTRADA = RC.ID_LOTE_ENTRADA\n"
@@ -613,30 +631,32 @@ void TItemPedidoExpedicao::btnReservaPalletClick(rtl::TObject*) {
 
 namespace {
 
-void ExcluiReserva(const std::string& pergunta, const std::string& tabela, const std::string& chave,
+// Whether the reservation of the list's current row was deleted.
+bool ExcluiReserva(const std::string& pergunta, const std::string& tabela, const std::string& chave,
                    rtl::TQuery& lista) {
-    if (!lista.Active() || lista.IsEmpty()) return;
-    if (rtl::MessageDlg(pergunta, rtl::mtConfirmation, {rtl::mbYes, rtl::mbNo}) != rtl::mrYes) return;
+    if (!lista.Active() || lista.IsEmpty()) return false;
+    if (rtl::MessageDlg(pergunta, rtl::mtConfirmation, {rtl::mbYes, rtl::mbNo}) != rtl::mrYes) return false;
     rtl::TQuery q("Q_ExcluiReserva");
     q.SQL.SetText("/*PRG#270*/ BEGIN\n DELETE FROM " + tabela + " WHERE " + chave + " = :" + chave +
                   ";\n COMMIT;\nEND;");
     q.ParamByName(chave).DataType = rtl::ftFloat;
     q.ParamByName(chave).SetValue(lista.FieldByName(chave)->Value());
     q.ExecSQL();
+    return true;
 }
 
 } // namespace
 
 void TItemPedidoExpedicao::btnExcluiReservaPalletClick(rtl::TObject*) {
-    ExcluiReserva("Deseja excluir o Pallet da reserva?", "MORVA_VEN.ITEM_RESERVA_PALLET", "ID_ITEM_RESERVA_PALLET",
-                  *Q_ReservaPallet);
-    AtualizaDadosReserva();
+    if (ExcluiReserva("Deseja excluir o Pallet da reserva?", "MORVA_VEN.ITEM_RESERVA_PALLET",
+                      "ID_ITEM_RESERVA_PALLET", *Q_ReservaPallet))
+        AtualizaDadosReserva();
 }
 
 void TItemPedidoExpedicao::btnExcluiReservaCaixaClick(rtl::TObject*) {
-    ExcluiReserva("Deseja excluir a Caixa da reserva?", "MORVA_VEN.ITEM_RESERVA_CAIXA", "ID_ITEM_RESERVA_CAIXA",
-                  *Q_ReservaCaixa);
-    AtualizaDadosReserva();
+    if (ExcluiReserva("Deseja excluir a Caixa da reserva?", "MORVA_VEN.ITEM_RESERVA_CAIXA",
+                      "ID_ITEM_RESERVA_CAIXA", *Q_ReservaCaixa))
+        AtualizaDadosReserva();
 }
 
 } // namespace kortavo

@@ -31,10 +31,10 @@ TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao::TF_DigitacaoPedidoDetalheProd
     SetCaption("Detalhes Critério Expedição");
     rtl::TDataSource* fonte = item.DS_CriterioExpedicao.get();
     pnlData = Cria<rtl::TPanel>(this, "pnlData", this);
-    AdrockDBDateTimeEdit1 = CriaLigado<rtl::TDBDateEdit>(this, pnlData, "AdrockDBDateTimeEdit1", fonte,
-                                                         "DATA_INICIAL");
-    AdrockDBDateTimeEdit2 = CriaLigado<rtl::TDBDateEdit>(this, pnlData, "AdrockDBDateTimeEdit2", fonte,
-                                                         "DATA_FINAL");
+    AdrockDBDateTimeEdit1 =
+        CriaLigado<rtl::TDBDateEdit>(this, pnlData, "AdrockDBDateTimeEdit1", fonte, "DATA_INICIAL");
+    AdrockDBDateTimeEdit2 =
+        CriaLigado<rtl::TDBDateEdit>(this, pnlData, "AdrockDBDateTimeEdit2", fonte, "DATA_FINAL");
     pnlNumeroLote = Cria<rtl::TPanel>(this, "pnlNumeroLote", this);
     DBEdit1 = CriaLigado<rtl::TDBEdit>(this, pnlNumeroLote, "DBEdit1", fonte, "NUMERO_LOTE");
     DBEdit4 = CriaLigado<rtl::TDBEdit>(this, this, "DBEdit4", fonte, "QUANTIDADE");

@@ -39,11 +39,13 @@ std::string Saldo(const std::string& linhaExcluida) {
 // variation after the point does not count).
 std::string NotaComFornecedor(const std::string& outras = "") {
     return "  FROM MORVA_MAT.NOTA_ENTRADA NE, MORVA_NFE.NOTA_FISCAL NF, MORVA_MAT.FORNECEDOR F,\n"
-           "       MORVA_MAT.ITEM_ENTRADA IE" + outras + "\n"
-    " WHERE NF.ID_NOTA_FISCAL = NE.ID_NOTA_FISCAL\n"
-    "   AND F.CODIGO_FORNECEDOR = NE.CODIGO_FORNECEDOR\n"
-    "   AND IE.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA\n"
-    "   AND TRUNC(IE.CODIGO_FISCAL_OPERACAO) IN (1501, 2501)\n";
+           "       MORVA_MAT.ITEM_ENTRADA IE" +
+           outras +
+           "\n"
+           " WHERE NF.ID_NOTA_FISCAL = NE.ID_NOTA_FISCAL\n"
+           "   AND F.CODIGO_FORNECEDOR = NE.CODIGO_FORNECEDOR\n"
+           "   AND IE.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA\n"
+           "   AND TRUNC(IE.CODIGO_FISCAL_OPERACAO) IN (1501, 2501)\n";
 }
 
 std::string NumeroSQL(double v) {
@@ -97,9 +99,8 @@ TF_DigitacaoPedidoDetalheProdutoExportacao::~TF_DigitacaoPedidoDetalheProdutoExp
 void TF_DigitacaoPedidoDetalheProdutoExportacao::btnNEClick(rtl::TObject*) {
     if (DBEditnota->CanFocus()) DBEditnota->SetFocus();
     rtl::TQuery& i = item_.Item().ItemPedido();
-    const std::string sql =
-        TextoNotasEntradaExportacao(i.FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsFloat(),
-                                    i.FieldByName("CODIGO_PRODUTO")->AsString());
+    const std::string sql = TextoNotasEntradaExportacao(i.FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsFloat(),
+                                                        i.FieldByName("CODIGO_PRODUTO")->AsString());
     if (F_PesquisaGlobal5 == nullptr) return;
     const rtl::Variant v = F_PesquisaGlobal5->Open(sql, 1, 2, 1, pgSingle);
     if (v.IsNullOrEmpty()) return;
@@ -117,7 +118,8 @@ void TF_DigitacaoPedidoDetalheProdutoExportacao::DBEditnotaExit(rtl::TObject*) {
                   "   AND NE.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA\n"
                   "   AND IE.CODIGO_MATERIAL = :CODIGO_MATERIAL\n"
                   "   AND " +
-                  Saldo("\n            AND X.ID_ITEM_PEDIDO_EXPORTACAO <> :ID_ITEM_PEDIDO_EXPORTACAO") + " > 0");
+                  Saldo("\n            AND X.ID_ITEM_PEDIDO_EXPORTACAO <> :ID_ITEM_PEDIDO_EXPORTACAO") +
+                  " > 0");
     auto numero = [&q](const char* nome, const rtl::Variant& v) {
         q.ParamByName(nome).DataType = rtl::ftFloat;
         q.ParamByName(nome).SetValue(v);
@@ -127,9 +129,10 @@ void TF_DigitacaoPedidoDetalheProdutoExportacao::DBEditnotaExit(rtl::TObject*) {
     numero("ID_ITEM_PEDIDO_EXPORTACAO", x.FieldByName("ID_ITEM_PEDIDO_EXPORTACAO")->Value());
     q.Open();
     if (q.IsEmpty()) {
-        rtl::MessageDlg("Atenção, nota não encontrada no sistema ou já foi exportado todo o saldo deste item! "
-                        "Por favor verifique!",
-                        rtl::mtWarning, {rtl::mbOK});
+        rtl::MessageDlg(
+            "Atenção, nota não encontrada no sistema ou já foi exportado todo o saldo deste item! "
+            "Por favor verifique!",
+            rtl::mtWarning, {rtl::mbOK});
         rtl::Abort();
     }
     x.FieldByName("NOTA_ENTRADA")->SetValue(q.FieldByName("NUMERO_NOTA")->Value());

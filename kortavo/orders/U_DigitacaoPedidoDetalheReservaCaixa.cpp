@@ -16,7 +16,8 @@ std::string Corpo() {
            "       PR.CODIGO_PRODUTO, PR.NOME, " +
            DataCaixa() +
            " DATA_PRODUCAO, LE.DATA_VALIDADE,\n"
-           "       CA.CODIGO_CAMARA, CA.ID_CAMARA, CA.DESCRICAO DESCRICAO_CAMARA, EA.DESCRICAO DESCRICAO_ENDERECO,\n"
+           "       CA.CODIGO_CAMARA, CA.ID_CAMARA, CA.DESCRICAO DESCRICAO_CAMARA, EA.DESCRICAO "
+           "DESCRICAO_ENDERECO,\n"
            "       LE.ID_PALLET, EA.ID_ENDERECO_ALMOXARIFADO\n" +
            TabelasCaixaDisponivel() + CondicoesCaixaDisponivel();
 }
@@ -49,7 +50,8 @@ void TF_DigitacaoPedidoDetalheReservaCaixa::B_GravaClick(rtl::TObject*) {
     const double item = item_.Item().ItemPedido().FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsFloat();
     ParaCadaMarcada([&](rtl::TQuery& q) {
         Insere("/*PRG#270*/ BEGIN\n"
-               " INSERT INTO MORVA_VEN.ITEM_RESERVA_CAIXA (SEQUENCIAL_ITEM_PEDIDO, ID_LOTE_ENTRADA, DATA_RESERVA,\n"
+               " INSERT INTO MORVA_VEN.ITEM_RESERVA_CAIXA (SEQUENCIAL_ITEM_PEDIDO, ID_LOTE_ENTRADA, "
+               "DATA_RESERVA,\n"
                "   USUARIO_RESERVA)\n"
                " VALUES (:SEQUENCIAL_ITEM_PEDIDO, :ID_LOTE_ENTRADA, SYSDATE, USER);\n"
                " COMMIT;\nEND;",

@@ -1,5 +1,5 @@
-// TF_DigitacaoPedidoDetalheReservaCaixa: the window in which the single boxes of the item's product that can still be
-// reserved are ticked and reserved for the order item at once.
+// TF_DigitacaoPedidoDetalheReservaCaixa: the window in which the single boxes of the item's product that can
+// still be reserved are ticked and reserved for the order item at once.
 #pragma once
 
 #include "kortavo/orders/C_SelecaoReserva.h"

@@ -15,12 +15,15 @@ TF_DigitacaoPedidoDetalheReservaPallet* F_DigitacaoPedidoDetalheReservaPallet = 
 namespace {
 
 std::string Corpo() {
-    return "/*PRG#270*/ SELECT PA.ID_PALLET, 0 SELECIONADO, PR.SEQUENCIAL_PRODUTO, PR.CODIGO_PRODUTO, PR.NOME,\n"
-           "       CA.CODIGO_CAMARA, CA.ID_CAMARA, CA.DESCRICAO DESCRICAO_CAMARA, EA.DESCRICAO DESCRICAO_ENDERECO,\n"
+    return "/*PRG#270*/ SELECT PA.ID_PALLET, 0 SELECIONADO, PR.SEQUENCIAL_PRODUTO, PR.CODIGO_PRODUTO, "
+           "PR.NOME,\n"
+           "       CA.CODIGO_CAMARA, CA.ID_CAMARA, CA.DESCRICAO DESCRICAO_CAMARA, EA.DESCRICAO "
+           "DESCRICAO_ENDERECO,\n"
            "       EA.ID_ENDERECO_ALMOXARIFADO, MIN(" +
            DataCaixa() +
            ") DATA_PRODUCAO, MIN(LE.DATA_VALIDADE) DATA_VALIDADE,\n"
-           "       SUM(CASE WHEN PR.FORMA_MOVIMENTACAO = 'L' THEN NVL(LE.QUANTIDADE, 0) ELSE 1 END) QUANTIDADE\n" +
+           "       SUM(CASE WHEN PR.FORMA_MOVIMENTACAO = 'L' THEN NVL(LE.QUANTIDADE, 0) ELSE 1 END) "
+           "QUANTIDADE\n" +
            TabelasCaixaDisponivel() + CondicoesCaixaDisponivel();
 }
 
@@ -28,12 +31,13 @@ std::string Corpo() {
 
 TF_DigitacaoPedidoDetalheReservaPallet::TF_DigitacaoPedidoDetalheReservaPallet(rtl::TComponent* owner,
                                                                                TItemPedidoExpedicao& item)
-    : TSelecaoReserva(owner, item, "F_DigitacaoPedidoDetalheReservaPallet", "Detalhe - Seleção de Pallet",
-                      "&Pesquisar Pallet", "ID_PALLET", Corpo(),
-                      "   AND TO_CHAR(PA.ID_PALLET) LIKE '%' || :TEXTO || '%'\n",
-                      " GROUP BY PA.ID_PALLET, PR.SEQUENCIAL_PRODUTO, PR.CODIGO_PRODUTO, PR.NOME, CA.CODIGO_CAMARA,\n"
-                      "          CA.ID_CAMARA, CA.DESCRICAO, EA.DESCRICAO, EA.ID_ENDERECO_ALMOXARIFADO\n"
-                      " ORDER BY DATA_PRODUCAO, DESCRICAO_ENDERECO") {
+    : TSelecaoReserva(
+          owner, item, "F_DigitacaoPedidoDetalheReservaPallet", "Detalhe - Seleção de Pallet",
+          "&Pesquisar Pallet", "ID_PALLET", Corpo(),
+          "   AND TO_CHAR(PA.ID_PALLET) LIKE '%' || :TEXTO || '%'\n",
+          " GROUP BY PA.ID_PALLET, PR.SEQUENCIAL_PRODUTO, PR.CODIGO_PRODUTO, PR.NOME, CA.CODIGO_CAMARA,\n"
+          "          CA.ID_CAMARA, CA.DESCRICAO, EA.DESCRICAO, EA.ID_ENDERECO_ALMOXARIFADO\n"
+          " ORDER BY DATA_PRODUCAO, DESCRICAO_ENDERECO") {
     Coluna("ID_PALLET", "Pallet");
     Coluna("DESCRICAO_CAMARA", "Câmara");
     Coluna("DESCRICAO_ENDERECO", "Endereço");
@@ -53,7 +57,8 @@ void TF_DigitacaoPedidoDetalheReservaPallet::B_GravaClick(rtl::TObject*) {
         return;
     rtl::TQuery& i = item_.Item().ItemPedido();
     const double item = i.FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsFloat();
-    double restante = std::nearbyint(i.FieldByName("QUANTIDADE")->AsFloat()) - std::nearbyint(item_.TotalReserva());
+    double restante =
+        std::nearbyint(i.FieldByName("QUANTIDADE")->AsFloat()) - std::nearbyint(item_.TotalReserva());
     // The item window's figures are refreshed and the window closed also when an insert fails.
     struct Encerra {
         TF_DigitacaoPedidoDetalheReservaPallet& j;
@@ -69,13 +74,14 @@ void TF_DigitacaoPedidoDetalheReservaPallet::B_GravaClick(rtl::TObject*) {
     if (restante <= 0) return;
     ParaCadaMarcada([&](rtl::TQuery& q) {
         const double quantidade = q.FieldByName("QUANTIDADE")->AsFloat();
-        Insere("/*PRG#270*/ BEGIN\n"
-               " INSERT INTO MORVA_VEN.ITEM_RESERVA_PALLET (SEQUENCIAL_ITEM_PEDIDO, ID_PALLET, DATA_RESERVA,\n"
-               "   USUARIO_RESERVA, QUANTIDADE_RESERVADA)\n"
-               " VALUES (:SEQUENCIAL_ITEM_PEDIDO, :ID_PALLET, SYSDATE, USER, :QUANTIDADE_RESERVADA);\n"
-               " COMMIT;\nEND;",
-               "ID_PALLET", q.FieldByName("ID_PALLET")->Value(), item,
-               rtl::Variant(quantidade <= restante ? quantidade : restante));
+        Insere(
+            "/*PRG#270*/ BEGIN\n"
+            " INSERT INTO MORVA_VEN.ITEM_RESERVA_PALLET (SEQUENCIAL_ITEM_PEDIDO, ID_PALLET, DATA_RESERVA,\n"
+            "   USUARIO_RESERVA, QUANTIDADE_RESERVADA)\n"
+            " VALUES (:SEQUENCIAL_ITEM_PEDIDO, :ID_PALLET, SYSDATE, USER, :QUANTIDADE_RESERVADA);\n"
+            " COMMIT;\nEND;",
+            "ID_PALLET", q.FieldByName("ID_PALLET")->Value(), item,
+            rtl::Variant(quantidade <= restante ? quantidade : restante));
         restante -= std::nearbyint(quantidade);
         return restante > 0;
     });

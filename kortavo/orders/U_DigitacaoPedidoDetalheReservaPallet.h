@@ -1,5 +1,5 @@
-// TF_DigitacaoPedidoDetalheReservaPallet: the window in which whole pallets of the item's product that can still be
-// reserved are ticked and reserved for the order item at once.
+// TF_DigitacaoPedidoDetalheReservaPallet: the window in which whole pallets of the item's product that can
+// still be reserved are ticked and reserved for the order item at once.
 #pragma once
 
 #include "kortavo/orders/C_SelecaoReserva.h"

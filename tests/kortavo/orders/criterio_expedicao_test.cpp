@@ -9,7 +9,8 @@ namespace {
 
 class CriterioExpedicaoTest : public CriteriosFixture {
 protected:
-    void Criterio(int id, int item, double quantidade, const std::string& criterio = "P", int automatico = 0) {
+    void Criterio(int id, int item, double quantidade, const std::string& criterio = "P",
+                  int automatico = 0) {
         Valor("INSERT INTO MORVA_VEN.CRITERIO_EXPEDICAO (ID_CRITERIO_EXPEDICAO, SEQUENCIAL_ITEM_PEDIDO, "
               "DATA_INICIAL, DATA_FINAL, QUANTIDADE, AUTOMATICO, CRITERIO) VALUES (:I, :T, TRUNC(SYSDATE), "
               "TRUNC(SYSDATE), :Q, :A, :C)",
@@ -81,7 +82,8 @@ struct Soma {
 TEST_F(CriterioExpedicaoTest, UnitSumUpToTheItemQuantity) {
     const std::vector<Soma> casos = {
         {"at the limit", 2, 6, 4, ""},
-        {"one over", 2, 6, 5, "Quantidade do critério(11) deve ser menor ou igual a quantidade do Pedido(10)" + kObs},
+        {"one over", 2, 6, 5,
+         "Quantidade do critério(11) deve ser menor ou igual a quantidade do Pedido(10)" + kObs},
         {"kilo item unlimited", 1, 30, 500, ""},
     };
     for (const Soma& c : casos) {
@@ -116,9 +118,10 @@ TEST_F(CriterioExpedicaoTest, AlteringCountsTheNewQuantityInPlaceOfTheOld) {
         item.partes->b_alteraClick(nullptr);
         EXPECT_EQ(item.partes->peso_anterior, 10);
     });
-    EXPECT_DOUBLE_EQ(Valor("SELECT QUANTIDADE FROM MORVA_VEN.CRITERIO_EXPEDICAO WHERE ID_CRITERIO_EXPEDICAO = 901")
-                         .asReal(),
-                     12);
+    EXPECT_DOUBLE_EQ(
+        Valor("SELECT QUANTIDADE FROM MORVA_VEN.CRITERIO_EXPEDICAO WHERE ID_CRITERIO_EXPEDICAO = 901")
+            .asReal(),
+        12);
 }
 
 struct Recusa {
@@ -161,7 +164,8 @@ TEST_F(CriterioExpedicaoTest, DateRefusalsOfTheCriterionWindow) {
             }
         });
         NoItem(2, [&](ItemFalso& item, DetalheEspiao&) { item.partes->b_adicionaClick(nullptr); });
-        EXPECT_EQ(Conta("MORVA_VEN.CRITERIO_EXPEDICAO", "SEQUENCIAL_ITEM_PEDIDO = 2"), c.texto.empty() ? 1 : 0);
+        EXPECT_EQ(Conta("MORVA_VEN.CRITERIO_EXPEDICAO", "SEQUENCIAL_ITEM_PEDIDO = 2"),
+                  c.texto.empty() ? 1 : 0);
         EXPECT_EQ(dialogs.Pending(), 0);
     }
 }

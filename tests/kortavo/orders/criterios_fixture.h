@@ -72,16 +72,16 @@ protected:
         Valor("INSERT INTO MORVA_MAT.ENDERECO_ALMOXARIFADO VALUES (101, 1, 10, 'Rua A-02')");
         Valor("INSERT INTO MORVA_MAT.ENDERECO_ALMOXARIFADO VALUES (110, 1, 11, 'Rua B-01')");
         int caixa = 1;
-        for (const auto& [pallet, caixas, endereco, dias] :
-             std::vector<std::tuple<int, int, int, int>>{{512, 4, 100, 5}, {1200, 5, 101, 4}, {7, 3, 100, 3},
-                                                          {900, 2, 110, 6}}) {
+        for (const auto& [pallet, caixas, endereco, dias] : std::vector<std::tuple<int, int, int, int>>{
+                 {512, 4, 100, 5}, {1200, 5, 101, 4}, {7, 3, 100, 3}, {900, 2, 110, 6}}) {
             Valor("INSERT INTO MORVA_PCP.PALLET (ID_PALLET, ID_CAMARA, ID_ENDERECO_ALMOXARIFADO, "
                   "SEQUENCIAL_PRODUTO, SITUACAO) VALUES (:P, 10, :E, 2, 'C')",
                   {{"P", pallet}, {"E", endereco}});
             for (int i = 0; i < caixas; ++i, ++caixa)
-                Valor("INSERT INTO MORVA_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA, SEQUENCIAL_PRODUTO, "
-                      "DATA_PRODUCAO, ID_PALLET, QUANTIDADE) VALUES (:C, :N, 2, SYSDATE - :D, :P, 1)",
-                      {{"C", caixa}, {"N", "CX" + std::to_string(caixa)}, {"D", dias}, {"P", pallet}});
+                Valor(
+                    "INSERT INTO MORVA_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA, SEQUENCIAL_PRODUTO, "
+                    "DATA_PRODUCAO, ID_PALLET, QUANTIDADE) VALUES (:C, :N, 2, SYSDATE - :D, :P, 1)",
+                    {{"C", caixa}, {"N", "CX" + std::to_string(caixa)}, {"D", dias}, {"P", pallet}});
         }
     }
 

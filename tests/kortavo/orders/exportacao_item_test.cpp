@@ -17,14 +17,16 @@ protected:
     void Nota(int nota, double cfop, double quantidade) {
         Valor("INSERT INTO MORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL) VALUES (:N)", {{"N", K(nota)}});
         Valor("INSERT INTO MORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, NUMERO_NOTA, SERIE, ESPECIE, "
-              "DATA_ENTRADA, CODIGO_FORNECEDOR, ID_NOTA_FISCAL) VALUES (:N, :D, '1', 'NFE', TRUNC(SYSDATE), 77, :N)",
+              "DATA_ENTRADA, CODIGO_FORNECEDOR, ID_NOTA_FISCAL) VALUES (:N, :D, '1', 'NFE', TRUNC(SYSDATE), "
+              "77, :N)",
               {{"N", K(nota)}, {"D", 7000 + nota}});
         Valor("INSERT INTO MORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, "
               "CODIGO_MATERIAL, QUANTIDADE, CODIGO_FISCAL_OPERACAO) VALUES (:N, :N, 5002, :Q, :C)",
               {{"N", K(nota)}, {"Q", quantidade}, {"C", cfop}});
     }
     void Referencia(int id, int item, int nota, double quantidade) {
-        Valor("INSERT INTO MORVA_VEN.ITEM_PEDIDO_EXPORTACAO (ID_ITEM_PEDIDO_EXPORTACAO, SEQUENCIAL_ITEM_PEDIDO, "
+        Valor("INSERT INTO MORVA_VEN.ITEM_PEDIDO_EXPORTACAO (ID_ITEM_PEDIDO_EXPORTACAO, "
+              "SEQUENCIAL_ITEM_PEDIDO, "
               "SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, QUANTIDADE_EXPORTADA, NUMERO_RE) "
               "VALUES (:I, :T, :N, 5002, :Q, 'RE-1')",
               {{"I", id}, {"T", item}, {"N", K(nota)}, {"Q", quantidade}});
@@ -32,7 +34,8 @@ protected:
     void Exportada(int nota, double quantidade, const std::string& situacao) {
         Valor("INSERT INTO MORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, SITUACAO) VALUES (:N, :S)",
               {{"N", K(nota)}, {"S", situacao}});
-        Valor("INSERT INTO MORVA_MAT.ITEM_NOTA_SERVICO (ID_ITEM_NOTA_SERVICO, SEQUENCIAL_NOTA_SAIDA) VALUES (:N, :N)",
+        Valor("INSERT INTO MORVA_MAT.ITEM_NOTA_SERVICO (ID_ITEM_NOTA_SERVICO, SEQUENCIAL_NOTA_SAIDA) VALUES "
+              "(:N, :N)",
               {{"N", K(nota)}});
         Valor("INSERT INTO MORVA_MAT.ITEM_NOTA_EXPORTACAO (ID_ITEM_NOTA_EXPORTACAO, ID_ITEM_NOTA_SERVICO, "
               "SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, QUANTIDADE) VALUES (:N, :N, :N, 5002, :Q)",
@@ -40,7 +43,8 @@ protected:
     }
     void SetUp() override {
         CriteriosFixture::SetUp();
-        Valor("INSERT INTO MORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL) VALUES (77, 'Frigorífico Sul')");
+        Valor("INSERT INTO MORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL) VALUES (77, 'Frigorífico "
+              "Sul')");
         Nota(1, 1501.01, 100); // listed
         Nota(2, 2501, 50);     // spent by another order's row
         Referencia(801, 3, 2, 50);
@@ -81,11 +85,12 @@ struct Digitada {
 };
 
 TEST_F(ExportacaoItemTest, TypedInvoiceFollowsTheLookupsBalanceRule) {
-    const std::string recusa = "Atenção, nota não encontrada no sistema ou já foi exportado todo o saldo deste item! "
-                               "Por favor verifique!";
+    const std::string recusa =
+        "Atenção, nota não encontrada no sistema ou já foi exportado todo o saldo deste item! "
+        "Por favor verifique!";
     const std::vector<Digitada> casos = {
-        {"1501.01 counts as 1501", 1, true},   {"spent by another order", 2, false},
-        {"not an export operation", 3, false}, {"cancelled order's row not counted", 4, true},
+        {"1501.01 counts as 1501", 1, true},         {"spent by another order", 2, false},
+        {"not an export operation", 3, false},       {"cancelled order's row not counted", 4, true},
         {"exported on an issued invoice", 5, false}, {"unknown invoice", 99, false},
     };
     NoItem(2, [&](ItemFalso& item, DetalheEspiao&) {
@@ -100,7 +105,8 @@ TEST_F(ExportacaoItemTest, TypedInvoiceFollowsTheLookupsBalanceRule) {
             if (c.aceita) {
                 janela.DBEditnotaExit(nullptr);
                 EXPECT_EQ(p.Q_ItemPedidoExportacao->FieldByName("NOTA_ENTRADA")->AsInteger(), 7000 + c.nota);
-                EXPECT_EQ(p.Q_ItemPedidoExportacao->FieldByName("FORNECEDOR")->AsString(), "77-Frigorífico Sul");
+                EXPECT_EQ(p.Q_ItemPedidoExportacao->FieldByName("FORNECEDOR")->AsString(),
+                          "77-Frigorífico Sul");
             } else {
                 dialogs.Expect(recusa);
                 EXPECT_THROW(janela.DBEditnotaExit(nullptr), rtl::EAbort);
@@ -119,7 +125,8 @@ TEST_F(ExportacaoItemTest, TypedInvoiceFollowsTheLookupsBalanceRule) {
 TEST_F(ExportacaoItemTest, RegistrationNumberAndQuantityAreRequired) {
     NoItem(2, [&](ItemFalso& item, DetalheEspiao&) {
         TItemPedidoExpedicao& p = *item.partes;
-        dialogs.Expect("Atenção! É obrigatório informar o Número Registro de Exportação (R.E.)! Por favor verifique!");
+        dialogs.Expect(
+            "Atenção! É obrigatório informar o Número Registro de Exportação (R.E.)! Por favor verifique!");
         dialogs.Expect("Atenção! A quantidade exportada deve ser maior que zero! Por favor verifique!");
         modals.Expect("F_DigitacaoPedidoDetalheProdutoExportacao", [&](rtl::TCustomForm& f) {
             auto& j = dynamic_cast<TF_DigitacaoPedidoDetalheProdutoExportacao&>(f);

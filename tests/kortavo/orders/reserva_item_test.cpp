@@ -159,8 +159,9 @@ TEST_F(ReservaItemTest, BoxesAreNotLimitedByTheItemQuantity) {
         i.partes->btnReservaCaixaClick(nullptr);
         EXPECT_EQ(i.partes->lblFaltamValor->Caption(), "0");
     });
-    EXPECT_EQ(Conta("MORVA_VEN.ITEM_RESERVA_CAIXA", "SEQUENCIAL_ITEM_PEDIDO = 2 AND USUARIO_RESERVA = 'GERENTE' "
-                                                    "AND DATA_RESERVA IS NOT NULL"),
+    EXPECT_EQ(Conta("MORVA_VEN.ITEM_RESERVA_CAIXA",
+                    "SEQUENCIAL_ITEM_PEDIDO = 2 AND USUARIO_RESERVA = 'GERENTE' "
+                    "AND DATA_RESERVA IS NOT NULL"),
               12);
 }
 
@@ -235,8 +236,8 @@ TEST_F(ReservaItemTest, NewItemIsSavedBeforeItsFirstReservationAndDeletedWithIt)
         q.Delete();
     });
     const std::string onde = "SEQUENCIAL_ITEM_PEDIDO = " + std::to_string(chave);
-    for (const char* t : {"MORVA_VEN.ITEM_PEDIDO", "MORVA_VEN.ITEM_RESERVA_CAIXA", "MORVA_VEN.ITEM_RESERVA_PALLET",
-                          "MORVA_VEN.CRITERIO_EXPEDICAO"})
+    for (const char* t : {"MORVA_VEN.ITEM_PEDIDO", "MORVA_VEN.ITEM_RESERVA_CAIXA",
+                          "MORVA_VEN.ITEM_RESERVA_PALLET", "MORVA_VEN.CRITERIO_EXPEDICAO"})
         EXPECT_EQ(Conta(t, onde), 0) << t;
 }
 
