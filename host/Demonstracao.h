@@ -85,6 +85,10 @@ void DemoMelvantaJobs(Demonstracao& d);
 // started and left (host/DemoPedidoDetalhe.cpp).
 void DemoPedidoDetalhe(Demonstracao& d);
 
+// An order item's shipping criterion, export data and pallet reservation, each in its window
+// (host/DemoPedidoCriterios.cpp).
+void DemoPedidoCriterios(Demonstracao& d);
+
 // A new order's header typed up to the start of item entry (host/DemoPedidoCabecalho.cpp).
 void DemoPedidoCabecalho(Demonstracao& d);
 

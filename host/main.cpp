@@ -345,6 +345,7 @@ int Executa(const Opcoes& o) {
         DigitacaoDePedido(d);
         DemoPedidoDetalhe(d);
         DemoPedidoCabecalho(d);
+        DemoPedidoCriterios(d);
         ExportacoesDeImpressao(d, aplicacao);
         DemoLotesDocumento(d);
         ErroNaJanelaDeErro(d);

@@ -1,0 +1,226 @@
+// The main job's shipping criteria, export data and pallet reservation of an order item: demo order
+// 1001 opened from the list, and over its boxed item the criterion, export and pallet selection
+// windows, each typed and saved; the rows the database then holds. The windows are reached by
+// component names only.
+#include "host/BancoDemo.h"
+#include "host/DemoPedidos.h"
+#include "host/Demonstracao.h"
+#include "host/PecasJanela.h"
+#include "platform/core/SysUtils.h"
+#include "platform/data/DB.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/DBCtrls.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/ModalDriver.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/cxGrid.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace host {
+
+namespace {
+
+// The library's way into an item's sub-windows until the item window's buttons open them.
+using ExItemPedidoExpedicaoFn = void(double, const char*);
+
+// The boxed item of order 1001: 10 units of product 2001.
+constexpr double kItem = 2;
+
+void Digita(rtl::TCustomForm& janela, const std::string& nome, const std::string& texto) {
+    auto* c = dynamic_cast<rtl::TDBBinding*>(janela.FindComponent(nome));
+    if (c == nullptr || c->Field() == nullptr)
+        throw rtl::Exception("A janela não tem o campo de " + nome + ".");
+    c->Field()->SetAsString(texto);
+}
+
+std::string UmaLinha(std::string texto) {
+    for (char& c : texto)
+        if (c == '\r' || c == '\n') c = ' ';
+    return texto;
+}
+
+class ConduzCriterios : public rtl::ModalDriver, public rtl::DialogResponder {
+public:
+    ConduzCriterios(Transcricao& t, ExItemPedidoExpedicaoFn* exItem, server::Session& sessao)
+        : t_(t), exItem_(exItem), sessao_(sessao) {
+        modalAnterior_ = rtl::InstallModalDriver(this);
+        dialogoAnterior_ = rtl::InstallDialogResponder(this);
+    }
+    ~ConduzCriterios() override {
+        rtl::InstallModalDriver(modalAnterior_);
+        rtl::InstallDialogResponder(dialogoAnterior_);
+    }
+    ConduzCriterios(const ConduzCriterios&) = delete;
+    ConduzCriterios& operator=(const ConduzCriterios&) = delete;
+
+    void Run(rtl::TCustomForm& janela) override {
+        const std::string nome = janela.Name();
+        if (nome == "F_DigitacaoPedido") return Lista(janela);
+        if (nome == "F_DigitacaoPedidoDetalhe") return Pedido(janela);
+        t_.Linha("janela: " + nome + " \"" + janela.Caption() + "\"");
+        if (nome == "F_DigitacaoPedidoDetalheProdutoCriterioExpedicao") return Criterio(janela);
+        if (nome == "F_DigitacaoPedidoDetalheProdutoExportacao") return Exportacao(janela);
+        if (nome == "F_DigitacaoPedidoDetalheReservaPallet") return Pallets(janela);
+        if (modalAnterior_ != nullptr) modalAnterior_->Run(janela);
+    }
+
+    rtl::DialogAnswer Answer(const rtl::DialogRequest& pedido) override {
+        if (pedido.Text == "Deseja incluir os Pallet's selecionados na reserva?") {
+            t_.Linha("pergunta: " + pedido.Text + " -> Sim");
+            return {rtl::mrYes, {}};
+        }
+        const bool pergunta = pedido.Buttons.Contains(rtl::mbYes) && pedido.Buttons.Contains(rtl::mbNo);
+        t_.Linha((pergunta ? "pergunta: " : "mensagem: ") + UmaLinha(pedido.Text) +
+                 (pergunta ? " -> Não" : ""));
+        if (!pergunta) ++mensagens;
+        return {pergunta ? rtl::mrNo : rtl::mrOk, {}};
+    }
+
+    int mensagens = 0;
+    int janelas = 0;
+
+private:
+    void Lista(rtl::TCustomForm& janela) {
+        Peca<rtl::TComboBox>(janela, "ComboPeriodo").SetItemIndex(4);
+        Peca<rtl::TSpeedButton>(janela, "B_Localiza").Click();
+        auto& pedidos = Peca<rtl::TcxCustomGridTableView>(janela, "view_Pedido");
+        rtl::TDataSet* d = pedidos.DataController().DataSource()->DataSet();
+        if (!d->Locate("NUMERO_PEDIDO", 1001)) throw rtl::Exception("O pedido 1001 não está na lista.");
+        t_.Linha("lista: Este Mês; pedido 1001; Altera");
+        Peca<rtl::TSpeedButton>(janela, "B_Altera").Click();
+        janela.SetModalResult(rtl::mrOk);
+    }
+
+    void Pedido(rtl::TCustomForm& janela) {
+        t_.Linha("pedido " + TextoDoCampo(janela, "DBTextNumeroPedido") +
+                 " aberto; item 2 (produto 2001, 10 "
+                 "unidades)");
+        for (const char* acao : {"criterio", "exportacao", "pallet"}) {
+            t_.Linha(std::string("item: ") + (std::string(acao) == "criterio" ? "Critério Expedição, Adiciona"
+                                              : std::string(acao) == "exportacao"
+                                                  ? "Exportação, Incluir nota"
+                                                  : "Reservas, Reservar Pallet"));
+            Tenta(t_, [&] { exItem_(kItem, acao); });
+        }
+        Peca<rtl::TSpeedButton>(janela, "B_Sair").Click();
+        if (janela.Visible() && janela.ModalResult() == rtl::mrNone) janela.SetModalResult(rtl::mrCancel);
+    }
+
+    void Criterio(rtl::TCustomForm& janela) {
+        ++janelas;
+        t_.Linha("critério por Data de Produção de " + TextoDoCampo(janela, "AdrockDBDateTimeEdit1") + " a " +
+                 TextoDoCampo(janela, "AdrockDBDateTimeEdit2") + "; digita: Quantidade 11; Grava");
+        Digita(janela, "DBEdit4", "11");
+        try {
+            Peca<rtl::TSpeedButton>(janela, "B_Grava").Click();
+        } catch (const rtl::EAbort&) {
+            t_.Linha("gravação recusada; digita: Quantidade 6; Grava");
+        }
+        Digita(janela, "DBEdit4", "6");
+        Peca<rtl::TSpeedButton>(janela, "B_Grava").Click();
+        t_.Linha("critério gravado");
+    }
+
+    void Exportacao(rtl::TCustomForm& janela) {
+        ++janelas;
+        Digita(janela, "DBEditnota", "9001");
+        auto& nota = Peca<rtl::TDBEdit>(janela, "DBEditnota");
+        rtl::Fire(nota.OnExit, &nota);
+        t_.Linha("digita: Chave Nota de Entrada 9001 -> nota " + TextoDoCampo(janela, "DBTextNota") +
+                 ", série " + TextoDoCampo(janela, "DBTextSerie") + ", fornecedor " +
+                 TextoDoCampo(janela, "DBTextFornecedor"));
+        Digita(janela, "DBEditRE", "24/1234567-001");
+        Digita(janela, "DBEditqtd", "40");
+        t_.Linha("digita: Número R.E. 24/1234567-001, Quantidade Exportada 40; Grava");
+        Peca<rtl::TSpeedButton>(janela, "B_Grava").Click();
+        t_.Linha("nota de entrada gravada");
+    }
+
+    void Pallets(rtl::TCustomForm& janela) {
+        ++janelas;
+        auto& grade = Peca<rtl::TcxCustomGridTableView>(janela, "cxGridSelecaoDBTV");
+        const auto tabela = grade.ExportTable();
+        for (std::size_t i = 1; i < tabela.size(); ++i) {
+            const auto& l = tabela[i];
+            t_.Linha("pallet " + l.at(1) + ", " + l.at(2) + ", " + l.at(3) + ", disponível " + l.at(6));
+        }
+        t_.Linha("Selecionar Todos; Reservar");
+        Peca<rtl::TSpeedButton>(janela, "b_SelecionarTodos").Click();
+        Peca<rtl::TSpeedButton>(janela, "B_Grava").Click();
+        if (janela.ModalResult() == rtl::mrNone) janela.SetModalResult(rtl::mrCancel);
+    }
+
+    Transcricao& t_;
+    ExItemPedidoExpedicaoFn* exItem_;
+    server::Session& sessao_;
+    rtl::ModalDriver* modalAnterior_ = nullptr;
+    rtl::DialogResponder* dialogoAnterior_ = nullptr;
+};
+
+// The stock and the entry invoice the step reads, also in a demo database made before them (the
+// chamber marks them).
+void GaranteDadosCriterios(Demonstracao& d) {
+    d.sessao->execute("COMMIT");
+    // A later run starts the item over: what an earlier run wrote for it would refuse the criterion.
+    for (const char* t : {"MORVA_VEN.CRITERIO_EXPEDICAO", "MORVA_VEN.ITEM_PEDIDO_EXPORTACAO",
+                          "MORVA_VEN.ITEM_RESERVA_PALLET", "MORVA_VEN.ITEM_RESERVA_CAIXA"})
+        d.sessao->execute(std::string("DELETE FROM ") + t + " WHERE SEQUENCIAL_ITEM_PEDIDO = 2");
+    d.sessao->execute("COMMIT");
+    const auto r = d.sessao->execute("SELECT COUNT(*) FROM MORVA_MAT.CAMARA WHERE ID_CAMARA = 10");
+    if (!r.result.rows.empty() && r.result.rows[0][0].asInteger() > 0) return;
+    std::ifstream in(PastaDemo() / "demo_pedido_criterios.sql", std::ios::binary);
+    if (!in) throw rtl::Exception("Não foi possível ler os dados de demonstração dos critérios de itens.");
+    std::stringstream s;
+    s << in.rdbuf();
+    d.banco->runScript(s.str());
+    d.sessao->execute("COMMIT");
+    d.t.Linha(
+        "dados de demonstração: câmara 10 com os pallets 512, 1200 e 7 do produto 2001, nota de entrada "
+        "9001 para exportação");
+}
+
+void MostraGravados(Demonstracao& d) {
+    auto linhas = [&](const std::string& sql) { return d.sessao->execute(sql).result.rows; };
+    for (const auto& l :
+         linhas("SELECT CRITERIO, TO_CHAR(DATA_INICIAL, 'DD/MM/YYYY'), TO_CHAR(QUANTIDADE) FROM "
+                "MORVA_VEN.CRITERIO_EXPEDICAO WHERE SEQUENCIAL_ITEM_PEDIDO = 2 ORDER BY "
+                "ID_CRITERIO_EXPEDICAO"))
+        d.t.Linha("no banco: critério " + l[0].asText() + " desde " + l[1].asText() + ", " + l[2].asText() +
+                  " unidades");
+    for (const auto& l :
+         linhas("SELECT TO_CHAR(SEQUENCIAL_NOTA_ENTRADA), NUMERO_RE, TO_CHAR(QUANTIDADE_EXPORTADA) FROM "
+                "MORVA_VEN.ITEM_PEDIDO_EXPORTACAO WHERE SEQUENCIAL_ITEM_PEDIDO = 2 ORDER BY "
+                "ID_ITEM_PEDIDO_EXPORTACAO"))
+        d.t.Linha("no banco: exportação da nota " + l[0].asText() + ", R.E. " + l[1].asText() + ", " +
+                  l[2].asText());
+    for (const auto& l :
+         linhas("SELECT TO_CHAR(ID_PALLET), TO_CHAR(QUANTIDADE_RESERVADA), USUARIO_RESERVA FROM "
+                "MORVA_VEN.ITEM_RESERVA_PALLET WHERE SEQUENCIAL_ITEM_PEDIDO = 2 ORDER BY "
+                "ID_ITEM_RESERVA_PALLET"))
+        d.t.Linha("no banco: pallet " + l[0].asText() + " reservado, " + l[1].asText() + " unidades, por " +
+                  l[2].asText());
+}
+
+} // namespace
+
+void DemoPedidoCriterios(Demonstracao& d) {
+    d.t.Linha("critérios de expedição, exportação e reserva de pallets de um item do pedido 1001");
+    GaranteDadosCriterios(d);
+    auto* exDigitacao = d.kortavo->Simbolo<ExDigitacaoPedidoFn>("Ex_F_DigitacaoPedido");
+    auto* exItem = d.kortavo->Simbolo<ExItemPedidoExpedicaoFn>("Ex_F_ItemPedidoExpedicao");
+    {
+        ConduzCriterios conduz(d.t, exItem, *d.sessao);
+        Tenta(d.t, [&] { exDigitacao(nullptr, 1); });
+        if (conduz.janelas != 3) d.t.Falha("as janelas de critério, exportação e pallets não abriram todas");
+        if (conduz.mensagens != 1)
+            d.t.Falha("o critério acima da quantidade do item não foi recusado uma vez");
+    }
+    d.sessao->execute("COMMIT");
+    MostraGravados(d);
+}
+
+} // namespace host
