@@ -82,6 +82,9 @@ void DemoMelvantaImpressao(Demonstracao& d);
 // A stored demo order opened in the order header window, a refused and a good save, a new order
 // started and left (host/DemoPedidoDetalhe.cpp).
 void DemoPedidoDetalhe(Demonstracao& d);
+// A price release from the order header window's release list and a credit-limit request from
+// its credit button (host/DemoLiberacaoPreco.cpp).
+void DemoLiberacaoPreco(Demonstracao& d);
 
 // A new order's header typed up to the start of item entry (host/DemoPedidoCabecalho.cpp).
 void DemoPedidoCabecalho(Demonstracao& d);

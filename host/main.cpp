@@ -344,6 +344,7 @@ int Executa(const Opcoes& o) {
         DemoRegistro(d);
         DigitacaoDePedido(d);
         DemoPedidoDetalhe(d);
+        DemoLiberacaoPreco(d);
         ExportacoesDeImpressao(d, aplicacao);
         DemoLotesDocumento(d);
         ErroNaJanelaDeErro(d);
