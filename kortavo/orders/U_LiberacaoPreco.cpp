@@ -261,21 +261,7 @@ void TF_LiberacaoPreco::MainTableBeforePost(rtl::TDataSet* DataSet) {
     if (F(d, "Preço Liberado").IsNull())
         pedido::Recusa(rtl::mtError, "Não foi informado o Preço Liberado. Por favor, verifique!",
                        DoDetalhe(&TF_LiberacaoPrecoDetalhe::DBEdit4));
-    F(d, "LIBERADO_PRECO_FORA_ALCADA").SetAsFloat(0);
-    if (N(F(d, "Preço Anterior").Value()) > N(F(d, "Preço Liberado").Value())) {
-        if (FaixasNoPost()) return;
-    }
-    // 7: the table, within the listed company when tables belong to one.
-    std::string sql = "SELECT /*PRG#295*/ SEQUENCIAL_TABELA_PRECO, DESCRICAO, TIPO_PRECO FROM MORVA_VEN.TABELA_PRECO\n"
-                      " WHERE TO_CHAR(NUMERO_TABELA) = :NUMERO_TABELA";
-    pedido::Binds binds{{"NUMERO_TABELA", rtl::Variant(F(d, "Número Tabela").AsString())}};
-    if (TabelaDescentralizada()) {
-        sql += " AND CODIGO_EMPRESA = :CODIGO_EMPRESA";
-        binds.emplace_back("CODIGO_EMPRESA", F(d, "CODIGO_EMPRESA").Value());
-    }
-    if (pedido::Valor(sql, binds).IsNullOrEmpty())
-        pedido::Recusa(rtl::mtError, "Tabela de Preço não existente ou não permitida para a empresa selecionada! ");
-    // 8: the table price, for a new release or a changed product or table.
+    // 8, taken first: the bands judge the table price the release will store.
     const bool variacao = N(F(d, "VARIACAO_UNIDADE_VENDIDA").Value()) == 1;
     const bool mudou = d.State() == rtl::dsInsert ||
                        (d.State() == rtl::dsEdit &&
@@ -291,6 +277,20 @@ void TF_LiberacaoPreco::MainTableBeforePost(rtl::TDataSet* DataSet) {
             F(d, "PRECO_CUSTO_ANTERIOR").SetAsFloat(preco->PRECO_CUSTO);
         }
     }
+    F(d, "LIBERADO_PRECO_FORA_ALCADA").SetAsFloat(0);
+    if (N(F(d, "Preço Anterior").Value()) > N(F(d, "Preço Liberado").Value())) {
+        if (FaixasNoPost()) return;
+    }
+    // 7: the table, within the listed company when tables belong to one.
+    std::string sql = "SELECT /*PRG#295*/ SEQUENCIAL_TABELA_PRECO, DESCRICAO, TIPO_PRECO FROM MORVA_VEN.TABELA_PRECO\n"
+                      " WHERE TO_CHAR(NUMERO_TABELA) = :NUMERO_TABELA";
+    pedido::Binds binds{{"NUMERO_TABELA", rtl::Variant(F(d, "Número Tabela").AsString())}};
+    if (TabelaDescentralizada()) {
+        sql += " AND CODIGO_EMPRESA = :CODIGO_EMPRESA";
+        binds.emplace_back("CODIGO_EMPRESA", F(d, "CODIGO_EMPRESA").Value());
+    }
+    if (pedido::Valor(sql, binds).IsNullOrEmpty())
+        pedido::Recusa(rtl::mtError, "Tabela de Preço não existente ou não permitida para a empresa selecionada! ");
     // 9 and 10: a unit-priced table takes no condition; any other must admit the release's.
     const bool unitaria =
         pedido::Valor("SELECT /*PRG#295*/ 1 FROM MORVA_VEN.TABELA_PRECO WHERE SEQUENCIAL_TABELA_PRECO = :TABELA"

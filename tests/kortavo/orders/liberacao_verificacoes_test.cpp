@@ -23,7 +23,7 @@ struct CasoFaixa {
     const char* mensagem; // "" when no message is shown
     bool recusa;
     double foraAlcada;
-    bool passos7a11; // the table price was taken again by step 8
+    bool passos7a11; // the table, condition and quantity steps ran (the unit table dropped the condition)
 };
 
 std::ostream& operator<<(std::ostream& o, const CasoFaixa& c) {
@@ -67,6 +67,9 @@ protected:
         Lista();
         lista->MainTable->Insert();
     }
+    void TabelaA120() {
+        Exec("UPDATE MORVA_VEN.ITEM_PRECO SET PRECO = 120 WHERE SEQUENCIAL_TABELA_PRECO = 1 AND SEQUENCIAL_PRODUTO = 1");
+    }
     bool Posta() {
         return Recusa([this] { lista->MainTable->Post(); });
     }
@@ -80,6 +83,7 @@ TEST_P(LiberacaoFaixasTest, BandsDecideTheSave) {
     for (const FaixaCaso& f : c.faixas)
         Faixa(id++, f.minimo, f.maximo, f.tipo);
     Direito(c.direito);
+    TabelaA120();
     Novo();
     Preenche(120, 100);
     F("Usuário Liberação").SetAsString("OUTRO");
@@ -98,14 +102,28 @@ TEST_P(LiberacaoFaixasTest, BandsDecideTheSave) {
     EXPECT_EQ(lista->MainTable->State(), rtl::dsBrowse);
     EXPECT_EQ(D("LIBERADO_PRECO_FORA_ALCADA"), c.foraAlcada);
     EXPECT_EQ(S("Usuário Liberação"), "GERENTE");
-    // Steps 7 to 11 take the table price again; an admitted release keeps what was typed.
-    EXPECT_EQ(D("Preço Anterior"), c.passos7a11 ? 59.9 : 120);
+    EXPECT_EQ(D("Preço Anterior"), 120);
+    EXPECT_EQ(F("SEQUENCIAL_CONDICAO_PAGAMENTO").IsNull(), c.passos7a11);
     lista->MainTable->ApplyUpdates();
     EXPECT_EQ(Contagem(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, LiberacaoFaixasTest, ::testing::ValuesIn(kCasosFaixa),
                          [](const auto& info) { return std::string(info.param.nome); });
+
+// The band is judged on the table price the release stores, not on what the row held before.
+TEST_F(LiberacaoVerificacoesTest, TheBandJudgesTheTablePriceThatIsStored) {
+    Faixa(1, 0, 10);
+    Direito(false);
+    Novo();
+    Preenche(120, 100);
+    // Table price 59.90 is below the released price: no discount, no band, nothing refused.
+    EXPECT_FALSE(Posta());
+    EXPECT_EQ(D("Preço Anterior"), 59.9);
+    EXPECT_EQ(D("LIBERADO_PRECO_FORA_ALCADA"), 0);
+    lista->MainTable->ApplyUpdates();
+    EXPECT_EQ(Valor("SELECT PRECO_ANTERIOR FROM MORVA_VEN.LIBERACAO_PRECO").asReal(), 59.9);
+}
 
 TEST_F(LiberacaoVerificacoesTest, WithoutDiscountNoBandIsReadAndTheUserStays) {
     Direito(false);
@@ -122,6 +140,7 @@ TEST_F(LiberacaoVerificacoesTest, WithoutDiscountNoBandIsReadAndTheUserStays) {
 TEST_F(LiberacaoVerificacoesTest, OutsideTheBandsTheConditionMustFitTheTable) {
     Faixa(1, 0, 10);
     Exec("UPDATE MORVA_VEN.TABELA_PRECO SET TIPO_PRECO = 'CA' WHERE SEQUENCIAL_TABELA_PRECO = 1");
+    TabelaA120();
     Novo();
     Preenche(120, 100);
     dialogs.Expect("Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !");
@@ -129,12 +148,10 @@ TEST_F(LiberacaoVerificacoesTest, OutsideTheBandsTheConditionMustFitTheTable) {
     EXPECT_EQ(lista->MainTable->State(), rtl::dsInsert);
     EXPECT_EQ(D("Preço Liberado"), 100);
     EXPECT_EQ(Contagem(), 0);
-    // Step 8 had taken the table price before the refusal, and it stays: with the condition on the
-    // table the release now saves without any discount.
-    EXPECT_EQ(D("Preço Anterior"), 59.9);
+    // With the condition on the table the same release is saved, outside the bands.
     Exec("INSERT INTO MORVA_VEN.TABELA_PRECO_CONDICAO (SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_CONDICAO_PAGAMENTO) VALUES (1, 1)");
     EXPECT_FALSE(Posta());
-    EXPECT_EQ(D("LIBERADO_PRECO_FORA_ALCADA"), 0);
+    EXPECT_EQ(D("LIBERADO_PRECO_FORA_ALCADA"), 1);
     EXPECT_EQ(D("SEQUENCIAL_CONDICAO_PAGAMENTO"), 1);
 }
 
