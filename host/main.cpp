@@ -346,6 +346,7 @@ int Executa(const Opcoes& o) {
         DemoPedidoDetalhe(d);
         DemoPedidoCabecalho(d);
         DemoPedidoCriterios(d);
+        DemoLiberacaoPreco(d);
         ExportacoesDeImpressao(d, aplicacao);
         DemoLotesDocumento(d);
         ErroNaJanelaDeErro(d);

@@ -6,6 +6,9 @@
 #include "kortavo/framework/Montagem.h"
 #include "kortavo/framework/U_MORVA.h"
 #include "kortavo/orders/U_DigitacaoPedido.h"
+#include "kortavo/orders/U_LiberacaoPreco.h"
+#include "kortavo/orders/U_Solicita_Alteracao_Limite_Credito.h"
+#include "platform/vcl/Application.h"
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
 
@@ -398,6 +401,9 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(rtl::TComponent* owner) : T
         Botao(this, gbSituacaoCliente, "btnAtualizaLimiteCredito", "Atualizar Situação do Cliente");
     btnAtualizaLimiteCredito->OnClick = [this](rtl::TObject* s) { btnAtualizaLimiteCreditoClick(s); };
     B_SolicitaCredito = Botao(this, gbSituacaoCliente, "B_SolicitaCredito", "Solicitar Crédito");
+    B_SolicitaCredito->OnClick = [this](rtl::TObject*) {
+        SolicitaLimiteCreditoPedido(rtl::FindApplication(this), Num(Pedido(), "CODIGO_CLIENTE"));
+    };
     pnlLogoAnaliseCredito = Cria<rtl::TPanel>(this, "pnlLogoAnaliseCredito", gbSituacaoCliente);
     imgLogoAnaliseCredito = Cria<rtl::TDBImage>(this, "imgLogoAnaliseCredito", pnlLogoAnaliseCredito);
     imgLogoAnaliseCredito->SetDataSource(DsLogoAnaliseCredito.get());
@@ -477,7 +483,7 @@ void TF_DigitacaoPedidoDetalhe::FormCreate(rtl::TObject* Sender) {
     promocional_ate = 0;
     especial_ate = 0;
     financeiro_ate = 0;
-    // The price-release list comes with the price releases; F_LiberacaoPreco stays nil until then.
+    F_LiberacaoPreco = rtl::New<TF_LiberacaoPreco>(this);
 }
 
 void TF_DigitacaoPedidoDetalhe::FormShow(rtl::TObject* Sender) {
@@ -922,7 +928,7 @@ void TF_DigitacaoPedidoDetalhe::FormClose(rtl::TObject* Sender, rtl::TCloseActio
 }
 
 void TF_DigitacaoPedidoDetalhe::FormDestroy(rtl::TObject*) {
-    F_LiberacaoPreco = nullptr;
+    rtl::FreeAndNil(F_LiberacaoPreco);
 }
 
 void TF_DigitacaoPedidoDetalhe::PageControl1Change(rtl::TObject*) {
