@@ -6,6 +6,7 @@
 #include "kortavo/loading/U_Adiciona_Pedido_Romaneio.h"
 #include "kortavo/orders/U_DigitacaoPedido.h"
 #include "platform/core/SysUtils.h"
+#include "platform/data/DBTables.h"
 #include "platform/vcl/Application.h"
 
 #include <map>
@@ -40,6 +41,11 @@ std::string Parametro(const char* coluna) {
 
 } // namespace
 
+void EncerraLeitura() {
+    rtl::TDatabase* db = rtl::Session().FindDatabase("Data_Base");
+    if (db != nullptr && db->Connected() && !db->InTransaction()) db->Commit();
+}
+
 void RegistraClasseJanela(const std::string& classe, TCriaJanela cria) {
     Classes()[classe] = std::move(cria);
 }
@@ -59,6 +65,7 @@ std::string ClasseJanelaRomaneio() {
 }
 
 void GeraRomaneio(const std::string& classe, const std::vector<double>& pedidos) {
+    if (F_DigitacaoPedido == nullptr) throw rtl::Exception("A lista de pedidos não está aberta.");
     LimpaClausulaIn(chave_clausula::kPedidosLista);
     for (const double p : pedidos)
         InsereClausulaIn(chave_clausula::kPedidosLista, p);

@@ -27,3 +27,12 @@ std::string ClasseJanelaRomaneio();
 void GeraRomaneio(const std::string& classe, const std::vector<double>& pedidos);
 
 } // namespace kortavo
+
+namespace kortavo {
+
+// Ends the reading the session "Data_Base" keeps open outside an explicit transaction (statements
+// there are committed as they run), so that a sequence value taken on the server's own connection
+// does not leave this session reading an older state it can no longer write on.
+void EncerraLeitura();
+
+} // namespace kortavo

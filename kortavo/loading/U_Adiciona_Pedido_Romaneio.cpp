@@ -5,6 +5,7 @@
 #include "kortavo/framework/C_PesquisaGlobal5.h"
 #include "kortavo/framework/Montagem.h"
 #include "kortavo/framework/U_MORVA.h"
+#include "kortavo/loading/JanelasRomaneio.h"
 #include "kortavo/loading/RomaneioSQL.h"
 #include "kortavo/loading/U_DigitacaoPedidoSelecionaRomaneio.h"
 #include "kortavo/loading/U_ExpedicaoNovoConsultaClienteSefaz.h"
@@ -641,7 +642,9 @@ bool TF_AdicionaPedidoRomaneio::CriaRomaneio() {
         novo = rtl::MessageDlg("Deseja gerar um novo romaneio? ", rtl::mtConfirmation, rtl::mbYesNo) ==
                rtl::mrYes;
     if (novo) {
-        const double chave = ProximoSequencial("Morva_Ven.SQ_Romaneio");
+        const double chave =
+            chaveReservada_ > 0 ? chaveReservada_ : ProximoSequencial("Morva_Ven.SQ_Romaneio");
+        chaveReservada_ = 0;
         const double pedido = Q_Pedidos->FieldByName("SEQUENCIAL_PEDIDO")->AsFloat();
         Executa("Insert " + regras_.Tag +
                     " Into Morva_Ven.Romaneio\n"
@@ -830,8 +833,17 @@ void TF_AdicionaPedidoRomaneio::CliqueTitulo(rtl::TColumn* Column) {
 
 // ---- add ---------------------------------------------------------------------------------------
 
+void TF_AdicionaPedidoRomaneio::ReservaChave() {
+    chaveReservada_ = 0;
+    if (RomaneioAberto()) return;
+    EncerraLeitura();
+    chaveReservada_ = ProximoSequencial("Morva_Ven.SQ_Romaneio");
+    EncerraLeitura();
+}
+
 void TF_AdicionaPedidoRomaneio::b_AdicionaClick(rtl::TObject*) {
     try {
+        ReservaChave();
         EmTransacao([this] {
             clausula_in.clear();
             count = 0;
@@ -845,6 +857,7 @@ void TF_AdicionaPedidoRomaneio::b_AdicionaClick(rtl::TObject*) {
 
 void TF_AdicionaPedidoRomaneio::b_Adiciona_TodosClick(rtl::TObject*) {
     try {
+        ReservaChave();
         EmTransacao([this] {
             if (regras_.OrdemCarregamento && Numero(Q_Pedidos->FieldByName("QTDE_MARCHANT")->Value()) > 1)
                 Erro(kMarchantErro);
@@ -1069,7 +1082,8 @@ void TF_AdicionaPedidoRomaneio::RemoveTodos() {
     EmTransacao([this] {
         clausula_in.clear();
         const double romaneio = rtl::StrToFloat(sequencial_romaneio);
-        // An order with shipped batches stays on the list.
+        // An order with shipped batches stays on the list, as the batches stand now.
+        AbreRomaneio(romaneio);
         Q_Pedido_Romaneio->DisableControls();
         DBGrid2->SelectedRows().Clear();
         for (Q_Pedido_Romaneio->First(); !Q_Pedido_Romaneio->Eof(); Q_Pedido_Romaneio->Next())

@@ -156,6 +156,10 @@ private:
     bool FIsRegiao = false;
     bool FIsEquipe = false;
     std::map<std::string, rtl::Variant> parametros_;
+    // The key of a list this operation may create, taken before its transaction starts: the
+    // sequence runs on a connection of its own, which an open transaction of this one would block.
+    double chaveReservada_ = 0;
+    void ReservaChave();
 };
 
 class TF_AdicionaPedidoRomaneioCarregamento : public TF_AdicionaPedidoRomaneio {

@@ -3,6 +3,7 @@
 
 #include "kortavo/framework/Montagem.h"
 #include "kortavo/framework/U_MORVA.h"
+#include "kortavo/loading/JanelasRomaneio.h"
 #include "kortavo/loading/U_ExpedicaoLogin.h"
 #include "kortavo/loading/U_SEFAZ.h"
 #include "platform/core/DateUtils.h"
@@ -14,6 +15,8 @@
 #include <cstdio>
 #include <exception>
 #include <functional>
+#include <set>
+#include <vector>
 
 namespace kortavo {
 
@@ -152,7 +155,9 @@ void TF_ExpedicaoNovoConsultaClienteSefaz::gravaOcorrenciaCliente(const std::str
                                                                   const std::string& tipo,
                                                                   const std::string& resposta,
                                                                   double cliente) {
+    EncerraLeitura();
     const double sequencial = ProximoSequencial("MORVA_FIN.SQ_OCORRENCIA_CLIENTE");
+    EncerraLeitura();
     Executa(
         "INSERT /*PRG #9001*/ INTO MORVA_FIN.OCORRENCIA_CLIENTE\n"
         "(SEQUENCIAL_OCORRENCIA_CLIENTE, CODIGO_CLIENTE, DATA, TIPO_CONSULTA, TIPO_OCORRENCIA, HISTORICO,\n"
@@ -176,7 +181,9 @@ void TF_ExpedicaoNovoConsultaClienteSefaz::gravaOcorrenciaCliente(const std::str
 }
 
 void TF_ExpedicaoNovoConsultaClienteSefaz::gravaBloqueioCliente(double cliente) {
+    EncerraLeitura();
     const double id = ProximoSequencial("MORVA_FIN.SQ_HISTORICO_BLOQUEIO_CLIENTE");
+    EncerraLeitura();
     Executa("INSERT /*PRG #9001*/ INTO MORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE\n"
             "(ID_HISTORICO_BLOQUEIO, DATA, MOTIVO, TIPO, CODIGO_CLIENTE, USUARIO, TIPO_MOTIVO)\n"
             "VALUES (:ID, SYSDATE, 'NEGATIVADO - INATIVO NA SEFAZ', 'B', :CODIGO_CLIENTE, USER, 7)",
@@ -244,30 +251,43 @@ void TF_ExpedicaoNovoConsultaClienteSefaz::consultaClientesRomaneio(double roman
         sMsg += sMsg.empty() ? codigo : "\r" + codigo;
     };
 
-    for (; !q.Eof(); q.Next()) {
+    // The orders are read first: the writes below end the session's reading of the selection.
+    struct Linha {
+        double pedido, cliente, empresa;
+        std::string codigo, cgc, uf, fantasia, tipoPessoa;
+    };
+    std::vector<Linha> linhas;
+    for (; !q.Eof(); q.Next())
+        linhas.push_back(
+            {q.FieldByName("SEQUENCIAL_PEDIDO")->AsFloat(), q.FieldByName("CODIGO_CLIENTE")->AsFloat(),
+             q.FieldByName("CODIGO_EMPRESA")->AsFloat(), q.FieldByName("CODIGO_CLIENTE")->AsString(),
+             q.FieldByName("CGC")->AsString(), q.FieldByName("UF")->AsString(),
+             q.FieldByName("NOME_FANTASIA")->AsString(), q.FieldByName("TIPO_PESSOA")->AsString()});
+    q.Close();
+    std::set<double> bloqueadosAgora;
+    for (const Linha& l : linhas) {
         barraProgressoConsulta->StepBy(1);
-        const double pedido = q.FieldByName("SEQUENCIAL_PEDIDO")->AsFloat();
-        const double cliente = q.FieldByName("CODIGO_CLIENTE")->AsFloat();
-        const std::string codigo = q.FieldByName("CODIGO_CLIENTE")->AsString();
-        const std::string cgc = q.FieldByName("CGC")->AsString();
-        const std::string prefixo = "|" + Inteiro8(pedido) + "|" + Inteiro8(cliente) + "-" +
-                                    q.FieldByName("NOME_FANTASIA")->AsString() + "|";
+        const double pedido = l.pedido;
+        const double cliente = l.cliente;
+        const std::string& codigo = l.codigo;
+        const std::string& cgc = l.cgc;
+        const std::string prefixo = "|" + Inteiro8(pedido) + "|" + Inteiro8(cliente) + "-" + l.fantasia + "|";
 
-        // A failure to read the history ends the check (the error window reports it).
-        if (tipoUltimoBloqueioCliente(cliente) == "B") {
+        // A failure to read the history ends the check (the error window reports it). A block this
+        // check wrote itself does not stop the customer's other orders from being consulted.
+        if (bloqueadosAgora.count(cliente) == 0 && tipoUltimoBloqueioCliente(cliente) == "B") {
             adicionaLinhaResultado(prefixo + " NAO CONSULTADO  |     SIM    |", rtl::clRed);
             bloqueia(codigo);
             continue;
         }
-        if (q.FieldByName("TIPO_PESSOA")->AsString() != "J") {
+        if (l.tipoPessoa != "J") {
             gravaSituacaoSefazPedido("H", pedido);
             adicionaLinhaResultado(prefixo + " HABILITADO      |     NÃO    |", rtl::clGreen);
             continue;
         }
         std::string resposta;
         try {
-            const int resultado = _F_SEFAZ->ConsultaCNPJ(q.FieldByName("CODIGO_EMPRESA")->AsFloat(), cgc,
-                                                         q.FieldByName("UF")->AsString());
+            const int resultado = _F_SEFAZ->ConsultaCNPJ(l.empresa, cgc, l.uf);
             resposta = _F_SEFAZ->Cadastro().XML;
             switch (resultado) {
             case kCadastroHabilitado:
@@ -278,6 +298,7 @@ void TF_ExpedicaoNovoConsultaClienteSefaz::consultaClientesRomaneio(double roman
             case kCadastroNaoHabilitado:
                 gravaOcorrenciaCliente(cgc, kHistoricoConsulta, "Z", resposta, cliente);
                 gravaBloqueioCliente(cliente);
+                bloqueadosAgora.insert(cliente);
                 gravaSituacaoSefazPedido("B", pedido);
                 adicionaLinhaResultado(prefixo + " BLOQUEADO       |     SIM    |", rtl::clRed);
                 bloqueia(codigo);
