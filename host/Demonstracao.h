@@ -76,6 +76,8 @@ void ImprimeAvulsoComJanelaNova(Demonstracao& d, rtl::TApplication& aplicacao, c
 // A registry consultation of a demo customer through the library's lookup, against the host's
 // stand-in gateway or the one the settings name (host/DemoRegistro.cpp).
 void DemoRegistro(Demonstracao& d);
+// A closed demo order on a new load list, checked in the registry and sent (host/DemoRomaneio.cpp).
+void DemoRomaneio(Demonstracao& d);
 // The sales-parameters library's print base: the suppliers-per-state dialog and a PDF export
 // (host/DemoMelvantaImpressao.cpp).
 void DemoMelvantaImpressao(Demonstracao& d);

@@ -343,6 +343,7 @@ int Executa(const Opcoes& o) {
         DemoContratos(d);
         DemoRegistro(d);
         DigitacaoDePedido(d);
+        DemoRomaneio(d);
         DemoPedidoDetalhe(d);
         DemoPedidoCabecalho(d);
         DemoPedidoCriterios(d);

@@ -529,12 +529,14 @@ void TF_DigitacaoPedido::BuscaPermissaoUsuario() {
     Q_VerificaPermissao->Open();
 }
 
-bool TF_DigitacaoPedido::ValidaTipoFretePedidoRomaneio() {
-    return false;
+bool TF_DigitacaoPedido::ValidaTipoFretePedidoRomaneio(double) {
+    return true;
 }
 
-bool TF_DigitacaoPedido::validaClienteInadimplenteRomaneio() {
-    return false;
+bool TF_DigitacaoPedido::validaClienteInadimplenteRomaneio(double, double) {
+    usuarioInclusaoRomaneio = UsuarioBanco();
+    dataInclusaoRomaneio = DataServidor();
+    return true;
 }
 
 

@@ -114,9 +114,11 @@ public:
     std::string EqpVenda() const;
     std::string RegVenda() const;
     void BuscaPermissaoUsuario();
-    // Load-list checks and the reserved-number record: filled by the commands of the list.
-    virtual bool ValidaTipoFretePedidoRomaneio();
-    virtual bool validaClienteInadimplenteRomaneio();
+    // Load-list checks and the reserved-number record: filled by the commands of the list. Until
+    // then the checks answer as with their parameters off: every list and customer passes, and
+    // the inclusion is the database user's at the server time.
+    virtual bool ValidaTipoFretePedidoRomaneio(double pSequencialRomaneio);
+    virtual bool validaClienteInadimplenteRomaneio(double codigoCliente, double codigoEmpresa);
     virtual void geraRegistroNumeroReservado();
     // The taxpayer registry's letter for the customer: filled with the registry consultation.
     virtual std::string ConsultaSituacaoSintegra(double /*empresa*/, double /*cliente*/) { return ""; }
