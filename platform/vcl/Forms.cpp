@@ -245,16 +245,6 @@ void TCustomForm::SetActiveControl(TWinControl* control) {
     FocusControl(control);
 }
 
-namespace {
-// The exit handler running for the focus change under way (the window layer runs on one thread),
-// and whether that handler moved the focus itself.
-struct ExitInProgress {
-    TWinControl* control;
-    bool moved = false;
-};
-thread_local ExitInProgress* tExit = nullptr;
-} // namespace
-
 void TCustomForm::FocusControl(TWinControl* control) {
     if (control == this) control = nullptr;
     if (!Visible()) {
@@ -267,20 +257,29 @@ void TCustomForm::FocusControl(TWinControl* control) {
     // An exit handler that raises keeps the focus where it is. One that moves the focus itself
     // does not leave its control a second time (the change is under way), and its move stands.
     if (old != nullptr && old != control) {
-        if (tExit != nullptr && tExit->control == old) {
-            tExit->moved = true;
+        if (exiting_ == old) {
+            exitMoved_ = true;
         } else {
-            ExitInProgress running{old};
-            ExitInProgress* outer = tExit;
-            tExit = &running;
-            try {
+            TWinControl* const outer = exiting_;
+            const bool outerMoved = exitMoved_;
+            exiting_ = old;
+            exitMoved_ = false;
+            struct Restore {
+                TCustomForm& f;
+                TWinControl* control;
+                bool moved;
+                ~Restore() {
+                    f.exiting_ = control;
+                    f.exitMoved_ = moved;
+                }
+            };
+            bool moved = false;
+            {
+                Restore restore{*this, outer, outerMoved};
                 old->DoExit();
-            } catch (...) {
-                tExit = outer;
-                throw;
+                moved = exitMoved_;
             }
-            tExit = outer;
-            if (running.moved) return;
+            if (moved) return;
         }
     }
     activeControl_ = control;

@@ -117,6 +117,9 @@ private:
     bool closingModal_ = false;
     bool active_ = false;
     bool focusSettled_ = false;
+    // The control whose exit handler is running, and whether that handler moved the focus itself.
+    TWinControl* exiting_ = nullptr;
+    bool exitMoved_ = false;
 };
 
 class TForm : public TCustomForm {
