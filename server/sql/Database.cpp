@@ -426,50 +426,64 @@ std::vector<internal::CatalogColumn> DatabaseImpl::columns(const std::string& ma
 std::int64_t DatabaseImpl::nextval(sqlite3* caller, const std::string& nameIn) {
     std::string name = upperAscii(nameIn);
     std::lock_guard g(seqMu_);
-    bool own = sqlite3_txn_state(caller, "main") == SQLITE_TXN_WRITE;
-    std::unique_lock<std::recursive_mutex> auxLock(auxMu_, std::defer_lock);
-    sqlite3* db = caller;
-    if (!own) {
-        auxLock.lock();
-        db = aux_.db;
-        sqlite3_busy_timeout(aux_.db, lockTimeoutMs_.load());
-        aux_.exec("BEGIN IMMEDIATE");
-    }
-    try {
-        Stmt q(db, "SELECT NEXT_VALUE, INCREMENT_BY, MIN_VALUE, MAX_VALUE, CYCLE, START_VALUE FROM "
-                   "_MORVA_SEQUENCES WHERE NAME = ?1");
-        q.text(1, name);
-        if (!q.step(db)) throw OracleError(2289, "ORA-02289: sequence does not exist");
-        std::int64_t next = sqlite3_column_int64(q.s, 0);
-        std::int64_t inc = sqlite3_column_int64(q.s, 1);
-        bool hasMax = sqlite3_column_type(q.s, 3) != SQLITE_NULL,
-             hasMin = sqlite3_column_type(q.s, 2) != SQLITE_NULL;
-        std::int64_t maxv = sqlite3_column_int64(q.s, 3), minv = sqlite3_column_int64(q.s, 2);
-        bool cycle = sqlite3_column_int(q.s, 4) != 0;
-        auto mark = seqMarks_.find(name);
-        if (mark != seqMarks_.end())
-            next = inc > 0 ? std::max(next, mark->second) : std::min(next, mark->second);
-        if ((inc > 0 && hasMax && next > maxv) || (inc < 0 && hasMin && next < minv)) {
-            if (!cycle)
-                throw OracleError(8004, "ORA-08004: sequence " + name +
-                                            ".NEXTVAL exceeds MAXVALUE and cannot be instantiated");
-            next = inc > 0 ? (hasMin ? minv : 1) : maxv;
+    const int state = sqlite3_txn_state(caller, "main");
+    // A caller that has read inside its open transaction must not see the sequence written under
+    // its snapshot by another connection: its own next write would then be refused as busy. Its
+    // own connection takes the number instead; when that cannot write either, the separate
+    // connection still does.
+    if (state == SQLITE_TXN_WRITE) return bumpSequence(caller, name);
+    if (state == SQLITE_TXN_READ && sqlite3_get_autocommit(caller) == 0) {
+        try {
+            return bumpSequence(caller, name);
+        } catch (const OracleError& e) {
+            if (e.code() != 54) throw;
         }
-        std::int64_t after = 0;
-        if (__builtin_add_overflow(next, inc, &after))
-            throw OracleError(8004, "ORA-08004: sequence " + name +
-                                        ".NEXTVAL exceeds MAXVALUE and cannot be instantiated");
-        Stmt u(db, "UPDATE _MORVA_SEQUENCES SET NEXT_VALUE = ?2 WHERE NAME = ?1");
-        u.text(1, name);
-        sqlite3_bind_int64(u.s, 2, after);
-        u.step(db);
-        if (!own) aux_.exec("COMMIT");
-        seqMarks_[name] = after;
+    }
+    std::lock_guard auxLock(auxMu_);
+    sqlite3_busy_timeout(aux_.db, lockTimeoutMs_.load());
+    aux_.exec("BEGIN IMMEDIATE");
+    try {
+        const std::int64_t next = bumpSequence(aux_.db, name);
+        aux_.exec("COMMIT");
         return next;
     } catch (...) {
-        if (!own) sqlite3_exec(aux_.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(aux_.db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+}
+
+// Takes the sequence's next number on the given connection. The number is remembered, so one
+// given out by a transaction that is later undone is never given out again.
+std::int64_t DatabaseImpl::bumpSequence(sqlite3* db, const std::string& name) {
+    Stmt q(db, "SELECT NEXT_VALUE, INCREMENT_BY, MIN_VALUE, MAX_VALUE, CYCLE, START_VALUE FROM "
+               "_MORVA_SEQUENCES WHERE NAME = ?1");
+    q.text(1, name);
+    if (!q.step(db)) throw OracleError(2289, "ORA-02289: sequence does not exist");
+    std::int64_t next = sqlite3_column_int64(q.s, 0);
+    std::int64_t inc = sqlite3_column_int64(q.s, 1);
+    bool hasMax = sqlite3_column_type(q.s, 3) != SQLITE_NULL,
+         hasMin = sqlite3_column_type(q.s, 2) != SQLITE_NULL;
+    std::int64_t maxv = sqlite3_column_int64(q.s, 3), minv = sqlite3_column_int64(q.s, 2);
+    bool cycle = sqlite3_column_int(q.s, 4) != 0;
+    auto mark = seqMarks_.find(name);
+    if (mark != seqMarks_.end())
+        next = inc > 0 ? std::max(next, mark->second) : std::min(next, mark->second);
+    if ((inc > 0 && hasMax && next > maxv) || (inc < 0 && hasMin && next < minv)) {
+        if (!cycle)
+            throw OracleError(8004, "ORA-08004: sequence " + name +
+                                        ".NEXTVAL exceeds MAXVALUE and cannot be instantiated");
+        next = inc > 0 ? (hasMin ? minv : 1) : maxv;
+    }
+    std::int64_t after = 0;
+    if (__builtin_add_overflow(next, inc, &after))
+        throw OracleError(8004, "ORA-08004: sequence " + name +
+                                    ".NEXTVAL exceeds MAXVALUE and cannot be instantiated");
+    Stmt u(db, "UPDATE _MORVA_SEQUENCES SET NEXT_VALUE = ?2 WHERE NAME = ?1");
+    u.text(1, name);
+    sqlite3_bind_int64(u.s, 2, after);
+    u.step(db);
+    seqMarks_[name] = after;
+    return next;
 }
 
 std::optional<DatabaseImpl::Account> DatabaseImpl::checkUser(const std::string& user,

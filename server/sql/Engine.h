@@ -125,8 +125,9 @@ public:
     };
     std::map<std::string, TempTable> temporaryTables() const;
 
-    // Sequences: the next number, taken on the caller's connection when it holds the write lock,
-    // else committed at once on a connection of their own so it never waits for a transaction.
+    // Sequences: the next number, taken on the caller's connection when it holds the write lock or
+    // has read inside its transaction, else committed at once on a connection of their own so it
+    // never waits for a transaction.
     std::int64_t nextval(sqlite3* caller, const std::string& name);
 
     struct Account {
@@ -178,6 +179,7 @@ private:
     void addParamsColumn(const char* table);
     void storeHash(const char* table, const std::string& name, const std::string& password) const;
     static int iterationsOfColumn(sqlite3_stmt* s, int column);
+    std::int64_t bumpSequence(sqlite3* db, const std::string& name);
 
     std::mutex seqMu_;
     std::map<std::string, std::int64_t> seqMarks_;

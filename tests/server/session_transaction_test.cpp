@@ -188,6 +188,22 @@ TEST_F(SessionTransaction, WritersInTwoThreadsWaitForEachOtherAndLoseNothing) {
     EXPECT_EQ(scalar("select count(distinct n) from morva.t"), Value(100));
 }
 
+TEST_F(SessionTransaction, ASequenceValueTakenAfterAReadLeavesTheTransactionFreeToWrite) {
+    run("create sequence morva.sq_t");
+    session->commit();
+    // A savepoint (like a write to a session-private table) opens the transaction without a write.
+    run("savepoint antes");
+    EXPECT_EQ(count(*session), 0);
+    EXPECT_EQ(scalar("select morva.sq_t.nextval from dual"), Value(1));
+    run("insert into morva.t values (1)");
+    EXPECT_EQ(count(*other), 0);
+    session->rollback();
+    // The number is not given out again, although the transaction that took it was undone.
+    EXPECT_EQ(scalar("select morva.sq_t.nextval from dual"), Value(2));
+    session->commit();
+    EXPECT_EQ(other->execute("select morva.sq_t.nextval from dual").result.rows.at(0).at(0), Value(3));
+}
+
 TEST_F(SessionTransaction, DdlCommitsThePendingWork) {
     run("insert into morva.t values (1)");
     run("create table morva.u (n number)");

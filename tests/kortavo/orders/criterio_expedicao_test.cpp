@@ -227,6 +227,12 @@ TEST_F(CriterioExpedicaoTest, NewItemIsStoredBeforeItsFirstCriterion) {
         rtl::TQuery& i = *d.Q_Item_Pedido;
         chave = i.FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsFloat();
         i.FieldByName("SEQUENCIAL_PRODUTO")->SetAsFloat(2);
+        // The item's save checks read the product by its code.
+        i.FieldByName("CODIGO_PRODUTO")->SetAsString(
+            sessao->execute("SELECT CODIGO_PRODUTO FROM MORVA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = 2")
+                .result.rows.at(0)
+                .at(0)
+                .asText());
         i.FieldByName("QUANTIDADE")->SetAsFloat(3);
         i.FieldByName("VALOR_UNITARIO")->SetAsFloat(18.5);
         i.FieldByName("EXPEDIDO_ITEM")->SetAsFloat(0);

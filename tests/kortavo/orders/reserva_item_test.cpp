@@ -203,6 +203,12 @@ TEST_F(ReservaItemTest, NewItemIsSavedBeforeItsFirstReservationAndDeletedWithIt)
         rtl::TQuery& q = *d.Q_Item_Pedido;
         chave = q.FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsFloat();
         q.FieldByName("SEQUENCIAL_PRODUTO")->SetAsFloat(2);
+        // The item's save checks read the product by its code.
+        q.FieldByName("CODIGO_PRODUTO")->SetAsString(
+            sessao->execute("SELECT CODIGO_PRODUTO FROM MORVA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = 2")
+                .result.rows.at(0)
+                .at(0)
+                .asText());
         q.FieldByName("QUANTIDADE")->SetAsFloat(3);
         q.FieldByName("VALOR_UNITARIO")->SetAsFloat(18.5);
         q.FieldByName("EXPEDIDO_ITEM")->SetAsFloat(0);
