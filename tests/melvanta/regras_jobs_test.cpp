@@ -268,10 +268,20 @@ TEST_F(JobsTest, ARefusalLaterInTheBookRollsBackTheJobItCreated) {
 TEST_F(JobsTest, ARoutineTextThatIsNoRoutineNameIsRefusedAndNothingIsScheduled) {
     Relista();
     Salva([&](TF_ParametrosVendaDetalhe& d) {
-        d.MainTable->FieldByName("PROCESSA_BLOQUEIO_AUTOMATICO")->SetAsInteger(1);
         d.MainTable->FieldByName("DESC_HR_EXECUCAO_INADIMPLE")->SetAsString("05:00");
-        ASSERT_TRUE(d.PageControl1->SelectPage(d.Controle<rtl::TTabSheet>("TabSheet9")));
         auto* rotina = d.Controle<rtl::TDBEdit>("edtRotinaInadimplencia");
+        ASSERT_NE(rotina, nullptr);
+        // The edit lives on the blocking sub-page of the credit tab: every page holding it is shown.
+        std::vector<rtl::TTabSheet*> abas;
+        for (rtl::TWinControl* p = rotina->Parent(); p != nullptr; p = p->Parent())
+            if (auto* aba = dynamic_cast<rtl::TTabSheet*>(p)) abas.insert(abas.begin(), aba);
+        for (rtl::TTabSheet* aba : abas) {
+            if (aba->PageControl()->ActivePage() == aba) continue;
+            ASSERT_TRUE(aba->PageControl()->SelectPage(aba)) << aba->Name();
+        }
+        // The group's switch enables the edit.
+        Click(*d.Controle<rtl::TControl>("chkAtivarBloqueioPorInadimplencia"));
+        ASSERT_EQ(d.MainTable->FieldByName("PROCESSA_BLOQUEIO_AUTOMATICO")->AsInteger(), 1);
         testsupport::Retype(*rotina, "MORVA_FIN.X; DELETE FROM MORVA_VEN.PARAMETROS");
         dialogos.Expect(
             "A rotina de bloqueio por inadimplência deve ser o nome de uma rotina do banco de dados (ex.: "
@@ -279,6 +289,8 @@ TEST_F(JobsTest, ARoutineTextThatIsNoRoutineNameIsRefusedAndNothingIsScheduled) 
         Click(*d.B_Grava);
         EXPECT_EQ(dialogos.Calls().back().Request.Icon, rtl::mtError);
         EXPECT_TRUE(rotina->Focused());
+        // Leaving the routine edit on the way out writes it again: the exit asks, and No keeps nothing.
+        dialogos.Expect("Dados alterados. Deseja gravar o registro?", rtl::mrNo);
         Sai(d);
     });
     EXPECT_EQ(Jobs().rows.size(), 0u);
