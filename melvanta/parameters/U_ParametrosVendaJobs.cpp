@@ -6,6 +6,7 @@
 #include "melvanta/parameters/U_ParametrosVenda.h"
 #include "melvanta/parameters/U_ParametrosVendaRegras.h"
 #include "melvanta/parameters/pages/U_ParametrosVendaDetalhe.h"
+#include "platform/core/DateUtils.h"
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
 
@@ -398,6 +399,8 @@ void TF_ParametrosVenda::MontaConsultasJobs() {
     cria(Q_ValidaJob, "Q_ValidaJob", valida);
 }
 
+constexpr const char* kFormatoProximaExecucao = "dd/mm/yyyy hh:mm:ss";
+
 void TF_ParametrosVenda::AtualizaJobMaiorExposicao() {
     rtl::TField* numero = MainTable->FieldByName("NUMERO_JOB_MAIOR_EXPOSICAO");
     auto texto = [](double n) { return std::to_string(static_cast<long long>(n)); };
@@ -421,8 +424,18 @@ void TF_ParametrosVenda::AtualizaJobMaiorExposicao() {
                            ",", "."),
             kCorpoMaiorExposicao);
     numero->SetValue(rtl::Variant(N));
-    // The list's column is a date shown "dd/mm/yyyy hh:mm:ss".
-    MainTable->FieldByName("DESC_PROXIMA_EXEC_MEC")->SetAsDateTime(rtl::TDateTime(proxima));
+    // Shown "dd/mm/yyyy hh:mm:ss" until the list is read again; the column may come as a number.
+    rtl::TField* mostrada = MainTable->FieldByName("DESC_PROXIMA_EXEC_MEC");
+    const rtl::TFieldType tipo = mostrada->DataType();
+    if (tipo == rtl::ftString || tipo == rtl::ftWideString || tipo == rtl::ftFixedChar) {
+        mostrada->SetAsString(rtl::FormatDateTime(kFormatoProximaExecucao, rtl::TDateTime(proxima)));
+        return;
+    }
+    mostrada->OnGetText = [](rtl::TField* f, std::string& texto, bool) {
+        texto = f->IsNull() ? std::string()
+                            : rtl::FormatDateTime(kFormatoProximaExecucao, rtl::TDateTime(f->AsFloat()));
+    };
+    mostrada->SetAsDateTime(rtl::TDateTime(proxima));
 }
 
 namespace regras {

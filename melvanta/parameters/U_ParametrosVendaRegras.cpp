@@ -380,8 +380,13 @@ void Passo17Situacoes(L l) {
     }
 }
 
-void Passo18TipoAgente(L) {
-    // The agent-type permission list comes with the general parameters page.
+void Passo18TipoAgente(L l) {
+    rtl::TFDQuery* q = l.detalhe != nullptr ? l.detalhe->Q_Permissao_Agente.get() : nullptr;
+    if (q == nullptr) return;
+    q->Close();
+    q->ParamByName("id_parametro").SetAsFloat(l.Numero("CODIGO_EMPRESA"));
+    q->Open();
+    l.Poe("VISUALIZAR_TIPO_AGENTE", rtl::Variant(q->IsEmpty() ? 0.0 : 1.0));
 }
 
 void Passo19EspeciesContas(L l) {

@@ -16,6 +16,28 @@ std::string textOf(StatementRunner& runner, const Value& v) {
     return res.result.rows.empty() || res.result.rows[0][0].isNull() ? "" : res.result.rows[0][0].asText();
 }
 
+// A recomputation of customers' figures: the customer 0 (or none) is every customer, another
+// number that customer alone. The call is recorded with the count of customers it covered.
+RoutineInfo customerRoutine(const std::string& routine, int args) {
+    RoutineInfo info;
+    info.minArgs = info.maxArgs = args;
+    info.body = [routine](RoutineCall& call) -> Value {
+        recordScheduledCall(call.runner, routine, call.args);
+        const Value& customer = call.args.at(0);
+        const bool every = customer.isNull() || customer.asReal() == 0;
+        ExecResult count =
+            every ? call.runner.runSql("SELECT COUNT(*) FROM MORVA_FIN.CLIENTE", {})
+                  : call.runner.runSql("SELECT COUNT(*) FROM MORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = :C",
+                                       {Bind{"C", customer}});
+        call.runner.runSql(
+            "UPDATE MORVA.ROTINA_AGENDADA_CHAMADA SET CLIENTES_CALCULADOS = :N WHERE ID_CHAMADA = "
+            "(SELECT MAX(ID_CHAMADA) FROM MORVA.ROTINA_AGENDADA_CHAMADA WHERE ROTINA = :ROTINA)",
+            {Bind{"N", count.result.rows.at(0).at(0)}, Bind{"ROTINA", Value(routine)}});
+        return {};
+    };
+    return info;
+}
+
 } // namespace
 
 void recordScheduledCall(StatementRunner& runner, const std::string& routine,
@@ -58,10 +80,8 @@ void registerPkgClienteAcumuloDebito() {
     drop.body = [](RoutineCall& call) { return dropJob(call, kPackage); };
     registerRoutine(pkg + ".DROP_JOB_MAIOR_EXPOSICAO", std::move(drop));
 
-    registerRoutine(pkg + ".CALCULA_ACUMULO_CLIENTE",
-                    recordedRoutine(pkg + ".CALCULA_ACUMULO_CLIENTE", 3, 3));
-    registerRoutine(pkg + ".CALCULA_MAIOR_EXPOSICAO",
-                    recordedRoutine(pkg + ".CALCULA_MAIOR_EXPOSICAO", 2, 2));
+    registerRoutine(pkg + ".CALCULA_ACUMULO_CLIENTE", customerRoutine(pkg + ".CALCULA_ACUMULO_CLIENTE", 3));
+    registerRoutine(pkg + ".CALCULA_MAIOR_EXPOSICAO", customerRoutine(pkg + ".CALCULA_MAIOR_EXPOSICAO", 2));
 
     // The punctuality history has no package of its own elsewhere in this server.
     const std::string pontual = "MORVA_FIN.PKG_HISTORICO_PONTUAL_CLIENTE.GERAR_PONTUALIDADE_CLIENTE";

@@ -257,6 +257,75 @@ TEST_F(CreditoCobrancaTest, TodayIsRefusedForTheAccumulationAndAcceptedForTheExp
     });
 }
 
+// The customer 0 covers every customer; each dialog's run calls its routine once with the bound
+// dates and ends with the success box.
+TEST_F(CreditoCobrancaTest, ARunOfEitherDialogCallsItsRoutineOnceForEveryCustomerAndReportsSuccess) {
+    Relogio(kDomingo + 3);
+    Prepara("UPDATE MORVA_VEN.PARAMETROS SET PROCESSA_MAIOR_ACUMULO = 1, PROCESSA_MAIOR_EXPOSICAO = 1 "
+            "WHERE CODIGO_EMPRESA = 1;"
+            "INSERT INTO MORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CGC, ATIVO_SAFE_TRACE) "
+            "VALUES (901, 'Primeiro', '1', 0);"
+            "INSERT INTO MORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CGC, ATIVO_SAFE_TRACE) "
+            "VALUES (902, 'Segundo', '2', 0);");
+    // The dates reach the routine as the day numbers the dialog binds (01/12, 05/12 and 10/12/2025).
+    auto Dia = [](double dia) { return std::to_string(static_cast<long long>(dia)); };
+    const auto clientes = Consulta("SELECT COUNT(*) FROM MORVA_FIN.CLIENTE").rows.at(0).at(0).asInteger();
+    Altera([&](TF_ParametrosVendaDetalhe& d) {
+        MostraAba(d, "TabSheet9", "pgCreditoCobranca", "tabMaiorAcumulo");
+        modais.Expect("F_ParametrosVendaDetalheReprocessarMaiorAcumulo", [&](rtl::TCustomForm& f) {
+            auto& r = dynamic_cast<TF_ParametrosVendaDetalheReprocessarMaiorAcumulo&>(f);
+            r.edtDataInicial->SetText("01/12/2025");
+            r.edtDataFinal->SetText("05/12/2025");
+            dialogos.Expect("Reprocessamento concluído com sucesso!");
+            Click(*r.B_OK);
+            EXPECT_EQ(dialogos.Pending(), 0);
+            EXPECT_FALSE(r.pnlReprocesso->Visible());
+            if (r.Visible()) Click(*r.B_Sair);
+        });
+        Click(*d.Controle<rtl::TControl>("btn_Reprocessar"));
+        modais.Expect("F_ParametrosVendaDetalheReprocessarMaiorExposicao", [&](rtl::TCustomForm& f) {
+            auto& r = dynamic_cast<TF_ParametrosVendaDetalheReprocessarMaiorExposicao&>(f);
+            dialogos.Expect("Reprocessamento concluído com sucesso!");
+            Click(*r.B_OK);
+            EXPECT_EQ(dialogos.Pending(), 0);
+            if (r.Visible()) Click(*r.B_Sair);
+        });
+        Click(*d.Controle<rtl::TControl>("btn_ReprocessarMEC"));
+        Sai(d);
+    });
+    const auto acumulo = Consulta(
+        "SELECT COUNT(*), MAX(CLIENTES_CALCULADOS) FROM MORVA.ROTINA_AGENDADA_CHAMADA WHERE ROTINA = "
+        "'MORVA_FIN.PKG_CLIENTE_ACUMULO_DEBITO.CALCULA_ACUMULO_CLIENTE' AND ARGUMENTOS = '0, " +
+        Dia(kDomingo - 6) + ", " + Dia(kDomingo - 2) + "'");
+    EXPECT_EQ(acumulo.rows.at(0).at(0).asInteger(), 1) << "once, with the customer 0 and the two dates";
+    EXPECT_EQ(acumulo.rows.at(0).at(1).asInteger(), clientes);
+    const auto exposicao = Consulta(
+        "SELECT COUNT(*), MAX(CLIENTES_CALCULADOS) FROM MORVA.ROTINA_AGENDADA_CHAMADA WHERE ROTINA = "
+        "'MORVA_FIN.PKG_CLIENTE_ACUMULO_DEBITO.CALCULA_MAIOR_EXPOSICAO' AND ARGUMENTOS = '0, " +
+        Dia(kDomingo + 3) + "'");
+    EXPECT_EQ(exposicao.rows.at(0).at(0).asInteger(), 1) << "once, with the customer 0 and the base date";
+    EXPECT_EQ(exposicao.rows.at(0).at(1).asInteger(), clientes);
+    EXPECT_GE(clientes, 2);
+}
+
+// Another customer number covers that customer alone; an unknown one covers none.
+TEST_F(CreditoCobrancaTest, ACustomerNumberOtherThanZeroCoversThatCustomerAlone) {
+    Prepara("INSERT INTO MORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CGC, ATIVO_SAFE_TRACE) "
+            "VALUES (901, 'Primeiro', '1', 0);"
+            "INSERT INTO MORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CGC, ATIVO_SAFE_TRACE) "
+            "VALUES (902, 'Segundo', '2', 0);");
+    auto s = server::Session::connect(db, "VENDAS", "vendas-1");
+    s->execute("BEGIN MORVA_FIN.PKG_CLIENTE_ACUMULO_DEBITO.CALCULA_MAIOR_EXPOSICAO(901, SYSDATE); END;");
+    s->execute(
+        "BEGIN MORVA_FIN.PKG_CLIENTE_ACUMULO_DEBITO.CALCULA_ACUMULO_CLIENTE(999999, SYSDATE - 2, SYSDATE - 1); END;");
+    s->execute("COMMIT");
+    const auto r =
+        Consulta("SELECT ROTINA, CLIENTES_CALCULADOS FROM MORVA.ROTINA_AGENDADA_CHAMADA ORDER BY ID_CHAMADA");
+    ASSERT_EQ(r.rows.size(), 2u);
+    EXPECT_EQ(r.rows[0].at(1).asInteger(), 1);
+    EXPECT_EQ(r.rows[1].at(1).asInteger(), 0);
+}
+
 TEST_F(CreditoCobrancaTest, UntickingTheAccumulationDisablesItsGroupOnly) {
     Prepara("UPDATE MORVA_VEN.PARAMETROS SET PROCESSA_MAIOR_ACUMULO = 1, PROCESSA_MAIOR_EXPOSICAO = 1 "
             "WHERE CODIGO_EMPRESA = 1;");

@@ -97,6 +97,43 @@ TEST_F(JobsTest, YesOnAnEditedRowMovesTheJobToTheNewHourUnderANewNumber) {
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM DBA_JOBS WHERE JOB = 50").rows.at(0).at(0).asInteger(), 1);
 }
 
+// A new row only copies: the other company takes its hour and the job's number, and the job
+// itself is neither dropped nor created again.
+TEST_F(JobsTest, YesOnANewRowCopiesTheHourAndTheJobNumberToTheOtherCompany) {
+    Relista();
+    LigaCancelamento(2, "06:00");
+    const auto numero = Guardado("NUMERO_JOB_CANCEL_PEDIDO", 2).asInteger();
+    Relista("DELETE FROM MORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 1;");
+    modais.Expect("F_ParametrosVendaDetalhe", [&](rtl::TCustomForm& f) {
+        auto& d = dynamic_cast<TF_ParametrosVendaDetalhe&>(f);
+        ASSERT_EQ(d.MainTable->State(), rtl::dsInsert);
+        d.MainTable->FieldByName("CODIGO_EMPRESA")->SetValue(rtl::Variant(std::int64_t(1)));
+        d.MainTable->FieldByName("IMPRIME_ETQ_CLIENTE_EXPEDICAO")->SetValue(rtl::Variant(std::string("N")));
+        for (const char* serie : {"SERIE_NFE_ENT_PRODUTOR_RURAL", "SERIE_NFE_SAI_PRODUTOR_RURAL"})
+            d.MainTable->FieldByName(serie)->SetValue(rtl::Variant(std::string("920")));
+        for (const char* codigo : {"CODIGO_BAIXA_CANCELAMENTO_NOTA", "CODIGO_INSTRUCAO_CANCELAMENTO"})
+            d.MainTable->FieldByName(codigo)->SetValue(rtl::Variant(std::int64_t(1)));
+        d.MainTable->FieldByName("CANCELAR_AUT_PEDIDOS")->SetAsInteger(1);
+        d.MainTable->FieldByName("DESC_HR_EXECUCAO_CANCEL_PED")->SetAsString("07:00");
+        dialogos.Expect(kQuestaoCancelamento, rtl::mrYes);
+        Click(*d.B_Grava);
+        EXPECT_NE(d.MainTable->State(), rtl::dsInsert) << "the new row is saved";
+        if (d.MainTable->State() == rtl::dsEdit) Sai(d);
+    });
+    Click(*Lista().btnNovo);
+    Application->ProcessMessages();
+    EXPECT_EQ(modais.Pending(), 0);
+    EXPECT_EQ(dialogos.Pending(), 0);
+    EXPECT_NEAR(Guardado("HR_EXECUCAO_JOB_CANCEL_PEDIDO", 2).asReal(), 7.0 / 24, 1e-6);
+    EXPECT_EQ(Guardado("NUMERO_JOB_CANCEL_PEDIDO", 2).asInteger(), numero);
+    EXPECT_NEAR(Guardado("HR_EXECUCAO_JOB_CANCEL_PEDIDO", 1).asReal(), 7.0 / 24, 1e-6);
+    EXPECT_EQ(Guardado("NUMERO_JOB_CANCEL_PEDIDO", 1).asInteger(), numero) << "the job that exists";
+    const auto jobs = Jobs();
+    ASSERT_EQ(jobs.rows.size(), 1u) << "no second job of the kind";
+    EXPECT_EQ(jobs.rows[0].at(0).asInteger(), numero);
+    EXPECT_NEAR(jobs.rows[0].at(3).asDate().days, Amanha(0.25), 1e-6) << "the queue is left as it was";
+}
+
 // A Yes copies the hour to the other company and drops the job; a later refusal takes both back.
 TEST_F(JobsTest, ARefusalAfterAYesRollsBackTheOtherCompanysRowAndTheJobDrop) {
     Relista();
@@ -231,10 +268,20 @@ TEST_F(JobsTest, ARefusalLaterInTheBookRollsBackTheJobItCreated) {
 TEST_F(JobsTest, ARoutineTextThatIsNoRoutineNameIsRefusedAndNothingIsScheduled) {
     Relista();
     Salva([&](TF_ParametrosVendaDetalhe& d) {
-        d.MainTable->FieldByName("PROCESSA_BLOQUEIO_AUTOMATICO")->SetAsInteger(1);
         d.MainTable->FieldByName("DESC_HR_EXECUCAO_INADIMPLE")->SetAsString("05:00");
-        ASSERT_TRUE(d.PageControl1->SelectPage(d.Controle<rtl::TTabSheet>("TabSheet9")));
         auto* rotina = d.Controle<rtl::TDBEdit>("edtRotinaInadimplencia");
+        ASSERT_NE(rotina, nullptr);
+        // The edit lives on the blocking sub-page of the credit tab: every page holding it is shown.
+        std::vector<rtl::TTabSheet*> abas;
+        for (rtl::TWinControl* p = rotina->Parent(); p != nullptr; p = p->Parent())
+            if (auto* aba = dynamic_cast<rtl::TTabSheet*>(p)) abas.insert(abas.begin(), aba);
+        for (rtl::TTabSheet* aba : abas) {
+            if (aba->PageControl()->ActivePage() == aba) continue;
+            ASSERT_TRUE(aba->PageControl()->SelectPage(aba)) << aba->Name();
+        }
+        // The group's switch enables the edit.
+        Click(*d.Controle<rtl::TControl>("chkAtivarBloqueioPorInadimplencia"));
+        ASSERT_EQ(d.MainTable->FieldByName("PROCESSA_BLOQUEIO_AUTOMATICO")->AsInteger(), 1);
         testsupport::Retype(*rotina, "MORVA_FIN.X; DELETE FROM MORVA_VEN.PARAMETROS");
         dialogos.Expect(
             "A rotina de bloqueio por inadimplência deve ser o nome de uma rotina do banco de dados (ex.: "
@@ -242,6 +289,8 @@ TEST_F(JobsTest, ARoutineTextThatIsNoRoutineNameIsRefusedAndNothingIsScheduled) 
         Click(*d.B_Grava);
         EXPECT_EQ(dialogos.Calls().back().Request.Icon, rtl::mtError);
         EXPECT_TRUE(rotina->Focused());
+        // Leaving the routine edit on the way out writes it again: the exit asks, and No keeps nothing.
+        dialogos.Expect("Dados alterados. Deseja gravar o registro?", rtl::mrNo);
         Sai(d);
     });
     EXPECT_EQ(Jobs().rows.size(), 0u);
@@ -307,8 +356,7 @@ TEST_F(JobsTest, TheExposureJobIsRecreatedUnderItsNumberAtEverySave) {
             d.MainTable->FieldByName("PROCESSA_MAIOR_EXPOSICAO")->SetAsInteger(1);
             d.MainTable->FieldByName("DESC_HR_EXECUCAO_MEC")->SetAsString("03:00");
             Click(*d.B_Grava);
-            mostrada = rtl::FormatDateTime(
-                "dd/mm/yyyy hh:mm:ss", Lista().MainTable->FieldByName("DESC_PROXIMA_EXEC_MEC")->AsDateTime());
+            mostrada = Lista().MainTable->FieldByName("DESC_PROXIMA_EXEC_MEC")->DisplayText();
         });
     const auto jobs = Jobs();
     ASSERT_EQ(jobs.rows.size(), 1u);
@@ -316,8 +364,8 @@ TEST_F(JobsTest, TheExposureJobIsRecreatedUnderItsNumberAtEverySave) {
     EXPECT_EQ(jobs.rows[0].at(1).asText(),
               " begin        morva_fin.pkg_cliente_acumulo_debito.calcula_maior_exposicao(0, "
               "SYSDATE-1);    COMMIT;  end;      ");
-    EXPECT_EQ(mostrada.size(), 19u);
-    EXPECT_EQ(mostrada.substr(10), " 03:00:00");
+    // The shown text is the window's own: tomorrow at the hour, with seconds.
+    EXPECT_EQ(mostrada, rtl::FormatDateTime("dd/mm/yyyy", rtl::TDateTime(Amanha(0))) + " 03:00:00");
 }
 
 TEST_F(JobsTest, TheNotificationJobIsAlways200001) {

@@ -371,6 +371,25 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRecusa{"SetorAtivoNulo",
                    {{"ATIVA_BLOQUEIO_DEVOLUCAO", "1"}, {"CODIGO_SETOR", "55"}},
                    "Setor Responsável Desossa inativo no sistema.",
+                   rtl::mtWarning},
+        // The reception layouts: a layout the server does not know counts as inactive.
+        CasoRecusa{"LayoutTesteiraInativo",
+                   {{"ID_LAYOUT_TESTEIRA_RECEPCAO", "424242"}},
+                   "O \"Layout Testeira\" (424242) da aba \"Recepção de Produtos\" encontra-se inativo! Por "
+                   "favor, verifique! ",
+                   rtl::mtWarning,
+                   nullptr,
+                   "dbLayoutTesteira"},
+        CasoRecusa{"LayoutTendalInativo",
+                   {{"ID_LAYOUT_TENDAL_RECEPCAO", "424243"}},
+                   "O \"Layout Tendal\" (424243) da aba \"Recepção de Produtos\" encontra-se inativo! Por "
+                   "favor, verifique! ",
+                   rtl::mtWarning,
+                   nullptr,
+                   "dbLayoutTendal"},
+        CasoRecusa{"LayoutsVazios",
+                   {{"ID_LAYOUT_TESTEIRA_RECEPCAO", nullptr}, {"ID_LAYOUT_TENDAL_RECEPCAO", nullptr}},
+                   nullptr,
                    rtl::mtWarning}),
     [](const ::testing::TestParamInfo<CasoRecusa>& i) { return std::string(i.param.nome); });
 

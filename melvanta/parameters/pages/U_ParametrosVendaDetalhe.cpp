@@ -177,6 +177,8 @@ TF_ParametrosVendaDetalhe::~TF_ParametrosVendaDetalhe() {
     Q_Empresa.reset();
     DS_ClientesSafeTrace.reset();
     Q_ClientesSafeTrace.reset();
+    DS_Permissao_Agente.reset();
+    Q_Permissao_Agente.reset();
     DS_VolumeProduto.reset();
     Q_VolumeProduto.reset();
     if (F_ParametrosVendaDetalhe == this) F_ParametrosVendaDetalhe = nullptr;

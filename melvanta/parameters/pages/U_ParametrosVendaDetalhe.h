@@ -57,6 +57,9 @@ public:
     // Participating customers of the Safe Trace integration (read by the save's rules too).
     std::unique_ptr<rtl::TFDQuery> Q_ClientesSafeTrace;
     std::unique_ptr<rtl::TDataSource> DS_ClientesSafeTrace;
+    // The company's agent-type permissions (read-only here; the save's rules read it too).
+    std::unique_ptr<rtl::TFDQuery> Q_Permissao_Agente;
+    std::unique_ptr<rtl::TDataSource> DS_Permissao_Agente;
 
     int plano_contas_unificado = 0;
     int permite_enderecar_camara = 0;

@@ -44,6 +44,24 @@ void TF_ParametrosVendaDetalhe::MontaComponentesRegras() {
         DS_ClientesSafeTrace = std::make_unique<rtl::TDataSource>("DS_ClientesSafeTrace");
         DS_ClientesSafeTrace->SetDataSet(Q_ClientesSafeTrace.get());
     }
+    if (Q_Permissao_Agente == nullptr) {
+        Q_Permissao_Agente = std::make_unique<rtl::TFDQuery>("Q_Permissao_Agente");
+        Q_Permissao_Agente->Connection = Global_Library != nullptr ? Global_Library->DBXConnection : nullptr;
+        Q_Permissao_Agente->SQL.SetText(
+            "select p.*,\n"
+            "       decode(p.gerente, 1, 'Sim', 'Não') descricao_gerente,\n"
+            "       decode(p.supervisor, 1, 'Sim', 'Não') descricao_supervisor,\n"
+            "       decode(p.vendedor, 1, 'Sim', 'Não') descricao_vendedor,\n"
+            "       decode(p.representante, 1, 'Sim', 'Não') descricao_representante,\n"
+            "       decode(p.revenda, 1, 'Sim', 'Não') descricao_revenda,\n"
+            "       decode(p.suplente, 1, 'Sim', 'Não') descricao_suplente,\n"
+            "       decode(p.promotor, 1, 'Sim', 'Não') descricao_promotor,\n"
+            "       decode(p.demonstrador, 1, 'Sim', 'Não') descricao_demonstrador\n"
+            "  from morva_ven.permissao_tipo_agente p\n"
+            " where p.id_parametro = :id_parametro");
+        DS_Permissao_Agente = std::make_unique<rtl::TDataSource>("DS_Permissao_Agente");
+        DS_Permissao_Agente->SetDataSet(Q_Permissao_Agente.get());
+    }
 }
 
 } // namespace melvanta

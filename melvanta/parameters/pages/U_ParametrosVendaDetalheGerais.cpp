@@ -192,6 +192,12 @@ TPaginaGerais::~TPaginaGerais() {
 
 void TPaginaGerais::Passo(const std::string& passo) {
     if (passo == "EstadoDaLinha") DBCHK_LimitarDiasClick();
+    if (passo == "FilhosDaEmpresa" && janela.Q_Permissao_Agente != nullptr) {
+        rtl::TFDQuery& q = *janela.Q_Permissao_Agente;
+        q.Close();
+        q.ParamByName("id_parametro").SetAsFloat(janela.Numero("CODIGO_EMPRESA"));
+        q.Open();
+    }
     if (passo == "ModalidadesFrete") {
         Reabre(*Q_CancelamentoRomaneio);
         Reabre(*Q_RemocaoPedido);
