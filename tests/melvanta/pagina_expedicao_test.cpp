@@ -287,5 +287,62 @@ TEST_F(ExcecoesTest, ReadOnlyModeWritesNothingAtOnce) {
     EXPECT_EQ(Linhas("MORVA_VEN.PARAMETRO_EXPEDICAO_TENDAL"), 1);
 }
 
+// The states the show gives the grid, read against the row's own values: each dependent row open
+// exactly when its switch is on, the traceability row shown for the scale only, the buttons as
+// their switches.
+class EstadoExpedicaoTest : public ExpedicaoTest {
+protected:
+    static void Confere(TF_ParametrosVendaDetalhe& d) {
+        struct Linha {
+            const char* linha;
+            const char* coluna;
+        };
+        const Linha dependentes[] = {
+            {"cxDBVerticalGrid1LIMITE_DIAS_ENTREGA", "TRAVA_DATA_VALIDADE_EXPEDICAO"},
+            {"VG_DIRETORIO_ARQUIVO_ARMAZENAGEM", "UTILIZA_REMESSA_ARMAZENAGEM"},
+            {"VG_TIPO_MOV_DEV_ARMAZEM", "UTILIZA_REMESSA_ARMAZENAGEM"},
+            {"VG_ID_CAMARA_SEPARACAO", "UTILIZA_AREA_SEPARACAO"},
+            {"VG_QUANTIDADE_ITENS_CARRINHO", "TIPO_TAMANHO_CARRINHO"},
+            {"VG_QUANTIDADE_ITENS_ETQ_LOTE", "TIPO_TAMANHO_ETIQUETA_LOTE"},
+            {"VG_ID_LAYOUT_ETQ_CAMINHAO", "UTILIZA_ETIQUETA_VEICULO"},
+        };
+        for (const Linha& l : dependentes)
+            EXPECT_EQ(Aberta(d, l.linha), d.Numero(l.coluna) != 0) << l.linha;
+        EXPECT_EQ(Pagina(d).Linha(kRast)->Visible, d.Texto("TIPO_EXPEDICAO") == "B");
+        EXPECT_EQ(Pagina(d).BotaoHabilitado("VG_EXCECOES"), d.Numero("CONFIRMA_PESO_EXPEDICAO_TENDAL") == 1);
+        for (const char* b : {"VG_ESTACOES_TRABALHO_CAIXARIA", "VG_ESTACOES_TRABALHO_CARNE_OSSO"})
+            EXPECT_EQ(Pagina(d).BotaoHabilitado(b), d.Numero("PERMISSAO_ESTACAO_EXPEDICAO") == 1) << b;
+        for (const char* b :
+             {"VG_EXCECOES", "VG_ESTACOES_TRABALHO_CAIXARIA", "VG_ESTACOES_TRABALHO_CARNE_OSSO"})
+            EXPECT_FALSE(Aberta(d, b)) << b;
+    }
+};
+
+TEST_F(EstadoExpedicaoTest, AStoredRowShowsEachRowAsItsSwitch) {
+    Prepara("UPDATE MORVA_VEN.PARAMETROS SET TIPO_EXPEDICAO = 'B', TRAVA_DATA_VALIDADE_EXPEDICAO = 1, "
+            "UTILIZA_REMESSA_ARMAZENAGEM = 0, DIRETORIO_ARQUIVO_ARMAZENAGEM = '/troca', "
+            "UTILIZA_AREA_SEPARACAO = 1, "
+            "TIPO_TAMANHO_CARRINHO = 0, TIPO_TAMANHO_ETIQUETA_LOTE = 1, UTILIZA_ETIQUETA_VEICULO = 0, "
+            "CONFIRMA_PESO_EXPEDICAO_TENDAL = 1, PERMISSAO_ESTACAO_EXPEDICAO = 0 WHERE CODIGO_EMPRESA = 1;");
+    Altera([&](TF_ParametrosVendaDetalhe& d) {
+        Confere(d);
+        // The show clears nothing.
+        EXPECT_EQ(d.Texto("DIRETORIO_ARQUIVO_ARMAZENAGEM"), "/troca");
+        Sai(d);
+    });
+}
+
+TEST_F(EstadoExpedicaoTest, ANewRowShowsEachRowAsItsDefault) {
+    modais.Expect("F_ParametrosVendaDetalhe", [&](rtl::TCustomForm& f) {
+        auto& d = dynamic_cast<TF_ParametrosVendaDetalhe&>(f);
+        EXPECT_EQ(d.MainTable->State(), rtl::dsInsert);
+        Confere(d);
+        d.MainTable->Cancel();
+        Click(*d.B_Sair);
+    });
+    Click(*Lista().btnNovo);
+    EXPECT_EQ(modais.Pending(), 0);
+}
+
 } // namespace
 } // namespace melvanta::testing
