@@ -13,6 +13,7 @@
 #include "platform/vcl/Input.h"
 #include "platform/vcl/ModalDriver.h"
 #include "platform/vcl/cxGrid.h"
+#include "platform/vcl/cxVGrid.h"
 
 #include <cstdint>
 
@@ -108,6 +109,8 @@ private:
             visitadas += (visitadas.empty() ? "" : ", ") + aba->Caption();
         }
         t_.Linha("  páginas visitadas: " + visitadas);
+        if (auto* g = dynamic_cast<rtl::TcxCustomVerticalGrid*>(f.FindComponent("cxDBVerticalGrid1")))
+            t_.Linha("  Expedição: " + std::to_string(g->ShownRows().size()) + " linhas mostradas");
         paginas->SelectPage(dynamic_cast<rtl::TTabSheet*>(f.FindComponent("TabSheet9")));
         auto* credito = dynamic_cast<rtl::TPageControl*>(f.FindComponent("pgCreditoCobranca"));
         if (credito != nullptr) credito->SelectPage(dynamic_cast<rtl::TTabSheet*>(f.FindComponent("tabAnaliseCredito")));

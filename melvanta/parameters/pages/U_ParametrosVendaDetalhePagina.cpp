@@ -4,6 +4,7 @@
 #include "components/Montagem.h"
 #include "melvanta/framework/U_Global_Library.h"
 #include "melvanta/parameters/pages/U_ParametrosVendaDetalheCreditoCobranca.h"
+#include "melvanta/parameters/pages/U_ParametrosVendaDetalheExpedicao.h"
 #include "melvanta/parameters/pages/U_ParametrosVendaDetalhePaginasProprias.h"
 #include "melvanta/parameters/pages/U_ParametrosVendaDetalheRecepcao.h"
 
@@ -132,6 +133,7 @@ std::vector<std::unique_ptr<TPaginaDetalhe>> CriaPaginas(TF_ParametrosVendaDetal
     paginas.push_back(CriaPaginaFrete(janela));
     paginas.push_back(CriaPaginaCreditoCobranca(janela));
     paginas.push_back(CriaPaginaRecepcao(janela));
+    paginas.push_back(CriaPaginaExpedicao(janela));
     return paginas;
 }
 
