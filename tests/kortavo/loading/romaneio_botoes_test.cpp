@@ -44,3 +44,54 @@ TEST_F(RomaneioBotoesTest, OpenListShownAndMovesFollowTheRowsAndPositions) {
 
 } // namespace
 } // namespace kortavo::testing
+
+namespace kortavo::testing {
+namespace {
+
+// Orders of customer 101 (entity 101) taken by representative 201 become Marchant orders: its
+// commission type passes the value on ("R") and it is of the customer's own entity.
+class RomaneioMarchantTest : public RomaneioFixture {
+protected:
+    void SetUp() override {
+        RomaneioFixture::SetUp();
+        Run("INSERT INTO MORVA_FIN.TIPO_COMISSAO (ID_TIPO_COMISSAO, DESCRICAO, COMPOSICAO) VALUES (9, 'Repasse', 'R')");
+        Run("UPDATE MORVA_FIN.REPRESENTANTE SET ID_TIPO_COMISSAO = 9, ID_ENTIDADE = 101 WHERE CODIGO_REPRESENTANTE = "
+            "201");
+        NovoPedido(9101, 101);
+        NovoPedido(9103, 101);
+        NovoPedido(9102, 101);
+        // the same customer through the in-house seller, who passes nothing on
+        Run("UPDATE MORVA_VEN.PEDIDO SET CODIGO_REPRESENTANTE = 202 WHERE SEQUENCIAL_PEDIDO = 9102");
+    }
+};
+
+TEST_F(RomaneioMarchantTest, TwoMarchantOrdersAloneAreRefusedForANewList) {
+    const long long antes = Romaneios();
+    Gera({9101, 9103}, [&](TF_AdicionaPedidoRomaneio& j) {
+        Seleciona(j, {9101, 9103});
+        dialogs.Expect(" É necessário criar um Romaneio para cada Pedido de Representante do tipo Marchant ! ",
+                       rtl::mrOk);
+        j.b_Adiciona->Click();
+    });
+    EXPECT_EQ(Romaneios(), antes);
+    EXPECT_EQ(RomaneioDe(9101), 0);
+    EXPECT_EQ(RomaneioDe(9103), 0);
+}
+
+TEST_F(RomaneioMarchantTest, AMarchantOrderWithAnotherIsNamedAndLeftOut) {
+    Gera({9101, 9102}, [&](TF_AdicionaPedidoRomaneio& j) {
+        Seleciona(j, {9101, 9102});
+        dialogs.Expect(" É necessário criar um Romaneio para cada Pedido de Representante do tipo Marchant! Os "
+                       "pedidos: 9101, não serão incluidos no romaneio!",
+                       rtl::mrOk);
+        dialogs.Expect("Deseja gerar um novo romaneio? ", rtl::mrYes);
+        j.b_Adiciona->Click();
+        EXPECT_EQ(j.Label4->Caption(), "1");
+        j.b_enviar->Click();
+    });
+    EXPECT_EQ(RomaneioDe(9101), 0);
+    EXPECT_GE(RomaneioDe(9102), 100);
+}
+
+} // namespace
+} // namespace kortavo::testing
