@@ -5,6 +5,7 @@
 
 #include "kortavo/framework/Montagem.h"
 #include "kortavo/framework/U_MORVA.h"
+#include "kortavo/loading/U_HistoricoTransacaoPagamento.h"
 #include "kortavo/orders/U_DigitacaoPedido.h"
 #include "kortavo/orders/U_LiberacaoPreco.h"
 #include "kortavo/orders/U_Solicita_Alteracao_Limite_Credito.h"
@@ -412,6 +413,9 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(rtl::TComponent* owner) : T
     ckbDistribuicaoRede->SetCaption("Distribuição Rede");
     pnlSituacaoPagamento = Cria<rtl::TPanel>(this, "pnlSituacaoPagamento", this);
     Texto(this, pnlSituacaoPagamento, "DBTextCartaoSituacao", pedido, "DESCRICAO_CARTAO_SITUACAO");
+    btnSituacaoPagamento = Botao(this, pnlSituacaoPagamento, "btnSituacaoPagamento");
+    btnSituacaoPagamento->SetHint("Consultar Histórico das Transações de Pagamento");
+    btnSituacaoPagamento->OnClick = [this](rtl::TObject* s) { btnSituacaoPagamentoClick(s); };
     gbConsultaSefaz = Grupo(this, this, "gbConsultaSefaz", "Consulta Sefaz");
     txtSituacaoConsultaSefaz = Cria<rtl::TLabel>(this, "txtSituacaoConsultaSefaz", gbConsultaSefaz);
     btnHabilitaPedido = Cria<rtl::TButton>(this, "btnHabilitaPedido", gbConsultaSefaz);
@@ -952,6 +956,18 @@ void TF_DigitacaoPedidoDetalhe::GravaObservacoesPedido(bool Exclusao) {
     if (Exclusao) return;
     rtl::TQuery& obs = *F_DigitacaoPedido->Q_Observacoes;
     if (obs.State() == rtl::dsEdit) obs.Post();
+}
+
+void TF_DigitacaoPedidoDetalhe::btnSituacaoPagamentoClick(rtl::TObject*) {
+    auto* janela = rtl::New<TF_HistoricoTransacaoPagamento>(this);
+    try {
+        janela->SetSequencialPedido(Num(Pedido(), "SEQUENCIAL_PEDIDO"));
+        janela->ShowModal();
+    } catch (...) {
+        rtl::Free(janela);
+        throw;
+    }
+    rtl::Free(janela);
 }
 
 } // namespace kortavo

@@ -147,6 +147,7 @@ public:
     rtl::TPanel* pnlLogoAnaliseCredito;
     rtl::TDBImage* imgLogoAnaliseCredito;
     rtl::TPanel* pnlSituacaoPagamento;
+    rtl::TSpeedButton* btnSituacaoPagamento;
     rtl::TGroupBox* gbConsultaSefaz;
     rtl::TLabel* txtSituacaoConsultaSefaz;
     rtl::TButton* btnHabilitaPedido;
@@ -257,6 +258,7 @@ public:
     virtual bool UltrapassouLimitePedido(double valorPendente);
     virtual bool UltrapassouLimiteDia(double valorPendente);
     void btnAtualizaLimiteCreditoClick(rtl::TObject* Sender);
+    void btnSituacaoPagamentoClick(rtl::TObject* Sender);
     // The pause between attempts of the credit-history refresh; tests put a clock of their own.
     std::function<void(int ms)> Pausa;
 

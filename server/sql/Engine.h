@@ -216,6 +216,7 @@ public:
     // FunctionHost
     const internal::Nls& nls() const override { return nls_; }
     std::int64_t uid() const override { return uid_; }
+    std::string databaseName() const override;
     std::int64_t nextval(const std::string& sequence) override;
     std::int64_t currval(const std::string& sequence) override;
     Value callRoutine(const std::string& qualifiedName, std::vector<Value>& args) override;

@@ -4,6 +4,7 @@
 
 #include "server/internal/TableFunctions.h"
 #include "server/sql/Decimal.h"
+#include "server/sql/SessionContext.h"
 #include "server/sql/Tokenizer.h"
 #include "server/sql/Translator.h"
 
@@ -348,6 +349,10 @@ std::vector<std::tuple<const char*, int, Body>> table() {
     std::vector<std::tuple<const char*, int, Body>> f;
     add(f, "MORVA_SYSDATE", 0, [](FunctionHost& h, Args&) { return date(h.sysdate()); });
     add(f, "MORVA_USER", 0, [](FunctionHost& h, Args&) { return text(h.user()); });
+    add(f, "SYS_CONTEXT", 2, [](FunctionHost& h, Args& a) {
+        if (isNull(a[0]) || isNull(a[1])) return Value();
+        return sessionContext(a[0].asText(), a[1].asText(), h.user(), h.databaseName());
+    });
     add(f, "MORVA_UID", 0, [](FunctionHost& h, Args&) { return Value(h.uid()); });
     add(f, "MORVA_NEXTVAL", 1, [](FunctionHost& h, Args& a) { return Value(h.nextval(a[0].asText())); });
     add(f, "MORVA_CURRVAL", 1, [](FunctionHost& h, Args& a) { return Value(h.currval(a[0].asText())); });

@@ -24,6 +24,7 @@ public:
     virtual const Nls& nls() const = 0;
     virtual double sysdate() const = 0;
     virtual const std::string& user() const = 0;
+    virtual std::string databaseName() const = 0; // SYS_CONTEXT's DB_NAME
     virtual std::int64_t uid() const = 0;
     virtual std::int64_t nextval(const std::string& sequence) = 0;
     virtual std::int64_t currval(const std::string& sequence) = 0;

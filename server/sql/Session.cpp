@@ -6,7 +6,9 @@
 #include "server/sql/Tokenizer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <sqlite3.h>
@@ -242,6 +244,15 @@ double SessionImpl::sysdate() const {
     if (clock_) return *clock_;
     if (auto c = db_.clock()) return *c;
     return internal::machineNow();
+}
+
+// The file's stem, as Oracle gives the instance's name; a private memory database has none.
+std::string SessionImpl::databaseName() const {
+    if (db_.temporary() || db_.path().empty()) return "MORVA";
+    std::string name = std::filesystem::path(db_.path()).stem().string();
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return name;
 }
 
 bool SessionImpl::inTransaction() const {
