@@ -21,8 +21,6 @@ namespace host {
 
 namespace {
 
-using ZIRezeDAFn = void(std::int32_t, std::int32_t, const char*);
-using ExParametrosVendaFn = void(void*, bool);
 
 // The ranges are one list for the whole database: the demo's own range starts it afresh. Company 2
 // is company 1's branch; company 1 approves by ranges.
@@ -143,23 +141,11 @@ void DemoMelvantaCredito(Demonstracao& d) {
     t.Passo("Crédito e Cobrança de libmelvanta.so: uma alçada, seu usuário e \"Copiar Regras\" da empresa 1");
     d.banco->runScript(kCreditoDemo);
 
-    const std::filesystem::path caminho = d.opcoes.biblioteca.parent_path() / "libmelvanta.so";
-    Biblioteca melvanta(caminho.string());
-    const std::string texto = "SERVER NAME=" + d.banco->path() + "\r\nUSER NAME=" + d.opcoes.usuario +
-                              "\r\nPASSWORD=" + SenhaDemo() + "\r\nDEFAULT COMPANY=1\r\n";
-    const std::string ansi = rtl::Utf8ToWin1252(texto);
-    bool conectada = false;
-    Tenta(t, [&] {
-        melvanta.Simbolo<ZIRezeDAFn>("ZIRezeDA")(0, 0, ansi.c_str());
-        conectada = true;
-    });
-    if (conectada) {
+    ListaParametrosVenda(d, 1, [&](const std::function<void()>& abreLista) {
         RespostasCredito respostas(t);
         PilotoCredito piloto(t);
-        Tenta(t, [&] { melvanta.Simbolo<ExParametrosVendaFn>("Ex_F_ParametrosVenda")(nullptr, true); });
-    }
-    Tenta(t, [&] { melvanta.Simbolo<LibExitFn>("LibExit")(); });
-    melvanta.Descarrega();
+        abreLista();
+    });
 
     Tenta(t, [&] {
         auto s = server::Session::connect(d.banco, d.opcoes.usuario, SenhaDemo());

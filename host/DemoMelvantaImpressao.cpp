@@ -26,8 +26,6 @@ namespace host {
 
 namespace {
 
-using ZIRezeDAFn = void(std::int32_t, std::int32_t, const char*);
-using ExParametrosVendaFn = void(void*, bool);
 
 // Two suppliers of states company 1 has none for yet, and one state already taken.
 const char* const kFornecedoresDemo = R"(
@@ -184,22 +182,10 @@ void DemoMelvantaImpressao(Demonstracao& d) {
     d.banco->runScript(kFornecedoresDemo);
     t.Linha("fornecedores de demonstração: GO já configurado, SP e MG livres");
 
-    const std::filesystem::path caminho = d.opcoes.biblioteca.parent_path() / "libmelvanta.so";
-    Biblioteca melvanta(caminho.string());
-    const std::string texto = "SERVER NAME=" + d.banco->path() + "\r\nUSER NAME=" + d.opcoes.usuario +
-                              "\r\nPASSWORD=" + SenhaDemo() + "\r\nDEFAULT COMPANY=1\r\n";
-    const std::string ansi = rtl::Utf8ToWin1252(texto);
-    bool conectada = false;
-    Tenta(t, [&] {
-        melvanta.Simbolo<ZIRezeDAFn>("ZIRezeDA")(0, 0, ansi.c_str());
-        conectada = true;
-    });
-    if (conectada) {
+    ListaParametrosVenda(d, 1, [&](const std::function<void()>& abreLista) {
         PilotoImpressao piloto(t);
-        Tenta(t, [&] { melvanta.Simbolo<ExParametrosVendaFn>("Ex_F_ParametrosVenda")(nullptr, true); });
-    }
-    Tenta(t, [&] { melvanta.Simbolo<LibExitFn>("LibExit")(); });
-    melvanta.Descarrega();
+        abreLista();
+    });
 
     t.Linha("a exportação em PDF da base de impressão, com a lista gravada:");
     Tenta(t, [&] { ExportaLista(d, d.opcoes.impressos / "melvanta_fornecedores_uf.pdf"); });

@@ -18,8 +18,6 @@ namespace host {
 
 namespace {
 
-using ZIRezeDAFn = void(std::int32_t, std::int32_t, const char*);
-using ExParametrosVendaFn = void(void*, bool);
 
 void Clica(Transcricao& t, rtl::TCustomForm& f, const char* nome) {
     auto* c = dynamic_cast<rtl::TControl*>(f.FindComponent(nome));
@@ -79,22 +77,10 @@ private:
 void DemoMelvantaJobs(Demonstracao& d) {
     Transcricao& t = d.t;
     t.Passo("Jobs agendados de libmelvanta.so: cancelamento de pedidos pendentes da empresa 2");
-    const std::filesystem::path caminho = d.opcoes.biblioteca.parent_path() / "libmelvanta.so";
-    Biblioteca melvanta(caminho.string());
-    const std::string texto = "SERVER NAME=" + d.banco->path() + "\r\nUSER NAME=" + d.opcoes.usuario +
-                              "\r\nPASSWORD=" + SenhaDemo() + "\r\nDEFAULT COMPANY=2\r\n";
-    const std::string ansi = rtl::Utf8ToWin1252(texto);
-    bool conectada = false;
-    Tenta(t, [&] {
-        melvanta.Simbolo<ZIRezeDAFn>("ZIRezeDA")(0, 0, ansi.c_str());
-        conectada = true;
-    });
-    if (conectada) {
+    ListaParametrosVenda(d, 2, [&](const std::function<void()>& abreLista) {
         PilotoJobs piloto(t);
-        Tenta(t, [&] { melvanta.Simbolo<ExParametrosVendaFn>("Ex_F_ParametrosVenda")(nullptr, true); });
-    }
-    Tenta(t, [&] { melvanta.Simbolo<LibExitFn>("LibExit")(); });
-    melvanta.Descarrega();
+        abreLista();
+    });
 
     Tenta(t, [&] {
         auto s = server::Session::connect(d.banco, d.opcoes.usuario, SenhaDemo());

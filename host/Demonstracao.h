@@ -51,6 +51,11 @@ void Tenta(Transcricao& t, const std::function<void()>& chamada);
 // application object, whose handler is the error window once DBSync has run.
 void EventoDaBiblioteca(rtl::TApplication* aplicacao, const std::function<void()>& evento);
 
+// The sales-parameters list of libmelvanta.so connected for one company: `conduz` sets up what drives
+// the windows and calls `abreLista` while it stands (host/ListaParametrosVenda.cpp).
+void ListaParametrosVenda(Demonstracao& d, int empresa,
+                          const std::function<void(const std::function<void()>& abreLista)>& conduz);
+
 // Groups of steps written beside the host's own (one declaration each).
 
 // One print with a fresh certificate window filled from the demo shipment (host/DemoCertificado.cpp).
