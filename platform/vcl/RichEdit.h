@@ -37,7 +37,7 @@ public:
     const TRichLine& Line(int index) const { return lines_.at(static_cast<std::size_t>(index)); }
     const std::vector<TRichLine>& Lines() const { return lines_; }
     // Every line's text, each followed by a line break.
-    std::string Text() const;
+    std::string Text() const override;
 
 private:
     std::vector<TRichLine> lines_;
