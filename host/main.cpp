@@ -346,6 +346,7 @@ int Executa(const Opcoes& o) {
         DemoRomaneio(d);
         DemoPedidoDetalhe(d);
         DemoPedidoCabecalho(d);
+        DemoPedidoItem(d);
         DemoPedidoCriterios(d);
         ExportacoesDeImpressao(d, aplicacao);
         DemoLotesDocumento(d);
