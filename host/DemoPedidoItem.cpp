@@ -119,7 +119,7 @@ private:
 
 // The product lines, materials and units the item window reads, also in a demo database made by an
 // earlier version (no granted line marks it).
-void GaranteDadosItem(Demonstracao& d) {
+bool GaranteDadosItem(Demonstracao& d) {
     d.sessao->execute("COMMIT");
     // The demo items took their keys by hand: the sequence starts past them. The script runs on the
     // database's own connection, so this session keeps no write open for the library's to wait on.
@@ -131,7 +131,7 @@ void GaranteDadosItem(Demonstracao& d) {
         avanca += "SELECT MORVA_VEN.SQ_ITEM_PEDIDO.NEXTVAL FROM DUAL;\n";
     d.banco->runScript(avanca);
     const auto r = d.sessao->execute("SELECT COUNT(*) FROM MORVA_VEN.LINHA_REPRESENTANTE");
-    if (!r.result.rows.empty() && r.result.rows[0][0].asInteger() > 0) return;
+    if (!r.result.rows.empty() && r.result.rows[0][0].asInteger() > 0) return false;
     std::ifstream in(PastaDemo() / "demo_pedido_item.sql", std::ios::binary);
     if (!in) throw rtl::Exception("Não foi possível ler os dados de demonstração dos itens de pedido.");
     std::stringstream s;
@@ -139,6 +139,7 @@ void GaranteDadosItem(Demonstracao& d) {
     d.banco->runScript(s.str());
     d.sessao->execute("COMMIT");
     d.t.Linha("dados de demonstração: linhas dos representantes, materiais e unidades");
+    return true;
 }
 
 } // namespace
@@ -146,7 +147,11 @@ void GaranteDadosItem(Demonstracao& d) {
 void DemoPedidoItem(Demonstracao& d) {
     // Part of the order-entry step: the transcript's step numbers stay as they were.
     d.t.Linha("item do pedido: um item digitado na janela de itens de um pedido da lista");
-    GaranteDadosItem(d);
+    // Typed once per demo database: a later run finds the item stored.
+    if (!GaranteDadosItem(d)) {
+        d.t.Linha("item já digitado numa execução anterior neste banco");
+        return;
+    }
     const auto antes = d.sessao->execute("SELECT COUNT(*) FROM MORVA_VEN.ITEM_PEDIDO");
     // The library's connection writes the item: this session holds nothing open meanwhile.
     d.sessao->execute("COMMIT");
