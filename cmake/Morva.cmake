@@ -1,8 +1,9 @@
 # Helpers shared by every folder's build file.
 
-# morva_test(NAME SOURCES a.cpp b.cpp LIBS x y): one GoogleTest executable registered with CTest.
+# morva_test(NAME SOURCES a.cpp b.cpp LIBS x y [PROPERTIES k v ...]): one GoogleTest executable
+# registered with CTest; PROPERTIES go to each of its tests.
 function(morva_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   if(NOT MORVA_TESTS)
     return()
   endif()
@@ -13,7 +14,7 @@ function(morva_test name)
   # Password hashes in tests take a small work factor: every fixture logs in.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES NO_PRETTY_TYPES
     PROPERTIES ENVIRONMENT "MORVA_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-    ENVIRONMENT_MODIFICATION "MORVA_SERVER_PASSWORD_ITERATIONS=set:1000")
+    ENVIRONMENT_MODIFICATION "MORVA_SERVER_PASSWORD_ITERATIONS=set:1000" ${ARG_PROPERTIES})
 endfunction()
 
 # morva_bench(NAME SOURCES ... LIBS ...): one Google Benchmark program.

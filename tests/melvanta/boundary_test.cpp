@@ -52,7 +52,7 @@ TEST_F(BoundaryTest, AWrongRolePasswordRaisesLeavesTheConnectionClosedAndIsNever
 
 TEST_F(BoundaryTest, AServerNameInWindows1252OpensThatFile) {
     const std::string acentuado = ::testing::TempDir() + "melvanta-sâo-" + std::to_string(::getpid()) + ".db";
-    std::filesystem::remove(acentuado);
+    RemoveBanco(acentuado);
     std::filesystem::copy_file(Modelo(), acentuado);
     const std::string texto =
         rtl::Utf8ToWin1252("SERVER NAME=" + acentuado + "\r\nUSER NAME=VENDAS\r\nPASSWORD=vendas-1\r\n");
@@ -61,7 +61,7 @@ TEST_F(BoundaryTest, AServerNameInWindows1252OpensThatFile) {
     EXPECT_TRUE(Conexao().Connected());
     EXPECT_EQ(UsuarioBanco(), "VENDAS");
     Conexao().Close();
-    std::filesystem::remove(acentuado);
+    RemoveBanco(acentuado);
 }
 
 TEST_F(BoundaryTest, SetEmpresaChangesTheConnectionsCompany) {

@@ -51,7 +51,7 @@ protected:
         static int contador = 0;
         arquivo = ::testing::TempDir() + "melvanta-" + std::to_string(::getpid()) + "-" +
                   std::to_string(++contador) + ".db";
-        std::filesystem::remove(arquivo);
+        RemoveBanco(arquivo); // a log left under this name by an earlier process would corrupt the copy
         std::filesystem::copy_file(Modelo(), arquivo);
         db = server::Database::open(arquivo);
         rtl::Settings::Instance().Set("role.password", kSenhaPapel);
@@ -66,7 +66,12 @@ protected:
         rtl::SetLocalClock(std::nullopt);
         rtl::Settings::Instance().Reset();
         db.reset();
-        std::filesystem::remove(arquivo);
+        RemoveBanco(arquivo);
+    }
+
+    static void RemoveBanco(const std::string& nome) {
+        for (const char* sufixo : {"", "-wal", "-shm", "-journal"})
+            std::filesystem::remove(nome + sufixo);
     }
 
     // The schema and the fixture rows, made once per run and copied for each test.
@@ -74,7 +79,7 @@ protected:
         static const std::string modelo = [] {
             const std::string nome =
                 ::testing::TempDir() + "melvanta-modelo-" + std::to_string(::getpid()) + ".db";
-            std::filesystem::remove(nome);
+            RemoveBanco(nome);
             auto base = server::Database::open(nome);
             base->installSchema();
             base->createUser("VENDAS", "vendas-1");
