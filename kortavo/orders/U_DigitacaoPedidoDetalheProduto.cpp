@@ -199,18 +199,26 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(rtl::TCompone
         Texto(this, gbEstoqueDisponibilidade, "txtCotaDisponivel", DSQ_Disponibilidade.get(), "DISPONIVEL");
     txtCotaPeso = Texto(this, gbEstoqueDisponibilidade, "txtCotaPeso", DSQ_Disponibilidade.get(), "DISPONIVEL_PESO");
     SpeedButton1 = Botao(this, gbEstoqueDisponibilidade, "SpeedButton1");
-    pnlDesativarValidacaoOrdemVenda = Cria<rtl::TPanel>(this, "pnlDesativarValidacaoOrdemVenda", TabSheet1);
 
     // Shipping-criterion tab.
     DBCheckBox1 = CriaLigado<rtl::TDBCheckBox>(this, TabSheet2, "DBCheckBox1", item, "PERMITE_CARREGAR_PRODUCAO_DIA");
+    DBCheckBox1->SetCaption("Permite Carregar Produção Dia");
+    DBCheckBox1->ValueChecked = "1";
+    DBCheckBox1->ValueUnchecked = "0";
     Label18 = CriaComLegenda<rtl::TLabel>(this, TabSheet2, "Label18", "Ordem de Venda");
     DBEdit9 = Edit(this, TabSheet2, "DBEdit9", item, "ID_ORDEM_VENDA");
     b_OrdemVenda = Botao(this, TabSheet2, "b_OrdemVenda");
-    DBText9 = Texto(this, TabSheet2, "DBText9", item, "ID_ORDEM_VENDA");
-    Label28 = CriaComLegenda<rtl::TLabel>(this, TabSheet2, "Label28", "Destino Abate");
+    DBText9 = Texto(this, TabSheet2, "DBText9", item, "DESC_ORDEM_VENDA");
+    pnlDesativarValidacaoOrdemVenda = Cria<rtl::TPanel>(this, "pnlDesativarValidacaoOrdemVenda", TabSheet2);
+    DBCheckBox2 = CriaLigado<rtl::TDBCheckBox>(this, pnlDesativarValidacaoOrdemVenda, "DBCheckBox2", item,
+                                               "DESATIVAR_CONTRATO");
+    DBCheckBox2->SetCaption("Desativar Validação da Ordem de Venda");
+    DBCheckBox2->ValueChecked = "1";
+    DBCheckBox2->ValueUnchecked = "0";
+    Label28 = CriaComLegenda<rtl::TLabel>(this, TabSheet2, "Label28", "Mercado Destino");
     dbedtDestinoAbate = Edit(this, TabSheet2, "dbedtDestinoAbate", item, "ID_DESTINO_ABATE");
     btnDestinoAbate = Botao(this, TabSheet2, "btnDestinoAbate");
-    DBText15 = Texto(this, TabSheet2, "DBText15", item, "ID_DESTINO_ABATE");
+    DBText15 = Texto(this, TabSheet2, "DBText15", item, "DESCRICAO_DESTINO_ABATE");
     B_Adiciona = Botao(this, TabSheet2, "B_Adiciona", "Adiciona");
     B_Altera = Botao(this, TabSheet2, "B_Altera", "Altera");
     B_Exclui = Botao(this, TabSheet2, "B_Exclui", "Exclui");
@@ -269,6 +277,7 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(rtl::TCompone
     DBEdit6->OnExit = [this](rtl::TObject* s) { DBEdit6Exit(s); };
     DBEdit7->OnExit = [this](rtl::TObject*) { CalculaValorFaturamento(); };
     DBEdit8->OnExit = [this](rtl::TObject*) { CalculaValorFaturamento(); };
+    LigaOrdemVendaDestino();
     FirstTabField = Codigo_Produto;
 }
 

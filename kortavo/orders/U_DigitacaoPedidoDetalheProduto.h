@@ -71,6 +71,7 @@ public:
     rtl::TPanel* pnlTabelaPreco;
     rtl::TDBLookupComboBox* cmbTabelaPreco;
     rtl::TPanel* pnlDesativarValidacaoOrdemVenda;
+    rtl::TDBCheckBox* DBCheckBox2;
     // Shipping-criterion tab (its windows come with the criterion and reservation windows).
     rtl::TDBCheckBox* DBCheckBox1;
     rtl::TLabel* Label18;
@@ -199,6 +200,15 @@ public:
     void btnUnidadeClick(rtl::TObject* Sender);
     void DBEdit6Exit(rtl::TObject* Sender);
 
+    // ---- sales order and slaughter destination of the shipping tab ----
+    void b_OrdemVendaClick(rtl::TObject* Sender);
+    void DBEdit9Exit(rtl::TObject* Sender);
+    void DBEdit9KeyDown(rtl::TObject* Sender, rtl::Word& Key, rtl::TShiftState Shift);
+    void DBCheckBox2Click(rtl::TObject* Sender);
+    void btnDestinoAbateClick(rtl::TObject* Sender);
+    void dbedtDestinoAbateExit(rtl::TObject* Sender);
+    void dbedtDestinoAbateKeyDown(rtl::TObject* Sender, rtl::Word& Key, rtl::TShiftState Shift);
+
     // ---- the criterion, reservation and export windows fill these ----
     virtual void CarregaCriteriosExpedicao() {}
     virtual void AtualizaCriterioExpedicao() {}
@@ -217,6 +227,7 @@ protected:
     double LeMedia() const;
     void AbreDisponibilidade();
     void PoeFoco(rtl::TWinControl* c);
+    void LigaOrdemVendaDestino();
 
     int permiteVisualizarComissao_ = 0;
     int modoAlteracaoComissao_ = 0;
