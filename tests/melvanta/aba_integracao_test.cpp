@@ -692,5 +692,29 @@ TEST_F(AbaIntegracaoTest, NoPasswordCharacterOfTheThreeServicesIsShown) {
         EXPECT_EQ(t.find("SEGREDO"), std::string::npos) << t;
 }
 
+// A changed password is stored in its column, bound to the statement: no statement text the
+// server receives carries it.
+TEST_F(AbaIntegracaoTest, AChangedPasswordIsStoredAsABoundValueOnly) {
+    Altera([&](TF_ParametrosVendaDetalhe& d) {
+        Poe(d, "SENHA_WS_VISILOG", Texto("visi-SEGREDO"));
+        Poe(d, "WEB_SERVICE_SENHA", Texto("ravex-SEGREDO"));
+        Poe(d, "SENHA_SAFE_TRACE", Texto("safe-SEGREDO"));
+        registro.Reset();
+        Click(*d.B_Grava);
+        EXPECT_NE(d.MainTable->State(), rtl::dsEdit) << "the row is saved";
+    });
+    EXPECT_GT(registro.Count(), 0);
+    for (const std::string& sql : registro.Statements())
+        EXPECT_EQ(sql.find("SEGREDO"), std::string::npos) << sql;
+    for (const std::string& t : dialogos.Texts())
+        EXPECT_EQ(t.find("SEGREDO"), std::string::npos) << t;
+    auto r = Consulta("SELECT SENHA_WS_VISILOG, WEB_SERVICE_SENHA, SENHA_SAFE_TRACE FROM MORVA_VEN.PARAMETROS "
+                      "WHERE CODIGO_EMPRESA = 1");
+    EXPECT_EQ(r.rows.at(0).at(0).asText(), "visi-SEGREDO");
+    EXPECT_EQ(r.rows.at(0).at(1).asText(), "ravex-SEGREDO");
+    // The integration is off: the book empties the Safe Trace credentials.
+    EXPECT_TRUE(r.rows.at(0).at(2).isNull());
+}
+
 } // namespace
 } // namespace melvanta::testing
