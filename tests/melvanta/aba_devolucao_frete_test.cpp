@@ -260,6 +260,158 @@ TEST_F(AbaDevolucaoFreteTest, UntickingTheDeliveryFeePerSectorEmptiesItsExpense)
     });
 }
 
+// The active-entity check of the freight suppliers, the freight agent and the issuing carrier:
+// the name is written first, then an inactive entity is refused with the column's own box.
+struct CasoEntidade {
+    const char* nome;
+    const char* edit;
+    const char* codigo;
+    const char* descricao;
+    const char* esperado; // the name written ("" for none)
+    const char* mensagem; // nullptr: no box
+    rtl::TMsgDlgType icone;
+    bool aborta;
+};
+
+constexpr const char* kFornecedorFrete =
+    "Atenção! Esse Fornecedor do Frete encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ";
+constexpr const char* kAgenteFrete =
+    "Atenção! Esse Agente (Guia Frete) encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ";
+
+class EntidadeInativa : public AbaDevolucaoFreteTest, public ::testing::WithParamInterface<CasoEntidade> {};
+
+TEST_P(EntidadeInativa, AnInactiveEntityShowsItsNameThenItsBoxAndKeepsTheCode) {
+    const CasoEntidade& c = GetParam();
+    db->runScript(
+        "INSERT INTO MORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA, CODIGO_ENTIDADE) VALUES (81, 'Parada', 0, 810);"
+        "INSERT INTO MORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA, CODIGO_ENTIDADE) VALUES (82, 'Ativa', 1, 820);"
+        "INSERT INTO MORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA, CODIGO_ENTIDADE) VALUES (83, 'Rota Parada', 0, "
+        "830);"
+        "INSERT INTO MORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA, CODIGO_ENTIDADE) VALUES (84, 'Rota Norte', 1, "
+        "840);"
+        "INSERT INTO MORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA, CODIGO_ENTIDADE) VALUES (85, 'Sem CT-e', 1, "
+        "850);"
+        "INSERT INTO MORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (3, 'Fornecedor "
+        "Parado', 81);"
+        "INSERT INTO MORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (4, 'Fornecedor "
+        "Ativo', 82);"
+        "INSERT INTO MORVA_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (21, "
+        "'Agente Parado', 81);"
+        "INSERT INTO MORVA_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (22, "
+        "'Agente Ativo', 82);"
+        "INSERT INTO MORVA_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (0, "
+        "'Sem agente', 81);"
+        "INSERT INTO MORVA_VEN.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL, ID_ENTIDADE, "
+        "GERAR_CONHECIMENTO_TRANSPORTE) VALUES (83, 'Rota Parada', 83, 1);"
+        "INSERT INTO MORVA_VEN.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL, ID_ENTIDADE, "
+        "GERAR_CONHECIMENTO_TRANSPORTE) VALUES (84, 'Rota Norte', 84, 1);"
+        "INSERT INTO MORVA_VEN.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL, ID_ENTIDADE, "
+        "GERAR_CONHECIMENTO_TRANSPORTE) VALUES (85, 'Sem CT-e', 85, 0);");
+    Altera([&](TF_ParametrosVendaDetalhe& d) {
+        auto* edit = d.Controle<rtl::TDBEdit>(c.edit);
+        Poe(d, edit->DataField().c_str(), Texto(c.codigo));
+        if (c.mensagem != nullptr) dialogos.Expect(c.mensagem);
+        if (c.aborta) {
+            EXPECT_THROW(edit->OnExit(edit), rtl::EAbort);
+        } else {
+            edit->OnExit(edit);
+        }
+        EXPECT_EQ(dialogos.Pending(), 0);
+        if (c.mensagem == nullptr) {
+            EXPECT_TRUE(dialogos.Calls().empty());
+        } else {
+            ASSERT_EQ(dialogos.Calls().size(), 1u);
+            EXPECT_EQ(dialogos.Calls()[0].Request.Icon, c.icone);
+        }
+        EXPECT_EQ(d.MainTable->FieldByName(c.descricao)->AsString(), c.esperado);
+        EXPECT_EQ(d.MainTable->FieldByName(edit->DataField())->AsString(), c.codigo);
+        Sai(d);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, EntidadeInativa,
+    ::testing::Values(
+        CasoEntidade{"FornecedorFrete", "DBEdit32", "3", "DESC_FORNECEDOR_FRETE", "Fornecedor Parado",
+                     kFornecedorFrete, rtl::mtError, true},
+        CasoEntidade{"FornecedorTitulo", "DBEdit33", "3", "DESC_FORNECEDOR_TITULO_FRETE", "Fornecedor Parado",
+                     "Atenção! Esse Fornecedor Nota/Título encontra-se inativado no Sistema. Verificar o Cadastro "
+                     "de Entidades! ",
+                     rtl::mtError, true},
+        CasoEntidade{"FornecedorImportacao", "DBEdit53", "3", "DESC_FORNECEDOR_IMPORT_FRETE", "Fornecedor Parado",
+                     "Atenção! Esse Fornecedor para Importação encontra-se inativado no Sistema. Verificar o "
+                     "Cadastro de Entidades! ",
+                     rtl::mtError, true},
+        CasoEntidade{"FornecedorAtivo", "DBEdit32", "4", "DESC_FORNECEDOR_FRETE", "Fornecedor Ativo", nullptr,
+                     rtl::mtError, false},
+        CasoEntidade{"FornecedorInexistente", "DBEdit53", "99", "DESC_FORNECEDOR_IMPORT_FRETE", "", nullptr,
+                     rtl::mtError, false},
+        CasoEntidade{"Agente", "DBEdit64", "21", "NOME_AGENTE_RECEBER_FRETE", "Agente Parado", kAgenteFrete,
+                     rtl::mtError, true},
+        CasoEntidade{"AgenteAtivo", "DBEdit64", "22", "NOME_AGENTE_RECEBER_FRETE", "Agente Ativo", nullptr,
+                     rtl::mtError, false},
+        CasoEntidade{"AgenteInexistente", "DBEdit64", "99", "NOME_AGENTE_RECEBER_FRETE", "", nullptr, rtl::mtError,
+                     false},
+        // Code 0 is no agent: its entity is never asked.
+        CasoEntidade{"AgenteZero", "DBEdit64", "0", "NOME_AGENTE_RECEBER_FRETE", "Sem agente", nullptr,
+                     rtl::mtError, false},
+        CasoEntidade{"Emitente", "edtEmitente", "830", "RAZAO_EMITENTE", "Rota Parada",
+                     "Atenção! Esse Emitente (Guia Frete) encontra-se inativado no Sistema. Verificar o Cadastro "
+                     "de Entidades! ",
+                     rtl::mtError, true},
+        CasoEntidade{"EmitenteAtivo", "edtEmitente", "840", "RAZAO_EMITENTE", "Rota Norte", nullptr, rtl::mtError,
+                     false},
+        CasoEntidade{"EmitenteSemCte", "edtEmitente", "850", "RAZAO_EMITENTE", "",
+                     "ATENÇÃO! Emitente não localizado, por favor verifique!", rtl::mtWarning, false}),
+    [](const ::testing::TestParamInfo<CasoEntidade>& info) { return info.param.nome; });
+
+// The collection instruction of the CT-e: only an instruction that changes the due date ("D")
+// passes; any other is reported, its name cleared, and the focus is given back without an abort.
+struct CasoInstrucao {
+    const char* nome;
+    const char* codigo; // nullptr: emptied
+    const char* esperado;
+    bool recusa;
+};
+
+class InstrucaoCte : public AbaDevolucaoFreteTest, public ::testing::WithParamInterface<CasoInstrucao> {};
+
+TEST_P(InstrucaoCte, OnlyAnInstructionOnTheDueDatePasses) {
+    const CasoInstrucao& c = GetParam();
+    db->runScript("INSERT INTO MORVA_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, "
+                  "CAMPO_MODIFICACAO, TIPO_MODIFICACAO, ATUALIZA_TITULO) VALUES (8, 'Prorroga vencimento', 'D', "
+                  "'S', 0);"
+                  "UPDATE MORVA_VEN.PARAMETROS SET CODIGO_INSTRUCAO_COBRANCA = 8 WHERE CODIGO_EMPRESA = 1;");
+    Lista().MainTable->Close();
+    Lista().MainTable->Open();
+    Altera([&](TF_ParametrosVendaDetalhe& d) {
+        Mostra(d, "TabSheet6", "PageControl2", "TabSheetCte");
+        auto* edit = d.Controle<rtl::TWinControl>("edtInstCobranca");
+        EXPECT_EQ(d.MainTable->FieldByName("DESC_INSTRUCAO_COBRANCA")->AsString(), "Prorroga vencimento");
+        testsupport::Focus(*d.Controle<rtl::TWinControl>("edtEmitente"));
+        Poe(d, "CODIGO_INSTRUCAO_COBRANCA", c.codigo == nullptr ? rtl::Variant() : Texto(c.codigo));
+        if (c.recusa) dialogos.Expect("Instrução de Cobrança inválida ou não cadastrada.");
+        edit->OnExit(edit);
+        EXPECT_EQ(dialogos.Pending(), 0);
+        if (c.recusa) {
+            EXPECT_EQ(dialogos.Calls().back().Request.Icon, rtl::mtWarning);
+            EXPECT_TRUE(edit->Focused());
+        } else {
+            EXPECT_TRUE(dialogos.Calls().empty());
+        }
+        EXPECT_EQ(d.MainTable->FieldByName("DESC_INSTRUCAO_COBRANCA")->AsString(), c.esperado);
+        Sai(d);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, InstrucaoCte,
+    ::testing::Values(CasoInstrucao{"Vencimento", "8", "Prorroga vencimento", false},
+                      CasoInstrucao{"OutroCampo", "5", "", true}, CasoInstrucao{"Inexistente", "77", "", true},
+                      // Emptied: the old name stays on screen.
+                      CasoInstrucao{"Vazia", nullptr, "Prorroga vencimento", false}),
+    [](const ::testing::TestParamInfo<CasoInstrucao>& info) { return info.param.nome; });
+
 TEST_F(AbaDevolucaoFreteTest, WithItsButtonDisabledTheCarrierLookupOpensNeitherByButtonNorByF3) {
     Altera([&](TF_ParametrosVendaDetalhe& d) {
         auto* botao = d.Controle<rtl::TControl>("btnEmitente");

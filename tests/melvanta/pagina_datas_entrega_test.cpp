@@ -167,6 +167,66 @@ TEST_F(DatasEntregaTest, AnExceptionSetStartsAsACopyOfGeralAndLocksTheExceptionK
     EXPECT_EQ(Gerais(), 7);
 }
 
+// The kind is chosen while "Geral" stands alone; each kind offers its own sets, copies "Geral" into
+// the chosen one and locks the kind until that set is deleted again.
+struct CasoTipoExcecao {
+    const char* nome;
+    int item; // of "Forma de Exceção"
+    std::vector<std::string> oferta;
+    rtl::Variant escolhido;
+    const char* aba;
+    const char* coluna; // the set's column in the hours table
+    int sequencial;
+};
+
+class TipoExcecao : public DatasEntregaTest, public ::testing::WithParamInterface<CasoTipoExcecao> {};
+
+TEST_P(TipoExcecao, TheKindChangesOnlyWhileGeralStandsAloneAndDecidesWhatASetIs) {
+    const CasoTipoExcecao& c = GetParam();
+    Prepara("INSERT INTO MORVA_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA, DESCRICAO) VALUES (31, 'BOV', "
+            "'Bovinos');"
+            "INSERT INTO MORVA_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA, DESCRICAO) VALUES (32, 'SUI', "
+            "'Suínos');");
+    Altera([&](TF_ParametrosVendaDetalhe& d) {
+        MostraDatas(d);
+        Click(Controle(d, "ckbValidarDataEntregaPedido"));
+        auto* tipo = d.Controle<rtl::TDBRadioGroup>("rdgTipoValidacaoData");
+        ASSERT_TRUE(tipo->Enabled());
+        tipo->SetItemIndex(c.item);
+        EXPECT_EQ(d.Texto("TIPO_VALIDACAO_DATA_ENTREGA"), c.item == 0 ? "R" : "L");
+        std::vector<std::string> oferta;
+        LeOferta(oferta);
+        Click(Controle(d, "btnAdicionarExcecaoRegiaoVenda"));
+        EXPECT_EQ(oferta, c.oferta);
+        EscolheNaPesquisa("Código", c.escolhido);
+        Click(Controle(d, "btnAdicionarExcecaoRegiaoVenda"));
+        EXPECT_EQ(modais.Pending(), 0);
+        auto& p = Pagina(d);
+        ASSERT_EQ(p.tabControlDataEntrega->Tabs().Count(), 2);
+        EXPECT_EQ(p.tabControlDataEntrega->Tabs()[1], c.aba);
+        EXPECT_EQ(p.Q_TabelaHorariosDataEntrega->RecordCount(), 7);
+        EXPECT_FALSE(tipo->Enabled());
+        EXPECT_EQ(Linhas("MORVA_VEN.PARAMETROS_DT_ENTREGA_PED",
+                         std::string(c.coluna) + " = " + std::to_string(c.sequencial)),
+                  7);
+        dialogos.Expect(std::string("Deseja excluir a Exceção por Região Venda (") + c.aba + ")?", rtl::mrYes);
+        Click(Controle(d, "btnExcluirExcecaoRegiaoVenda"));
+        EXPECT_EQ(p.tabControlDataEntrega->Tabs().Count(), 1);
+        EXPECT_TRUE(tipo->Enabled());
+        Sai(d);
+    });
+    EXPECT_EQ(Linhas("MORVA_VEN.PARAMETROS_DT_ENTREGA_PED", std::string(c.coluna) + " IS NOT NULL"), 0);
+    EXPECT_EQ(Gerais(), 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, TipoExcecao,
+    ::testing::Values(CasoTipoExcecao{"RegiaoVenda", 0, {"5", "6"}, rtl::Variant(std::int64_t(6)), "Sul",
+                                      "SEQUENCIAL_REGIAO_VENDA", 6},
+                      CasoTipoExcecao{"LinhaProduto", 1, {"BOV", "SUI"}, rtl::Variant(std::string("SUI")),
+                                      "Suínos", "SEQUENCIAL_LINHA", 32}),
+    [](const ::testing::TestParamInfo<CasoTipoExcecao>& info) { return info.param.nome; });
+
 TEST_F(DatasEntregaTest, AnHourOutOfTheDayIsRefusedInTheGrid) {
     Altera([&](TF_ParametrosVendaDetalhe& d) {
         MostraDatas(d);

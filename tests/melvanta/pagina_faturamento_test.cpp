@@ -134,6 +134,152 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoContingencia{"Valida", "A1", "01/01/2026", "100", "101", nullptr}),
     [](const ::testing::TestParamInfo<CasoContingencia>& info) { return info.param.nome; });
 
+// "Excl&ui" of the contingency page and of the XML-download page, and the modality delete: a Yes
+// removes the current row from the database at once, a No leaves every row.
+struct CasoExclusao {
+    const char* nome;
+    int resposta;
+    int restam;
+};
+
+class ExcluiContingencia : public FaturamentoTest, public ::testing::WithParamInterface<CasoExclusao> {};
+
+TEST_P(ExcluiContingencia, TheCurrentAuthorisationIsDeletedAtOnceOnYes) {
+    Prepara("INSERT INTO MORVA_VEN.PARAMETROS_NFE_CONTINGENCIA (ID_PARAM_NFE_CONTINGENCIA, CODIGO_EMPRESA, "
+            "NUMERO_AUTORIZACAO, DATA_INICIO, QUANTIDADE, NUMERO_INICIAL, NUMERO_FINAL, VENCIDO) VALUES (801, 1, "
+            "'A1', TO_DATE('2026-01-01','YYYY-MM-DD'), 11, 100, 110, 0);"
+            "INSERT INTO MORVA_VEN.PARAMETROS_NFE_CONTINGENCIA (ID_PARAM_NFE_CONTINGENCIA, CODIGO_EMPRESA, "
+            "NUMERO_AUTORIZACAO, DATA_INICIO, QUANTIDADE, NUMERO_INICIAL, NUMERO_FINAL, VENCIDO) VALUES (802, 1, "
+            "'A2', TO_DATE('2026-02-01','YYYY-MM-DD'), 11, 200, 210, 1);");
+    Altera([&](TF_ParametrosVendaDetalhe& d) {
+        MostraAba(d, "TabSheet5", "PageControl4", "tabNotaFiscalEletronica");
+        MostraAba(d, "TabSheet5", "PageControl5", "tabNfeContingencia");
+        rtl::TFDQuery& q = *d.Pagina<TPaginaNfe>()->Q_NFE_Contingencia;
+        ASSERT_EQ(q.RecordCount(), 2);
+        ASSERT_TRUE(q.Locate("NUMERO_AUTORIZACAO", rtl::Variant(std::string("A2"))));
+        EXPECT_EQ(q.FieldByName("DESCRICAO_VENCIDO")->AsString(), "Sim");
+        dialogos.Expect("Deseja excluir o registro?", GetParam().resposta);
+        Click(Controle(d, "SpeedButton39"));
+        EXPECT_EQ(dialogos.Pending(), 0);
+        EXPECT_EQ(q.RecordCount(), GetParam().restam);
+        // Gone before the row is saved or the window closed.
+        EXPECT_EQ(Linhas("MORVA_VEN.PARAMETROS_NFE_CONTINGENCIA"), GetParam().restam);
+        Sai(d);
+    });
+    EXPECT_EQ(Linhas("MORVA_VEN.PARAMETROS_NFE_CONTINGENCIA", "NUMERO_AUTORIZACAO = 'A1'"), 1);
+    EXPECT_EQ(Linhas("MORVA_VEN.PARAMETROS_NFE_CONTINGENCIA"), GetParam().restam);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, ExcluiContingencia,
+                         ::testing::Values(CasoExclusao{"Sim", rtl::mrYes, 1}, CasoExclusao{"Nao", rtl::mrNo, 2}),
+                         [](const ::testing::TestParamInfo<CasoExclusao>& info) { return info.param.nome; });
+
+class AutorizacaoXml : public FaturamentoTest {
+protected:
+    void SetUp() override {
+        FaturamentoTest::SetUp();
+        Prepara(
+            "INSERT INTO MORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA, CODIGO_ENTIDADE, CGC, TIPO_ENTIDADE) "
+            "VALUES (91, 'Contabilidade Alfa', 1, 910, '12345678000195', 'J');"
+            "INSERT INTO MORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA, CODIGO_ENTIDADE, CGC, TIPO_ENTIDADE) "
+            "VALUES (92, 'Maria Contadora', 1, 920, '12345678909', 'F');"
+            // Authorised for the other company only: still offered here.
+            "INSERT INTO MORVA_VEN.PARAMETROS_AUTORIZA_XML (ID_PARAMETROS_AUTORIZA_XML, CODIGO_EMPRESA, "
+            "ID_ENTIDADE) VALUES (700, 2, 92);");
+    }
+    static void MostraXml(TF_ParametrosVendaDetalhe& d) {
+        MostraAba(d, "TabSheet5", "PageControl4", "tabNotaFiscalEletronica");
+        MostraAba(d, "TabSheet5", "PageControl5", "tabNfeDownloadXml");
+    }
+};
+
+TEST_F(AutorizacaoXml, AnAddedEntityIsStoredAtOnceWithItsFormattedDocumentAndNotOfferedAgain) {
+    Altera([&](TF_ParametrosVendaDetalhe& d) {
+        MostraXml(d);
+        rtl::TFDQuery& q = *d.Pagina<TPaginaNfe>()->Q_Autorizacao_Download_XML;
+        std::vector<std::string> oferta;
+        LeOferta(oferta);
+        Click(Controle(d, "btnAdicionaAutorizacaoDownloadXML"));
+        // The fixture's carrier entity, without a code, is offered as well.
+        EXPECT_EQ(oferta, (std::vector<std::string>{"", "910", "920"}));
+        EscolheNaPesquisa("ID Entidade", rtl::Variant(std::int64_t(91)));
+        Click(Controle(d, "btnAdicionaAutorizacaoDownloadXML"));
+        EscolheNaPesquisa("ID Entidade", rtl::Variant(std::int64_t(92)));
+        Click(Controle(d, "btnAdicionaAutorizacaoDownloadXML"));
+        EXPECT_EQ(modais.Pending(), 0);
+        ASSERT_EQ(q.RecordCount(), 2);
+        q.First();
+        EXPECT_EQ(q.FieldByName("CODIGO_ENTIDADE")->AsString(), "910");
+        EXPECT_EQ(q.FieldByName("NOME")->AsString(), "Contabilidade Alfa");
+        EXPECT_EQ(q.FieldByName("CPF_CNPJ")->AsString(), "12.345.678/0001-95");
+        q.Next();
+        EXPECT_EQ(q.FieldByName("CPF_CNPJ")->AsString(), "123.456.789-09");
+        EXPECT_EQ(Linhas("MORVA_VEN.PARAMETROS_AUTORIZA_XML", "CODIGO_EMPRESA = 1"), 2);
+        // Both are authorised now: the lookup offers neither.
+        oferta.clear();
+        LeOferta(oferta);
+        Click(Controle(d, "btnAdicionaAutorizacaoDownloadXML"));
+        EXPECT_EQ(oferta, std::vector<std::string>{""});
+        Sai(d);
+    });
+    EXPECT_EQ(Linhas("MORVA_VEN.PARAMETROS_AUTORIZA_XML", "CODIGO_EMPRESA = 1 AND ID_ENTIDADE IN (91, 92)"), 2);
+}
+
+class ExcluiAutorizacaoXml : public AutorizacaoXml, public ::testing::WithParamInterface<CasoExclusao> {};
+
+TEST_P(ExcluiAutorizacaoXml, TheCurrentEntityIsDeletedAtOnceOnYes) {
+    Prepara("INSERT INTO MORVA_VEN.PARAMETROS_AUTORIZA_XML (ID_PARAMETROS_AUTORIZA_XML, CODIGO_EMPRESA, "
+            "ID_ENTIDADE) VALUES (701, 1, 91);"
+            "INSERT INTO MORVA_VEN.PARAMETROS_AUTORIZA_XML (ID_PARAMETROS_AUTORIZA_XML, CODIGO_EMPRESA, "
+            "ID_ENTIDADE) VALUES (702, 1, 92);");
+    Altera([&](TF_ParametrosVendaDetalhe& d) {
+        MostraXml(d);
+        rtl::TFDQuery& q = *d.Pagina<TPaginaNfe>()->Q_Autorizacao_Download_XML;
+        ASSERT_EQ(q.RecordCount(), 2);
+        ASSERT_TRUE(q.Locate("ID_ENTIDADE", rtl::Variant(std::int64_t(92))));
+        dialogos.Expect("Deseja excluir o registro?", GetParam().resposta);
+        Click(Controle(d, "btnExcluiAutorizacaoDownloadXML"));
+        EXPECT_EQ(dialogos.Pending(), 0);
+        EXPECT_EQ(q.RecordCount(), GetParam().restam);
+        EXPECT_EQ(Linhas("MORVA_VEN.PARAMETROS_AUTORIZA_XML", "CODIGO_EMPRESA = 1"), GetParam().restam);
+        Sai(d);
+    });
+    EXPECT_EQ(Linhas("MORVA_VEN.PARAMETROS_AUTORIZA_XML", "CODIGO_EMPRESA = 1 AND ID_ENTIDADE = 91"), 1);
+    EXPECT_EQ(Linhas("MORVA_VEN.PARAMETROS_AUTORIZA_XML", "CODIGO_EMPRESA = 2"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, ExcluiAutorizacaoXml,
+                         ::testing::Values(CasoExclusao{"Sim", rtl::mrYes, 1}, CasoExclusao{"Nao", rtl::mrNo, 2}),
+                         [](const ::testing::TestParamInfo<CasoExclusao>& info) { return info.param.nome; });
+
+class ExcluiModalidade : public FaturamentoTest, public ::testing::WithParamInterface<CasoExclusao> {};
+
+TEST_P(ExcluiModalidade, TheCurrentModalityIsAskedForAndDeletedFromTheSharedTable) {
+    Prepara("INSERT INTO MORVA_FIS.MODALIDADE_FRETE_NFE (CODIGO_MODALIDADE_FRETE, DESCRICAO, TIPO_TRANSPORTE) "
+            "VALUES (8, 'Modalidade de teste', 'P');");
+    const int antes = Linhas("MORVA_FIS.MODALIDADE_FRETE_NFE");
+    Altera([&](TF_ParametrosVendaDetalhe& d) {
+        Sub(d, "tabFrete");
+        MostraAba(d, "TabSheet5", "PageControl9", "tabFreteModalidade");
+        rtl::TFDQuery& q = *d.Pagina<TPaginaFrete>()->Q_ModalidadeFrete;
+        ASSERT_TRUE(q.Locate("CODIGO_MODALIDADE_FRETE", rtl::Variant(std::int64_t(8))));
+        EXPECT_EQ(q.FieldByName("TIPO_TRANSPORTE_DESC")->AsString(), "Próprio");
+        dialogos.Expect("Deseja excluir registro?", GetParam().resposta);
+        Click(Controle(d, "btnExcluirModalidadeFrete"));
+        EXPECT_EQ(dialogos.Pending(), 0);
+        EXPECT_EQ(modais.Pending(), 0);
+        EXPECT_EQ(q.Locate("CODIGO_MODALIDADE_FRETE", rtl::Variant(std::int64_t(8))), GetParam().restam == 1);
+        EXPECT_FALSE(Global_Library->DBXConnection->InTransaction());
+        Sai(d);
+    });
+    EXPECT_EQ(Linhas("MORVA_FIS.MODALIDADE_FRETE_NFE", "CODIGO_MODALIDADE_FRETE = 8"), GetParam().restam);
+    EXPECT_EQ(Linhas("MORVA_FIS.MODALIDADE_FRETE_NFE"), antes - 1 + GetParam().restam);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, ExcluiModalidade,
+                         ::testing::Values(CasoExclusao{"Sim", rtl::mrYes, 0}, CasoExclusao{"Nao", rtl::mrNo, 1}),
+                         [](const ::testing::TestParamInfo<CasoExclusao>& info) { return info.param.nome; });
+
 struct CasoEmissor {
     const char* nome;
     int resposta;

@@ -40,6 +40,88 @@ TEST_F(HorariosTest, AnUnknownSmsGatewayKeepsItsIdLosesItsNameAndKeepsTheFocus) 
     });
 }
 
+// The other key edits of the campaign and closing sub-pages: a key not found keeps its value and
+// the focus and loses its name; an auto text of another process counts as not found.
+struct CasoValidador {
+    const char* nome;
+    const char* aba;
+    const char* edit;
+    const char* errado;
+    const char* mensagem;
+    const char* certo;
+    const char* coluna;
+    const char* descricao;
+    const char* esperado;
+    const char* outro; // a control of the same sub-page the focus is moved to
+};
+
+class ValidadorCampanha : public HorariosTest, public ::testing::WithParamInterface<CasoValidador> {};
+
+TEST_P(ValidadorCampanha, AKeyNotFoundKeepsItsValueAndTheFocusAndLosesItsName) {
+    const CasoValidador& c = GetParam();
+    Prepara("INSERT INTO MORVA.AUTO_TEXTO (ID_AUTO_TEXTO, NOME, ID_PROCESSO_NOTIFICACAO) VALUES (9, "
+            "'Campanha', 7);"
+            "INSERT INTO MORVA.AUTO_TEXTO (ID_AUTO_TEXTO, NOME, ID_PROCESSO_NOTIFICACAO) VALUES (5, "
+            "'Logística', 5);"
+            // A stored text ticks the price-release notice, so its edit takes input.
+            "UPDATE MORVA_VEN.PARAMETROS SET ID_AUTO_TEXTO_LIBERACAO_PRECO = 9 WHERE CODIGO_EMPRESA = 1;");
+    Altera([&](TF_ParametrosVendaDetalhe& d) {
+        MostraAba(d, "TabSheet7", "pgPedidos", c.aba);
+        EXPECT_TRUE(DigitaESai(d, c.edit, c.certo, c.outro));
+        EXPECT_EQ(d.Texto(c.descricao), c.esperado);
+        dialogos.Expect(c.mensagem);
+        EXPECT_FALSE(DigitaESai(d, c.edit, c.errado, c.outro));
+        EXPECT_EQ(dialogos.Pending(), 0);
+        ASSERT_EQ(dialogos.Calls().size(), 1u);
+        EXPECT_EQ(dialogos.Calls()[0].Request.Icon, rtl::mtWarning);
+        EXPECT_EQ(d.Texto(c.coluna), c.errado);
+        EXPECT_EQ(d.Texto(c.descricao), "");
+        EXPECT_EQ(d.ActiveControl(), d.Controle<rtl::TWinControl>(c.edit));
+        Sai(d);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ValidadorCampanha,
+    ::testing::Values(
+        CasoValidador{"AutoTextoSms", "tabCampanhaVenda", "edtAutoTextoSMS", "5",
+                      "Auto Texto não localizado. Por favor verifique.", "9", "ID_AUTO_TEXTO_SMS",
+                      "NOME_AUTO_TEXTO_SMS", "Campanha", "edtAPIIntegracaoSMS"},
+        CasoValidador{"EncurtadorLink", "tabCampanhaVenda", "edtAPIIntegracaoLinkCurto", "44",
+                      "API Encurtador de Link não localizada. Por favor verifique.", "3",
+                      "ID_API_INTEGRACAO_LINK_CURTO", "NOME_API_INTEGRACAO_LINK_CURTO", "Gateway SMS", "edtAutoTextoSMS"},
+        CasoValidador{"AutoTextoEmail", "tabCampanhaVenda", "edtAutoTextoEmailCampanhaVenda", "44",
+                      "Auto Texto não localizado. Por favor verifique.", "9", "ID_AUTO_TEXTO_EMAIL_CAMPANHA",
+                      "NOME_AUTO_TEXTO_EMAIL_CAMPANHA", "Campanha", "edtAutoTextoSMS"},
+        CasoValidador{"AutoTextoLiberacaoPreco", "tabFechamentoPedido", "edtAutoTextoLiberacaoPreco", "5",
+                      "Auto Texto não localizado. Por favor verifique.", "9", "ID_AUTO_TEXTO_LIBERACAO_PRECO",
+                      "DESC_AUTO_TEXTO_LIB_PRECO", "Campanha", "ckbContaCorrenteFlexUtiliza"}),
+    [](const ::testing::TestParamInfo<CasoValidador>& info) { return info.param.nome; });
+
+TEST_F(HorariosTest, LeavingTheLinkBaseChecksTheShorteningServiceAgain) {
+    Prepara("UPDATE MORVA_VEN.PARAMETROS SET ID_API_INTEGRACAO_LINK_CURTO = 44 WHERE CODIGO_EMPRESA = 1;");
+    Altera([&](TF_ParametrosVendaDetalhe& d) {
+        MostraAba(d, "TabSheet7", "pgPedidos", "tabCampanhaVenda");
+        dialogos.Expect("API Encurtador de Link não localizada. Por favor verifique.");
+        EXPECT_FALSE(DigitaESai(d, "edtLinkBaseCampanhaVenda", "https://campanha.exemplo", "edtAutoTextoSMS"));
+        EXPECT_EQ(dialogos.Pending(), 0);
+        EXPECT_EQ(d.ActiveControl(), d.Controle<rtl::TWinControl>("edtLinkBaseCampanhaVenda"));
+        EXPECT_EQ(d.Numero("ID_API_INTEGRACAO_LINK_CURTO"), 44);
+        // With a known service the link base is left freely, and F3 there opens the service's lookup.
+        d.MainTable->FieldByName("ID_API_INTEGRACAO_LINK_CURTO")->SetValue(rtl::Variant(std::int64_t(3)));
+        EXPECT_TRUE(DigitaESai(d, "edtLinkBaseCampanhaVenda", "https://campanha.exemplo", "edtAutoTextoSMS"));
+        testsupport::Focus(*d.Controle<rtl::TWinControl>("edtLinkBaseCampanhaVenda"));
+        CancelaPesquisa();
+        rtl::Word f3 = 114;
+        d.Controle<rtl::TWinControl>("edtLinkBaseCampanhaVenda")->KeyDown(f3, {});
+        EXPECT_EQ(modais.Pending(), 0);
+        EXPECT_EQ(d.Texto("NOME_API_INTEGRACAO_LINK_CURTO"), "Gateway SMS");
+        // Closing runs the focused edit's check on the row as stored (44): leave the service edit first.
+        testsupport::Focus(*d.Controle<rtl::TWinControl>("edtAutoTextoSMS"));
+        Sai(d);
+    });
+}
+
 struct CasoExcecao {
     const char* nome;
     bool regraAtiva;
@@ -115,6 +197,51 @@ TEST_F(HorariosTest, AFailingShippingFormUserIsRolledBackAndTheUserIsTold) {
     });
     EXPECT_EQ(Linhas("MORVA_VEN.USUARIO_FORMA_EXPEDICAO"), 0);
 }
+
+struct CasoExcluiUsuario {
+    const char* nome;
+    bool bloqueia;
+    int resposta; // 0: no question
+    int restam;
+};
+
+class ExcluiUsuarioExpedicao : public HorariosTest, public ::testing::WithParamInterface<CasoExcluiUsuario> {};
+
+TEST_P(ExcluiUsuarioExpedicao, AUserIsDeletedAtOnceOnYesAndOnlyWhileTheLockIsOn) {
+    const CasoExcluiUsuario& c = GetParam();
+    Prepara(std::string("UPDATE MORVA_VEN.PARAMETROS SET BLOQUEIA_FORMA_EXPEDICAO = ") + (c.bloqueia ? "1" : "0") +
+            " WHERE CODIGO_EMPRESA = 1;"
+            "INSERT INTO MORVA_VEN.USUARIO_FORMA_EXPEDICAO (ID_USUARIO_FORMA_EXPEDICAO, CODIGO_EMPRESA, USUARIO) "
+            "VALUES (61, 1, 'ANA');"
+            "INSERT INTO MORVA_VEN.USUARIO_FORMA_EXPEDICAO (ID_USUARIO_FORMA_EXPEDICAO, CODIGO_EMPRESA, USUARIO) "
+            "VALUES (62, 2, 'ANA');");
+    Altera([&](TF_ParametrosVendaDetalhe& d) {
+        MostraAba(d, "TabSheet7", "pgPedidos", "tabFormaExpedicao");
+        rtl::TFDQuery& q = *d.Pagina<TPaginaHorarios>()->Q_UsuarioFormaExpedicao;
+        ASSERT_EQ(q.RecordCount(), 1);
+        auto* botao = d.Controle<rtl::TControl>("btn_ExcluirUsuarioExpedicao");
+        EXPECT_EQ(botao->Enabled(), c.bloqueia);
+        if (c.resposta != 0) dialogos.Expect("Deseja excluir o registro?", c.resposta);
+        botao->Click(); // reached even while disabled
+        EXPECT_EQ(dialogos.Pending(), 0);
+        EXPECT_EQ(q.RecordCount(), c.restam);
+        EXPECT_EQ(Linhas("MORVA_VEN.USUARIO_FORMA_EXPEDICAO", "CODIGO_EMPRESA = 1"), c.restam);
+        if (c.restam == 0) {
+            EXPECT_FALSE(botao->Enabled());
+        }
+        Sai(d);
+    });
+    if (GetParam().resposta == 0) {
+        EXPECT_TRUE(dialogos.Calls().empty());
+    }
+    EXPECT_EQ(Linhas("MORVA_VEN.USUARIO_FORMA_EXPEDICAO", "CODIGO_EMPRESA = 2"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, ExcluiUsuarioExpedicao,
+                         ::testing::Values(CasoExcluiUsuario{"Sim", true, rtl::mrYes, 0},
+                                           CasoExcluiUsuario{"Nao", true, rtl::mrNo, 1},
+                                           CasoExcluiUsuario{"SemBloqueio", false, 0, 1}),
+                         [](const ::testing::TestParamInfo<CasoExcluiUsuario>& info) { return info.param.nome; });
 
 TEST_F(HorariosTest, UntickingThePriceReleaseNoticeClearsItsText) {
     Prepara("INSERT INTO MORVA.AUTO_TEXTO (ID_AUTO_TEXTO, NOME, ID_PROCESSO_NOTIFICACAO) VALUES (9, "

@@ -405,7 +405,9 @@ void TF_ParametrosVendaDetalhe::SaiDaChave(const TMembroFamilia& membro) {
         chave->Clear();
         rtl::Abort();
     }
-    if (membro.forma == TFormaValidador::EntidadeAtiva && !achado.IsNull() && !achado.AsString().empty()) {
+    // Code 0 stands for no entity (no agent): the save's rules skip it as well.
+    if (membro.forma == TFormaValidador::EntidadeAtiva && !achado.IsNull() && !achado.AsString().empty() &&
+        ConverteTextoNumero(chave->AsString(), -1) != 0) {
         const rtl::Variant entidade =
             BuscaValor(membro.tabela, "id_entidade", membro.campoChave, membro.condicao, chave->Value());
         if (!entidade.IsNull() && EntidadeAtiva(entidade.AsFloat()) == 0) {
