@@ -292,6 +292,10 @@ void HabilitaControles(rtl::TWinControl* container, bool habilita) {
     }
 }
 
+int CaixaMensagem(const std::string& texto, const std::string& titulo, int flags) {
+    return Caixa(texto, titulo, flags);
+}
+
 rtl::TDateTime DataServidor() {
     rtl::TQuery q;
     Prepara(q, {"SELECT SYSDATE \"Data\" FROM DUAL"});

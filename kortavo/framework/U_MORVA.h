@@ -49,6 +49,8 @@ double ProximoSequencial(const std::string& sequencia);
 // Enables or locks, by kind, every control inside the container, depth first.
 void HabilitaControles(rtl::TWinControl* container, bool habilita);
 rtl::TDateTime DataServidor();
+// A message box with no owner window (MB_* flags); the button pressed (IDYES...).
+int CaixaMensagem(const std::string& texto, const std::string& titulo, int flags);
 // Whether the current record of the query differs from what was read.
 bool RegistroAlterado(const rtl::TDataSet* query);
 

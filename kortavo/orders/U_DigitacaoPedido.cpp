@@ -7,6 +7,7 @@
 #include "kortavo/framework/Montagem.h"
 #include "kortavo/framework/U_MORVA.h"
 #include "kortavo/framework/U_Texto.h"
+#include "kortavo/loading/U_SEFAZ.h"
 #include "platform/core/SysUtils.h"
 
 #include <cmath>
@@ -461,7 +462,7 @@ void TF_DigitacaoPedido::FormCreate(rtl::TObject* Sender) {
     ComboEmpresa->SetKeyValue(empresa);
     if (!empresa.IsNullOrEmpty()) Q_Empresa->Locate("CODIGO_EMPRESA", empresa);
     MainTableOriginal = MainTable->SQL.Text();
-    // The list's own registry client comes with the registry consultation.
+    _F_SEFAZ.reset(NovaConsultaCadastro(nullptr));
     validarGravacaoPedido = true;
     BuscaPermissaoUsuario();
     B_Cancela->SetEnabled(Q_VerificaPermissao->FieldByName("CANCELAR_PEDIDO")->AsFloat() == 1);
@@ -503,6 +504,7 @@ void TF_DigitacaoPedido::FormShow(rtl::TObject* Sender) {
 
 void TF_DigitacaoPedido::FormDestroy(rtl::TObject* Sender) {
     TF_EntryGrid5::FormDestroy(Sender);
+    _F_SEFAZ.reset();
 }
 
 void TF_DigitacaoPedido::EmpresaMudou() {
@@ -527,16 +529,6 @@ void TF_DigitacaoPedido::BuscaPermissaoUsuario() {
     Q_VerificaPermissao->Close();
     Q_VerificaPermissao->ParamByName("USUARIO").SetAsString(UsuarioBanco());
     Q_VerificaPermissao->Open();
-}
-
-bool TF_DigitacaoPedido::ValidaTipoFretePedidoRomaneio(double) {
-    return true;
-}
-
-bool TF_DigitacaoPedido::validaClienteInadimplenteRomaneio(double, double) {
-    usuarioInclusaoRomaneio = UsuarioBanco();
-    dataInclusaoRomaneio = DataServidor();
-    return true;
 }
 
 

@@ -18,6 +18,8 @@
 
 namespace kortavo {
 
+class IConsultaCadastro;
+
 class TF_DigitacaoPedido : public TF_EntryGrid5 {
 public:
     explicit TF_DigitacaoPedido(rtl::TComponent* owner);
@@ -114,14 +116,14 @@ public:
     std::string EqpVenda() const;
     std::string RegVenda() const;
     void BuscaPermissaoUsuario();
-    // Load-list checks and the reserved-number record: filled by the commands of the list. Until
-    // then the checks answer as with their parameters off: every list and customer passes, and
-    // the inclusion is the database user's at the server time.
+    // The load-list checks the load-list windows call, and the reserved-number record.
     virtual bool ValidaTipoFretePedidoRomaneio(double pSequencialRomaneio);
     virtual bool validaClienteInadimplenteRomaneio(double codigoCliente, double codigoEmpresa);
     virtual void geraRegistroNumeroReservado();
-    // The taxpayer registry's letter for the customer: filled with the registry consultation.
-    virtual std::string ConsultaSituacaoSintegra(double /*empresa*/, double /*cliente*/) { return ""; }
+    // The taxpayer registry's letter for the customer of the order being saved: "H", "B" or "N".
+    virtual std::string ConsultaSituacaoSintegra(double CodigoEmpresa, double CodigoCliente);
+    // The list's own registry client, made with the list (tests put a double in its place).
+    void TrocaConsultaSefaz(std::unique_ptr<IConsultaCadastro> consulta);
 
     void FormCreate(rtl::TObject* Sender) override;
     void FormShow(rtl::TObject* Sender) override;
@@ -191,6 +193,7 @@ private:
     // A mark edited in the "Imprime" cell, and whether other changes were waiting before it.
     bool marcaDaCelula_ = false;
     bool pendentesAntes_ = false;
+    std::unique_ptr<IConsultaCadastro> _F_SEFAZ;
 };
 
 extern TF_DigitacaoPedido* F_DigitacaoPedido;
