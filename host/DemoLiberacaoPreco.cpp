@@ -15,6 +15,7 @@
 #include "platform/vcl/ModalDriver.h"
 #include "platform/vcl/StdCtrls.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -167,11 +168,25 @@ std::string Texto(const server::Value& v) {
     return rtl::FloatToStr(v.asReal());
 }
 
+// A demo database written before a rolled-back number stayed taken across runs can hold a release
+// keyed by the sequence's next number: the sequence is taken past the stored keys.
+void SequenciaAlemDasLiberacoes(Demonstracao& d) {
+    const auto maior = d.sessao->execute("SELECT NVL(MAX(ID_LIBERACAO_PRECO), 0) FROM MORVA_VEN.LIBERACAO_PRECO");
+    const std::int64_t limite = maior.result.rows.empty() ? 0 : maior.result.rows[0][0].asInteger();
+    d.sessao->execute("COMMIT");
+    for (std::int64_t k = 0; k <= limite; ++k) {
+        const auto r = d.sessao->execute("SELECT MORVA_VEN.SQ_LIBERACAO_PRECO.NEXTVAL FROM DUAL");
+        if (r.result.rows.empty() || r.result.rows[0][0].asInteger() > limite) break;
+    }
+    d.sessao->execute("COMMIT");
+}
+
 } // namespace
 
 void DemoLiberacaoPreco(Demonstracao& d) {
     d.t.Linha("liberação de preço e solicitação de limite de crédito a partir do pedido");
     d.sessao->execute("COMMIT");
+    SequenciaAlemDasLiberacoes(d);
     // The credit-analysis switch and the demo user's right to request, for this step only.
     const auto antes = d.sessao->execute(
         "SELECT NVL(ATIVAR_CONTROLE_ANALI_CREDITO, 0) FROM MORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 1");

@@ -431,10 +431,16 @@ std::int64_t DatabaseImpl::nextval(sqlite3* caller, const std::string& nameIn) {
     // its snapshot by another connection: its own next write would then be refused as busy. Its
     // own connection takes the number instead; when that cannot write either, the separate
     // connection still does.
-    if (state == SQLITE_TXN_WRITE) return bumpSequence(caller, name);
+    if (state == SQLITE_TXN_WRITE) {
+        const std::int64_t next = bumpSequence(caller, name);
+        seqTakenInTransaction_[caller].insert(name);
+        return next;
+    }
     if (state == SQLITE_TXN_READ && sqlite3_get_autocommit(caller) == 0) {
         try {
-            return bumpSequence(caller, name);
+            const std::int64_t next = bumpSequence(caller, name);
+            seqTakenInTransaction_[caller].insert(name);
+            return next;
         } catch (const OracleError& e) {
             if (e.code() != 54) throw;
         }
@@ -484,6 +490,58 @@ std::int64_t DatabaseImpl::bumpSequence(sqlite3* db, const std::string& name) {
     u.step(db);
     seqMarks_[name] = after;
     return next;
+}
+
+// Raises the stored next number to the mark when the file holds a lower one (a higher one for a
+// descending sequence).
+void DatabaseImpl::writeSequenceMark(sqlite3* db, const std::string& name, std::int64_t mark) {
+    Stmt u(db, "UPDATE _MORVA_SEQUENCES SET NEXT_VALUE = ?2 WHERE NAME = ?1 AND "
+               "((INCREMENT_BY > 0 AND NEXT_VALUE < ?2) OR (INCREMENT_BY < 0 AND NEXT_VALUE > ?2))");
+    u.text(1, name);
+    sqlite3_bind_int64(u.s, 2, mark);
+    u.step(db);
+}
+
+// A sequence's number is not part of any transaction: undoing the work that took it on the
+// caller's own connection also undid the stored next number, which is written again. Without
+// this, the next opening of the file would give out numbers of rows already saved.
+void DatabaseImpl::keepSequencesAfterUndo(sqlite3* caller) noexcept {
+    std::lock_guard g(seqMu_);
+    auto taken = seqTakenInTransaction_.find(caller);
+    if (taken == seqTakenInTransaction_.end()) return;
+    if (sqlite3_get_autocommit(caller) == 0) {
+        // Still inside its transaction (a savepoint was undone): written there, under its own lock;
+        // a later rollback of the whole comes here again.
+        try {
+            for (const std::string& name : taken->second)
+                writeSequenceMark(caller, name, seqMarks_[name]);
+        } catch (const std::exception&) {
+            // the whole rollback that follows writes them on the separate connection
+        }
+        return;
+    }
+    try {
+        std::lock_guard auxLock(auxMu_);
+        sqlite3_busy_timeout(aux_.db, lockTimeoutMs_.load());
+        aux_.exec("BEGIN IMMEDIATE");
+        try {
+            for (const std::string& name : taken->second)
+                writeSequenceMark(aux_.db, name, seqMarks_[name]);
+            aux_.exec("COMMIT");
+        } catch (...) {
+            sqlite3_exec(aux_.db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    } catch (const std::exception&) {
+        // The caller's own error is the one reported; this process still gives none of the
+        // numbers out again (seqMarks_), and its next number of the sequence is stored.
+    }
+    seqTakenInTransaction_.erase(taken);
+}
+
+void DatabaseImpl::sequencesCommitted(sqlite3* caller) {
+    std::lock_guard g(seqMu_);
+    seqTakenInTransaction_.erase(caller);
 }
 
 std::optional<DatabaseImpl::Account> DatabaseImpl::checkUser(const std::string& user,

@@ -129,6 +129,11 @@ public:
     // has read inside its transaction, else committed at once on a connection of their own so it
     // never waits for a transaction.
     std::int64_t nextval(sqlite3* caller, const std::string& name);
+    // After the caller's connection undid work (a rollback, to a savepoint or whole, or a failed
+    // statement): the numbers it took inside that work stay given out, in the file too.
+    void keepSequencesAfterUndo(sqlite3* caller) noexcept;
+    // After the caller's transaction committed: its numbers are in the file.
+    void sequencesCommitted(sqlite3* caller);
 
     struct Account {
         std::int64_t id = 0;
@@ -181,8 +186,13 @@ private:
     static int iterationsOfColumn(sqlite3_stmt* s, int column);
     std::int64_t bumpSequence(sqlite3* db, const std::string& name);
 
+    void writeSequenceMark(sqlite3* db, const std::string& name, std::int64_t mark);
+
     std::mutex seqMu_;
     std::map<std::string, std::int64_t> seqMarks_;
+    // The sequences each connection took numbers of inside its open transaction: undoing that
+    // transaction also undoes the sequence's stored next number.
+    std::map<sqlite3*, std::set<std::string>> seqTakenInTransaction_;
     std::unique_ptr<internal::AccessControl> access_;
 };
 

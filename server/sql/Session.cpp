@@ -229,6 +229,7 @@ void SessionImpl::close() {
     lastText_ = nullptr;
     ++stmtsGen_;
     if (!sqlite3_get_autocommit(conn_->db)) sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    db_.keepSequencesAfterUndo(conn_->db);
     conn_.reset();
 }
 
@@ -337,6 +338,7 @@ void SessionImpl::commit() {
             conn_->exec("DELETE FROM temp." + internal::quoteIdent(name));
     int rc = sqlite3_exec(conn_->db, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) fail(rc, StatementKind::Commit);
+    db_.sequencesCommitted(conn_->db);
     ++commits_;
 }
 
@@ -346,6 +348,7 @@ void SessionImpl::rollback() {
     if (!inTransaction()) return;
     int rc = sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
     recheckTemporaryTables();
+    db_.keepSequencesAfterUndo(conn_->db);
     if (rc != SQLITE_OK) fail(rc, StatementKind::Rollback);
 }
 
@@ -691,6 +694,8 @@ ExecResult SessionImpl::run(std::string_view sql, BindList binds, bool topLevel,
             sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
             recheckTemporaryTables();
         }
+        // the failed statement's work is undone, the numbers it took are not
+        if (conn_) db_.keepSequencesAfterUndo(conn_->db);
         throw;
     }
     return result;
@@ -731,6 +736,7 @@ void SessionImpl::dispatch(const Translation& tr, BindList binds, ExecResult& re
         try {
             conn_->exec("ROLLBACK TO " + internal::quoteIdent(tr.object));
             recheckTemporaryTables();
+            db_.keepSequencesAfterUndo(conn_->db);
         } catch (const OracleError& e) {
             if (e.code() == 1086)
                 throw OracleError(1086, "ORA-01086: savepoint '" + tr.object +
@@ -790,6 +796,7 @@ ExecResult SessionImpl::runBlockGuarded(std::string_view sql, const Binds& binds
             }
             recheckTemporaryTables();
         }
+        if (conn_) db_.keepSequencesAfterUndo(conn_->db);
         throw;
     }
 }
