@@ -97,6 +97,39 @@ TEST_F(RomaneioRegrasTest, APickerCancelledOrClosedByItsBorderWritesNothing) {
     }
 }
 
+TEST_F(RomaneioRegrasTest, APickersListGetsTheOrdersAfterItsHighestPositionInSelectionOrder) {
+    for (double p : {9101.0, 9102.0, 9103.0, 9104.0})
+        NovoPedido(p);
+    // A candidate by either filter: its region is the creator's, and so is its orders' team.
+    Run("INSERT INTO MORVA_FIN.REGIAO_USUARIO (USERNAME, SEQUENCIAL_REGIAO_VENDA) VALUES ('GERENTE', 1)");
+    Run("INSERT INTO MORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA, EXPEDIDO, "
+        "USUARIO_VISTO, SEQUENCIAL_REGIAO_VENDA) VALUES (600, 1, SYSDATE, 0, 'GERENTE', 1)");
+    Run("UPDATE MORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 600, ORDEM_CARREGAMENTO = 1, ID_EQUIPE_VENDA = 1 "
+        "WHERE SEQUENCIAL_PEDIDO = 1001");
+    Run("UPDATE MORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 600, ORDEM_CARREGAMENTO = 2, ID_EQUIPE_VENDA = 1 "
+        "WHERE SEQUENCIAL_PEDIDO = 9104");
+    const std::vector<double> selecao = {9103, 9101, 9102}; // not the grid's order
+    Gera(selecao, [&](TF_AdicionaPedidoRomaneio& j) {
+        Seleciona(j, selecao);
+        dialogs.Expect("Deseja gerar um novo romaneio? ", rtl::mrNo);
+        modals.Expect("F_DigitacaoPedidoSelecionaRomaneio", [&](rtl::TCustomForm& f) {
+            auto& p = dynamic_cast<TF_DigitacaoPedidoSelecionaRomaneio&>(f);
+            p.NumEdit1->SetValue(600);
+            p.B_Sair->Click();
+        });
+        j.b_Adiciona->Click();
+        EXPECT_TRUE(j.existe_romaneio);
+        EXPECT_EQ(j.Label4->Caption(), "5");
+        j.Q_Pedido_Romaneio->Close();
+    });
+    const std::vector<std::pair<double, long long>> esperado = {
+        {1001, 1}, {9104, 2}, {9103, 3}, {9101, 4}, {9102, 5}};
+    for (const auto& [pedido, ordem] : esperado) {
+        EXPECT_EQ(RomaneioDe(pedido), 600) << pedido;
+        EXPECT_EQ(Ordem(pedido), ordem) << pedido;
+    }
+}
+
 TEST_F(RomaneioRegrasTest, ACostObjectRefusalLeavesNoListOrPosition) {
     NovoPedido(9101);
     Run("INSERT INTO MORVA_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, "
