@@ -3,6 +3,7 @@
 // stand-in gateway, and the list sent to shipping. The windows are reached by component names.
 #include "host/Demonstracao.h"
 #include "host/PecasJanela.h"
+#include "host/Roteiro.h"
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/DBGrids.h"
@@ -71,14 +72,17 @@ private:
         auto& grid = Peca<rtl::TDBGrid>(janela, "DBGrid1");
         rtl::TDataSet* pendentes = grid.DataSource()->DataSet();
         t_.Linha("pedidos pendentes na grade: " + std::to_string(pendentes->RecordCount()));
-        if (!pendentes->Locate("SEQUENCIAL_PEDIDO", pedido_)) {
+        // The row is chosen as a script's step chooses it.
+        const std::string passo =
+            "seleciona DBGrid1 SEQUENCIAL_PEDIDO=" + std::to_string(static_cast<long long>(pedido_));
+        std::string motivo;
+        if (!ExecutaAcao(janela, passo, motivo)) {
             t_.Falha("o pedido " + std::to_string(static_cast<long long>(pedido_)) +
-                     " não está na grade de pendentes");
+                     " não está na grade de pendentes (" + motivo + ")");
             janela.SetModalResult(rtl::mrCancel);
             return;
         }
-        grid.SelectedRows().SetCurrentRowSelected(true);
-        t_.Linha("seleciona a linha do pedido " + pendentes->FieldByName("NUMERO_PEDIDO")->AsString() + " (" +
+        t_.Linha(passo + ": a linha do pedido " + pendentes->FieldByName("NUMERO_PEDIDO")->AsString() + " (" +
                  pendentes->FieldByName("FANTASIA")->AsString() + "); clica \">\"");
         Peca<rtl::TSpeedButton>(janela, "b_Adiciona").Click();
         t_.Linha(Peca<rtl::TGroupBox>(janela, "GroupBox2").Caption() + ": " +

@@ -241,7 +241,7 @@ void Respondedor::Interativo(rtl::TCustomForm& form) {
             opcoes += " menu " + c->Name() + ";";
     }
     t_.Linha("ações:" + opcoes +
-             " resultado ok; resultado cancelar (e digita, tecla, linha, marca, escolhe)");
+             " resultado ok; resultado cancelar (e digita, tecla, linha, seleciona, marca, escolhe)");
     while (!form.ModalCheck()) {
         t_.Saida() << "    ação? ";
         t_.Saida().flush();
@@ -346,6 +346,71 @@ bool Falha(std::string& motivo, const std::string& texto) {
     return false;
 }
 
+// A row named by its position from 1 ("3") or by a field's value ("SEQUENCIAL_PEDIDO=1001").
+struct AlvoLinha {
+    int posicao = 0;
+    std::string campo;
+    std::string valor;
+};
+
+std::optional<AlvoLinha> LeAlvoLinha(const std::string& texto) {
+    AlvoLinha a;
+    if (!texto.empty() && std::all_of(texto.begin(), texto.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        a.posicao = std::atoi(texto.c_str());
+        if (a.posicao < 1) return std::nullopt;
+        return a;
+    }
+    const std::size_t igual = texto.find('=');
+    if (igual == std::string::npos || igual == 0) return std::nullopt;
+    a.campo = texto.substr(0, igual);
+    a.valor = texto.substr(igual + 1);
+    return a;
+}
+
+// Adds the row to the grid's selection and makes it the current row, as a Ctrl+click does.
+bool SelecionaLinha(rtl::TComponent* alvo, const std::string& nome, const AlvoLinha& a, std::string& motivo) {
+    const std::string qual = a.posicao > 0 ? "a linha " + std::to_string(a.posicao) : a.campo + " = " + a.valor;
+    if (auto* view = dynamic_cast<rtl::TcxCustomGridTableView*>(alvo)) {
+        int linha = a.posicao - 1;
+        if (a.posicao == 0) {
+            rtl::TcxGridColumn* coluna = view->GetColumnByFieldName(a.campo);
+            if (coluna == nullptr) return Falha(motivo, nome + " não tem a coluna " + a.campo);
+            for (int i = 0; i < view->RecordCountShown() && linha < 0; ++i)
+                if (view->Records(i).Values(coluna->Index()).AsString() == a.valor) linha = i;
+        }
+        if (linha < 0 || linha >= view->RecordCountShown()) return Falha(motivo, nome + " não mostra " + qual);
+        rtl::Dispatch(view, [&] {
+            view->SetFocusedRowIndex(linha);
+            view->SelectRecord(view->FocusedRecordIndex(), true);
+        });
+        return true;
+    }
+    if (auto* grade = dynamic_cast<rtl::TDBGrid*>(alvo)) {
+        rtl::TDataSet* dados = grade->DataSource() ? grade->DataSource()->DataSet() : nullptr;
+        if (dados == nullptr || !dados->Active()) return Falha(motivo, nome + " não tem dados");
+        if (a.posicao == 0 && dados->FindField(a.campo) == nullptr)
+            return Falha(motivo, nome + " não tem o campo " + a.campo);
+        bool achou = false;
+        rtl::Dispatch(grade, [&] {
+            const rtl::TBookmark antes = dados->GetBookmark();
+            int n = 0;
+            for (dados->First(); !dados->Eof(); dados->Next()) {
+                ++n;
+                if (a.posicao > 0 ? n == a.posicao : dados->FieldByName(a.campo)->AsString() == a.valor) {
+                    achou = true;
+                    break;
+                }
+            }
+            if (achou)
+                grade->SelectedRows().SetCurrentRowSelected(true);
+            else if (dados->BookmarkValid(antes))
+                dados->GotoBookmark(antes);
+        });
+        return achou || Falha(motivo, nome + " não mostra " + qual);
+    }
+    return Falha(motivo, nome + " não é uma grade");
+}
+
 } // namespace
 
 const char* const kAjudaRoteiro =
@@ -363,6 +428,9 @@ const std::vector<VerboRoteiro>& VerbosRoteiro() {
         {"digita", 2, "<controle> <texto>: troca o texto do campo pelo texto digitado"},
         {"tecla", 2, "<controle> <tecla>: tecla no controle (enter, esc, tab, f1..f12, cima, baixo...)"},
         {"linha", 2, "<grade> <n>: põe o foco na n-ésima linha mostrada da grade (ou lista)"},
+        {"seleciona", 2,
+         "<grade> <n>|<CAMPO>=<valor>: seleciona (como Ctrl+clique) a n-ésima linha mostrada ou a linha "
+         "cujo campo tem o valor"},
         {"marca", 2, "<caixa> sim|nao: marca ou desmarca a caixa (ou o botão de opção)"},
         {"escolhe", 2, "<lista> <item>: escolhe o item (texto ou número) da lista ou grupo de opções"},
     };
@@ -459,6 +527,11 @@ bool ExecutaAcao(rtl::TCustomForm& form, const std::string& acao, std::string& m
             return true;
         }
         return Falha(motivo, p[1] + " não é uma grade");
+    }
+    if (verbo == "seleciona") {
+        const std::optional<AlvoLinha> linha = LeAlvoLinha(p[2]);
+        if (!linha) return Falha(motivo, "seleciona pede uma posição (1, 2...) ou CAMPO=valor");
+        return SelecionaLinha(alvo, p[1], *linha, motivo);
     }
     if (verbo == "marca") {
         if (p[2] != "sim" && p[2] != "nao") return Falha(motivo, "marca pede sim ou nao");

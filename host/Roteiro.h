@@ -38,7 +38,8 @@ extern const char* const kAjudaRoteiro;
 // ---- Generic verbs -------------------------------------------------------------------------------
 // What a window step does to its window's controls, by verb: "clica <controle>", "menu <item>",
 // "resultado ok|cancelar|sim|nao", "digita <controle> <texto>", "tecla <tecla>", "linha <grade> <n>",
-// "marca <caixa> sim|nao", "escolhe <lista> <item>". A text with blanks goes in double quotes.
+// "seleciona <grade> <n>|<CAMPO>=<valor>", "marca <caixa> sim|nao", "escolhe <lista> <item>". A text
+// with blanks goes in double quotes.
 struct VerboRoteiro {
     const char* nome;
     int argumentos;

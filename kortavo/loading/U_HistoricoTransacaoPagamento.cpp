@@ -60,6 +60,8 @@ TF_HistoricoTransacaoPagamento::TF_HistoricoTransacaoPagamento(rtl::TComponent* 
     cxGridTransacaoDBTVVALOR = Coluna(cxGridTransacaoDBTV, "VALOR", "Valor");
     cxGridTransacaoDBTVSTATUS = Coluna(cxGridTransacaoDBTV, "STATUS", "Status");
     cxGridTransacaoDBTVMOTIVO = Coluna(cxGridTransacaoDBTV, "MOTIVO", "Motivo");
+    // The acquirer's reason can run over several lines.
+    cxGridTransacaoDBTVMOTIVO->Properties.PropertiesClassName = "TcxMemoProperties";
     cxGridTransacaoDBTVMOTIVO->Properties.ReadOnly = true;
     cxGridTransacaoDBTV->DataController().SetDataSource(DS_HistoricoTransacaoPagamento.get());
     cxGridTransacao->Levels().Add()->SetGridView(cxGridTransacaoDBTV);

@@ -3,6 +3,7 @@
 #include "kortavo/loading/U_SEFAZ.h"
 
 #include "kortavo/Kortavo.h"
+#include "platform/core/Settings.h"
 #include "platform/data/DBTables.h"
 #include "platform/rest/REST.h"
 #include "platform/vcl/Dialogs.h"
@@ -86,6 +87,18 @@ std::string Endereco(const std::string& trecho) {
     const std::string complemento = DecodificaHTML(GetValueTag("xCpl", trecho));
     if (!complemento.empty()) endereco += ", " + complemento;
     return endereco;
+}
+
+// The gateway's read time-out in ms: the setting when it is a positive number, 12000 otherwise.
+long TempoLeituraCadastro() {
+    const std::string v = rtl::Settings::Instance().Get("sefaz.read_timeout_ms", "12000");
+    try {
+        std::size_t fim = 0;
+        const long ms = std::stol(v, &fim);
+        if (fim == v.size() && ms > 0) return ms;
+    } catch (const std::exception&) {
+    }
+    return 12000;
 }
 
 } // namespace
@@ -401,7 +414,7 @@ bool TF_SEFAZ::ConsultaCadastro(const std::string& CNPJ, const std::string& UF, 
     http.Request.BasicAuthentication = true;
     http.Request.Username = parametros.FieldByName("EDOC_USUARIO")->AsString();
     http.Request.Password = parametros.FieldByName("EDOC_SENHA")->AsString();
-    http.ReadTimeout = 12000;
+    http.ReadTimeout = TempoLeituraCadastro();
     const std::string endereco = base + "/ManagerAPIWeb/nfe/conscad?grupo=" + rtl::URLEncodeParam(grupo) +
                                  "&cnpj=" + rtl::URLEncodeParam(cnpjEmpresa) +
                                  "&CNPJConsCad=" + rtl::URLEncodeParam(CNPJ) +

@@ -33,6 +33,7 @@ constexpr std::string_view kKnownKeys[] = {
     "http.connect_timeout_ms",
     "http.timeout_ms",
     "http.max_response_bytes",
+    "sefaz.read_timeout_ms", // the registry lookup's read time-out (12000)
     "soap.max_response_bytes",
     "soap.max_depth",
     "wscargas.", // the cargo contract's namespaces and customer texts

@@ -90,6 +90,36 @@ std::string TcxCustomGridRecord::DisplayTexts(int itemIndex) const {
     return text;
 }
 
+std::vector<std::string> TcxCustomGridRecord::DisplayLines(int itemIndex) const {
+    const std::string text = DisplayTexts(itemIndex);
+    TcxGridColumn* c = View->Columns(itemIndex);
+    std::vector<std::string> lines;
+    if (!c->Properties.IsMemo()) {
+        std::string line;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+            line += (text[i] == '\r' || text[i] == '\n') ? ' ' : text[i];
+        }
+        lines.push_back(line);
+        return lines;
+    }
+    // CR LF, LF and CR each end a line.
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += text[i];
+        }
+    }
+    lines.push_back(line);
+    const int most = c->Properties.VisibleLineCount;
+    if (most > 0 && static_cast<int>(lines.size()) > most) lines.resize(static_cast<std::size_t>(most));
+    return lines;
+}
+
 bool TcxCustomGridRecord::Selected() const {
     return View->IsRecordSelected(RecordIndex);
 }
@@ -749,6 +779,15 @@ TcxCellPaint TcxCustomGridTableView::DrawCell(int displayIndex, TcxGridColumn* c
     bool done = false;
     if (OnCustomDrawCell) OnCustomDrawCell(this, &canvas, &info, done);
     return TcxCellPaint{info.Text, canvas.Font.Color, canvas.Brush.Color, canvas.Font.Style, done};
+}
+
+int TcxCustomGridTableView::RowHeight(int displayIndex) {
+    if (!OptionsView.CellAutoHeight) return OptionsView.DataRowHeight;
+    TcxCustomGridRecord rec = Records(displayIndex);
+    std::size_t lines = 1;
+    for (TcxGridColumn* c : VisibleColumns())
+        lines = std::max(lines, rec.DisplayLines(c->Index()).size());
+    return OptionsView.DataRowHeight * static_cast<int>(lines);
 }
 
 TcxGridHitTest TcxCustomGridTableView::GetHitTest(int x, int y) const {

@@ -60,6 +60,14 @@ public:
     TNotifyEvent OnEditValueChanged;
     std::function<void(TObject* Sender, int AButtonIndex)> OnButtonClick;
     bool IsCheckBox() const { return !ValueChecked.IsEmpty() || !ValueUnchecked.IsEmpty(); }
+    // The editor's kind by its properties class: "TcxMemoProperties" makes a multi-line memo;
+    // empty is a single-line text edit.
+    std::string PropertiesClassName;
+    bool IsMemo() const { return PropertiesClassName == "TcxMemoProperties"; }
+    // Memos: WordWrap is kept for drawing (the lines below are the text's own), and a cell shows
+    // at most VisibleLineCount lines (0: every line).
+    bool WordWrap = true;
+    int VisibleLineCount = 0;
     // The value shown: check texts, DisplayFormat on numbers and dates, the text otherwise.
     std::string FormatValue(const Variant& v) const;
 };
@@ -160,6 +168,9 @@ public:
     TcxCustomGridTableView* View = nullptr;
     Variant Values(int itemIndex) const;
     std::string DisplayTexts(int itemIndex) const;
+    // The lines the cell shows: a memo's text line by line, any other editor's on one line
+    // (its line breaks shown as blanks).
+    std::vector<std::string> DisplayLines(int itemIndex) const;
     bool Selected() const;
     bool Focused() const;
     bool Expanded() const;
@@ -286,6 +297,8 @@ struct TcxTableOptionsView {
     bool Header = true;
     bool Indicator = false;
     int DataRowHeight = 18;
+    // A row grows to the lines of its tallest memo cell.
+    bool CellAutoHeight = false;
     int HeaderHeight = 20;
     int BandHeaderHeight = 20;
     int FooterHeight = 20;
@@ -360,6 +373,9 @@ public:
 
     // Drawing and hits.
     TcxCellPaint DrawCell(int displayIndex, TcxGridColumn* column);
+    // The height of a shown row: DataRowHeight, or with CellAutoHeight as many of it as the
+    // row's tallest visible cell has lines.
+    int RowHeight(int displayIndex);
     TcxGridHitTest GetHitTest(int x, int y) const;
     // Captions and texts of every shown record (and, when asked, every detail record under
     // it), as an export writes them.

@@ -1,7 +1,10 @@
 // The host's answer scripts: what a script line means, the lines it refuses, and how the host
 // answers the library's dialogs and modal windows from it (or safely when the script has no step).
 #include "host/Roteiro.h"
+#include "platform/data/DB.h"
 #include "platform/vcl/Buttons.h"
+#include "platform/vcl/DBGrids.h"
+#include "platform/vcl/cxGrid.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
@@ -141,6 +144,86 @@ TEST(HostScript, GenericVerbsActOnTheWindowsControls) {
     EXPECT_EQ(janela->Tipo->ItemIndex(), 1);
     EXPECT_EQ(janela->Frete->ItemIndex(), 1);
     EXPECT_TRUE(janela->Teclou);
+}
+
+// A window with a multi-select data grid over three orders and a grid view of the same rows.
+class JanelaGrades : public rtl::TForm {
+public:
+    explicit JanelaGrades(rtl::TComponent* owner) : rtl::TForm(owner) {
+        SetName("F_Grades");
+        pedidos.FieldDefs.Add("SEQUENCIAL_PEDIDO", rtl::ftInteger);
+        pedidos.FieldDefs.Add("CLIENTE", rtl::ftString, 20);
+        pedidos.CreateDataSet();
+        for (const auto& [chave, cliente] :
+             std::vector<std::pair<int, const char*>>{{1001, "Frigo Sul"}, {1002, "ACME"}, {1003, "Bovinos"}}) {
+            pedidos.Append();
+            pedidos.FieldByName("SEQUENCIAL_PEDIDO")->SetAsInteger(chave);
+            pedidos.FieldByName("CLIENTE")->SetAsString(cliente);
+            pedidos.Post();
+        }
+        pedidos.First();
+        fonte.SetDataSet(&pedidos);
+        Grade = new rtl::TDBGrid(this);
+        Grade->SetName("DBGrid1");
+        Grade->SetParent(this);
+        Grade->SetDataSource(&fonte);
+        Vista = new rtl::TcxGridDBTableView(this);
+        Vista->SetName("cxGridDBTV");
+        Vista->OptionsSelection.MultiSelect = true;
+        Vista->DataController().SetDataSource(&fonte);
+        auto* coluna = Vista->CreateColumn();
+        coluna->DataBinding.FieldName = "SEQUENCIAL_PEDIDO";
+        Cliente = new rtl::TEdit(this);
+        Cliente->SetName("E_Cliente");
+        Cliente->SetParent(this);
+    }
+    rtl::TDataSet pedidos{"Q_Pedidos"};
+    rtl::TDataSource fonte;
+    rtl::TDBGrid* Grade;
+    rtl::TcxGridDBTableView* Vista;
+    rtl::TEdit* Cliente;
+};
+
+TEST(HostScript, SelectingAGridRowByPositionOrKeyAddsItToTheSelection) {
+    auto janela = rtl::MakeOwned<JanelaGrades>();
+    janela->Show();
+    struct Caso {
+        const char* acao;
+        bool aceita;
+        const char* motivo;
+    };
+    for (const Caso& c : {Caso{"seleciona DBGrid1 SEQUENCIAL_PEDIDO=1003", true, ""},
+                          Caso{"seleciona DBGrid1 1", true, ""},
+                          Caso{"seleciona DBGrid1 SEQUENCIAL_PEDIDO=1009", false, "não mostra SEQUENCIAL_PEDIDO = 1009"},
+                          Caso{"seleciona DBGrid1 4", false, "não mostra a linha 4"},
+                          Caso{"seleciona DBGrid1 PEDIDO=1001", false, "não tem o campo PEDIDO"},
+                          Caso{"seleciona DBGrid1 0", false, "pede uma posição"},
+                          Caso{"seleciona DBGrid1 =1001", false, "pede uma posição"},
+                          Caso{"seleciona E_Cliente 1", false, "não é uma grade"},
+                          Caso{"seleciona cxGridDBTV SEQUENCIAL_PEDIDO=1002", true, ""},
+                          Caso{"seleciona cxGridDBTV 3", true, ""},
+                          Caso{"seleciona cxGridDBTV CLIENTE=ACME", false, "não tem a coluna CLIENTE"}}) {
+        std::string motivo;
+        EXPECT_EQ(host::ExecutaAcao(*janela, c.acao, motivo), c.aceita) << c.acao << ": " << motivo;
+        EXPECT_NE(motivo.find(c.motivo), std::string::npos) << c.acao << ": " << motivo;
+    }
+    // Each grid's selection holds the rows the steps chose, in the order they chose them.
+    EXPECT_EQ(janela->Vista->SelectedRecordCount(), 2);
+    EXPECT_EQ(janela->Vista->FocusedRowIndex(), 2);
+    rtl::TBookmarkList& selecao = janela->Grade->SelectedRows();
+    ASSERT_EQ(selecao.Count(), 2);
+    std::vector<int> chaves;
+    for (int i = 0; i < selecao.Count(); ++i) {
+        janela->pedidos.GotoBookmark(selecao[i]);
+        chaves.push_back(janela->pedidos.FieldByName("SEQUENCIAL_PEDIDO")->AsInteger());
+    }
+    EXPECT_EQ(chaves, (std::vector<int>{1003, 1001}));
+    // A script step reads the verb with its two words.
+    const auto passos = host::LeRoteiro("janela F_Grades seleciona DBGrid1 SEQUENCIAL_PEDIDO=1001 clica OK\n");
+    ASSERT_EQ(passos.size(), 1u);
+    EXPECT_EQ(passos[0].acoes,
+              (std::vector<std::string>{"seleciona DBGrid1 SEQUENCIAL_PEDIDO=1001", "clica OK"}));
+    EXPECT_THROW(host::LeRoteiro("janela F_Grades seleciona DBGrid1\n"), rtl::Exception);
 }
 
 TEST(HostScript, WindowStepsReadVerbsWithTheirArgumentsAndQuotedTexts) {

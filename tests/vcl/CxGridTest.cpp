@@ -356,6 +356,44 @@ TEST(CxGridUnbound, AnUnboundViewHoldsItsOwnValues) {
     EXPECT_EQ(view->ColumnCount(), 1);
 }
 
+TEST(CxGridMemo, AMemoColumnShowsItsTextLineByLineAndTheRowGrowsToIt) {
+    auto form = MakeOwned<TForm>();
+    auto* view = new TcxGridTableView(form.get());
+    auto* nome = view->CreateColumn();
+    auto* motivo = view->CreateColumn();
+    motivo->Properties.PropertiesClassName = "TcxMemoProperties";
+    EXPECT_TRUE(motivo->Properties.IsMemo());
+    EXPECT_FALSE(nome->Properties.IsMemo());
+    view->DataController().SetRecordCount(2);
+    view->DataController().SetValues(0, nome->Index(), Variant("a\r\nb"));
+    view->DataController().SetValues(0, motivo->Index(), Variant("Negada\r\nCartão vencido\nLigue\r"));
+    view->DataController().SetValues(1, motivo->Index(), Variant("Uma linha"));
+    struct Caso {
+        int linha;
+        TcxGridColumn* coluna;
+        int visiveis;
+        std::vector<std::string> esperado;
+    };
+    for (const Caso& c : {Caso{0, motivo, 0, {"Negada", "Cartão vencido", "Ligue", ""}},
+                          Caso{0, motivo, 2, {"Negada", "Cartão vencido"}},
+                          Caso{1, motivo, 0, {"Uma linha"}},
+                          Caso{0, nome, 0, {"a b"}}, // a text edit shows one line
+                          Caso{1, nome, 0, {""}}}) {
+        motivo->Properties.VisibleLineCount = c.visiveis;
+        EXPECT_EQ(view->Records(c.linha).DisplayLines(c.coluna->Index()), c.esperado)
+            << c.linha << " " << c.visiveis;
+    }
+    // The text itself is kept whole.
+    EXPECT_EQ(view->Records(0).DisplayTexts(motivo->Index()), "Negada\r\nCartão vencido\nLigue\r");
+    motivo->Properties.VisibleLineCount = 0;
+    EXPECT_EQ(view->RowHeight(0), view->OptionsView.DataRowHeight);
+    view->OptionsView.CellAutoHeight = true;
+    EXPECT_EQ(view->RowHeight(0), 4 * view->OptionsView.DataRowHeight);
+    EXPECT_EQ(view->RowHeight(1), view->OptionsView.DataRowHeight);
+    motivo->Visible = false; // a hidden column does not make its row taller
+    EXPECT_EQ(view->RowHeight(0), view->OptionsView.DataRowHeight);
+}
+
 // ---- the vertical grid
 
 class CxVerticalGrid : public ::testing::Test {

@@ -1,7 +1,8 @@
 // The bank-slip field map: the five lists as the library's load builds them, and unloading frees
-// each mapping object once.
+// each mapping object once; the approval record and the global texts beside it.
 #include "kortavo/loading/UDeDadosParaJSON.h"
 #include "kortavo/loading/UHomologacaoBoleto.h"
+#include "kortavo/loading/UTextosBoleto.h"
 #include "platform/vcl/ObjectStringList.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,11 @@ TEST(CamposBoleto, TheApprovalRecordStartsEmpty) {
     EXPECT_EQ(HomologacaoBoleto.Id_homologacao_boleto, 0);
     EXPECT_TRUE(HomologacaoBoleto.Homologado.IsEmpty());
     EXPECT_TRUE(HomologacaoBoleto.Chave_boleto.empty());
+}
+
+TEST(CamposBoleto, TheFourGlobalTextsStartEmpty) {
+    for (const std::string* t : {&TextoBoleto1, &TextoBoleto2, &TextoBoleto3, &TextoBoleto4})
+        EXPECT_TRUE(t->empty());
 }
 
 } // namespace

@@ -164,6 +164,46 @@ TEST_F(ConsultaExpedicaoTest, AFailedConsultationIsNotConsultedNeverEnabled) {
     }
 }
 
+TEST_F(ConsultaExpedicaoTest, AGatewayTimeOutIsNotConsultedAndAsksForTheRelease) {
+    // The gateway takes the request and never answers; the lookup's read time-out ends the wait.
+    testsupport::RawResponder mudo("", false);
+    Run("UPDATE MORVA_NFE.PARAMETROS SET EDOC_PORTA = :P", {{"P", std::to_string(mudo.Port())}});
+    rtl::Settings::Instance().Set("sefaz.read_timeout_ms", "300");
+    const long long antes = Ocorrencias();
+    Consulta();
+    EXPECT_EQ(Situacao(1001), "N");
+    EXPECT_EQ(janela->qtdeNaoConsultado, 1);
+    EXPECT_FALSE(janela->bloqueado);
+    EXPECT_EQ(Ocorrencias(), antes + 1);
+    EXPECT_EQ(Valor("SELECT HISTORICO FROM MORVA_FIN.OCORRENCIA_CLIENTE WHERE SEQUENCIAL_OCORRENCIA_CLIENTE = "
+                    "(SELECT MAX(SEQUENCIAL_OCORRENCIA_CLIENTE) FROM MORVA_FIN.OCORRENCIA_CLIENTE)")
+                  .asText(),
+              "Não foi possível efetuar a consulta na Sefaz no momento da Expedição por problemas com conexão "
+              "na Internet.");
+    ASSERT_EQ(linhas.size(), 5u);
+    EXPECT_EQ(linhas[3].Text, "|    1001|     101-Açougue Central       | NAO CONSULTADO  |     NÃO    |");
+    rtl::Free(janela);
+    janela = nullptr;
+    // Sent from the load-list window: the sender asks, and "No" keeps the list unsent.
+    modals.Expect("", [&](rtl::TCustomForm& f) {
+        auto& j = dynamic_cast<TF_AdicionaPedidoRomaneio&>(f);
+        j.sequencial_romaneio = "500";
+        j.ReposicionaRegistro();
+        modals.Expect("F_ExpedicaoNovoConsultaClienteSefaz", [&](rtl::TCustomForm& c) {
+            dynamic_cast<TF_ExpedicaoNovoConsultaClienteSefaz&>(c).B_Sair->Click();
+        });
+        dialogs.Expect(
+            "Existem pedidos que não puderam ser consultados na Sefaz. Deseja Liberar o Romaneio para Expedição?",
+            rtl::mrNo);
+        j.b_enviar->Click();
+        j.Q_Pedido_Romaneio->Close();
+        f.SetModalResult(rtl::mrCancel);
+    });
+    GeraRomaneio("TF_AdicionaPedidoRomaneio", {});
+    EXPECT_EQ(Inteiro("SELECT EXPEDIDO FROM MORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 500"), 0);
+    EXPECT_EQ(Situacao(1001), "N");
+}
+
 TEST_F(ConsultaExpedicaoTest, ANoConsultationCategoryShowsNothing) {
     Run("UPDATE MORVA_VEN.CATEGORIA_PEDIDO SET CONSULTA_SIT_CLIENTE_SEFAZ = 0");
     janela = rtl::New<TF_ExpedicaoNovoConsultaClienteSefaz>(nullptr);

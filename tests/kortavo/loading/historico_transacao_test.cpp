@@ -93,6 +93,8 @@ TEST_F(HistoricoTransacaoTest, TheGridIsReadOnlyWithCentredHeadersInTheWindowsOr
     }
     EXPECT_EQ(titulos, (std::vector<std::string>{"Operação", "Data", "Data Evento", "Vigência", "Valor", "Status",
                                                  "Motivo"}));
+    EXPECT_TRUE(janela.cxGridTransacaoDBTVMOTIVO->Properties.IsMemo());
+    EXPECT_TRUE(janela.cxGridTransacaoDBTVMOTIVO->Properties.ReadOnly);
     EXPECT_TRUE(janela.cxGridTransacaoDBTV->OptionsView.ColumnAutoWidth);
     EXPECT_FALSE(janela.cxGridTransacaoDBTV->OptionsView.GroupByBox);
 }

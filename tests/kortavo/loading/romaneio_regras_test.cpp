@@ -18,6 +18,36 @@ protected:
         });
         return static_cast<double>(RomaneioDe(pedidos.front()));
     }
+    // List 600, a candidate of the picker by either filter (its region is the creator's, and so is
+    // its orders' team), holding 1001 and 9104 at positions 1 and 2.
+    void ListaDoSeletor() {
+        NovoPedido(9104);
+        Run("INSERT INTO MORVA_FIN.REGIAO_USUARIO (USERNAME, SEQUENCIAL_REGIAO_VENDA) VALUES ('GERENTE', 1)");
+        Run("INSERT INTO MORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA, EXPEDIDO, "
+            "USUARIO_VISTO, SEQUENCIAL_REGIAO_VENDA) VALUES (600, 1, SYSDATE, 0, 'GERENTE', 1)");
+        Run("UPDATE MORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 600, ORDEM_CARREGAMENTO = 1, ID_EQUIPE_VENDA = 1 "
+            "WHERE SEQUENCIAL_PEDIDO = 1001");
+        Run("UPDATE MORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 600, ORDEM_CARREGAMENTO = 2, ID_EQUIPE_VENDA = 1 "
+            "WHERE SEQUENCIAL_PEDIDO = 9104");
+    }
+    // Adds the orders, selected in that order, to the list the picker is given; aviso is the
+    // message that refuses the list, when one should.
+    void AdicionaPeloSeletor(const std::vector<double>& selecao, double romaneio,
+                             const ScriptJanela& depois = nullptr, const std::string& aviso = "") {
+        Gera(selecao, [&](TF_AdicionaPedidoRomaneio& j) {
+            Seleciona(j, selecao);
+            dialogs.Expect("Deseja gerar um novo romaneio? ", rtl::mrNo);
+            if (!aviso.empty()) dialogs.Expect(aviso);
+            modals.Expect("F_DigitacaoPedidoSelecionaRomaneio", [&](rtl::TCustomForm& f) {
+                auto& p = dynamic_cast<TF_DigitacaoPedidoSelecionaRomaneio&>(f);
+                p.NumEdit1->SetValue(romaneio);
+                p.B_Sair->Click();
+            });
+            j.b_Adiciona->Click();
+            if (depois) depois(j);
+            j.Q_Pedido_Romaneio->Close();
+        });
+    }
 };
 
 TEST(ClausulaInNumerosTest, MoreThanAThousandKeysGoInListsOfAtMostAThousand) {
@@ -94,6 +124,39 @@ TEST_F(RomaneioRegrasTest, APickerCancelledOrClosedByItsBorderWritesNothing) {
         });
         EXPECT_EQ(Romaneios(), antes) << cancela;
         EXPECT_EQ(RomaneioDe(1001), 0) << cancela;
+    }
+}
+
+TEST_F(RomaneioRegrasTest, APickersListGetsTheOrdersAfterItsHighestPositionInSelectionOrder) {
+    for (double p : {9101.0, 9102.0, 9103.0})
+        NovoPedido(p);
+    ListaDoSeletor();
+    AdicionaPeloSeletor({9103, 9101, 9102}, 600, [&](TF_AdicionaPedidoRomaneio& j) { // not the grid's order
+        EXPECT_TRUE(j.existe_romaneio);
+        EXPECT_EQ(j.Label4->Caption(), "5");
+    });
+    const std::vector<std::pair<double, long long>> esperado = {
+        {1001, 1}, {9104, 2}, {9103, 3}, {9101, 4}, {9102, 5}};
+    for (const auto& [pedido, ordem] : esperado) {
+        EXPECT_EQ(RomaneioDe(pedido), 600) << pedido;
+        EXPECT_EQ(Ordem(pedido), ordem) << pedido;
+    }
+}
+
+TEST_F(RomaneioRegrasTest, AListARoutePlannerHasTakenNeedsTheRightToChangeItsLoad) {
+    NovoPedido(9101);
+    ListaDoSeletor();
+    Run("INSERT INTO MORVA_VEN.PEDIDO_INTEGRACAO (SEQUENCIAL_PEDIDO, SITUACAO_INTEGRACAO) VALUES (1001, 'E')");
+    Run("UPDATE MORVA_VEN.PARAMETROS SET LAYOUT_EXPORTACAO_DADOS = 3 WHERE CODIGO_EMPRESA = 1");
+    for (const int direito : {0, 1}) {
+        Run("UPDATE MORVA_RH.FUNCIONARIO SET PERMITE_ALTERAR_ROM_INTEGRADO = :D WHERE USERNAME = 'GERENTE'",
+            {{"D", direito}});
+        AdicionaPeloSeletor({9101}, 600, nullptr,
+                            direito == 1 ? ""
+                                         : "Atenção! Usuário sem permissão para alterar a carga de um romaneio que "
+                                           "já foi integrado no Pathfind! Verifique!");
+        EXPECT_EQ(RomaneioDe(9101), direito == 1 ? 600 : 0) << direito;
+        EXPECT_EQ(Ordem(9101), direito == 1 ? 3 : 0) << direito;
     }
 }
 

@@ -147,7 +147,7 @@ TEST_F(SefazConsultaTest, FailuresAreNoUsableAnswerAndNeverCached) {
 }
 
 // Faults of the transport: a truncated body, certificates nobody trusts or made for another host,
-// and a gateway that never answers (the lookup's own 12-second read time-out).
+// and a gateway that never answers (the lookup's own read time-out, shortened here).
 TEST_F(SefazConsultaTest, TransportFaultsAreNoUsableAnswerAndNeverCached) {
     testsupport::TestCertificates certs;
     rtl::Settings::Instance().Set("http.ca_file", certs.CAFile);
@@ -171,6 +171,7 @@ TEST_F(SefazConsultaTest, TransportFaultsAreNoUsableAnswerAndNeverCached) {
     }
     testsupport::RawResponder mudo("", false);
     Parametros("127.0.0.1", mudo.Port());
+    rtl::Settings::Instance().Set("sefaz.read_timeout_ms", "300");
     Falha("sem resposta");
 }
 
