@@ -173,7 +173,8 @@ int TF_CEP::Consulta(const std::string& pCEP) {
         Dados.Bairro = e.bairro();
         SincronizaTabelas();
         return 0;
-    } catch (const std::exception&) {
+    } catch (...) {
+        // Never raises: every failure, of the service or of a statement, is the answer 9.
         return 9;
     }
 }

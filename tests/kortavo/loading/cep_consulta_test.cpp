@@ -224,6 +224,12 @@ const std::vector<FalhaCEP>& Falhas() {
              e.cep = "01001-000";
              s.Responde({200, "text/xml", ServicoCEPLocal::Resposta("ConsultaCep", {e}), 0});
          }},
+        {"TextWhereTheListShouldBe",
+         [](auto&, auto& s, auto&) {
+             std::string r = ServicoCEPLocal::Resposta("ConsultaCep", {});
+             r.replace(r.find("</return>"), 0, "01001000");
+             s.Responde({200, "text/xml", r, 0});
+         }},
     };
     return falhas;
 }

@@ -212,5 +212,50 @@ TEST_F(CEPJanelaTest, TheRegistryWindowHoldsAndFreesItsOwnPostalCodeWindow) {
     EXPECT_EQ(Application->ComponentCount(), antes - 1);
 }
 
+// The registry window's postal-code step through its own TF_CEP and the service: found, and failed.
+TEST_F(CEPJanelaTest, TheRegistryWindowChecksThePostalCodeThroughTheService) {
+    testsupport::LocalHttpServer gateway;
+    gateway.Reply(
+        {200, "text/xml",
+         "<retConsCad><infCons><cStat>111</cStat><xMotivo>ok</xMotivo><infCad><IE>1</IE><CNPJ>"
+         "11222333000181</CNPJ><UF>SP</UF><cSit>1</cSit><xNome>Frigorifico A</xNome><ender><xLgr>Rua A"
+         "</xLgr><nro>5</nro><xBairro>Centro</xBairro><xMun>SAO PAULO</xMun><CEP>01001000</CEP></ender>"
+         "</infCad></infCons></retConsCad>",
+         0});
+    Run("INSERT INTO MORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC) VALUES (1, 'Emp', "
+        "'99888777000166')");
+    Run("BEGIN MORVA.PKG_MORVA.SET_EMPRESA(1); END;");
+    Run("INSERT INTO MORVA_NFE.PARAMETROS (CODIGO_EMPRESA, EDOC_HOST, EDOC_PORTA, EDOC_GRUPO, EDOC_USUARIO, "
+        "EDOC_SENHA) VALUES (1, '127.0.0.1', :P, 'G', 'edoc', 'senha-edoc')",
+        {{"P", std::to_string(gateway.Port())}});
+    auto* sefaz = new TF_SEFAZ(nullptr);
+    modals.Expect("F_SEFAZ", [&](rtl::TCustomForm& f) {
+        auto& s = dynamic_cast<TF_SEFAZ&>(f);
+        s.cmbUF->Pick(s.cmbUF->Items().IndexOf("SP"));
+        Click(*s.cxButton1);
+        EXPECT_EQ(s.R_endereco2->Caption(), "PRACA DA SE SE SAO PAULO-SP");
+        Click(*s.R_endereco2);
+        Click(*s.b_confirmar);
+    });
+    EXPECT_EQ(sefaz->ConsultaNovoCNPJ(1, "11222333000181"), 0);
+    EXPECT_EQ(sefaz->XMLCadastro.Endereco, "PRACA DA SE");
+    EXPECT_EQ(Ceps(), 1);
+    EXPECT_EQ(ServicoCEPLocal::Parametro(servico.Requests().back().Body, "cep"), "01001000");
+
+    servico.Responde({500, "text/plain", "fora do ar", 0});
+    testsupport::ScriptedDialogs dialogos;
+    dialogos.Expect("Deseja efetuar nova consulta?", rtl::mrNo);
+    modals.Expect("F_SEFAZ", [&](rtl::TCustomForm& f) {
+        auto& s = dynamic_cast<TF_SEFAZ&>(f);
+        s.cmbUF->Pick(s.cmbUF->Items().IndexOf("SP"));
+        Click(*s.cxButton1);
+        EXPECT_EQ(s.LProgresso->Caption(),
+                  "Problema de comunicação com WebService CEP. Verifique sua conexão com "
+                  "a Internet e tente consultar novamente.");
+    });
+    EXPECT_EQ(sefaz->ConsultaNovoCNPJ(1, "11222333000181"), 9);
+    delete sefaz;
+}
+
 } // namespace
 } // namespace kortavo::testing
