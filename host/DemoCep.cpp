@@ -182,7 +182,8 @@ void MostraDados(Transcricao& t, const kortavo::TDadosCEP& d) {
 } // namespace
 
 void DemoCep(Demonstracao& d) {
-    d.t.Passo("Consulta de CEP (TF_CEP) pelo serviço de CEP");
+    // Lines of the registry step, whose window holds this lookup: the step numbers stay as they were.
+    d.t.Linha("consulta de CEP (TF_CEP) pelo serviço de CEP");
     server::Session& s = *d.sessao;
     rtl::Settings& config = rtl::Settings::Instance();
     const bool real = !config.Get(kServidor, "").empty();
@@ -197,7 +198,7 @@ void DemoCep(Demonstracao& d) {
         substituto = std::make_unique<ServicoCEPDemo>(chave);
         config.Set(kServidor, substituto->Servidor());
         config.Set(kHashAut, chave);
-        d.t.Linha("serviço de CEP: substituto local do programa em " + substituto->Servidor() +
+        d.t.Linha("serviço de CEP: o do próprio programa em " + substituto->Servidor() +
                   ", não o servidor real; conhece " + std::to_string(EnderecosDemo().size()) +
                   " endereços de Porto Alegre");
         d.t.Linha("credencial do serviço: uma chave desta execução, só na configuração ws_cep.hash_aut");
@@ -248,7 +249,8 @@ void DemoCep(Demonstracao& d) {
 
 #ifdef MORVA_GATEWAY_LOCAL
     if (substituto) {
-        d.t.Linha("pedidos recebidos pelo substituto local: " + std::to_string(substituto->Pedidos()));
+        d.t.Linha("pedidos recebidos pelo serviço de CEP do programa: " +
+                  std::to_string(substituto->Pedidos()));
         if (r != 0) d.t.Falha("a consulta do CEP " + codigo + " deu " + std::to_string(r));
         if (cidades == "0" || ceps != "1") d.t.Falha("a consulta não completou as tabelas de cidade e CEP");
         if (pesquisa != 0) d.t.Falha("a pesquisa por endereço deu " + std::to_string(pesquisa));

@@ -335,7 +335,8 @@ TF_SEFAZ::TF_SEFAZ(rtl::TComponent* owner) : rtl::TForm(owner) {
 }
 
 TF_SEFAZ::~TF_SEFAZ() {
-    delete std::exchange(_F_CEP, nullptr);
+    // Freed as its owner would free it: its destroy steps run while it is whole.
+    rtl::Free(std::exchange(_F_CEP, nullptr));
 }
 
 void TF_SEFAZ::Notification(rtl::TComponent* component, rtl::TOperation operation) {
