@@ -81,6 +81,9 @@ void ImprimeAvulsoComJanelaNova(Demonstracao& d, rtl::TApplication& aplicacao, c
 // A registry consultation of a demo customer through the library's lookup, against the host's
 // stand-in gateway or the one the settings name (host/DemoRegistro.cpp).
 void DemoRegistro(Demonstracao& d);
+// A postal code looked up through the library's TF_CEP and its search window, against the host's
+// stand-in service or the one the settings name (host/DemoCep.cpp).
+void DemoCep(Demonstracao& d);
 // A closed demo order on a new load list, checked in the registry and sent (host/DemoRomaneio.cpp).
 void DemoRomaneio(Demonstracao& d);
 // The sales-parameters library's print base: the suppliers-per-state dialog and a PDF export

@@ -342,6 +342,7 @@ int Executa(const Opcoes& o) {
         CargaEDBSync(d);
         DemoContratos(d);
         DemoRegistro(d);
+        DemoCep(d);
         DigitacaoDePedido(d);
         DemoRomaneio(d);
         DemoPedidoDetalhe(d);

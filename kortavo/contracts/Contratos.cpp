@@ -14,6 +14,7 @@
 #include "kortavo/contracts/WSMDFe.h"
 #include "kortavo/contracts/WS_MDE.h"
 #include "kortavo/contracts/WS_PamCard.h"
+#include "kortavo/loading/WS_CEP.h"
 #endif
 
 #include <memory>
@@ -46,6 +47,7 @@ const std::vector<rtl::TContractUnit>& UnidadesContrato() {
         U_RoterizacaoVisilogWS::Unidade(),
         WS_PamCard::Unidade(),
         U_AverbacaoSeguroATM::Unidade(),
+        WS_CEP::Unidade(),
 #endif
     };
     return unidades;

@@ -288,11 +288,6 @@ std::string Aparado(const std::string& s) {
 
 } // namespace
 
-int TConsultaCEP::Consulta(const std::string&) {
-    Dados = TDadosCEP();
-    return 9;
-}
-
 namespace {
 
 constexpr const char* kUFs[] = {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO",
@@ -348,7 +343,24 @@ TF_SEFAZ::TF_SEFAZ(rtl::TComponent* owner) : rtl::TForm(owner) {
 
     // FormCreate: the designed height, and the window's own postal-code lookup.
     v_Height = Height();
-    _F_CEP = std::make_unique<TConsultaCEP>();
+    _F_CEP = new TF_CEP(Application);
+    _F_CEP->FreeNotification(this);
+}
+
+TF_SEFAZ::~TF_SEFAZ() {
+    // Freed as its owner would free it: its destroy steps run while it is whole.
+    rtl::Free(std::exchange(_F_CEP, nullptr));
+}
+
+void TF_SEFAZ::Notification(rtl::TComponent* component, rtl::TOperation operation) {
+    rtl::TForm::Notification(component, operation);
+    if (operation == rtl::opRemove && component == _F_CEP) _F_CEP = nullptr;
+}
+
+TConsultaCEP& TF_SEFAZ::ConsultaCEP() {
+    if (cepSubstituto_) return *cepSubstituto_;
+    if (_F_CEP != nullptr) return *_F_CEP;
+    return semJanelaCEP_;
 }
 
 IConsultaCadastro* NovaConsultaCadastro(rtl::TComponent* owner) {
@@ -538,9 +550,9 @@ void TF_SEFAZ::cxButton1Click(rtl::TObject*) {
     if (_Resultado == kCadastroHabilitado || _Resultado == kCadastroNaoHabilitado) {
         Progresso("Validando CEP...");
         if (!XMLCadastro.CEP.empty()) {
-            switch (_F_CEP->Consulta(XMLCadastro.CEP)) {
+            switch (ConsultaCEP().Consulta(XMLCadastro.CEP)) {
             case 0: {
-                const TDadosCEP& d = _F_CEP->Dados;
+                const TDadosCEP& d = ConsultaCEP().Dados;
                 Progresso("Escolha o endereço e clique em \"Confirmar\".");
                 R_endereco2->SetCaption(d.Endereco + " " + d.Bairro + " " + d.Municipio + "-" + d.UF);
                 _Resultado = 0;
@@ -579,7 +591,7 @@ void TF_SEFAZ::cxButton1Click(rtl::TObject*) {
 
 void TF_SEFAZ::b_confirmarClick(rtl::TObject*) {
     if (R_endereco2->Checked()) {
-        const TDadosCEP& d = _F_CEP->Dados;
+        const TDadosCEP& d = ConsultaCEP().Dados;
         XMLCadastro.Endereco = d.Endereco;
         XMLCadastro.Bairro = d.Bairro;
         XMLCadastro.Cidade = d.Municipio;

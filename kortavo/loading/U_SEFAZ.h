@@ -3,6 +3,7 @@
 // would refuse) and then HTML-decoded.
 #pragma once
 
+#include "kortavo/loading/U_CEP.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
@@ -73,27 +74,6 @@ TRespostaCadastro LeRespostaCadastro(const std::string& xml, const TBuscaCidade&
 int PercorreCadastros(const std::string& xml, const std::string& ieCliente, const TBuscaCidade& buscaCidade,
                       TXMLCadastro& cadastro);
 
-// The address of a postal code, as the postal-code lookup gives it.
-struct TDadosCEP {
-    double IDCidade = 0;
-    std::string CodigoMunicipio;
-    std::string CEP; // five digits, "-", three digits
-    std::string Endereco;
-    std::string UF;
-    std::string Municipio;
-    std::string Bairro;
-};
-
-// The postal-code lookup the registry window holds: Consulta gives 0 (found, Dados filled), -1 (not
-// found) or 9 (the service failed). The postal-code window takes its place once it exists; until
-// then every lookup answers 9.
-class TConsultaCEP {
-public:
-    virtual ~TConsultaCEP() = default;
-    virtual int Consulta(const std::string& pCEP);
-    TDadosCEP Dados;
-};
-
 // The lookup as a program that loads the library reaches it: through the instance that
 // NovaConsultaCadastro makes, without linking the library.
 class IConsultaCadastro {
@@ -110,6 +90,7 @@ public:
 class TF_SEFAZ : public rtl::TForm, public IConsultaCadastro {
 public:
     explicit TF_SEFAZ(rtl::TComponent* owner);
+    ~TF_SEFAZ() override;
     std::string ClassName() const override { return "TF_SEFAZ"; }
 
     rtl::TComboBox* cmbUF = nullptr;
@@ -135,7 +116,12 @@ public:
     std::string NomeDocumento() const { return kortavo::NomeDocumento(_TipoDocumento); }
 
     // The postal-code lookup the window uses from now on (tests put a double in its place).
-    void TrocaConsultaCEP(std::unique_ptr<TConsultaCEP> consulta) { _F_CEP = std::move(consulta); }
+    void TrocaConsultaCEP(std::unique_ptr<TConsultaCEP> consulta) { cepSubstituto_ = std::move(consulta); }
+    // The window's own TF_CEP; null once something else freed it.
+    TF_CEP* JanelaCEP() const { return _F_CEP; }
+
+protected:
+    void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
 
 private:
     void FormShow(rtl::TObject* Sender);
@@ -154,7 +140,11 @@ private:
     TTipoDocumentoConsulta _TipoDocumento = TTipoDocumentoConsulta::tdCNPJ;
     std::string _Documento;
     int _Resultado = -1;
-    std::unique_ptr<TConsultaCEP> _F_CEP;
+    // Owned by the application, as the lookup creates it; freed here unless the application went first.
+    TF_CEP* _F_CEP = nullptr;
+    std::unique_ptr<TConsultaCEP> cepSubstituto_;
+    TConsultaCEP semJanelaCEP_; // answers 9 once the window is gone
+    TConsultaCEP& ConsultaCEP();
     int v_Height = 0;
 };
 

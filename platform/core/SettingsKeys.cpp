@@ -40,6 +40,8 @@ constexpr std::string_view kKnownKeys[] = {
     "wsintegracaoravex.namespace",
     "wsintegracaosafetrace.namespace",
     "ws_pamcard.namespace",
+    "ws_cep.server",   // the postal-code service's web-service server, "http://host:port"
+    "ws_cep.hash_aut", // the postal-code service's access credential
 };
 // clang-format on
 

@@ -621,6 +621,12 @@ public:
             TSoapValue::TItems items;
             int i = 0;
             for (auto c : n.children()) {
+                // Text where the items should be is another shape, not an empty list.
+                if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
+                    const std::string_view t(c.value());
+                    if (t.find_first_not_of(" \t\r\n") != std::string_view::npos)
+                        Bad(path, "texto onde se espera uma lista", t);
+                }
                 if (c.type() != pugi::node_element) continue;
                 items.push_back(
                     Value(c, item, mfNillable, path + "[" + std::to_string(i++) + "]", depth + 1));

@@ -36,7 +36,8 @@ inline const std::vector<std::string> kOrdem = {"WSIntegracaoRavex",
                                                 "WS_MDE",
                                                 "U_RoterizacaoVisilogWS",
                                                 "WS_PamCard",
-                                                "U_AverbacaoSeguroATM"};
+                                                "U_AverbacaoSeguroATM",
+                                                "WS_CEP"};
 
 inline std::vector<rtl::TJournalEntry> DaUnidade(const rtl::TSoapRegistries& r, const std::string& unidade) {
     std::vector<rtl::TJournalEntry> out;
