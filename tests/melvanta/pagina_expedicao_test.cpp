@@ -194,6 +194,70 @@ TEST_F(ExpedicaoTest, AWorkstationOfTheBoxedListIsOfferedAgainForTheBoneInList) 
     EXPECT_EQ(Linhas("MORVA_VEN.PARAMETROS_ESTACAO_EXPEDICAO"), 1);
 }
 
+// The drop-down rows take a key of their list and show its description; a key the list leaves out
+// (inactive, of another kind) is refused and the row keeps its value.
+TEST_F(ExpedicaoTest, DropDownRowsStoreAKeyOfTheirListAndShowItsDescription) {
+    Prepara("INSERT INTO MORVA_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO, ATIVO, NOVO_LAYOUT) VALUES (811, "
+            "'Caixa padrão', 1, 0);"
+            "INSERT INTO MORVA_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO, ATIVO, NOVO_LAYOUT) VALUES (812, "
+            "'Carrinho novo', 1, 1);"
+            "INSERT INTO MORVA_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO, ATIVO, NOVO_LAYOUT) VALUES (813, "
+            "'Antigo', 0, 1);"
+            "INSERT INTO MORVA.AUTO_TEXTO (ID_AUTO_TEXTO, NOME, ID_PROCESSO_NOTIFICACAO) VALUES (821, "
+            "'Tara divergente', 5);"
+            "INSERT INTO MORVA.AUTO_TEXTO (ID_AUTO_TEXTO, NOME, ID_PROCESSO_NOTIFICACAO) VALUES (822, 'Preço', 7);"
+            "INSERT INTO MORVA_MAT.TIPO_MOVIMENTACAO (CODIGO_TIPO_MOVIMENTACAO, DESCRICAO, OPERACAO) VALUES "
+            "(831, 'Entrada armazém', 'E');"
+            "INSERT INTO MORVA_MAT.TIPO_MOVIMENTACAO (CODIGO_TIPO_MOVIMENTACAO, DESCRICAO, OPERACAO) VALUES "
+            "(832, 'Saída', 'S');"
+            "INSERT INTO MORVA_MAT.CAMARA (ID_CAMARA, DESCRICAO, ATIVO) VALUES (841, 'Câmara 1', 1);"
+            "INSERT INTO MORVA_MAT.CAMARA (ID_CAMARA, DESCRICAO, ATIVO) VALUES (842, 'Câmara velha', 0);"
+            "UPDATE MORVA_VEN.PARAMETROS SET UTILIZA_REMESSA_ARMAZENAGEM = 1, UTILIZA_AREA_SEPARACAO = 1, "
+            "UTILIZA_ETIQUETA_VEICULO = 1, UTILIZA_LAYOUT_CARNE_OSSO_EXP = 1 WHERE CODIGO_EMPRESA = 1;");
+    struct Caso {
+        const char* linha;
+        const char* coluna;
+        int chave;
+        const char* descricao;
+        int recusada; // left out of the list
+    };
+    const Caso casos[] = {
+        {"cxDBVerticalGrid1LAYOUT_ETQ_CLIENTE_EXPEDICAO", "LAYOUT_ETQ_CLIENTE_EXPEDICAO", 811, "Caixa padrão", 813},
+        {"VG_LAYOUT_ETIQUETA_CLIENTE", "LAYOUT_CLIENTE_CARNE_OSSO", 812, "Carrinho novo", 813},
+        {"VG_ID_AUTO_TEXTO_TARA_LOGISTICA", "ID_AUTO_TEXTO_TARA_LOGISTICA", 821, "Tara divergente", 822},
+        {"VG_ID_AUTO_TEXTO_EXPED_LOGISTICA", "ID_AUTO_TEXTO_EXPED_LOGISTICA", 821, "Tara divergente", 822},
+        {"VG_TIPO_MOV_ARMAZENAGEM", "TIPO_MOV_ARMAZENAGEM", 831, "Entrada armazém", 832},
+        {"VG_TIPO_MOV_DEV_ARMAZEM", "TIPO_MOV_DEV_ARMAZEM", 831, "Entrada armazém", 832},
+        {"VG_ID_CAMARA_SEPARACAO", "ID_CAMARA_SEPARACAO", 841, "Câmara 1", 842},
+        {"VG_ID_LAYOUT_ETQ_CARRINHO", "ID_LAYOUT_ETQ_CARRINHO", 812, "Carrinho novo", 811},
+        {"VG_ID_LAYOUT_ETQ_CLIENTE", "ID_LAYOUT_ETQ_CLIENTE", 812, "Carrinho novo", 813},
+        {"VG_ID_LAYOUT_ETQ_CAMINHAO", "ID_LAYOUT_ETQ_CAMINHAO", 812, "Carrinho novo", 811},
+    };
+    Altera([&](TF_ParametrosVendaDetalhe& d) {
+        for (const Caso& c : casos) {
+            Edita(d, c.linha, rtl::Variant(std::int64_t(c.chave)));
+            EXPECT_EQ(d.Numero(c.coluna), c.chave) << c.linha;
+            EXPECT_EQ(Mostra(d, c.linha), c.descricao) << c.linha;
+            EXPECT_THROW(Edita(d, c.linha, rtl::Variant(std::int64_t(c.recusada))), std::exception) << c.linha;
+            EXPECT_EQ(d.Numero(c.coluna), c.chave) << c.linha;
+            Edita(d, c.linha, rtl::Variant::Null());
+            EXPECT_TRUE(d.MainTable->FieldByName(c.coluna)->IsNull()) << c.linha;
+        }
+        // Each list titles its key "Código" next to its "Descrição".
+        for (const char* lista : {"Q_LayoutEtiqueta", "Q_LayoutEtiquetaClienteOsso", "Q_Layout", "Q_AutoTexto",
+                                  "Q_TipoMovimentacao", "Q_Camaras"}) {
+            rtl::TFDQuery* q = Pagina(d).Lista(lista);
+            ASSERT_NE(q, nullptr) << lista;
+            EXPECT_TRUE(q->Active()) << lista;
+            std::vector<std::string> titulos;
+            for (int i = 0; i < q->FieldCount(); ++i) titulos.push_back(q->Fields[i]->GetDisplayLabel());
+            EXPECT_NE(std::find(titulos.begin(), titulos.end(), "Código"), titulos.end()) << lista;
+            EXPECT_NE(std::find(titulos.begin(), titulos.end(), "Descrição"), titulos.end()) << lista;
+        }
+        Sai(d);
+    });
+}
+
 class ExcecoesTest : public ExpedicaoTest {
 protected:
     void SetUp() override {
