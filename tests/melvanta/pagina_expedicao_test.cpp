@@ -194,6 +194,39 @@ TEST_F(ExpedicaoTest, AWorkstationOfTheBoxedListIsOfferedAgainForTheBoneInList) 
     EXPECT_EQ(Linhas("MORVA_VEN.PARAMETROS_ESTACAO_EXPEDICAO"), 1);
 }
 
+// The workstation lists are read from the server: a row being edited is stored (through the rule
+// book) before the dialog opens, and stays in edit; a refusal of the book opens nothing.
+TEST_F(ExpedicaoTest, AWorkstationButtonStoresTheEditedRowFirst) {
+    Prepara("UPDATE MORVA_VEN.PARAMETROS SET PERMISSAO_ESTACAO_EXPEDICAO = 1, PESO_MINIMO_EXPEDICAO = 1, "
+            "UTILIZA_REMESSA_ARMAZENAGEM = 0 "
+            "WHERE CODIGO_EMPRESA = 1;");
+    Altera([&](TF_ParametrosVendaDetalhe& d) {
+        TPaginaExpedicao& p = Pagina(d);
+        Edita(d, "cxDBVerticalGrid1PESO_MINIMO_EXPEDICAO", rtl::Variant(2.5));
+        ASSERT_EQ(d.MainTable->State(), rtl::dsEdit);
+        double guardado = 0;
+        modais.Expect("F_ParametrosVendaDetalheEstacoesTrabalhoExpedicao", [&](rtl::TCustomForm& f) {
+            guardado = Guardado("PESO_MINIMO_EXPEDICAO", 1).asReal();
+            Click(*dynamic_cast<TF_ParametrosVendaDetalheEstacoesTrabalhoExpedicao&>(f).B_Sair);
+        });
+        p.cxDBVerticalGrid1->ClickButton(*p.Linha("VG_ESTACOES_TRABALHO_CARNE_OSSO"));
+        EXPECT_EQ(modais.Pending(), 0);
+        EXPECT_DOUBLE_EQ(guardado, 2.5);
+        EXPECT_EQ(d.MainTable->State(), rtl::dsEdit);
+
+        // Storage consignment on without its movement type: the book refuses, no dialog.
+        Edita(d, "VG_UTILIZA_REMESSA_ARMAZENAGEM", Um());
+        d.MainTable->FieldByName("TIPO_MOV_ARMAZENAGEM")->Clear();
+        dialogos.Expect("A opção Utiliza Remessa Armazenagem está preenchida! Informe o campo Tipo Mov. Estoque "
+                        "corretamente ! ");
+        EXPECT_ANY_THROW(p.cxDBVerticalGrid1->ClickButton(*p.Linha("VG_ESTACOES_TRABALHO_CAIXARIA")));
+        EXPECT_EQ(dialogos.Pending(), 0);
+        EXPECT_EQ(d.MainTable->State(), rtl::dsEdit);
+        Sai(d);
+    });
+    EXPECT_EQ(Guardado("UTILIZA_REMESSA_ARMAZENAGEM", 1).asInteger(), 0);
+}
+
 // The drop-down rows take a key of their list and show its description; a key the list leaves out
 // (inactive, of another kind) is refused and the row keeps its value.
 TEST_F(ExpedicaoTest, DropDownRowsStoreAKeyOfTheirListAndShowItsDescription) {

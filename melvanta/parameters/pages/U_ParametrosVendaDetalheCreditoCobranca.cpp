@@ -900,14 +900,7 @@ void TPaginaCreditoCobranca::SpB_CopiarRegrasAnaliseCreditoClick() {
         rtl::MessageDlg("Não existe parametrização para ser copiada.", rtl::mtWarning, {rtl::mbOK});
         return;
     }
-    if (EmEdicao(janela.MainTable)) {
-        if (janela.MainTable->State() == rtl::dsInsert) {
-            if (!GravaLinhaNova()) return;
-        } else {
-            janela.Grava();
-            janela.Altera();
-        }
-    }
+    if (!GravaEmEdicao()) return;
     for (rtl::TFDQuery* q : {Q_AnaliseCredito.get(), Qr_Alcada_Limite_Credito.get(),
                              Qr_Alcada_Limite_Credito_Usuario.get()})
         if (EmEdicao(q)) {

@@ -564,7 +564,8 @@ void TPaginaExpedicao::cxDBVerticalGrid1DBEditorRow9EditPropertiesButtonClick() 
 
 void TPaginaExpedicao::EstacoesTrabalhoButtonClick(int caixaria) {
     if (janela.Numero("PERMISSAO_ESTACAO_EXPEDICAO") != 1) return;
-    if (EmEdicao(janela.MainTable) && !GravaLinhaNova()) return;
+    // The dialog lists what the server holds for the company: the row is stored first.
+    if (!GravaEmEdicao()) return;
     std::unique_ptr<TF_ParametrosVendaDetalheEstacoesTrabalhoExpedicao> dialogo(
         new TF_ParametrosVendaDetalheEstacoesTrabalhoExpedicao(&janela, SomenteLeituraAtivo()));
     dialogo->v_caixaria = caixaria;

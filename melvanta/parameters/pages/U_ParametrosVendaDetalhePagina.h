@@ -42,6 +42,9 @@ protected:
     // A row never stored is saved first (checks, rule book, base save), then back in edit; false
     // when a check refused it.
     bool GravaLinhaNova();
+    // A row being inserted or edited is saved (a new one as above), then back in edit; false when
+    // a check refused it.
+    bool GravaEmEdicao();
     // The window's switch that lets a cost object's exit check test the account restriction.
     void ValidaObjetoCusto(bool valida);
     bool ValidaObjetoCusto() const;
