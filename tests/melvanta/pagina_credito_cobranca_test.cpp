@@ -481,6 +481,53 @@ TEST_F(CreditoCobrancaTest, CopyRulesNeedsSomethingToCopyAndReportsTheServersErr
     EXPECT_EQ(Guardado("APROVAR_DESBLOQ_INADIMPLENTE", 3).asInteger(), 1);
 }
 
+// Closing the window writes a credit user still being edited and closes the list, whatever the
+// answer to the close question (Cancel keeps the window open); read-only mode writes nothing.
+TEST_F(CreditoCobrancaTest, ClosingTheWindowPostsTheCreditUserBeingEdited) {
+    struct Caso {
+        const char* nome;
+        bool somenteLeitura;
+        bool cancela; // the row has a change and the question is answered Cancel
+        int guardado;
+    };
+    const Caso casos[] = {
+        {"sem pergunta", false, false, 1},
+        {"Cancel", false, true, 1},
+        {"somente leitura", true, false, 0},
+    };
+    for (const Caso& c : casos) {
+        Prepara("DELETE FROM MORVA_VEN.PERMISSAO_ANALISE_CREDITO;"
+                "UPDATE MORVA_VEN.PARAMETROS SET ATIVAR_CONTROLE_ANALI_CREDITO = 1 WHERE CODIGO_EMPRESA = 1;"
+                "INSERT INTO MORVA_VEN.PERMISSAO_ANALISE_CREDITO (ID_PERMISSAO_CREDITO, CODIGO_EMPRESA, USUARIO, "
+                "SOLICITAR_CREDITO, APROVAR_CREDITO) VALUES (70, 1, 'GERENTE', 0, 0);");
+        if (c.somenteLeitura) SomenteLeitura(*db);
+        Application->ProcessMessages();
+        Altera([&](TF_ParametrosVendaDetalhe& d) {
+            MostraAnalise(d);
+            rtl::TFDQuery& q = *Pagina(d).Q_AnaliseCredito;
+            ASSERT_EQ(q.RecordCount(), 1) << c.nome;
+            q.Edit();
+            q.FieldByName("SOLICITAR_CREDITO")->SetValue(rtl::Variant(std::int64_t(1)));
+            if (c.cancela) {
+                Poe(d, "PESO_MINIMO_EXPEDICAO", rtl::Variant(7.0));
+                dialogos.Expect("Dados alterados. Deseja gravar o registro?", rtl::mrCancel);
+                Click(*d.B_Sair);
+                EXPECT_EQ(dialogos.Pending(), 0) << c.nome;
+                EXPECT_TRUE(d.Visible()) << c.nome;
+                EXPECT_FALSE(q.Active()) << c.nome;
+                Sai(d);
+            } else {
+                Click(*d.B_Sair);
+            }
+            EXPECT_FALSE(q.Active()) << c.nome;
+        });
+        EXPECT_EQ(Linhas("MORVA_VEN.PERMISSAO_ANALISE_CREDITO",
+                         "USUARIO = 'GERENTE' AND SOLICITAR_CREDITO = " + std::to_string(c.guardado)),
+                  1)
+            << c.nome;
+    }
+}
+
 TEST_F(CreditoCobrancaTest, ReadOnlyModeWritesNoRangeAndCopiesNothing) {
     Prepara("UPDATE MORVA_VEN.PARAMETROS SET ATIVAR_CONTROLE_ANALI_CREDITO = 1, ALCADA_APROVAR_AVFINANCEIRA = 1 "
             "WHERE CODIGO_EMPRESA = 1;"

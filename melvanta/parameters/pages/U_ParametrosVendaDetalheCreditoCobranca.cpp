@@ -979,6 +979,18 @@ void TPaginaCreditoCobranca::PostaFilhos() {
         if (EmEdicao(q)) q->Post();
 }
 
+void TPaginaCreditoCobranca::Fecha() {
+    // A user ticked in the list and not yet posted is written now; read-only mode writes nothing.
+    rtl::TFDQuery& q = *Q_AnaliseCredito;
+    if (EmEdicao(&q)) {
+        if (SomenteLeituraAtivo())
+            q.Cancel();
+        else
+            q.Post();
+    }
+    q.Close();
+}
+
 std::unique_ptr<TPaginaDetalhe> CriaPaginaCreditoCobranca(TF_ParametrosVendaDetalhe& janela) {
     return std::make_unique<TPaginaCreditoCobranca>(janela);
 }

@@ -25,6 +25,8 @@ public:
     virtual void SomenteLeitura() {}
     // The save's child posts, before the row's own save.
     virtual void PostaFilhos() {}
+    // Runs after the window's base close step, whatever its answer.
+    virtual void Fecha() {}
     virtual void MudouSubAba(const std::string&) {}
 
 protected:
