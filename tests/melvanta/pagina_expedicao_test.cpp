@@ -291,6 +291,48 @@ TEST_F(ExpedicaoTest, DropDownRowsStoreAKeyOfTheirListAndShowItsDescription) {
     });
 }
 
+// Both list dialogs are the same record base with only its exit button, a read-only grid of two
+// columns and the two buttons with their hints.
+TEST_F(ExpedicaoTest, BothListDialogsShowOnlyTheExitButtonAndTheirGrid) {
+    Prepara("UPDATE MORVA_VEN.PARAMETROS SET PERMISSAO_ESTACAO_EXPEDICAO = 1, CONFIRMA_PESO_EXPEDICAO_TENDAL = 1 "
+            "WHERE CODIGO_EMPRESA = 1;");
+    struct Caso {
+        const char* linha;
+        const char* janela;
+        const char* grade;
+        std::vector<std::string> titulos;
+    };
+    const Caso casos[] = {
+        {"VG_EXCECOES", "F_ParametrosVendaDetalheExcecoes", "cxGridMaterialPrimaManualDBTableView1",
+         {"Produto", "Descrição"}},
+        {"VG_ESTACOES_TRABALHO_CAIXARIA", "F_ParametrosVendaDetalheEstacoesTrabalhoExpedicao",
+         "cxGridEstacoesDBTableView1", {"Nome Computador", "Estação de Trabalho"}},
+    };
+    Altera([&](TF_ParametrosVendaDetalhe& d) {
+        for (const Caso& c : casos) {
+            modais.Expect(c.janela, [&](rtl::TCustomForm& f) {
+                auto& l = dynamic_cast<TF_ParametrosVendaDetalheListaExpedicao&>(f);
+                EXPECT_FALSE(l.B_Novo->Visible()) << c.janela;
+                EXPECT_FALSE(l.B_Grava->Visible()) << c.janela;
+                EXPECT_TRUE(l.B_Sair->Visible()) << c.janela;
+                EXPECT_EQ(l.Width(), 694) << c.janela;
+                EXPECT_EQ(l.btnAdicionarProduto->Hint(), "Inclui Matéria-Prima");
+                EXPECT_EQ(l.btnExcluirProduto->Hint(), "Exclui Matéria-Prima");
+                auto* vista = dynamic_cast<rtl::TcxGridDBTableView*>(l.FindComponent(c.grade));
+                ASSERT_NE(vista, nullptr) << c.grade;
+                EXPECT_FALSE(vista->OptionsData.Editing);
+                std::vector<std::string> titulos;
+                for (int i = 0; i < vista->ColumnCount(); ++i) titulos.push_back(vista->Columns(i)->Caption);
+                EXPECT_EQ(titulos, c.titulos) << c.janela;
+                Click(*l.B_Sair);
+            });
+            Pagina(d).cxDBVerticalGrid1->ClickButton(*Pagina(d).Linha(c.linha));
+            EXPECT_EQ(modais.Pending(), 0) << c.janela;
+        }
+        Sai(d);
+    });
+}
+
 class ExcecoesTest : public ExpedicaoTest {
 protected:
     void SetUp() override {
