@@ -267,8 +267,7 @@ TEST_F(CreditoCobrancaTest, ARunOfEitherDialogCallsItsRoutineOnceForEveryCustome
             "VALUES (901, 'Primeiro', '1', 0);"
             "INSERT INTO MORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CGC, ATIVO_SAFE_TRACE) "
             "VALUES (902, 'Segundo', '2', 0);");
-    // The dates reach the routine as the day numbers the dialog binds (01/12, 05/12 and 10/12/2025).
-    auto Dia = [](double dia) { return std::to_string(static_cast<long long>(dia)); };
+    // The dialog binds DATE values and the routines take them as dates (01/12, 05/12 and 10/12/2025).
     const auto clientes = Consulta("SELECT COUNT(*) FROM MORVA_FIN.CLIENTE").rows.at(0).at(0).asInteger();
     Altera([&](TF_ParametrosVendaDetalhe& d) {
         MostraAba(d, "TabSheet9", "pgCreditoCobranca", "tabMaiorAcumulo");
@@ -295,14 +294,12 @@ TEST_F(CreditoCobrancaTest, ARunOfEitherDialogCallsItsRoutineOnceForEveryCustome
     });
     const auto acumulo = Consulta(
         "SELECT COUNT(*), MAX(CLIENTES_CALCULADOS) FROM MORVA.ROTINA_AGENDADA_CHAMADA WHERE ROTINA = "
-        "'MORVA_FIN.PKG_CLIENTE_ACUMULO_DEBITO.CALCULA_ACUMULO_CLIENTE' AND ARGUMENTOS = '0, " +
-        Dia(kDomingo - 6) + ", " + Dia(kDomingo - 2) + "'");
+        "'MORVA_FIN.PKG_CLIENTE_ACUMULO_DEBITO.CALCULA_ACUMULO_CLIENTE' AND ARGUMENTOS = '0, 01/12/2025, 05/12/2025'");
     EXPECT_EQ(acumulo.rows.at(0).at(0).asInteger(), 1) << "once, with the customer 0 and the two dates";
     EXPECT_EQ(acumulo.rows.at(0).at(1).asInteger(), clientes);
     const auto exposicao = Consulta(
         "SELECT COUNT(*), MAX(CLIENTES_CALCULADOS) FROM MORVA.ROTINA_AGENDADA_CHAMADA WHERE ROTINA = "
-        "'MORVA_FIN.PKG_CLIENTE_ACUMULO_DEBITO.CALCULA_MAIOR_EXPOSICAO' AND ARGUMENTOS = '0, " +
-        Dia(kDomingo + 3) + "'");
+        "'MORVA_FIN.PKG_CLIENTE_ACUMULO_DEBITO.CALCULA_MAIOR_EXPOSICAO' AND ARGUMENTOS = '0, 10/12/2025'");
     EXPECT_EQ(exposicao.rows.at(0).at(0).asInteger(), 1) << "once, with the customer 0 and the base date";
     EXPECT_EQ(exposicao.rows.at(0).at(1).asInteger(), clientes);
     EXPECT_GE(clientes, 2);
