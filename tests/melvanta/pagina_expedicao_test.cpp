@@ -217,8 +217,9 @@ TEST_F(ExpedicaoTest, AWorkstationButtonStoresTheEditedRowFirst) {
         // Storage consignment on without its movement type: the book refuses, no dialog.
         Edita(d, "VG_UTILIZA_REMESSA_ARMAZENAGEM", Um());
         d.MainTable->FieldByName("TIPO_MOV_ARMAZENAGEM")->Clear();
-        dialogos.Expect("A opção Utiliza Remessa Armazenagem está preenchida! Informe o campo Tipo Mov. Estoque "
-                        "corretamente ! ");
+        dialogos.Expect(
+            "A opção Utiliza Remessa Armazenagem está preenchida! Informe o campo Tipo Mov. Estoque "
+            "corretamente ! ");
         EXPECT_ANY_THROW(p.cxDBVerticalGrid1->ClickButton(*p.Linha("VG_ESTACOES_TRABALHO_CAIXARIA")));
         EXPECT_EQ(dialogos.Pending(), 0);
         EXPECT_EQ(d.MainTable->State(), rtl::dsEdit);
@@ -238,7 +239,8 @@ TEST_F(ExpedicaoTest, DropDownRowsStoreAKeyOfTheirListAndShowItsDescription) {
             "'Antigo', 0, 1);"
             "INSERT INTO MORVA.AUTO_TEXTO (ID_AUTO_TEXTO, NOME, ID_PROCESSO_NOTIFICACAO) VALUES (821, "
             "'Tara divergente', 5);"
-            "INSERT INTO MORVA.AUTO_TEXTO (ID_AUTO_TEXTO, NOME, ID_PROCESSO_NOTIFICACAO) VALUES (822, 'Preço', 7);"
+            "INSERT INTO MORVA.AUTO_TEXTO (ID_AUTO_TEXTO, NOME, ID_PROCESSO_NOTIFICACAO) VALUES (822, "
+            "'Preço', 7);"
             "INSERT INTO MORVA_MAT.TIPO_MOVIMENTACAO (CODIGO_TIPO_MOVIMENTACAO, DESCRICAO, OPERACAO) VALUES "
             "(831, 'Entrada armazém', 'E');"
             "INSERT INTO MORVA_MAT.TIPO_MOVIMENTACAO (CODIGO_TIPO_MOVIMENTACAO, DESCRICAO, OPERACAO) VALUES "
@@ -255,7 +257,8 @@ TEST_F(ExpedicaoTest, DropDownRowsStoreAKeyOfTheirListAndShowItsDescription) {
         int recusada; // left out of the list
     };
     const Caso casos[] = {
-        {"cxDBVerticalGrid1LAYOUT_ETQ_CLIENTE_EXPEDICAO", "LAYOUT_ETQ_CLIENTE_EXPEDICAO", 811, "Caixa padrão", 813},
+        {"cxDBVerticalGrid1LAYOUT_ETQ_CLIENTE_EXPEDICAO", "LAYOUT_ETQ_CLIENTE_EXPEDICAO", 811, "Caixa padrão",
+         813},
         {"VG_LAYOUT_ETIQUETA_CLIENTE", "LAYOUT_CLIENTE_CARNE_OSSO", 812, "Carrinho novo", 813},
         {"VG_ID_AUTO_TEXTO_TARA_LOGISTICA", "ID_AUTO_TEXTO_TARA_LOGISTICA", 821, "Tara divergente", 822},
         {"VG_ID_AUTO_TEXTO_EXPED_LOGISTICA", "ID_AUTO_TEXTO_EXPED_LOGISTICA", 821, "Tara divergente", 822},
@@ -271,19 +274,21 @@ TEST_F(ExpedicaoTest, DropDownRowsStoreAKeyOfTheirListAndShowItsDescription) {
             Edita(d, c.linha, rtl::Variant(std::int64_t(c.chave)));
             EXPECT_EQ(d.Numero(c.coluna), c.chave) << c.linha;
             EXPECT_EQ(Mostra(d, c.linha), c.descricao) << c.linha;
-            EXPECT_THROW(Edita(d, c.linha, rtl::Variant(std::int64_t(c.recusada))), std::exception) << c.linha;
+            EXPECT_THROW(Edita(d, c.linha, rtl::Variant(std::int64_t(c.recusada))), std::exception)
+                << c.linha;
             EXPECT_EQ(d.Numero(c.coluna), c.chave) << c.linha;
             Edita(d, c.linha, rtl::Variant::Null());
             EXPECT_TRUE(d.MainTable->FieldByName(c.coluna)->IsNull()) << c.linha;
         }
         // Each list titles its key "Código" next to its "Descrição".
-        for (const char* lista : {"Q_LayoutEtiqueta", "Q_LayoutEtiquetaClienteOsso", "Q_Layout", "Q_AutoTexto",
-                                  "Q_TipoMovimentacao", "Q_Camaras"}) {
+        for (const char* lista : {"Q_LayoutEtiqueta", "Q_LayoutEtiquetaClienteOsso", "Q_Layout",
+                                  "Q_AutoTexto", "Q_TipoMovimentacao", "Q_Camaras"}) {
             rtl::TFDQuery* q = Pagina(d).Lista(lista);
             ASSERT_NE(q, nullptr) << lista;
             EXPECT_TRUE(q->Active()) << lista;
             std::vector<std::string> titulos;
-            for (int i = 0; i < q->FieldCount(); ++i) titulos.push_back(q->Fields[i]->GetDisplayLabel());
+            for (int i = 0; i < q->FieldCount(); ++i)
+                titulos.push_back(q->Fields[i]->GetDisplayLabel());
             EXPECT_NE(std::find(titulos.begin(), titulos.end(), "Código"), titulos.end()) << lista;
             EXPECT_NE(std::find(titulos.begin(), titulos.end(), "Descrição"), titulos.end()) << lista;
         }
@@ -294,8 +299,9 @@ TEST_F(ExpedicaoTest, DropDownRowsStoreAKeyOfTheirListAndShowItsDescription) {
 // Both list dialogs are the same record base with only its exit button, a read-only grid of two
 // columns and the two buttons with their hints.
 TEST_F(ExpedicaoTest, BothListDialogsShowOnlyTheExitButtonAndTheirGrid) {
-    Prepara("UPDATE MORVA_VEN.PARAMETROS SET PERMISSAO_ESTACAO_EXPEDICAO = 1, CONFIRMA_PESO_EXPEDICAO_TENDAL = 1 "
-            "WHERE CODIGO_EMPRESA = 1;");
+    Prepara(
+        "UPDATE MORVA_VEN.PARAMETROS SET PERMISSAO_ESTACAO_EXPEDICAO = 1, CONFIRMA_PESO_EXPEDICAO_TENDAL = 1 "
+        "WHERE CODIGO_EMPRESA = 1;");
     struct Caso {
         const char* linha;
         const char* janela;
@@ -303,10 +309,14 @@ TEST_F(ExpedicaoTest, BothListDialogsShowOnlyTheExitButtonAndTheirGrid) {
         std::vector<std::string> titulos;
     };
     const Caso casos[] = {
-        {"VG_EXCECOES", "F_ParametrosVendaDetalheExcecoes", "cxGridMaterialPrimaManualDBTableView1",
+        {"VG_EXCECOES",
+         "F_ParametrosVendaDetalheExcecoes",
+         "cxGridMaterialPrimaManualDBTableView1",
          {"Produto", "Descrição"}},
-        {"VG_ESTACOES_TRABALHO_CAIXARIA", "F_ParametrosVendaDetalheEstacoesTrabalhoExpedicao",
-         "cxGridEstacoesDBTableView1", {"Nome Computador", "Estação de Trabalho"}},
+        {"VG_ESTACOES_TRABALHO_CAIXARIA",
+         "F_ParametrosVendaDetalheEstacoesTrabalhoExpedicao",
+         "cxGridEstacoesDBTableView1",
+         {"Nome Computador", "Estação de Trabalho"}},
     };
     Altera([&](TF_ParametrosVendaDetalhe& d) {
         for (const Caso& c : casos) {
@@ -322,7 +332,8 @@ TEST_F(ExpedicaoTest, BothListDialogsShowOnlyTheExitButtonAndTheirGrid) {
                 ASSERT_NE(vista, nullptr) << c.grade;
                 EXPECT_FALSE(vista->OptionsData.Editing);
                 std::vector<std::string> titulos;
-                for (int i = 0; i < vista->ColumnCount(); ++i) titulos.push_back(vista->Columns(i)->Caption);
+                for (int i = 0; i < vista->ColumnCount(); ++i)
+                    titulos.push_back(vista->Columns(i)->Caption);
                 EXPECT_EQ(titulos, c.titulos) << c.janela;
                 Click(*l.B_Sair);
             });

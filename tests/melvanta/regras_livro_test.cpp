@@ -409,7 +409,8 @@ INSTANTIATE_TEST_SUITE_P(
                    nullptr,
                    true,
                    nullptr,
-                   "INSERT INTO MORVA_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO, ATIVO) VALUES (424245, 'Caixa', 1);"},
+                   "INSERT INTO MORVA_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO, ATIVO) VALUES (424245, "
+                   "'Caixa', 1);"},
         CasoRecusa{"RemessaArmazenagemSemMovimento",
                    {{"UTILIZA_REMESSA_ARMAZENAGEM", "1"}, {"TIPO_MOV_ARMAZENAGEM", nullptr}},
                    "A opção Utiliza Remessa Armazenagem está preenchida! Informe o campo Tipo Mov. Estoque "

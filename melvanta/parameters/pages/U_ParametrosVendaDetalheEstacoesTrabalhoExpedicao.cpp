@@ -19,12 +19,14 @@ TF_ParametrosVendaDetalheEstacoesTrabalhoExpedicao::TF_ParametrosVendaDetalheEst
            "gbEstacoesTrabalho",
            "cxGridEstacoes",
            "Q_ParametrosEstacao",
-           "SELECT pexped.id_parametro_estacao_expedicao, pexped.id_parametro_balanca, pexped.codigo_empresa,\n"
+           "SELECT pexped.id_parametro_estacao_expedicao, pexped.id_parametro_balanca, "
+           "pexped.codigo_empresa,\n"
            "       pexped.permite_carne_com_osso, pexped.permite_caixaria, pb.estacao, pb.nome_alias\n"
            "  FROM morva_ven.parametros_estacao_expedicao pexped, MORVA_PCP.PARAMETRO_BALANCA pb\n"
            " WHERE pb.id_parametro_balanca = pexped.id_parametro_balanca\n"
            "   AND pexped.codigo_empresa = :codigo_empresa\n"
-           "   AND ((:filtra_carne_osso = 0) or ((:filtra_carne_osso = 1) and (pexped.permite_carne_com_osso = "
+           "   AND ((:filtra_carne_osso = 0) or ((:filtra_carne_osso = 1) and (pexped.permite_carne_com_osso "
+           "= "
            ":permite_carne_com_osso)))\n"
            "   AND ((:filtra_caixaria = 0) or ((:filtra_caixaria = 1) and (pexped.permite_caixaria = "
            ":permite_caixaria)))\n"

@@ -261,7 +261,8 @@ const std::vector<TListaExpedicao>& ListasExpedicao() {
         {"Q_LayoutEtiquetaClienteOsso", "ID_LAYOUT_EXP", "DESCRICAO",
          "SELECT /*PRG#4512*/ ID_LAYOUT_EXP, DESCRICAO\n  FROM MORVA_VEN.LAYOUT_EXP\n WHERE ativo = 1"},
         {"Q_Layout", "ID_LAYOUT_EXP", "DESCRICAO",
-         "SELECT descricao, id_layout_exp\n  FROM MORVA_VEN.LAYOUT_EXP\n WHERE ativo = 1\n   AND novo_layout = 1"},
+         "SELECT descricao, id_layout_exp\n  FROM MORVA_VEN.LAYOUT_EXP\n WHERE ativo = 1\n   AND novo_layout "
+         "= 1"},
         {"Q_AutoTexto", "ID_AUTO_TEXTO", "NOME",
          "SELECT /*PRG #4087*/ ATXT.ID_AUTO_TEXTO, ATXT.NOME, ATXT.ASSUNTO\n  FROM MORVA.AUTO_TEXTO ATXT\n"
          " WHERE ATXT.ID_PROCESSO_NOTIFICACAO = 5\n ORDER BY ATXT.ID_AUTO_TEXTO"},

@@ -66,7 +66,8 @@ void TF_ParametrosVendaDetalheListaExpedicao::Reabre() {
     lista_->Open();
 }
 
-void TF_ParametrosVendaDetalheListaExpedicao::ExcluiAtual(const std::string& tabela, const std::string& chave) {
+void TF_ParametrosVendaDetalheListaExpedicao::ExcluiAtual(const std::string& tabela,
+                                                          const std::string& chave) {
     if (somenteLeitura_ || !lista_->Active() || lista_->IsEmpty()) return;
     rtl::TFDQuery q;
     q.Connection = Global_Library->DBXConnection;
