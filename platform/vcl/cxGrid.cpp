@@ -25,7 +25,30 @@ int CompareVariants(const Variant& a, const Variant& b) {
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 
+namespace {
+
+TDataSet* ListaAberta(const TcxEditProperties& p) {
+    TDataSet* d = p.ListSource != nullptr ? p.ListSource->DataSet() : nullptr;
+    return d != nullptr && d->Active() ? d : nullptr;
+}
+
+} // namespace
+
+bool TcxEditProperties::InList(const Variant& key) const {
+    TDataSet* d = ListaAberta(*this);
+    if (d == nullptr || key.IsNullOrEmpty()) return false;
+    const std::string chave = KeyFieldNames.substr(0, KeyFieldNames.find(';'));
+    return !d->Lookup(chave, key, chave).IsNull();
+}
+
 std::string TcxEditProperties::FormatValue(const Variant& v) const {
+    if (IsLookup()) {
+        // A key the list does not hold shows nothing, as the drop-down would.
+        TDataSet* d = ListaAberta(*this);
+        if (d == nullptr || v.IsNullOrEmpty()) return "";
+        const std::string chave = KeyFieldNames.substr(0, KeyFieldNames.find(';'));
+        return VarToStr(d->Lookup(chave, v, ListFieldNames.substr(0, ListFieldNames.find(';'))));
+    }
     if (IsCheckBox()) {
         if (!v.IsNullOrEmpty() && CompareVariants(v, ValueChecked) == 0) return DisplayChecked;
         return DisplayUnchecked;

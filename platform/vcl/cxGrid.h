@@ -59,6 +59,14 @@ public:
     TNotifyEvent OnChange;
     TNotifyEvent OnEditValueChanged;
     std::function<void(TObject* Sender, int AButtonIndex)> OnButtonClick;
+    // Lookup combos: the value is a key of ListSource's rows and shows the first of ListFieldNames
+    // (";" between names).
+    TDataSource* ListSource = nullptr;
+    std::string KeyFieldNames;
+    std::string ListFieldNames;
+    bool IsLookup() const { return ListSource != nullptr; }
+    // Whether the list holds a row of that key; a closed list holds none.
+    bool InList(const Variant& key) const;
     bool IsCheckBox() const { return !ValueChecked.IsEmpty() || !ValueUnchecked.IsEmpty(); }
     // The editor's kind by its properties class: "TcxMemoProperties" makes a multi-line memo;
     // empty is a single-line text edit.

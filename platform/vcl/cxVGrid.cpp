@@ -132,6 +132,10 @@ void TcxCustomVerticalGrid::EditRow(TcxEditorRow& row, const Variant& value) {
     if (ReadOnly || !row.Properties.Options.Editing || row.Properties.EditProperties.ReadOnly)
         throw EInvalidOperation("The row " + row.Properties.Caption + " is read-only");
     Variant v = value;
+    // A drop-down row takes only a key of its list; empty clears it.
+    if (row.Properties.EditProperties.IsLookup() && !v.IsNullOrEmpty() &&
+        !row.Properties.EditProperties.InList(v))
+        throw Exception("Invalid input value");
     if (row.Properties.EditProperties.OnValidate) {
         std::string errorText;
         bool error = false;

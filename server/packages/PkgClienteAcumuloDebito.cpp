@@ -16,13 +16,32 @@ std::string textOf(StatementRunner& runner, const Value& v) {
     return res.result.rows.empty() || res.result.rows[0][0].isNull() ? "" : res.result.rows[0][0].asText();
 }
 
-// A recomputation of customers' figures: the customer 0 (or none) is every customer, another
-// number that customer alone. The call is recorded with the count of customers it covered.
+// A DATE parameter: a date as it is, a text read with the session's date format; a number is no
+// date, and the call is refused as Oracle refuses it.
+Value dateArg(StatementRunner& runner, const std::string& routine, const Value& v) {
+    if (v.isNull() || v.kind() == Value::Kind::Date) return v;
+    if (v.kind() == Value::Kind::Text) {
+        ExecResult res = runner.runSql("SELECT TO_DATE(:V) FROM DUAL", {Bind{"V", v}});
+        return res.result.rows.at(0).at(0);
+    }
+    throw OracleError(6550, "ORA-06550: PLS-00306: wrong number or types of arguments in call to '" +
+                                routine.substr(routine.rfind('.') + 1) + "'");
+}
+
+// A recomputation of customers' figures: (customer, then its DATE parameters). The customer 0 (or
+// none) is every customer, another number that customer alone. The call is recorded with its
+// dates as "DD/MM/YYYY" and the count of customers it covered.
 RoutineInfo customerRoutine(const std::string& routine, int args) {
     RoutineInfo info;
     info.minArgs = info.maxArgs = args;
     info.body = [routine](RoutineCall& call) -> Value {
-        recordScheduledCall(call.runner, routine, call.args);
+        std::vector<Value> recorded{call.args.at(0)};
+        for (std::size_t i = 1; i < call.args.size(); ++i) {
+            const Value d = dateArg(call.runner, routine, call.args[i]);
+            ExecResult res = call.runner.runSql("SELECT TO_CHAR(:V, 'DD/MM/YYYY') FROM DUAL", {Bind{"V", d}});
+            recorded.push_back(res.result.rows.at(0).at(0));
+        }
+        recordScheduledCall(call.runner, routine, recorded);
         const Value& customer = call.args.at(0);
         const bool every = customer.isNull() || customer.asReal() == 0;
         ExecResult count =

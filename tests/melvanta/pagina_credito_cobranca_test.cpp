@@ -267,8 +267,7 @@ TEST_F(CreditoCobrancaTest, ARunOfEitherDialogCallsItsRoutineOnceForEveryCustome
             "VALUES (901, 'Primeiro', '1', 0);"
             "INSERT INTO MORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CGC, ATIVO_SAFE_TRACE) "
             "VALUES (902, 'Segundo', '2', 0);");
-    // The dates reach the routine as the day numbers the dialog binds (01/12, 05/12 and 10/12/2025).
-    auto Dia = [](double dia) { return std::to_string(static_cast<long long>(dia)); };
+    // The dialog binds DATE values and the routines take them as dates (01/12, 05/12 and 10/12/2025).
     const auto clientes = Consulta("SELECT COUNT(*) FROM MORVA_FIN.CLIENTE").rows.at(0).at(0).asInteger();
     Altera([&](TF_ParametrosVendaDetalhe& d) {
         MostraAba(d, "TabSheet9", "pgCreditoCobranca", "tabMaiorAcumulo");
@@ -295,14 +294,12 @@ TEST_F(CreditoCobrancaTest, ARunOfEitherDialogCallsItsRoutineOnceForEveryCustome
     });
     const auto acumulo = Consulta(
         "SELECT COUNT(*), MAX(CLIENTES_CALCULADOS) FROM MORVA.ROTINA_AGENDADA_CHAMADA WHERE ROTINA = "
-        "'MORVA_FIN.PKG_CLIENTE_ACUMULO_DEBITO.CALCULA_ACUMULO_CLIENTE' AND ARGUMENTOS = '0, " +
-        Dia(kDomingo - 6) + ", " + Dia(kDomingo - 2) + "'");
+        "'MORVA_FIN.PKG_CLIENTE_ACUMULO_DEBITO.CALCULA_ACUMULO_CLIENTE' AND ARGUMENTOS = '0, 01/12/2025, 05/12/2025'");
     EXPECT_EQ(acumulo.rows.at(0).at(0).asInteger(), 1) << "once, with the customer 0 and the two dates";
     EXPECT_EQ(acumulo.rows.at(0).at(1).asInteger(), clientes);
     const auto exposicao = Consulta(
         "SELECT COUNT(*), MAX(CLIENTES_CALCULADOS) FROM MORVA.ROTINA_AGENDADA_CHAMADA WHERE ROTINA = "
-        "'MORVA_FIN.PKG_CLIENTE_ACUMULO_DEBITO.CALCULA_MAIOR_EXPOSICAO' AND ARGUMENTOS = '0, " +
-        Dia(kDomingo + 3) + "'");
+        "'MORVA_FIN.PKG_CLIENTE_ACUMULO_DEBITO.CALCULA_MAIOR_EXPOSICAO' AND ARGUMENTOS = '0, 10/12/2025'");
     EXPECT_EQ(exposicao.rows.at(0).at(0).asInteger(), 1) << "once, with the customer 0 and the base date";
     EXPECT_EQ(exposicao.rows.at(0).at(1).asInteger(), clientes);
     EXPECT_GE(clientes, 2);
@@ -479,6 +476,53 @@ TEST_F(CreditoCobrancaTest, CopyRulesNeedsSomethingToCopyAndReportsTheServersErr
     EXPECT_EQ(Linhas("MORVA_VEN.PERMISSAO_ANALISE_CREDITO", "CODIGO_EMPRESA = 3 AND USUARIO = 'GERENTE'"), 1);
     EXPECT_EQ(Guardado("APROVAR_DESBLOQUEIO_INATIVOS", 3).asInteger(), 2);
     EXPECT_EQ(Guardado("APROVAR_DESBLOQ_INADIMPLENTE", 3).asInteger(), 1);
+}
+
+// Closing the window writes a credit user still being edited and closes the list, whatever the
+// answer to the close question (Cancel keeps the window open); read-only mode writes nothing.
+TEST_F(CreditoCobrancaTest, ClosingTheWindowPostsTheCreditUserBeingEdited) {
+    struct Caso {
+        const char* nome;
+        bool somenteLeitura;
+        bool cancela; // the row has a change and the question is answered Cancel
+        int guardado;
+    };
+    const Caso casos[] = {
+        {"sem pergunta", false, false, 1},
+        {"Cancel", false, true, 1},
+        {"somente leitura", true, false, 0},
+    };
+    for (const Caso& c : casos) {
+        Prepara("DELETE FROM MORVA_VEN.PERMISSAO_ANALISE_CREDITO;"
+                "UPDATE MORVA_VEN.PARAMETROS SET ATIVAR_CONTROLE_ANALI_CREDITO = 1 WHERE CODIGO_EMPRESA = 1;"
+                "INSERT INTO MORVA_VEN.PERMISSAO_ANALISE_CREDITO (ID_PERMISSAO_CREDITO, CODIGO_EMPRESA, USUARIO, "
+                "SOLICITAR_CREDITO, APROVAR_CREDITO) VALUES (70, 1, 'GERENTE', 0, 0);");
+        if (c.somenteLeitura) SomenteLeitura(*db);
+        Application->ProcessMessages();
+        Altera([&](TF_ParametrosVendaDetalhe& d) {
+            MostraAnalise(d);
+            rtl::TFDQuery& q = *Pagina(d).Q_AnaliseCredito;
+            ASSERT_EQ(q.RecordCount(), 1) << c.nome;
+            q.Edit();
+            q.FieldByName("SOLICITAR_CREDITO")->SetValue(rtl::Variant(std::int64_t(1)));
+            if (c.cancela) {
+                Poe(d, "PESO_MINIMO_EXPEDICAO", rtl::Variant(7.0));
+                dialogos.Expect("Dados alterados. Deseja gravar o registro?", rtl::mrCancel);
+                Click(*d.B_Sair);
+                EXPECT_EQ(dialogos.Pending(), 0) << c.nome;
+                EXPECT_TRUE(d.Visible()) << c.nome;
+                EXPECT_FALSE(q.Active()) << c.nome;
+                Sai(d);
+            } else {
+                Click(*d.B_Sair);
+            }
+            EXPECT_FALSE(q.Active()) << c.nome;
+        });
+        EXPECT_EQ(Linhas("MORVA_VEN.PERMISSAO_ANALISE_CREDITO",
+                         "USUARIO = 'GERENTE' AND SOLICITAR_CREDITO = " + std::to_string(c.guardado)),
+                  1)
+            << c.nome;
+    }
 }
 
 TEST_F(CreditoCobrancaTest, ReadOnlyModeWritesNoRangeAndCopiesNothing) {

@@ -194,6 +194,156 @@ TEST_F(ExpedicaoTest, AWorkstationOfTheBoxedListIsOfferedAgainForTheBoneInList) 
     EXPECT_EQ(Linhas("MORVA_VEN.PARAMETROS_ESTACAO_EXPEDICAO"), 1);
 }
 
+// The workstation lists are read from the server: a row being edited is stored (through the rule
+// book) before the dialog opens, and stays in edit; a refusal of the book opens nothing.
+TEST_F(ExpedicaoTest, AWorkstationButtonStoresTheEditedRowFirst) {
+    Prepara("UPDATE MORVA_VEN.PARAMETROS SET PERMISSAO_ESTACAO_EXPEDICAO = 1, PESO_MINIMO_EXPEDICAO = 1, "
+            "UTILIZA_REMESSA_ARMAZENAGEM = 0 "
+            "WHERE CODIGO_EMPRESA = 1;");
+    Altera([&](TF_ParametrosVendaDetalhe& d) {
+        TPaginaExpedicao& p = Pagina(d);
+        Edita(d, "cxDBVerticalGrid1PESO_MINIMO_EXPEDICAO", rtl::Variant(2.5));
+        ASSERT_EQ(d.MainTable->State(), rtl::dsEdit);
+        double guardado = 0;
+        modais.Expect("F_ParametrosVendaDetalheEstacoesTrabalhoExpedicao", [&](rtl::TCustomForm& f) {
+            guardado = Guardado("PESO_MINIMO_EXPEDICAO", 1).asReal();
+            Click(*dynamic_cast<TF_ParametrosVendaDetalheEstacoesTrabalhoExpedicao&>(f).B_Sair);
+        });
+        p.cxDBVerticalGrid1->ClickButton(*p.Linha("VG_ESTACOES_TRABALHO_CARNE_OSSO"));
+        EXPECT_EQ(modais.Pending(), 0);
+        EXPECT_DOUBLE_EQ(guardado, 2.5);
+        EXPECT_EQ(d.MainTable->State(), rtl::dsEdit);
+
+        // Storage consignment on without its movement type: the book refuses, no dialog.
+        Edita(d, "VG_UTILIZA_REMESSA_ARMAZENAGEM", Um());
+        d.MainTable->FieldByName("TIPO_MOV_ARMAZENAGEM")->Clear();
+        dialogos.Expect(
+            "A opção Utiliza Remessa Armazenagem está preenchida! Informe o campo Tipo Mov. Estoque "
+            "corretamente ! ");
+        EXPECT_ANY_THROW(p.cxDBVerticalGrid1->ClickButton(*p.Linha("VG_ESTACOES_TRABALHO_CAIXARIA")));
+        EXPECT_EQ(dialogos.Pending(), 0);
+        EXPECT_EQ(d.MainTable->State(), rtl::dsEdit);
+        Sai(d);
+    });
+    EXPECT_EQ(Guardado("UTILIZA_REMESSA_ARMAZENAGEM", 1).asInteger(), 0);
+}
+
+// The drop-down rows take a key of their list and show its description; a key the list leaves out
+// (inactive, of another kind) is refused and the row keeps its value.
+TEST_F(ExpedicaoTest, DropDownRowsStoreAKeyOfTheirListAndShowItsDescription) {
+    Prepara("INSERT INTO MORVA_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO, ATIVO, NOVO_LAYOUT) VALUES (811, "
+            "'Caixa padrão', 1, 0);"
+            "INSERT INTO MORVA_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO, ATIVO, NOVO_LAYOUT) VALUES (812, "
+            "'Carrinho novo', 1, 1);"
+            "INSERT INTO MORVA_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO, ATIVO, NOVO_LAYOUT) VALUES (813, "
+            "'Antigo', 0, 1);"
+            "INSERT INTO MORVA.AUTO_TEXTO (ID_AUTO_TEXTO, NOME, ID_PROCESSO_NOTIFICACAO) VALUES (821, "
+            "'Tara divergente', 5);"
+            "INSERT INTO MORVA.AUTO_TEXTO (ID_AUTO_TEXTO, NOME, ID_PROCESSO_NOTIFICACAO) VALUES (822, "
+            "'Preço', 7);"
+            "INSERT INTO MORVA_MAT.TIPO_MOVIMENTACAO (CODIGO_TIPO_MOVIMENTACAO, DESCRICAO, OPERACAO) VALUES "
+            "(831, 'Entrada armazém', 'E');"
+            "INSERT INTO MORVA_MAT.TIPO_MOVIMENTACAO (CODIGO_TIPO_MOVIMENTACAO, DESCRICAO, OPERACAO) VALUES "
+            "(832, 'Saída', 'S');"
+            "INSERT INTO MORVA_MAT.CAMARA (ID_CAMARA, DESCRICAO, ATIVO) VALUES (841, 'Câmara 1', 1);"
+            "INSERT INTO MORVA_MAT.CAMARA (ID_CAMARA, DESCRICAO, ATIVO) VALUES (842, 'Câmara velha', 0);"
+            "UPDATE MORVA_VEN.PARAMETROS SET UTILIZA_REMESSA_ARMAZENAGEM = 1, UTILIZA_AREA_SEPARACAO = 1, "
+            "UTILIZA_ETIQUETA_VEICULO = 1, UTILIZA_LAYOUT_CARNE_OSSO_EXP = 1 WHERE CODIGO_EMPRESA = 1;");
+    struct Caso {
+        const char* linha;
+        const char* coluna;
+        int chave;
+        const char* descricao;
+        int recusada; // left out of the list
+    };
+    const Caso casos[] = {
+        {"cxDBVerticalGrid1LAYOUT_ETQ_CLIENTE_EXPEDICAO", "LAYOUT_ETQ_CLIENTE_EXPEDICAO", 811, "Caixa padrão",
+         813},
+        {"VG_LAYOUT_ETIQUETA_CLIENTE", "LAYOUT_CLIENTE_CARNE_OSSO", 812, "Carrinho novo", 813},
+        {"VG_ID_AUTO_TEXTO_TARA_LOGISTICA", "ID_AUTO_TEXTO_TARA_LOGISTICA", 821, "Tara divergente", 822},
+        {"VG_ID_AUTO_TEXTO_EXPED_LOGISTICA", "ID_AUTO_TEXTO_EXPED_LOGISTICA", 821, "Tara divergente", 822},
+        {"VG_TIPO_MOV_ARMAZENAGEM", "TIPO_MOV_ARMAZENAGEM", 831, "Entrada armazém", 832},
+        {"VG_TIPO_MOV_DEV_ARMAZEM", "TIPO_MOV_DEV_ARMAZEM", 831, "Entrada armazém", 832},
+        {"VG_ID_CAMARA_SEPARACAO", "ID_CAMARA_SEPARACAO", 841, "Câmara 1", 842},
+        {"VG_ID_LAYOUT_ETQ_CARRINHO", "ID_LAYOUT_ETQ_CARRINHO", 812, "Carrinho novo", 811},
+        {"VG_ID_LAYOUT_ETQ_CLIENTE", "ID_LAYOUT_ETQ_CLIENTE", 812, "Carrinho novo", 813},
+        {"VG_ID_LAYOUT_ETQ_CAMINHAO", "ID_LAYOUT_ETQ_CAMINHAO", 812, "Carrinho novo", 811},
+    };
+    Altera([&](TF_ParametrosVendaDetalhe& d) {
+        for (const Caso& c : casos) {
+            Edita(d, c.linha, rtl::Variant(std::int64_t(c.chave)));
+            EXPECT_EQ(d.Numero(c.coluna), c.chave) << c.linha;
+            EXPECT_EQ(Mostra(d, c.linha), c.descricao) << c.linha;
+            EXPECT_THROW(Edita(d, c.linha, rtl::Variant(std::int64_t(c.recusada))), std::exception)
+                << c.linha;
+            EXPECT_EQ(d.Numero(c.coluna), c.chave) << c.linha;
+            Edita(d, c.linha, rtl::Variant::Null());
+            EXPECT_TRUE(d.MainTable->FieldByName(c.coluna)->IsNull()) << c.linha;
+        }
+        // Each list titles its key "Código" next to its "Descrição".
+        for (const char* lista : {"Q_LayoutEtiqueta", "Q_LayoutEtiquetaClienteOsso", "Q_Layout",
+                                  "Q_AutoTexto", "Q_TipoMovimentacao", "Q_Camaras"}) {
+            rtl::TFDQuery* q = Pagina(d).Lista(lista);
+            ASSERT_NE(q, nullptr) << lista;
+            EXPECT_TRUE(q->Active()) << lista;
+            std::vector<std::string> titulos;
+            for (int i = 0; i < q->FieldCount(); ++i)
+                titulos.push_back(q->Fields[i]->GetDisplayLabel());
+            EXPECT_NE(std::find(titulos.begin(), titulos.end(), "Código"), titulos.end()) << lista;
+            EXPECT_NE(std::find(titulos.begin(), titulos.end(), "Descrição"), titulos.end()) << lista;
+        }
+        Sai(d);
+    });
+}
+
+// Both list dialogs are the same record base with only its exit button, a read-only grid of two
+// columns and the two buttons with their hints.
+TEST_F(ExpedicaoTest, BothListDialogsShowOnlyTheExitButtonAndTheirGrid) {
+    Prepara(
+        "UPDATE MORVA_VEN.PARAMETROS SET PERMISSAO_ESTACAO_EXPEDICAO = 1, CONFIRMA_PESO_EXPEDICAO_TENDAL = 1 "
+        "WHERE CODIGO_EMPRESA = 1;");
+    struct Caso {
+        const char* linha;
+        const char* janela;
+        const char* grade;
+        std::vector<std::string> titulos;
+    };
+    const Caso casos[] = {
+        {"VG_EXCECOES",
+         "F_ParametrosVendaDetalheExcecoes",
+         "cxGridMaterialPrimaManualDBTableView1",
+         {"Produto", "Descrição"}},
+        {"VG_ESTACOES_TRABALHO_CAIXARIA",
+         "F_ParametrosVendaDetalheEstacoesTrabalhoExpedicao",
+         "cxGridEstacoesDBTableView1",
+         {"Nome Computador", "Estação de Trabalho"}},
+    };
+    Altera([&](TF_ParametrosVendaDetalhe& d) {
+        for (const Caso& c : casos) {
+            modais.Expect(c.janela, [&](rtl::TCustomForm& f) {
+                auto& l = dynamic_cast<TF_ParametrosVendaDetalheListaExpedicao&>(f);
+                EXPECT_FALSE(l.B_Novo->Visible()) << c.janela;
+                EXPECT_FALSE(l.B_Grava->Visible()) << c.janela;
+                EXPECT_TRUE(l.B_Sair->Visible()) << c.janela;
+                EXPECT_EQ(l.Width(), 694) << c.janela;
+                EXPECT_EQ(l.btnAdicionarProduto->Hint(), "Inclui Matéria-Prima");
+                EXPECT_EQ(l.btnExcluirProduto->Hint(), "Exclui Matéria-Prima");
+                auto* vista = dynamic_cast<rtl::TcxGridDBTableView*>(l.FindComponent(c.grade));
+                ASSERT_NE(vista, nullptr) << c.grade;
+                EXPECT_FALSE(vista->OptionsData.Editing);
+                std::vector<std::string> titulos;
+                for (int i = 0; i < vista->ColumnCount(); ++i)
+                    titulos.push_back(vista->Columns(i)->Caption);
+                EXPECT_EQ(titulos, c.titulos) << c.janela;
+                Click(*l.B_Sair);
+            });
+            Pagina(d).cxDBVerticalGrid1->ClickButton(*Pagina(d).Linha(c.linha));
+            EXPECT_EQ(modais.Pending(), 0) << c.janela;
+        }
+        Sai(d);
+    });
+}
+
 class ExcecoesTest : public ExpedicaoTest {
 protected:
     void SetUp() override {

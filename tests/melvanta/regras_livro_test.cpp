@@ -390,7 +390,36 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRecusa{"LayoutsVazios",
                    {{"ID_LAYOUT_TESTEIRA_RECEPCAO", nullptr}, {"ID_LAYOUT_TENDAL_RECEPCAO", nullptr}},
                    nullptr,
-                   rtl::mtWarning}),
+                   rtl::mtWarning},
+        // The shipping grid: the client label layout focuses the grid on its row.
+        CasoRecusa{"LayoutEtiquetaExpedicaoInativo",
+                   {{"LAYOUT_ETQ_CLIENTE_EXPEDICAO", "424244"}},
+                   "O \"Layout Etiqueta\" (424244) da aba \"Expedição\" encontra-se inativo! Por favor, "
+                   "verifique! ",
+                   rtl::mtWarning,
+                   nullptr,
+                   "cxDBVerticalGrid1",
+                   true,
+                   "cxDBVerticalGrid1LAYOUT_ETQ_CLIENTE_EXPEDICAO"},
+        CasoRecusa{"LayoutEtiquetaExpedicaoAtivo",
+                   {{"LAYOUT_ETQ_CLIENTE_EXPEDICAO", "424245"}},
+                   nullptr,
+                   rtl::mtWarning,
+                   nullptr,
+                   nullptr,
+                   true,
+                   nullptr,
+                   "INSERT INTO MORVA_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO, ATIVO) VALUES (424245, "
+                   "'Caixa', 1);"},
+        CasoRecusa{"RemessaArmazenagemSemMovimento",
+                   {{"UTILIZA_REMESSA_ARMAZENAGEM", "1"}, {"TIPO_MOV_ARMAZENAGEM", nullptr}},
+                   "A opção Utiliza Remessa Armazenagem está preenchida! Informe o campo Tipo Mov. Estoque "
+                   "corretamente ! ",
+                   rtl::mtError},
+        CasoRecusa{"RemessaArmazenagemComMovimento",
+                   {{"UTILIZA_REMESSA_ARMAZENAGEM", "1"}, {"TIPO_MOV_ARMAZENAGEM", "7"}},
+                   nullptr,
+                   rtl::mtError}),
     [](const ::testing::TestParamInfo<CasoRecusa>& i) { return std::string(i.param.nome); });
 
 // Two broken rules: only the earlier one speaks, and what the book wrote before it stays.

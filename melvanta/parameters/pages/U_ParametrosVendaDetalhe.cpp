@@ -835,6 +835,7 @@ bool TF_ParametrosVendaDetalhe::FormCloseQuery(rtl::TObject*) {
 
 void TF_ParametrosVendaDetalhe::FormClose(rtl::TObject* Sender, rtl::TCloseAction& Action) {
     TCF_DetailGridXE::FormClose(Sender, Action);
+    for (const auto& pagina : paginas_) pagina->Fecha();
     if (F_ParametrosVenda != nullptr && F_ParametrosVenda->Q_ObservacaoBloqueioDevolucao) {
         rtl::TFDQuery& q = *F_ParametrosVenda->Q_ObservacaoBloqueioDevolucao;
         if (q.State() == rtl::dsEdit) q.Post();

@@ -900,14 +900,7 @@ void TPaginaCreditoCobranca::SpB_CopiarRegrasAnaliseCreditoClick() {
         rtl::MessageDlg("Não existe parametrização para ser copiada.", rtl::mtWarning, {rtl::mbOK});
         return;
     }
-    if (EmEdicao(janela.MainTable)) {
-        if (janela.MainTable->State() == rtl::dsInsert) {
-            if (!GravaLinhaNova()) return;
-        } else {
-            janela.Grava();
-            janela.Altera();
-        }
-    }
+    if (!GravaEmEdicao()) return;
     for (rtl::TFDQuery* q : {Q_AnaliseCredito.get(), Qr_Alcada_Limite_Credito.get(),
                              Qr_Alcada_Limite_Credito_Usuario.get()})
         if (EmEdicao(q)) {
@@ -984,6 +977,18 @@ void TPaginaCreditoCobranca::PostaFilhos() {
     for (rtl::TFDQuery* q :
          {Q_AnaliseCredito.get(), Qr_Alcada_Limite_Credito.get(), Qr_Alcada_Limite_Credito_Usuario.get()})
         if (EmEdicao(q)) q->Post();
+}
+
+void TPaginaCreditoCobranca::Fecha() {
+    // A user ticked in the list and not yet posted is written now; read-only mode writes nothing.
+    rtl::TFDQuery& q = *Q_AnaliseCredito;
+    if (EmEdicao(&q)) {
+        if (SomenteLeituraAtivo())
+            q.Cancel();
+        else
+            q.Post();
+    }
+    q.Close();
 }
 
 std::unique_ptr<TPaginaDetalhe> CriaPaginaCreditoCobranca(TF_ParametrosVendaDetalhe& janela) {

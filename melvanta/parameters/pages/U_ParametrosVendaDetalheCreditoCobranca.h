@@ -27,6 +27,7 @@ public:
     void Passo(const std::string& passo) override;
     void SomenteLeitura() override;
     void PostaFilhos() override;
+    void Fecha() override;
 
     // Collection follow-up: who may delete other users' comments.
     std::unique_ptr<rtl::TFDQuery> QParametroUsuarioCobranca;

@@ -2,82 +2,45 @@
 // workstation in both lists has a row for each.
 #include "melvanta/parameters/pages/U_ParametrosVendaDetalheEstacoesTrabalhoExpedicao.h"
 
-#include "components/Montagem.h"
 #include "melvanta/framework/U_Global_Library.h"
 #include "melvanta/framework/U_MORVA7.h"
 #include "melvanta/parameters/U_ParametrosVenda.h"
 #include "melvanta/parameters/pages/U_ParametrosVendaDetalhe.h"
 #include "melvanta/parameters/pages/U_ParametrosVendaDetalheFamilias.h"
-#include "platform/vcl/Buttons.h"
-#include "platform/vcl/StdCtrls.h"
 
 namespace melvanta {
 
-using morva::montagem::Cria;
-
 TF_ParametrosVendaDetalheEstacoesTrabalhoExpedicao::TF_ParametrosVendaDetalheEstacoesTrabalhoExpedicao(
     rtl::TComponent* owner, bool somenteLeitura)
-    : TCF_Single_FormXE(owner), somenteLeitura_(somenteLeitura) {
-    SetName("F_ParametrosVendaDetalheEstacoesTrabalhoExpedicao");
-    SetCaption("Estações de Trabalho - Expedição");
-    SetBounds(Left(), Top(), 694, Height());
-    Position = rtl::poMainFormCenter;
-    Q_ParametrosEstacao = std::make_unique<rtl::TFDQuery>("Q_ParametrosEstacao");
-    Q_ParametrosEstacao->Connection = Global_Library->DBXConnection;
-    Q_ParametrosEstacao->SQL.SetText(
-        "SELECT pexped.id_parametro_estacao_expedicao, pexped.id_parametro_balanca, pexped.codigo_empresa,\n"
-        "       pexped.permite_carne_com_osso, pexped.permite_caixaria, pb.estacao, pb.nome_alias\n"
-        "  FROM morva_ven.parametros_estacao_expedicao pexped, MORVA_PCP.PARAMETRO_BALANCA pb\n"
-        " WHERE pb.id_parametro_balanca = pexped.id_parametro_balanca\n"
-        "   AND pexped.codigo_empresa = :codigo_empresa\n"
-        "   AND ((:filtra_carne_osso = 0) or ((:filtra_carne_osso = 1) and (pexped.permite_carne_com_osso = "
-        ":permite_carne_com_osso)))\n"
-        "   AND ((:filtra_caixaria = 0) or ((:filtra_caixaria = 1) and (pexped.permite_caixaria = "
-        ":permite_caixaria)))\n"
-        " ORDER BY pb.estacao");
-    DS_ParametrosEstacao = std::make_unique<rtl::TDataSource>("DS_ParametrosEstacao");
-    DS_ParametrosEstacao->SetDataSet(Q_ParametrosEstacao.get());
-
-    auto* grupo = Cria<rtl::TGroupBox>(this, "gbEstacoesTrabalho", this);
-    cxGridEstacoes = Cria<rtl::TcxGrid>(this, "cxGridEstacoes", grupo);
-    cxGridEstacoesDBTableView1 = new rtl::TcxGridDBTableView(this);
-    cxGridEstacoesDBTableView1->SetName("cxGridEstacoesDBTableView1");
-    cxGridEstacoesDBTableView1->DataController().SetDataSource(DS_ParametrosEstacao.get());
-    cxGridEstacoesDBTableView1->OptionsView.GroupByBox = false;
-    for (auto [campo, titulo] :
-         {std::pair{"ESTACAO", "Nome Computador"}, std::pair{"NOME_ALIAS", "Estação de Trabalho"}}) {
-        rtl::TcxGridColumn* c = cxGridEstacoesDBTableView1->CreateColumn();
-        c->DataBinding.FieldName = campo;
-        c->Caption = titulo;
-        c->Options.Editing = false;
-    }
-    rtl::TcxGridLevel* nivel = cxGridEstacoes->Levels().Add();
-    nivel->SetName("cxGridEstacoesLevel1");
-    nivel->SetGridView(cxGridEstacoesDBTableView1);
-    auto* adicionar = Cria<rtl::TSpeedButton>(this, "btnAdicionarProduto", grupo);
-    adicionar->SetHint("Inclui Matéria-Prima");
-    adicionar->OnClick = [this](rtl::TObject* s) { btnAdicionarProdutoClick(s); };
-    auto* excluir = Cria<rtl::TSpeedButton>(this, "btnExcluirProduto", grupo);
-    excluir->SetHint("Exclui Matéria-Prima");
-    excluir->OnClick = [this](rtl::TObject* s) { btnExcluirProdutoClick(s); };
-    OnShow = [this](rtl::TObject* s) { FormShow(s); };
-}
-
-TF_ParametrosVendaDetalheEstacoesTrabalhoExpedicao::~TF_ParametrosVendaDetalheEstacoesTrabalhoExpedicao() {
-    DS_ParametrosEstacao.reset();
-    Q_ParametrosEstacao.reset();
-}
+    : TF_ParametrosVendaDetalheListaExpedicao(
+          owner, somenteLeitura,
+          {"F_ParametrosVendaDetalheEstacoesTrabalhoExpedicao",
+           "Estações de Trabalho - Expedição",
+           "gbEstacoesTrabalho",
+           "cxGridEstacoes",
+           "Q_ParametrosEstacao",
+           "SELECT pexped.id_parametro_estacao_expedicao, pexped.id_parametro_balanca, "
+           "pexped.codigo_empresa,\n"
+           "       pexped.permite_carne_com_osso, pexped.permite_caixaria, pb.estacao, pb.nome_alias\n"
+           "  FROM morva_ven.parametros_estacao_expedicao pexped, MORVA_PCP.PARAMETRO_BALANCA pb\n"
+           " WHERE pb.id_parametro_balanca = pexped.id_parametro_balanca\n"
+           "   AND pexped.codigo_empresa = :codigo_empresa\n"
+           "   AND ((:filtra_carne_osso = 0) or ((:filtra_carne_osso = 1) and (pexped.permite_carne_com_osso "
+           "= "
+           ":permite_carne_com_osso)))\n"
+           "   AND ((:filtra_caixaria = 0) or ((:filtra_caixaria = 1) and (pexped.permite_caixaria = "
+           ":permite_caixaria)))\n"
+           " ORDER BY pb.estacao",
+           {{"ESTACAO", "Nome Computador"}, {"NOME_ALIAS", "Estação de Trabalho"}}}),
+      Q_ParametrosEstacao(lista_.get()), DS_ParametrosEstacao(fonte_.get()), cxGridEstacoes(grade_),
+      cxGridEstacoesDBTableView1(vista_) {}
 
 double TF_ParametrosVendaDetalheEstacoesTrabalhoExpedicao::Empresa() const {
     return F_ParametrosVendaDetalhe != nullptr ? F_ParametrosVendaDetalhe->Numero("CODIGO_EMPRESA") : 0.0;
 }
 
-void TF_ParametrosVendaDetalheEstacoesTrabalhoExpedicao::Reabre() {
-    Q_ParametrosEstacao->Close();
-    Q_ParametrosEstacao->Open();
-}
-
-void TF_ParametrosVendaDetalheEstacoesTrabalhoExpedicao::FormShow(rtl::TObject*) {
+void TF_ParametrosVendaDetalheEstacoesTrabalhoExpedicao::FormShow(rtl::TObject* Sender) {
+    TF_ParametrosVendaDetalheListaExpedicao::FormShow(Sender);
     const bool caixaria = v_caixaria == 1;
     SetCaption(caixaria ? "Estações de Trabalho Permitidas - Caixaria"
                         : "Estações de Trabalho Permitidas - Carne com Osso");
@@ -124,15 +87,7 @@ void TF_ParametrosVendaDetalheEstacoesTrabalhoExpedicao::btnAdicionarProdutoClic
 }
 
 void TF_ParametrosVendaDetalheEstacoesTrabalhoExpedicao::btnExcluirProdutoClick(rtl::TObject*) {
-    rtl::TFDQuery& lista = *Q_ParametrosEstacao;
-    if (somenteLeitura_ || !lista.Active() || lista.IsEmpty()) return;
-    rtl::TFDQuery q;
-    q.Connection = Global_Library->DBXConnection;
-    q.SQL.SetText("DELETE FROM morva_ven.parametros_estacao_expedicao\n"
-                  " WHERE id_parametro_estacao_expedicao = :ID");
-    q.ParamByName("ID").SetAsFloat(lista.FieldByName("ID_PARAMETRO_ESTACAO_EXPEDICAO")->AsFloat());
-    q.ExecSQL();
-    Reabre();
+    ExcluiAtual("morva_ven.parametros_estacao_expedicao", "ID_PARAMETRO_ESTACAO_EXPEDICAO");
 }
 
 } // namespace melvanta

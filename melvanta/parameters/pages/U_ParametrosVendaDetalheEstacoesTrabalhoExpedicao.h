@@ -2,35 +2,28 @@
 // (v_caixaria = 1) or bone-in meat (any other value); each addition and removal is written at once.
 #pragma once
 
-#include "melvanta/framework/C_Single_FormXE.h"
-#include "platform/data/FireDAC.h"
-#include "platform/vcl/cxGrid.h"
-
-#include <memory>
+#include "melvanta/parameters/pages/U_ParametrosVendaDetalheListaExpedicao.h"
 
 namespace melvanta {
 
-class TF_ParametrosVendaDetalheEstacoesTrabalhoExpedicao : public TCF_Single_FormXE {
+class TF_ParametrosVendaDetalheEstacoesTrabalhoExpedicao : public TF_ParametrosVendaDetalheListaExpedicao {
 public:
     // somenteLeitura: the detail window's read-only mode, which refuses the immediate writes.
     TF_ParametrosVendaDetalheEstacoesTrabalhoExpedicao(rtl::TComponent* owner, bool somenteLeitura);
-    ~TF_ParametrosVendaDetalheEstacoesTrabalhoExpedicao() override;
     std::string ClassName() const override { return "TF_ParametrosVendaDetalheEstacoesTrabalhoExpedicao"; }
 
     int v_caixaria = 0;
-    std::unique_ptr<rtl::TFDQuery> Q_ParametrosEstacao;
-    std::unique_ptr<rtl::TDataSource> DS_ParametrosEstacao;
+    rtl::TFDQuery* Q_ParametrosEstacao;
+    rtl::TDataSource* DS_ParametrosEstacao;
     rtl::TcxGrid* cxGridEstacoes;
     rtl::TcxGridDBTableView* cxGridEstacoesDBTableView1;
 
-    void FormShow(rtl::TObject* Sender);
-    void btnAdicionarProdutoClick(rtl::TObject* Sender);
-    void btnExcluirProdutoClick(rtl::TObject* Sender);
+    void FormShow(rtl::TObject* Sender) override;
+    void btnAdicionarProdutoClick(rtl::TObject* Sender) override;
+    void btnExcluirProdutoClick(rtl::TObject* Sender) override;
 
 private:
-    bool somenteLeitura_;
     double Empresa() const;
-    void Reabre();
 };
 
 } // namespace melvanta

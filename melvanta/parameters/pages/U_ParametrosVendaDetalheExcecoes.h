@@ -2,33 +2,26 @@
 // of tendal shipping; each addition and removal is written at once.
 #pragma once
 
-#include "melvanta/framework/C_Single_FormXE.h"
-#include "platform/data/FireDAC.h"
-#include "platform/vcl/cxGrid.h"
-
-#include <memory>
+#include "melvanta/parameters/pages/U_ParametrosVendaDetalheListaExpedicao.h"
 
 namespace melvanta {
 
-class TF_ParametrosVendaDetalheExcecoes : public TCF_Single_FormXE {
+class TF_ParametrosVendaDetalheExcecoes : public TF_ParametrosVendaDetalheListaExpedicao {
 public:
     // somenteLeitura: the detail window's read-only mode, which refuses the immediate writes.
     TF_ParametrosVendaDetalheExcecoes(rtl::TComponent* owner, bool somenteLeitura);
-    ~TF_ParametrosVendaDetalheExcecoes() override;
     std::string ClassName() const override { return "TF_ParametrosVendaDetalheExcecoes"; }
 
-    std::unique_ptr<rtl::TFDQuery> Q_ParametrosProdutoExpedicao;
-    std::unique_ptr<rtl::TDataSource> DS_ParametrosProdutoExpedicao;
+    rtl::TFDQuery* Q_ParametrosProdutoExpedicao;
+    rtl::TDataSource* DS_ParametrosProdutoExpedicao;
     rtl::TcxGrid* cxGridMaterialPrimaManual;
     rtl::TcxGridDBTableView* cxGridMaterialPrimaManualDBTableView1;
 
-    void btnAdicionarProdutoClick(rtl::TObject* Sender);
-    void btnExcluirProdutoClick(rtl::TObject* Sender);
+    void btnAdicionarProdutoClick(rtl::TObject* Sender) override;
+    void btnExcluirProdutoClick(rtl::TObject* Sender) override;
 
 private:
-    bool somenteLeitura_;
     double Empresa() const;
-    void Reabre();
 };
 
 } // namespace melvanta

@@ -246,6 +246,57 @@ const std::vector<TLinhaExpedicao>& LinhasExpedicao() {
     return linhas;
 }
 
+// The lists of the drop-down rows: the dataset, its key, its description and the SELECT.
+struct TListaExpedicao {
+    const char* consulta;
+    const char* chave;
+    const char* descricao;
+    const char* sql;
+};
+
+const std::vector<TListaExpedicao>& ListasExpedicao() {
+    static const std::vector<TListaExpedicao> listas{
+        {"Q_LayoutEtiqueta", "ID_LAYOUT_EXP", "DESCRICAO",
+         "SELECT /*PRG#4512*/ ID_LAYOUT_EXP, DESCRICAO\n  FROM MORVA_VEN.LAYOUT_EXP\n WHERE ativo = 1"},
+        {"Q_LayoutEtiquetaClienteOsso", "ID_LAYOUT_EXP", "DESCRICAO",
+         "SELECT /*PRG#4512*/ ID_LAYOUT_EXP, DESCRICAO\n  FROM MORVA_VEN.LAYOUT_EXP\n WHERE ativo = 1"},
+        {"Q_Layout", "ID_LAYOUT_EXP", "DESCRICAO",
+         "SELECT descricao, id_layout_exp\n  FROM MORVA_VEN.LAYOUT_EXP\n WHERE ativo = 1\n   AND novo_layout "
+         "= 1"},
+        {"Q_AutoTexto", "ID_AUTO_TEXTO", "NOME",
+         "SELECT /*PRG #4087*/ ATXT.ID_AUTO_TEXTO, ATXT.NOME, ATXT.ASSUNTO\n  FROM MORVA.AUTO_TEXTO ATXT\n"
+         " WHERE ATXT.ID_PROCESSO_NOTIFICACAO = 5\n ORDER BY ATXT.ID_AUTO_TEXTO"},
+        {"Q_TipoMovimentacao", "CODIGO_TIPO_MOVIMENTACAO", "DESCRICAO",
+         "SELECT t.codigo_tipo_movimentacao, t.descricao, t.operacao\n  FROM MORVA_MAT.TIPO_MOVIMENTACAO t\n"
+         " WHERE t.operacao = 'E'\n ORDER BY t.descricao"},
+        {"Q_Camaras", "ID_CAMARA", "DESCRICAO",
+         "SELECT descricao, id_camara\n  FROM MORVA_MAT.CAMARA\n WHERE ativo = 1"},
+    };
+    return listas;
+}
+
+const TListaExpedicao* ListaDe(const std::string& consulta) {
+    for (const TListaExpedicao& l : ListasExpedicao())
+        if (consulta == l.consulta) return &l;
+    return nullptr;
+}
+
+// The list's columns carry the titles its drop-down shows.
+void TitulaLista(rtl::TDataSet& d, const TListaExpedicao& l) {
+    for (int i = 0; i < d.FieldCount(); ++i) {
+        rtl::TField* f = d.Fields[i];
+        const std::string nome = rtl::UpperCase(f->FieldName);
+        if (nome == l.chave)
+            f->DisplayLabel = "Código";
+        else if (nome == l.descricao)
+            f->DisplayLabel = "Descrição";
+        else if (nome == "ASSUNTO")
+            f->DisplayLabel = "Assunto";
+        else if (nome == "OPERACAO")
+            f->DisplayLabel = "Operação";
+    }
+}
+
 const TLinhaExpedicao* LinhaDe(const std::string& nome) {
     for (const TLinhaExpedicao& l : LinhasExpedicao())
         if (nome == l.nome) return &l;
@@ -297,6 +348,7 @@ TPaginaExpedicao::TPaginaExpedicao(TF_ParametrosVendaDetalhe& j) : TPaginaDetalh
     grade.OptionsBehavior.GoToNextCellOnEnter = true;
     grade.OptionsBehavior.GoToNextCellOnTab = true;
 
+    MontaListas();
     std::map<std::string, rtl::TcxCategoryRow*> categorias;
     std::function<rtl::TcxCategoryRow*(const std::string&)> categoria = [&](const std::string& caminho) {
         auto achada = categorias.find(caminho);
@@ -324,6 +376,14 @@ TPaginaExpedicao::TPaginaExpedicao(TF_ParametrosVendaDetalhe& j) : TPaginaDetalh
         }
         if (l.formato != nullptr) p.DisplayFormat = l.formato;
         if (l.tipo == L::Radio && l.itens != nullptr) p.Items = Itens(l.itens);
+        if (l.tipo == L::Lista) {
+            // The row stores the chosen row's key and shows its description.
+            const std::string consulta = "Q_" + std::string(l.itens).substr(3);
+            const TListaExpedicao* lista = ListaDe(consulta);
+            p.ListSource = listas_.at(consulta).ds.get();
+            p.KeyFieldNames = lista->chave;
+            p.ListFieldNames = std::string(lista->descricao) + ";" + lista->chave;
+        }
         p.ImmediatePost = l.regra != R::Nenhuma;
         const std::string nome = l.nome;
         if (l.regra != R::Nenhuma) p.OnEditValueChanged = [this, nome](rtl::TObject*) { MudouValor(nome); };
@@ -368,6 +428,27 @@ TPaginaExpedicao::TPaginaExpedicao(TF_ParametrosVendaDetalhe& j) : TPaginaDetalh
     retrair->OnClick = [this](rtl::TObject*) { b_RetrairClick(); };
     if (auto* folha = C<rtl::TTabSheet>("TabSheetExp"))
         folha->OnShow = [this](rtl::TObject*) { b_ExpandirClick(); };
+}
+
+void TPaginaExpedicao::MontaListas() {
+    for (const TListaExpedicao& l : ListasExpedicao()) {
+        TLista& lista = listas_[l.consulta];
+        Consulta(lista.q, lista.ds, l.consulta, l.sql);
+        lista.q->AfterOpen = [&l](rtl::TDataSet* d) { TitulaLista(*d, l); };
+    }
+}
+
+void TPaginaExpedicao::ReabreListas(std::initializer_list<const char*> nomes) {
+    for (const char* nome : nomes) {
+        auto achada = listas_.find(nome);
+        if (achada == listas_.end() || achada->second.q->Connection == nullptr) continue;
+        Reabre(*achada->second.q);
+    }
+}
+
+rtl::TFDQuery* TPaginaExpedicao::Lista(const std::string& nome) const {
+    auto achada = listas_.find(nome);
+    return achada == listas_.end() ? nullptr : achada->second.q.get();
 }
 
 rtl::TcxEditorRow* TPaginaExpedicao::Linha(const std::string& nome) const {
@@ -484,7 +565,8 @@ void TPaginaExpedicao::cxDBVerticalGrid1DBEditorRow9EditPropertiesButtonClick() 
 
 void TPaginaExpedicao::EstacoesTrabalhoButtonClick(int caixaria) {
     if (janela.Numero("PERMISSAO_ESTACAO_EXPEDICAO") != 1) return;
-    if (EmEdicao(janela.MainTable) && !GravaLinhaNova()) return;
+    // The dialog lists what the server holds for the company: the row is stored first.
+    if (!GravaEmEdicao()) return;
     std::unique_ptr<TF_ParametrosVendaDetalheEstacoesTrabalhoExpedicao> dialogo(
         new TF_ParametrosVendaDetalheEstacoesTrabalhoExpedicao(&janela, SomenteLeituraAtivo()));
     dialogo->v_caixaria = caixaria;
@@ -503,7 +585,10 @@ void TPaginaExpedicao::Passo(const std::string& passo) {
     if (cxDBVerticalGrid1 == nullptr) return;
     if (passo == "SubNiveisExpedicao") {
         HabilitaDesabilitaSubNiveisExpedicao();
+    } else if (passo == "FilhosDaEmpresa") {
+        ReabreListas({"Q_LayoutEtiqueta", "Q_LayoutEtiquetaClienteOsso"});
     } else if (passo == "ListasExpedicao") {
+        ReabreListas({"Q_AutoTexto", "Q_TipoMovimentacao", "Q_Camaras", "Q_Layout"});
         CarregaExcecoesTendal();
     } else if (passo == "BotoesExpedicao") {
         botaoEstacoes_ = janela.Numero("PERMISSAO_ESTACAO_EXPEDICAO") == 1;

@@ -5,6 +5,8 @@
 #include "melvanta/parameters/pages/U_ParametrosVendaDetalhePagina.h"
 #include "platform/vcl/cxVGrid.h"
 
+#include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -35,8 +37,17 @@ public:
     void b_RetrairClick();
     // Whether the button of that button row works.
     bool BotaoHabilitado(const std::string& linha) const;
+    // The list of a drop-down row, by its dataset's name ("Q_Layout"...); null when unknown.
+    rtl::TFDQuery* Lista(const std::string& nome) const;
 
 private:
+    struct TLista {
+        std::unique_ptr<rtl::TFDQuery> q;
+        std::unique_ptr<rtl::TDataSource> ds;
+    };
+    std::map<std::string, TLista> listas_;
+    void MontaListas();
+    void ReabreListas(std::initializer_list<const char*> nomes);
     bool botaoExcecoes_ = false;
     bool botaoEstacoes_ = false;
     void MudouValor(const std::string& nome);

@@ -60,6 +60,14 @@ bool TPaginaDetalhe::GravaLinhaNova() {
     return true;
 }
 
+bool TPaginaDetalhe::GravaEmEdicao() {
+    if (!EmEdicao(janela.MainTable)) return true;
+    if (janela.MainTable->State() == rtl::dsInsert) return GravaLinhaNova();
+    janela.Grava();
+    janela.Altera();
+    return true;
+}
+
 void TPaginaDetalhe::Consulta(std::unique_ptr<rtl::TFDQuery>& q, std::unique_ptr<rtl::TDataSource>& ds,
                               const char* nome, const std::string& sql) {
     q = std::make_unique<rtl::TFDQuery>(nome);

@@ -25,6 +25,8 @@ public:
     virtual void SomenteLeitura() {}
     // The save's child posts, before the row's own save.
     virtual void PostaFilhos() {}
+    // Runs after the window's base close step, whatever its answer.
+    virtual void Fecha() {}
     virtual void MudouSubAba(const std::string&) {}
 
 protected:
@@ -42,6 +44,9 @@ protected:
     // A row never stored is saved first (checks, rule book, base save), then back in edit; false
     // when a check refused it.
     bool GravaLinhaNova();
+    // A row being inserted or edited is saved (a new one as above), then back in edit; false when
+    // a check refused it.
+    bool GravaEmEdicao();
     // The window's switch that lets a cost object's exit check test the account restriction.
     void ValidaObjetoCusto(bool valida);
     bool ValidaObjetoCusto() const;
