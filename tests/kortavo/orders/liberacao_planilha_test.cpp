@@ -377,6 +377,83 @@ TEST_F(PlanilhaTest, DefaultProductsAreAddedAndRemovedAtOnce) {
     });
 }
 
+TEST_F(PlanilhaTest, TheNewItemRowF3AndTabOnTheCommissionTypeOneRowAfterAnother) {
+    Planilha([this](TF_LiberacaoPrecoProduto& p) {
+        Cliente(p);
+        testsupport::Focus(*p.cxGrid1);
+        p.DTVProduto->ClickNewItemRow();
+        ASSERT_EQ(p.Q_Produtos->State(), rtl::dsInsert);
+        ASSERT_EQ(p.DTVProduto->FocusedColumn(), p.DTVProdutoCODIGO_PRODUTO);
+        // F3 on the code opens the product lookup, which offers no default product.
+        modals.Expect("F_PesquisaGlobal5", [](rtl::TCustomForm& f) {
+            auto& l = dynamic_cast<TF_PesquisaGlobal5&>(f);
+            for (l.Query->First(); !l.Query->Eof(); l.Query->Next())
+                EXPECT_NE(l.Query->Fields[0]->AsString(), "2001");
+            ASSERT_TRUE(l.Query->Locate("Código", rtl::Variant("3001")));
+            testsupport::DblClick(*l.DBGrid1);
+        });
+        testsupport::PressKey(p, rtl::VK_F3);
+        EXPECT_EQ(p.Q_Produtos->FieldByName("CODIGO_PRODUTO")->AsString(), "3001");
+        EXPECT_EQ(p.Q_Produtos->FieldByName("DESCRICAO")->AsString(), "Linguiça toscana pacote 5 kg");
+        EXPECT_EQ(p.Q_Produtos->FieldByName("PRECO_ANTERIOR")->AsFloat(), 80);
+        p.DTVProduto->EditCell(p.DTVProdutoPRECO_LIBERADO, rtl::Variant(75.0));
+        p.DTVProduto->SetFocusedColumn(p.DTVProdutoCOMISSAO);
+        testsupport::PressKey(p, rtl::VK_TAB);
+        // The row is written and the next one starts on its code.
+        EXPECT_EQ(Contagem("SEQUENCIAL_PRODUTO = 3 AND PRECO_LIBERADO = 75"), 1);
+        EXPECT_EQ(p.Q_Produtos->State(), rtl::dsInsert);
+        EXPECT_TRUE(p.Q_Produtos->FieldByName("CODIGO_PRODUTO")->IsNull());
+        EXPECT_EQ(p.DTVProduto->FocusedColumn(), p.DTVProdutoCODIGO_PRODUTO);
+        // Leaving posts the empty row, which goes away unwritten.
+        testsupport::Click(*p.B_Sair);
+    });
+    EXPECT_EQ(Contagem(), 1);
+}
+
+struct CasoFaixas {
+    const char* nome;
+    std::vector<std::pair<double, double>> faixas; // percentage bands of the user
+    bool direito;
+    const char* recusa; // "" when the row is written
+    double foraAlcada;
+};
+
+class PlanilhaFaixasTest : public PlanilhaTest, public ::testing::WithParamInterface<CasoFaixas> {};
+
+// 17,00 down to 15,60 is 8,24%; the sheet joins the bands of one type into one.
+TEST_P(PlanilhaFaixasTest, TheBandsOfOneTypeJudgeTheRowAsOne) {
+    const CasoFaixas& c = GetParam();
+    int id = 1;
+    for (const auto& [minimo, maximo] : c.faixas)
+        Faixa(id++, minimo, maximo);
+    Direito(c.direito);
+    Planilha([this, &c](TF_LiberacaoPrecoProduto& p) {
+        Cliente(p);
+        ASSERT_TRUE(p.Q_Produtos->Locate("CODIGO_PRODUTO", rtl::Variant("2001")));
+        p.DTVProduto->EditCell(p.DTVProdutoPRECO_LIBERADO, rtl::Variant(15.6));
+        if (*c.recusa != 0) dialogs.Expect(c.recusa);
+        EXPECT_EQ(Posta(p), *c.recusa == 0);
+        if (*c.recusa != 0) p.Q_Produtos->Cancel();
+    });
+    if (*c.recusa != 0) {
+        EXPECT_EQ(Contagem(), 0);
+        return;
+    }
+    EXPECT_EQ(Valor("SELECT LIBERADO_PRECO_FORA_ALCADA FROM MORVA_VEN.LIBERACAO_PRECO WHERE SEQUENCIAL_PRODUTO = 2")
+                  .asReal(),
+              c.foraAlcada);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, PlanilhaFaixasTest,
+    ::testing::Values(CasoFaixas{"Admitida", {{0, 10}}, false, "", 0},
+                      CasoFaixas{"DuasFaixasJuntas", {{0, 5}, {9, 10}}, false, "", 0},
+                      CasoFaixas{"ForaComDireito", {{0, 5}}, true, "", 1},
+                      CasoFaixas{"ForaSemDireito", {{0, 5}}, false,
+                                 "Usuário não tem permissão de liberação de preço de 8,24%", 0},
+                      CasoFaixas{"SemFaixaSemDireito", {}, false, "Usuário não tem permissão para liberação de preço.", 0}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
 TEST_F(PlanilhaTest, TheVendaLiberadaColumnExplainsItselfInThePanel) {
     Planilha([](TF_LiberacaoPrecoProduto& p) {
         EXPECT_EQ(p.Panel1->Caption(), "");
