@@ -348,6 +348,7 @@ int Executa(const Opcoes& o) {
         DemoPedidoCabecalho(d);
         DemoPedidoItem(d);
         DemoPedidoCriterios(d);
+        DemoLiberacaoPrecoProduto(d);
         ExportacoesDeImpressao(d, aplicacao);
         DemoLotesDocumento(d);
         ErroNaJanelaDeErro(d);
