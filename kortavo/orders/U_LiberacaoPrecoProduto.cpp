@@ -703,8 +703,9 @@ void TF_LiberacaoPrecoProduto::Q_ProdutosAfterScroll(rtl::TDataSet* DataSet) {
     Excluir1->Enabled = B_Exclui->Enabled();
 }
 
+// The same rule as on opening: a table priced by quantity keeps its quantity open under "Rede" too.
 void TF_LiberacaoPrecoProduto::CheckBox1Click(rtl::TObject*) {
-    DTVProdutoPESO_MINIMO->Properties.ReadOnly = CheckBox1->Checked() || !AcordoQuantidade();
+    AjustaPesoMinimo();
 }
 
 void TF_LiberacaoPrecoProduto::B_AdicionaClick(rtl::TObject*) {

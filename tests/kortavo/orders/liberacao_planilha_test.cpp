@@ -454,6 +454,66 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoFaixas{"SemFaixaSemDireito", {}, false, "Usuário não tem permissão para liberação de preço.", 0}),
     [](const auto& info) { return std::string(info.param.nome); });
 
+// A table priced by quantity: the expected quantity typed reprices the row from its band.
+TEST_F(PlanilhaTest, TheExpectedQuantityOfAQuantityPricedTableRepricesTheRow) {
+    Exec("UPDATE MORVA_VEN.TABELA_PRECO SET VARIACAO_UNIDADE_VENDIDA = 1 WHERE SEQUENCIAL_TABELA_PRECO = 1");
+    Exec("UPDATE MORVA_VEN.ITEM_PRECO SET PRECO = 10, FAIXA1 = 10, FAIXA2 = 20, FAIXA3 = 30, FAIXA4 = 40, "
+         "FAIXA5 = 50, FAIXA6 = 60, VLR_DESCONTO_FAIXA = 1, VLR_DESCONTO_FAIXA2 = 2, VLR_DESCONTO_FAIXA3 = 3, "
+         "VLR_DESCONTO_FAIXA4 = 4, VLR_DESCONTO_FAIXA5 = 5, VLR_DESCONTO_FAIXA6 = 6 "
+         "WHERE SEQUENCIAL_TABELA_PRECO = 1 AND SEQUENCIAL_PRODUTO = 1");
+    Planilha([](TF_LiberacaoPrecoProduto& p) {
+        Cliente(p);
+        EXPECT_EQ(p.DTVProdutoPESO_MINIMO->Caption, "Qtde Prevista");
+        EXPECT_TRUE(p.DTVProdutoPESO_MINIMO->Options.Editing);
+        Linha(p, "1001", 9);
+        rtl::TDataSet& d = *p.Q_Produtos;
+        p.DTVProduto->EditCell(p.DTVProdutoPESO_MINIMO, rtl::Variant(25.0));
+        EXPECT_EQ(d.FieldByName("PRECO_ANTERIOR")->AsFloat(), 13);
+        EXPECT_EQ(d.FieldByName("PESO_MINIMO_LIBERACAO")->AsFloat(), 25);
+        p.DTVProduto->EditCell(p.DTVProdutoPESO_MINIMO, rtl::Variant("abc"));
+        EXPECT_EQ(d.FieldByName("PRECO_ANTERIOR")->AsFloat(), 11);
+        EXPECT_EQ(d.FieldByName("PESO_MINIMO_LIBERACAO")->AsFloat(), 0);
+        d.Cancel();
+    });
+}
+
+struct CasoPeso {
+    const char* nome;
+    int acordo;    // LIBERAR_PRECO_ACORDO_QTDE_NEG
+    int variacao;  // the table's unit variation
+    bool rede;
+    bool editavel;
+    const char* titulo;
+};
+
+class PlanilhaPesoTest : public PlanilhaTest, public ::testing::WithParamInterface<CasoPeso> {};
+
+TEST_P(PlanilhaPesoTest, TheExpectedQuantityColumnFollowsTheParameterTheTableAndRede) {
+    const CasoPeso& c = GetParam();
+    Exec("UPDATE MORVA_VEN.PARAMETROS SET LIBERAR_PRECO_ACORDO_QTDE_NEG = :A WHERE CODIGO_EMPRESA = 1",
+         {{"A", c.acordo}});
+    Exec("UPDATE MORVA_VEN.TABELA_PRECO SET VARIACAO_UNIDADE_VENDIDA = :V WHERE SEQUENCIAL_TABELA_PRECO = 1",
+         {{"V", c.variacao}});
+    Planilha([&c](TF_LiberacaoPrecoProduto& p) {
+        if (c.rede) testsupport::Click(*p.CheckBox1);
+        Cliente(p);
+        EXPECT_EQ(p.DTVProdutoPESO_MINIMO->Options.Editing, c.editavel);
+        EXPECT_EQ(p.DTVProdutoPESO_MINIMO->Caption, c.titulo);
+        // Ticking "Rede" afterwards closes the column unless the table is priced by quantity.
+        if (c.rede) return;
+        testsupport::Click(*p.CheckBox1);
+        EXPECT_EQ(p.DTVProdutoPESO_MINIMO->Options.Editing, c.variacao == 1);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, PlanilhaPesoTest,
+                         ::testing::Values(CasoPeso{"SemAcordo", 0, 0, false, false, "Peso Mínimo"},
+                                           CasoPeso{"ComAcordo", 1, 0, false, true, "Peso Mínimo"},
+                                           CasoPeso{"ComAcordoERede", 1, 0, true, false, "Peso Mínimo"},
+                                           CasoPeso{"TabelaPorQuantidadeERede", 0, 1, true, true, "Qtde Prevista"},
+                                           CasoPeso{"TabelaPorQuantidade", 0, 1, false, true, "Qtde Prevista"}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
 TEST_F(PlanilhaTest, TheVendaLiberadaColumnExplainsItselfInThePanel) {
     Planilha([](TF_LiberacaoPrecoProduto& p) {
         EXPECT_EQ(p.Panel1->Caption(), "");
