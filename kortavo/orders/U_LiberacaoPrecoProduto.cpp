@@ -429,10 +429,15 @@ void TF_LiberacaoPrecoProduto::NumEdit3Exit(rtl::TObject*) {
         c.SQL.SetText("SELECT /*PRG #6575*/ T.SEQUENCIAL_TABELA_PRECO, T.NUMERO_TABELA, T.DESCRICAO\n"
                       "  FROM MORVA_FIN.CLIENTE_TABELA_PRECO CT\n"
                       "  JOIN MORVA_VEN.TABELA_PRECO T ON T.SEQUENCIAL_TABELA_PRECO = CT.SEQUENCIAL_TABELA_PRECO\n"
-                      " WHERE CT.CODIGO_CLIENTE = :CODIGO_CLIENTE AND NVL(T.CANCELADO, 0) <> 1");
+                      " WHERE CT.CODIGO_CLIENTE = :CODIGO_CLIENTE AND NVL(T.CANCELADO, 0) <> 1\n"
+                      "   AND T.CODIGO_EMPRESA = :CODIGO_EMPRESA");
         c.ParamByName("CODIGO_CLIENTE").SetAsFloat(v_codigo_cliente);
+        c.ParamByName("CODIGO_EMPRESA").SetAsFloat(Empresa());
         c.Open();
-        if (c.IsEmpty()) return;
+        if (c.IsEmpty()) {
+            Label6->SetCaption("");
+            return;
+        }
         v_sequencial_tabela_preco = c.FieldByName("SEQUENCIAL_TABELA_PRECO")->AsFloat();
         NumEdit3->SetText(c.FieldByName("NUMERO_TABELA")->AsString());
         Label6->SetCaption(c.FieldByName("DESCRICAO")->AsString());
@@ -651,7 +656,10 @@ void TF_LiberacaoPrecoProduto::AdrockDateTimeEdit2Exit(rtl::TObject*) {
     b_execute->Click();
 }
 
+// A table belongs to one company: the typed number is looked up again in the company chosen, so
+// a release is never written with another company's table.
 void TF_LiberacaoPrecoProduto::dblEmpresaClick(rtl::TObject*) {
+    if (!rtl::Trim(NumEdit3->Text()).empty()) NumEdit3Exit(NumEdit3);
     b_execute->Click();
 }
 

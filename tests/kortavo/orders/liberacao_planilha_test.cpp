@@ -302,6 +302,24 @@ TEST_F(PlanilhaTest, TheBoxsCompanyIsTheOneWritten) {
     EXPECT_EQ(Contagem("CODIGO_EMPRESA = 1"), 0);
 }
 
+// The customer's own table of company 1 is not one of company 2's: after the change nothing is
+// chosen, so nothing can be written with it.
+TEST_F(PlanilhaTest, ChangingTheCompanyLooksTheTableUpAgainInTheNewOne) {
+    Exec("DELETE FROM MORVA_FIN.CLIENTE_TABELA_PRECO WHERE CODIGO_CLIENTE = 101");
+    Exec("INSERT INTO MORVA_FIN.CLIENTE_TABELA_PRECO (CODIGO_CLIENTE, SEQUENCIAL_TABELA_PRECO) VALUES (101, 1)");
+    Planilha([](TF_LiberacaoPrecoProduto& p) {
+        Cliente(p);
+        ASSERT_TRUE(p.B_Adiciona->Enabled());
+        p.dblEmpresa->Pick(rtl::Variant(2));
+        EXPECT_FALSE(p.B_Adiciona->Enabled());
+        EXPECT_FALSE(p.cxGrid1->Enabled());
+        // Back in company 1 the table is found again.
+        p.dblEmpresa->Pick(rtl::Variant(1));
+        EXPECT_TRUE(p.B_Adiciona->Enabled());
+        EXPECT_EQ(p.Label6->Caption(), "Tabela Geral");
+    });
+}
+
 TEST_F(PlanilhaTest, AUnitPricedTableEmptiesAndDisablesTheCondition) {
     Exec("UPDATE MORVA_VEN.TABELA_PRECO SET TIPO_PRECO = 'UN' WHERE SEQUENCIAL_TABELA_PRECO = 1");
     Planilha([this](TF_LiberacaoPrecoProduto& p) {
