@@ -118,6 +118,10 @@ TEST_F(PlanilhaTest, ADefaultProductWithoutAReleaseShowsTheMinimumTablePrice) {
         EXPECT_EQ(Linhas(p), (std::vector<std::string>{"2001 1 17,00 0,00"}));
         // A default product is never offered for deletion.
         EXPECT_FALSE(p.B_Exclui->Enabled());
+        // F9 reads the sheet again: a release made meanwhile now shows on the default product.
+        Periodo(511, 2, 16, kHoje, kHoje);
+        testsupport::PressKey(p, rtl::VK_F9);
+        EXPECT_EQ(Linhas(p), (std::vector<std::string>{"2001 1 59,90 16,00"}));
     });
 }
 
