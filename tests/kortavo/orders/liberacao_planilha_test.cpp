@@ -536,6 +536,43 @@ INSTANTIATE_TEST_SUITE_P(Casos, PlanilhaPesoTest,
                                            CasoPeso{"TabelaPorQuantidade", 0, 1, false, true, "Qtde Prevista"}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
+struct CasoCliente {
+    const char* nome;
+    const char* preparo; // statement run first
+    const char* mensagem;
+};
+
+class PlanilhaClienteTest : public PlanilhaTest, public ::testing::WithParamInterface<CasoCliente> {};
+
+// A refusal of the customer's exit leaves nothing chosen for the grid.
+TEST_P(PlanilhaClienteTest, TheCustomerExitRefuses) {
+    const CasoCliente& c = GetParam();
+    Exec(c.preparo);
+    Planilha([this, &c](TF_LiberacaoPrecoProduto& p) {
+        dialogs.Expect(c.mensagem);
+        EXPECT_TRUE(Recusa([&p] {
+            p.NumEdit2->SetText("101");
+            p.NumEdit2Exit(p.NumEdit2);
+        }));
+        EXPECT_EQ(p.Label5->Caption(), "Açougue Central");
+        testsupport::Click(*p.b_execute);
+        EXPECT_FALSE(p.B_Adiciona->Enabled());
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, PlanilhaClienteTest,
+    ::testing::Values(
+        CasoCliente{"ClienteInativo", "UPDATE MORVA_VEN.ENTIDADE SET ATIVA = 0 WHERE CODIGO_ENTIDADE = 101",
+                    "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "},
+        CasoCliente{"RepresentanteInativo", "UPDATE MORVA_VEN.ENTIDADE SET ATIVA = 0 WHERE CODIGO_ENTIDADE = 201",
+                    "Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "},
+        CasoCliente{"SemRepresentante", "UPDATE MORVA_FIN.CLIENTE_REPRESENTANTE SET DATA_EXCLUSAO = SYSDATE "
+                                        "WHERE CODIGO_CLIENTE = 101",
+                    "Atenção! O cliente informado não está parametrizado em nenhum Representante. Por favor, "
+                    "verifique!"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
 TEST_F(PlanilhaTest, TheVendaLiberadaColumnExplainsItselfInThePanel) {
     Planilha([](TF_LiberacaoPrecoProduto& p) {
         EXPECT_EQ(p.Panel1->Caption(), "");
