@@ -61,7 +61,8 @@ private:
 
     void Cabecalho(rtl::TCustomForm& janela) {
         auto* lista = dynamic_cast<rtl::TCustomForm*>(janela.FindComponent("F_LiberacaoPreco"));
-        if (lista == nullptr) throw rtl::Exception("A janela do pedido não tem a lista de liberações de preço.");
+        if (lista == nullptr)
+            throw rtl::Exception("A janela do pedido não tem a lista de liberações de preço.");
         Peca<rtl::TDBLookupComboBox>(*lista, "DBLookupComboBox1").Pick(1);
         Peca<rtl::TSpeedButton>(*lista, "B_Localiza").Click();
         auto& botao = Peca<rtl::TSpeedButton>(*lista, "SpeedButton1");
@@ -82,8 +83,9 @@ private:
         cliente.SetText("101");
         cliente.DoExit();
         t_.Linha("digita: cliente 101 (" + Rotulo(janela, "Label5") + "); representante " +
-                 Peca<rtl::TCustomEdit>(janela, "NumEdit1").Text() + " (" + Rotulo(janela, "Label2") + "), tabela " +
-                 Peca<rtl::TCustomEdit>(janela, "NumEdit3").Text() + " (" + Rotulo(janela, "Label6") + ")");
+                 Peca<rtl::TCustomEdit>(janela, "NumEdit1").Text() + " (" + Rotulo(janela, "Label2") +
+                 "), tabela " + Peca<rtl::TCustomEdit>(janela, "NumEdit3").Text() + " (" +
+                 Rotulo(janela, "Label6") + ")");
         Peca<rtl::TSpeedButton>(janela, "b_execute").Click();
         auto& grade = Peca<rtl::TcxGridDBTableView>(janela, "DTVProduto");
         rtl::TDataSet& linhas = *grade.DataController().DataSource()->DataSet();
@@ -100,10 +102,11 @@ private:
         grade.EditCell(&Peca<rtl::TcxGridColumn>(janela, "DTVProdutoCODIGO_PRODUTO"), rtl::Variant("3001"));
         const double tabela = linhas.FieldByName("PRECO_ANTERIOR")->AsFloat();
         // Above the table price: no discount, so no band is asked for.
-        grade.EditCell(&Peca<rtl::TcxGridColumn>(janela, "DTVProdutoPRECO_LIBERADO"), rtl::Variant(tabela + 5));
-        t_.Linha("nova linha: produto 3001 (" + linhas.FieldByName("DESCRICAO")->AsString() + "), Preço Tabela " +
-                 linhas.FieldByName("PRECO_ANTERIOR")->DisplayText() + ", Preço Liberado " +
-                 linhas.FieldByName("PRECO_LIBERADO")->DisplayText() + "; Execute");
+        grade.EditCell(&Peca<rtl::TcxGridColumn>(janela, "DTVProdutoPRECO_LIBERADO"),
+                       rtl::Variant(tabela + 5));
+        t_.Linha("nova linha: produto 3001 (" + linhas.FieldByName("DESCRICAO")->AsString() +
+                 "), Preço Tabela " + linhas.FieldByName("PRECO_ANTERIOR")->DisplayText() +
+                 ", Preço Liberado " + linhas.FieldByName("PRECO_LIBERADO")->DisplayText() + "; Execute");
         Peca<rtl::TSpeedButton>(janela, "b_execute").Click();
         gravou = true;
         mostra("linha: ");
@@ -134,7 +137,8 @@ void DemoLiberacaoPrecoProduto(Demonstracao& d) {
     const auto lib = d.sessao->execute(
         "SELECT TO_CHAR(L.ID_LIBERACAO_PRECO), P.CODIGO_PRODUTO, L.PRECO_ANTERIOR, L.PRECO_LIBERADO, "
         "TO_CHAR(L.DATA_VENCIMENTO, 'DD/MM/YYYY'), TO_CHAR(L.DATA_VENCIMENTO_FINAL, 'DD/MM/YYYY') "
-        "FROM MORVA_VEN.LIBERACAO_PRECO L JOIN MORVA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO "
+        "FROM MORVA_VEN.LIBERACAO_PRECO L JOIN MORVA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = "
+        "L.SEQUENCIAL_PRODUTO "
         "WHERE L.CODIGO_EMPRESA = 1 AND L.CODIGO_CLIENTE = 101 AND P.CODIGO_PRODUTO = '3001' "
         "AND TRUNC(SYSDATE) BETWEEN L.DATA_VENCIMENTO AND NVL(L.DATA_VENCIMENTO_FINAL, L.DATA_VENCIMENTO) "
         "ORDER BY L.ID_LIBERACAO_PRECO");
@@ -142,7 +146,8 @@ void DemoLiberacaoPrecoProduto(Demonstracao& d) {
         d.t.Linha("no banco: liberação " + Texto(linha[0]) + ", produto " + Texto(linha[1]) + ", anterior " +
                   Texto(linha[2]) + ", liberado " + Texto(linha[3]) + ", de " + Texto(linha[4]) + " a " +
                   Texto(linha[5]));
-    if (!conduz.gravou || lib.result.rows.empty()) d.t.Falha("a linha da planilha de liberação não foi gravada");
+    if (!conduz.gravou || lib.result.rows.empty())
+        d.t.Falha("a linha da planilha de liberação não foi gravada");
 }
 
 } // namespace host

@@ -56,26 +56,35 @@ std::string SqlProdutos() {
        NVL(L.VENDA_LIBERADA, 0) VENDA_LIBERADA, )";
     const std::string agrupa = "\n GROUP BY P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, P.DESCRICAO, P.NOME, "
                                "L.SEQUENCIAL_CONDICAO_PAGAMENTO, NVL(L.VENDA_LIBERADA, 0)";
-    const std::string padrao = "SELECT 1 FROM MORVA_VEN.LIBERACAO_PRECO_PRODUTO LP WHERE LP.SEQUENCIAL_PRODUTO = "
-                               "P.SEQUENCIAL_PRODUTO";
+    const std::string padrao =
+        "SELECT 1 FROM MORVA_VEN.LIBERACAO_PRECO_PRODUTO LP WHERE LP.SEQUENCIAL_PRODUTO = "
+        "P.SEQUENCIAL_PRODUTO";
     return "SELECT /*PRG #6575*/ * FROM (\n" + liberadas + "1 PADRAO\n" +
-           "  FROM MORVA_VEN.PRODUTO P, MORVA_VEN.LIBERACAO_PRECO L\n WHERE EXISTS (" + padrao + ")\n   AND " +
-           kLiberacaoDaSelecao + agrupa +
+           "  FROM MORVA_VEN.PRODUTO P, MORVA_VEN.LIBERACAO_PRECO L\n WHERE EXISTS (" + padrao +
+           ")\n   AND " + kLiberacaoDaSelecao + agrupa +
            "\nUNION ALL\n"
            "SELECT P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO,\n"
-           "       TO_NUMBER(SUBSTR(MORVA.SO_NUMERO(P.CODIGO_PRODUTO), 1, 50)) ORDEM, NVL(P.DESCRICAO, P.NOME) DESCRICAO,\n"
-           "       MORVA_VEN.PKG_TABELA_PRECO.PRECO_MINIMO(:tabela_preco, P.SEQUENCIAL_PRODUTO, :empresa, :cliente,\n"
-           "           :condicao_pagamento, :data_vencimento, P.SEQUENCIAL_LINHA, C.SEQUENCIAL_REGIAO_VENDA,\n"
+           "       TO_NUMBER(SUBSTR(MORVA.SO_NUMERO(P.CODIGO_PRODUTO), 1, 50)) ORDEM, NVL(P.DESCRICAO, "
+           "P.NOME) DESCRICAO,\n"
+           "       MORVA_VEN.PKG_TABELA_PRECO.PRECO_MINIMO(:tabela_preco, P.SEQUENCIAL_PRODUTO, :empresa, "
+           ":cliente,\n"
+           "           :condicao_pagamento, :data_vencimento, P.SEQUENCIAL_LINHA, "
+           "C.SEQUENCIAL_REGIAO_VENDA,\n"
            "           :representante) PRECO_ANTERIOR,\n"
            "       0 PRECO_LIBERADO, 0 ALTERA_COMISSAO, 0 COMISSAO, 0 PESO_MINIMO_LIBERACAO,\n"
            "       0 SEQUENCIAL_CONDICAO_PAGAMENTO, 0 VENDA_LIBERADA, 1 PADRAO\n"
            "  FROM MORVA_VEN.PRODUTO P\n"
            "  LEFT JOIN MORVA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = :cliente\n"
-           " WHERE EXISTS (" + padrao + ")\n"
-           "   AND NOT EXISTS (SELECT 1 FROM MORVA_VEN.LIBERACAO_PRECO L WHERE " + kLiberacaoDaSelecao + ")\n"
-           "UNION ALL\n" + liberadas + "0 PADRAO\n" +
-           "  FROM MORVA_VEN.PRODUTO P, MORVA_VEN.LIBERACAO_PRECO L\n WHERE NOT EXISTS (" + padrao + ")\n   AND " +
-           kLiberacaoDaSelecao + agrupa + "\n) ORDER BY ORDEM, CODIGO_PRODUTO";
+           " WHERE EXISTS (" +
+           padrao +
+           ")\n"
+           "   AND NOT EXISTS (SELECT 1 FROM MORVA_VEN.LIBERACAO_PRECO L WHERE " +
+           kLiberacaoDaSelecao +
+           ")\n"
+           "UNION ALL\n" +
+           liberadas + "0 PADRAO\n" +
+           "  FROM MORVA_VEN.PRODUTO P, MORVA_VEN.LIBERACAO_PRECO L\n WHERE NOT EXISTS (" + padrao +
+           ")\n   AND " + kLiberacaoDaSelecao + agrupa + "\n) ORDER BY ORDEM, CODIGO_PRODUTO";
 }
 
 // One row written as a release, committed alone; a released price of 0 writes nothing and
@@ -186,7 +195,8 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(rtl::TComponent* owner) : TF_
     AdrockDateTimeEdit2 = Cria<rtl::TDateTimePicker>(this, "AdrockDateTimeEdit2", Panel2);
     CheckBox1 = CriaComLegenda<rtl::TCheckBox>(this, Panel2, "CheckBox1", "Rede");
     b_execute = Cria<rtl::TSpeedButton>(this, "b_execute", Panel2);
-    Execute1 = rtl::NewItem(this, PopupMenu3->Items(), "Execute", rtl::TextToShortCut("F9"), nullptr, "Execute1");
+    Execute1 =
+        rtl::NewItem(this, PopupMenu3->Items(), "Execute", rtl::TextToShortCut("F9"), nullptr, "Execute1");
 
     Q_Produtos = std::make_unique<rtl::TQuery>("Q_Produtos");
     Q_Produtos->SQL.SetText(SqlProdutos());
@@ -206,11 +216,14 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(rtl::TComponent* owner) : TF_
     DTVProdutoCODIGO_PRODUTO = Coluna(DTVProduto, "DTVProdutoCODIGO_PRODUTO", "CODIGO_PRODUTO", "Código");
     DTVProdutoDESCRICAO = Coluna(DTVProduto, "DTVProdutoDESCRICAO", "DESCRICAO", "Descrição");
     DTVProdutoDESCRICAO->Properties.ReadOnly = true;
-    DTVProdutoPESO_MINIMO = Coluna(DTVProduto, "DTVProdutoPESO_MINIMO", "PESO_MINIMO_LIBERACAO", "Peso Mínimo");
+    DTVProdutoPESO_MINIMO =
+        Coluna(DTVProduto, "DTVProdutoPESO_MINIMO", "PESO_MINIMO_LIBERACAO", "Peso Mínimo");
     DTVProdutoPESO_MINIMO->Properties.DisplayFormat = "###,##0.000";
-    DTVProdutoPRECO_ANTERIOR = Coluna(DTVProduto, "DTVProdutoPRECO_ANTERIOR", "PRECO_ANTERIOR", "Preço Tabela");
+    DTVProdutoPRECO_ANTERIOR =
+        Coluna(DTVProduto, "DTVProdutoPRECO_ANTERIOR", "PRECO_ANTERIOR", "Preço Tabela");
     DTVProdutoPRECO_ANTERIOR->Properties.ReadOnly = true;
-    DTVProdutoPRECO_LIBERADO = Coluna(DTVProduto, "DTVProdutoPRECO_LIBERADO", "PRECO_LIBERADO", "Preço Liberado");
+    DTVProdutoPRECO_LIBERADO =
+        Coluna(DTVProduto, "DTVProdutoPRECO_LIBERADO", "PRECO_LIBERADO", "Preço Liberado");
     DTVProdutoVENDA_LIBERADA =
         Coluna(DTVProduto, "DTVProdutoVENDA_LIBERADA", "VENDA_LIBERADA", "Forçar Venda Liberada");
     Caixa(DTVProdutoVENDA_LIBERADA);
@@ -229,9 +242,12 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(rtl::TComponent* owner) : TF_
     PopupMenu1 = new rtl::TPopupMenu(this);
     PopupMenu1->SetName("PopupMenu1");
     cxGrid1->SetPopupMenu(PopupMenu1);
-    Incluir1 = rtl::NewItem(this, PopupMenu1->Items(), "&Incluir", rtl::TextToShortCut("Ctrl+Ins"), nullptr, "Incluir1");
-    Excluir1 = rtl::NewItem(this, PopupMenu1->Items(), "&Excluir", rtl::TextToShortCut("Ctrl+Del"), nullptr, "Excluir1");
-    ProdutosPadrao1 = rtl::NewItem(this, PopupMenu1->Items(), "&Produtos Padrão", 0, nullptr, "ProdutosPadrao1");
+    Incluir1 = rtl::NewItem(this, PopupMenu1->Items(), "&Incluir", rtl::TextToShortCut("Ctrl+Ins"), nullptr,
+                            "Incluir1");
+    Excluir1 = rtl::NewItem(this, PopupMenu1->Items(), "&Excluir", rtl::TextToShortCut("Ctrl+Del"), nullptr,
+                            "Excluir1");
+    ProdutosPadrao1 =
+        rtl::NewItem(this, PopupMenu1->Items(), "&Produtos Padrão", 0, nullptr, "ProdutosPadrao1");
     Panel1 = Cria<rtl::TPanel>(this, "Panel1", this);
 
     Q_Entidade = std::make_unique<rtl::TQuery>("Q_Entidade");
@@ -252,7 +268,9 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(rtl::TComponent* owner) : TF_
     NumEdit3->OnExit = [this](rtl::TObject* s) { NumEdit3Exit(s); };
     NumEdit4->OnExit = [this](rtl::TObject* s) { NumEdit4Exit(s); };
     for (rtl::TCustomEdit* e : std::vector<rtl::TCustomEdit*>{NumEdit1, NumEdit2, NumEdit3, NumEdit4})
-        e->OnKeyDown = [this](rtl::TObject* s, rtl::Word& k, rtl::TShiftState sh) { NumEditKeyDown(s, k, sh); };
+        e->OnKeyDown = [this](rtl::TObject* s, rtl::Word& k, rtl::TShiftState sh) {
+            NumEditKeyDown(s, k, sh);
+        };
     SpeedButton2->OnClick = [this](rtl::TObject* s) { SpeedButton2Click(s); };
     SpeedButton8->OnClick = [this](rtl::TObject* s) { SpeedButton8Click(s); };
     SpeedButton3->OnClick = [this](rtl::TObject* s) { SpeedButton3Click(s); };
@@ -273,11 +291,16 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(rtl::TComponent* owner) : TF_
     Q_Produtos->AfterInsert = [this](rtl::TDataSet* d) { Q_ProdutosAfterInsert(d); };
     Q_Produtos->AfterScroll = [this](rtl::TDataSet* d) { Q_ProdutosAfterScroll(d); };
     Q_Produtos->BeforePost = [this](rtl::TDataSet* d) { Q_ProdutosBeforePost(d); };
-    cxGrid1->OnKeyDown = [this](rtl::TObject* s, rtl::Word& k, rtl::TShiftState sh) { DTVProdutoKeyDown(s, k, sh); };
+    cxGrid1->OnKeyDown = [this](rtl::TObject* s, rtl::Word& k, rtl::TShiftState sh) {
+        DTVProdutoKeyDown(s, k, sh);
+    };
     DTVProduto->OnFocusedItemChanged = [this](rtl::TcxCustomGridTableView* v, rtl::TcxGridColumn* a,
-                                              rtl::TcxGridColumn* b) { DTVProdutoFocusedItemChanged(v, a, b); };
+                                              rtl::TcxGridColumn* b) {
+        DTVProdutoFocusedItemChanged(v, a, b);
+    };
     DTVProduto->OnFocusedRecordChanged = [this](rtl::TcxCustomGridTableView*, rtl::TcxCustomGridRecord*,
-                                                rtl::TcxCustomGridRecord*, bool) { Q_ProdutosAfterScroll(Q_Produtos.get()); };
+                                                rtl::TcxCustomGridRecord*,
+                                                bool) { Q_ProdutosAfterScroll(Q_Produtos.get()); };
     DTVProduto->OnDblClick = [this](rtl::TObject* s) { SpeedButton8Click(s); };
     DTVProdutoCODIGO_PRODUTO->Properties.OnButtonClick = [this](rtl::TObject* s, int i) {
         DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(s, i);
@@ -285,7 +308,8 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(rtl::TComponent* owner) : TF_
     DTVProdutoCODIGO_PRODUTO->Properties.OnEditValueChanged = [this](rtl::TObject* s) {
         DTVProdutoCODIGO_PRODUTOPropertiesValidate(s);
     };
-    DTVProdutoPESO_MINIMO->Properties.OnValidate = [this](rtl::TObject* s, rtl::Variant& v, std::string& t, bool& e) {
+    DTVProdutoPESO_MINIMO->Properties.OnValidate = [this](rtl::TObject* s, rtl::Variant& v, std::string& t,
+                                                          bool& e) {
         DTVProdutoPESO_MINIMOPropertiesValidate(s, v, t, e);
     };
     F_LiberacaoPrecoProduto = this;
@@ -303,7 +327,8 @@ double TF_LiberacaoPrecoProduto::Empresa() const {
 }
 
 bool TF_LiberacaoPrecoProduto::Escolhido() const {
-    return Empresa() != 0 && v_codigo_representante != 0 && v_codigo_cliente != 0 && v_sequencial_tabela_preco != 0;
+    return Empresa() != 0 && v_codigo_representante != 0 && v_codigo_cliente != 0 &&
+           v_sequencial_tabela_preco != 0;
 }
 
 void TF_LiberacaoPrecoProduto::LeParametros() {
@@ -359,15 +384,18 @@ void TF_LiberacaoPrecoProduto::NumEdit1Exit(rtl::TObject*) {
     Q_Entidade->Close();
     Q_Entidade->ParamByName("CODIGO_ENTIDADE").SetAsFloat(NumEdit1->Value());
     Q_Entidade->Open();
-    const rtl::Variant id = Q_Entidade->IsEmpty() ? rtl::Variant::Null() : Q_Entidade->FieldByName("ID_ENTIDADE")->Value();
-    const rtl::Variant representante = pedido::Valor(
-        "SELECT /*PRG #6575*/ CODIGO_REPRESENTANTE FROM MORVA_FIN.REPRESENTANTE WHERE ID_ENTIDADE = :ID_ENTIDADE",
-        {{"ID_ENTIDADE", id}});
+    const rtl::Variant id =
+        Q_Entidade->IsEmpty() ? rtl::Variant::Null() : Q_Entidade->FieldByName("ID_ENTIDADE")->Value();
+    const rtl::Variant representante =
+        pedido::Valor("SELECT /*PRG #6575*/ CODIGO_REPRESENTANTE FROM MORVA_FIN.REPRESENTANTE WHERE "
+                      "ID_ENTIDADE = :ID_ENTIDADE",
+                      {{"ID_ENTIDADE", id}});
     Label2->SetCaption(Q_Entidade->IsEmpty() ? "" : Q_Entidade->FieldByName("NOME_FANTASIA")->AsString());
     if (representante.IsNullOrEmpty()) return;
     v_codigo_representante = representante.AsFloat();
     if (EntidadeAtiva(id.AsFloat()) == 0) {
-        MensagemErro("Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ");
+        MensagemErro(
+            "Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ");
         v_codigo_representante = 0;
         rtl::Abort();
     }
@@ -378,28 +406,32 @@ void TF_LiberacaoPrecoProduto::NumEdit2Exit(rtl::TObject*) {
     Q_Entidade->Close();
     Q_Entidade->ParamByName("CODIGO_ENTIDADE").SetAsFloat(NumEdit2->Value());
     Q_Entidade->Open();
-    const rtl::Variant id = Q_Entidade->IsEmpty() ? rtl::Variant::Null() : Q_Entidade->FieldByName("ID_ENTIDADE")->Value();
+    const rtl::Variant id =
+        Q_Entidade->IsEmpty() ? rtl::Variant::Null() : Q_Entidade->FieldByName("ID_ENTIDADE")->Value();
     const rtl::Variant cliente = pedido::Valor(
         "SELECT /*PRG #6575*/ CODIGO_CLIENTE FROM MORVA_FIN.CLIENTE WHERE ID_ENTIDADE = :ID_ENTIDADE",
         {{"ID_ENTIDADE", id}});
     if (!cliente.IsNullOrEmpty()) v_codigo_cliente = cliente.AsFloat();
     Label5->SetCaption(Q_Entidade->IsEmpty() ? "" : Q_Entidade->FieldByName("NOME_FANTASIA")->AsString());
     if (!cliente.IsNullOrEmpty() && EntidadeAtiva(id.AsFloat()) == 0) {
-        MensagemErro("Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ");
+        MensagemErro(
+            "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ");
         v_codigo_cliente = 0;
         rtl::Abort();
     }
     // The highest linked representative, then a table of the box's company that he sells.
-    const rtl::Variant representante = pedido::Valor(
-        "SELECT /*PRG #6575*/ E.CODIGO_ENTIDADE FROM MORVA_FIN.CLIENTE_REPRESENTANTE CR\n"
-        "  JOIN MORVA_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = CR.CODIGO_REPRESENTANTE\n"
-        "  JOIN MORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = R.ID_ENTIDADE\n"
-        " WHERE CR.CODIGO_CLIENTE = :CODIGO_CLIENTE AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL\n"
-        " ORDER BY E.CODIGO_ENTIDADE DESC",
-        {{"CODIGO_CLIENTE", rtl::Variant(v_codigo_cliente)}});
+    const rtl::Variant representante =
+        pedido::Valor("SELECT /*PRG #6575*/ E.CODIGO_ENTIDADE FROM MORVA_FIN.CLIENTE_REPRESENTANTE CR\n"
+                      "  JOIN MORVA_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = CR.CODIGO_REPRESENTANTE\n"
+                      "  JOIN MORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = R.ID_ENTIDADE\n"
+                      " WHERE CR.CODIGO_CLIENTE = :CODIGO_CLIENTE AND CR.DATA_EXCLUSAO IS NULL AND "
+                      "CR.USUARIO_EXCLUSAO IS NULL\n"
+                      " ORDER BY E.CODIGO_ENTIDADE DESC",
+                      {{"CODIGO_CLIENTE", rtl::Variant(v_codigo_cliente)}});
     if (representante.IsNullOrEmpty()) {
-        MensagemErro("Atenção! O cliente informado não está parametrizado em nenhum Representante. Por favor, "
-                     "verifique!");
+        MensagemErro(
+            "Atenção! O cliente informado não está parametrizado em nenhum Representante. Por favor, "
+            "verifique!");
         rtl::Abort();
     }
     NumEdit1->SetValue(representante.AsFloat());
@@ -409,7 +441,8 @@ void TF_LiberacaoPrecoProduto::NumEdit2Exit(rtl::TObject*) {
         "  JOIN MORVA_VEN.TABELA_PRECO T ON T.SEQUENCIAL_TABELA_PRECO = TR.SEQUENCIAL_TABELA_PRECO\n"
         " WHERE TR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE AND T.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
         "   AND NVL(T.CANCELADO, 0) <> 1",
-        {{"CODIGO_REPRESENTANTE", rtl::Variant(v_codigo_representante)}, {"CODIGO_EMPRESA", rtl::Variant(Empresa())}});
+        {{"CODIGO_REPRESENTANTE", rtl::Variant(v_codigo_representante)},
+         {"CODIGO_EMPRESA", rtl::Variant(Empresa())}});
     NumEdit3->SetText(rtl::VarToStr(tabela));
     NumEdit3Exit(NumEdit3);
 }
@@ -426,11 +459,12 @@ void TF_LiberacaoPrecoProduto::NumEdit3Exit(rtl::TObject*) {
     q.Open();
     if (q.IsEmpty()) {
         rtl::TQuery c("Q_TabelaCliente");
-        c.SQL.SetText("SELECT /*PRG #6575*/ T.SEQUENCIAL_TABELA_PRECO, T.NUMERO_TABELA, T.DESCRICAO\n"
-                      "  FROM MORVA_FIN.CLIENTE_TABELA_PRECO CT\n"
-                      "  JOIN MORVA_VEN.TABELA_PRECO T ON T.SEQUENCIAL_TABELA_PRECO = CT.SEQUENCIAL_TABELA_PRECO\n"
-                      " WHERE CT.CODIGO_CLIENTE = :CODIGO_CLIENTE AND NVL(T.CANCELADO, 0) <> 1\n"
-                      "   AND T.CODIGO_EMPRESA = :CODIGO_EMPRESA");
+        c.SQL.SetText(
+            "SELECT /*PRG #6575*/ T.SEQUENCIAL_TABELA_PRECO, T.NUMERO_TABELA, T.DESCRICAO\n"
+            "  FROM MORVA_FIN.CLIENTE_TABELA_PRECO CT\n"
+            "  JOIN MORVA_VEN.TABELA_PRECO T ON T.SEQUENCIAL_TABELA_PRECO = CT.SEQUENCIAL_TABELA_PRECO\n"
+            " WHERE CT.CODIGO_CLIENTE = :CODIGO_CLIENTE AND NVL(T.CANCELADO, 0) <> 1\n"
+            "   AND T.CODIGO_EMPRESA = :CODIGO_EMPRESA");
         c.ParamByName("CODIGO_CLIENTE").SetAsFloat(v_codigo_cliente);
         c.ParamByName("CODIGO_EMPRESA").SetAsFloat(Empresa());
         c.Open();
@@ -457,12 +491,14 @@ void TF_LiberacaoPrecoProduto::NumEdit3Exit(rtl::TObject*) {
     }
     NumEdit4->SetEnabled(true);
     SpeedButton4->SetEnabled(true);
-    const rtl::Variant condicao = pedido::Valor(
-        "SELECT /*PRG #6575*/ CP.CODIGO_CONDICAO_PAGAMENTO FROM MORVA_FIN.CLIENTE C\n"
-        "  JOIN MORVA_FIN.CONDICAO_SITUACAO CS ON CS.SEQUENCIAL_SITUACAO_CLIENTE = C.SEQUENCIAL_SITUACAO_CLIENTE\n"
-        "  JOIN MORVA_VEN.CONDICAO_PAGAMENTO CP ON CP.SEQUENCIAL_CONDICAO_PAGAMENTO = CS.SEQUENCIAL_CONDICAO_PAGAMENTO\n"
-        " WHERE C.CODIGO_CLIENTE = :CODIGO_CLIENTE",
-        {{"CODIGO_CLIENTE", rtl::Variant(v_codigo_cliente)}});
+    const rtl::Variant condicao =
+        pedido::Valor("SELECT /*PRG #6575*/ CP.CODIGO_CONDICAO_PAGAMENTO FROM MORVA_FIN.CLIENTE C\n"
+                      "  JOIN MORVA_FIN.CONDICAO_SITUACAO CS ON CS.SEQUENCIAL_SITUACAO_CLIENTE = "
+                      "C.SEQUENCIAL_SITUACAO_CLIENTE\n"
+                      "  JOIN MORVA_VEN.CONDICAO_PAGAMENTO CP ON CP.SEQUENCIAL_CONDICAO_PAGAMENTO = "
+                      "CS.SEQUENCIAL_CONDICAO_PAGAMENTO\n"
+                      " WHERE C.CODIGO_CLIENTE = :CODIGO_CLIENTE",
+                      {{"CODIGO_CLIENTE", rtl::Variant(v_codigo_cliente)}});
     NumEdit4->SetText(rtl::VarToStr(condicao));
     NumEdit4Exit(NumEdit4);
 }
@@ -471,10 +507,10 @@ void TF_LiberacaoPrecoProduto::NumEdit4Exit(rtl::TObject*) {
     v_sequencial_condicao_pagamento = 0;
     const std::string codigo = rtl::Trim(NumEdit4->Text());
     if (codigo.empty()) return;
-    const rtl::Variant condicao = pedido::Valor(
-        "SELECT /*PRG #6575*/ SEQUENCIAL_CONDICAO_PAGAMENTO FROM MORVA_VEN.CONDICAO_PAGAMENTO\n"
-        " WHERE CODIGO_CONDICAO_PAGAMENTO = :CODIGO_CONDICAO_PAGAMENTO",
-        {{"CODIGO_CONDICAO_PAGAMENTO", rtl::Variant(codigo)}});
+    const rtl::Variant condicao =
+        pedido::Valor("SELECT /*PRG #6575*/ SEQUENCIAL_CONDICAO_PAGAMENTO FROM MORVA_VEN.CONDICAO_PAGAMENTO\n"
+                      " WHERE CODIGO_CONDICAO_PAGAMENTO = :CODIGO_CONDICAO_PAGAMENTO",
+                      {{"CODIGO_CONDICAO_PAGAMENTO", rtl::Variant(codigo)}});
     if (condicao.IsNullOrEmpty()) {
         rtl::DialogRequest aviso;
         aviso.Kind = rtl::TDialogKind::MessageBox;
@@ -495,9 +531,10 @@ void TF_LiberacaoPrecoProduto::NumEdit4Exit(rtl::TObject*) {
         return;
     }
     v_sequencial_condicao_pagamento = condicao.AsFloat();
-    Label9->SetCaption(rtl::VarToStr(pedido::Valor(
-        "SELECT /*PRG #6575*/ DESCRICAO FROM MORVA_VEN.CONDICAO_PAGAMENTO WHERE SEQUENCIAL_CONDICAO_PAGAMENTO = :S",
-        {{"S", condicao}})));
+    Label9->SetCaption(
+        rtl::VarToStr(pedido::Valor("SELECT /*PRG #6575*/ DESCRICAO FROM MORVA_VEN.CONDICAO_PAGAMENTO WHERE "
+                                    "SEQUENCIAL_CONDICAO_PAGAMENTO = :S",
+                                    {{"S", condicao}})));
     b_execute->Click();
 }
 
@@ -513,8 +550,9 @@ void TF_LiberacaoPrecoProduto::NumEditKeyDown(rtl::TObject* Sender, rtl::Word& K
 
 // ---- lookups -------------------------------------------------------------------------------------
 
-void TF_LiberacaoPrecoProduto::Pesquisa(rtl::TCustomEdit* edit, const std::string& sql, int resultado, int coluna,
-                                        int operador, void (TF_LiberacaoPrecoProduto::*saida)(rtl::TObject*)) {
+void TF_LiberacaoPrecoProduto::Pesquisa(rtl::TCustomEdit* edit, const std::string& sql, int resultado,
+                                        int coluna, int operador,
+                                        void (TF_LiberacaoPrecoProduto::*saida)(rtl::TObject*)) {
     pedido::Foca(edit);
     const rtl::Variant v = F_PesquisaGlobal5->Open(sql, resultado, coluna, operador, pgWordSearch);
     if (v.IsNullOrEmpty()) return;
@@ -529,9 +567,11 @@ void TF_LiberacaoPrecoProduto::SpeedButton2Click(rtl::TObject*) {
              "  FROM MORVA_FIN.CLIENTE_REPRESENTANTE CR\n"
              "  JOIN MORVA_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = CR.CODIGO_REPRESENTANTE\n"
              "  JOIN MORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = R.ID_ENTIDADE\n"
-             " WHERE CR.CODIGO_CLIENTE = " + Numero(v_codigo_cliente) + "\n"
-             "   AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL\n"
-             " ORDER BY 2",
+             " WHERE CR.CODIGO_CLIENTE = " +
+                 Numero(v_codigo_cliente) +
+                 "\n"
+                 "   AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL\n"
+                 " ORDER BY 2",
              1, 2, 3, &TF_LiberacaoPrecoProduto::NumEdit1Exit);
 }
 
@@ -551,9 +591,11 @@ void TF_LiberacaoPrecoProduto::SpeedButton3Click(rtl::TObject*) {
     Pesquisa(NumEdit3,
              "SELECT /*PRG #6575*/ T.NUMERO_TABELA \"Número Tabela\", T.DESCRICAO \"Descrição\"\n"
              "  FROM MORVA_VEN.TABELA_PRECO T\n"
-             "  JOIN MORVA_VEN.TABELA_PRECO_REPRESENTANTE TR ON TR.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO\n"
-             " WHERE TR.CODIGO_REPRESENTANTE = " + Numero(v_codigo_representante) +
-                 " AND T.CODIGO_EMPRESA = " + Numero(Empresa()) + " AND NVL(T.CANCELADO, 0) <> 1",
+             "  JOIN MORVA_VEN.TABELA_PRECO_REPRESENTANTE TR ON TR.SEQUENCIAL_TABELA_PRECO = "
+             "T.SEQUENCIAL_TABELA_PRECO\n"
+             " WHERE TR.CODIGO_REPRESENTANTE = " +
+                 Numero(v_codigo_representante) + " AND T.CODIGO_EMPRESA = " + Numero(Empresa()) +
+                 " AND NVL(T.CANCELADO, 0) <> 1",
              1, 1, 3, &TF_LiberacaoPrecoProduto::NumEdit3Exit);
 }
 
@@ -561,10 +603,12 @@ void TF_LiberacaoPrecoProduto::SpeedButton4Click(rtl::TObject*) {
     std::string admitidas = liberacao::SqlCondicoesTabela();
     admitidas = SubstituiTexto(admitidas, ":SEQUENCIAL_TABELA_PRECO", Numero(v_sequencial_tabela_preco));
     admitidas = SubstituiTexto(admitidas, ":CODIGO_CLIENTE", Numero(v_codigo_cliente));
-    Pesquisa(NumEdit4,
-             "SELECT /*PRG #6575*/ DISTINCT A.DESCRICAO \"Descrição\", A.CODIGO_CONDICAO_PAGAMENTO \"Código\"\n"
-             "  FROM (" + admitidas + ") A",
-             2, 1, 3, &TF_LiberacaoPrecoProduto::NumEdit4Exit);
+    Pesquisa(
+        NumEdit4,
+        "SELECT /*PRG #6575*/ DISTINCT A.DESCRICAO \"Descrição\", A.CODIGO_CONDICAO_PAGAMENTO \"Código\"\n"
+        "  FROM (" +
+            admitidas + ") A",
+        2, 1, 3, &TF_LiberacaoPrecoProduto::NumEdit4Exit);
 }
 
 void TF_LiberacaoPrecoProduto::DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(rtl::TObject*, int) {
@@ -598,12 +642,14 @@ void TF_LiberacaoPrecoProduto::DTVProdutoFocusedItemChanged(rtl::TcxCustomGridTa
 // product never shows two table prices.
 void TF_LiberacaoPrecoProduto::CarregaProduto() {
     rtl::TQuery q("Q_Produto");
-    q.SQL.SetText("SELECT /*PRG #6575*/ P.SEQUENCIAL_PRODUTO, NVL(P.DESCRICAO, P.NOME) DESCRICAO,\n"
-                  "       MORVA_VEN.PKG_TABELA_PRECO.PRECO_MINIMO(:TABELA, P.SEQUENCIAL_PRODUTO, :EMPRESA, :CLIENTE,\n"
-                  "           :CONDICAO, :DATA, P.SEQUENCIAL_LINHA, C.SEQUENCIAL_REGIAO_VENDA, :REPRESENTANTE) PRECO_MINIMO\n"
-                  "  FROM MORVA_VEN.PRODUTO P\n"
-                  "  LEFT JOIN MORVA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = :CLIENTE\n"
-                  " WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO");
+    q.SQL.SetText(
+        "SELECT /*PRG #6575*/ P.SEQUENCIAL_PRODUTO, NVL(P.DESCRICAO, P.NOME) DESCRICAO,\n"
+        "       MORVA_VEN.PKG_TABELA_PRECO.PRECO_MINIMO(:TABELA, P.SEQUENCIAL_PRODUTO, :EMPRESA, :CLIENTE,\n"
+        "           :CONDICAO, :DATA, P.SEQUENCIAL_LINHA, C.SEQUENCIAL_REGIAO_VENDA, :REPRESENTANTE) "
+        "PRECO_MINIMO\n"
+        "  FROM MORVA_VEN.PRODUTO P\n"
+        "  LEFT JOIN MORVA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = :CLIENTE\n"
+        " WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO");
     pedido::Liga(q, {{"TABELA", rtl::Variant(v_sequencial_tabela_preco)},
                      {"EMPRESA", rtl::Variant(Empresa())},
                      {"CLIENTE", rtl::Variant(v_codigo_cliente)},
@@ -625,7 +671,8 @@ void TF_LiberacaoPrecoProduto::CarregaProduto() {
         F(*Q_Produtos, c).SetAsFloat(0);
 }
 
-void TF_LiberacaoPrecoProduto::DTVProdutoPESO_MINIMOPropertiesValidate(rtl::TObject*, rtl::Variant& DisplayValue,
+void TF_LiberacaoPrecoProduto::DTVProdutoPESO_MINIMOPropertiesValidate(rtl::TObject*,
+                                                                       rtl::Variant& DisplayValue,
                                                                        std::string&, bool&) {
     if (v_variacao_unidade_vendida != 1 || !Editando(*Q_Produtos)) return;
     double q = 0;
@@ -664,13 +711,14 @@ void TF_LiberacaoPrecoProduto::dblEmpresaClick(rtl::TObject*) {
 }
 
 void TF_LiberacaoPrecoProduto::Q_ProdutosBeforeOpen(rtl::TDataSet*) {
-    pedido::Liga(*Q_Produtos, {{"empresa", rtl::Variant(Empresa())},
-                               {"representante", rtl::Variant(v_codigo_representante)},
-                               {"cliente", rtl::Variant(v_codigo_cliente)},
-                               {"tabela_preco", rtl::Variant(v_sequencial_tabela_preco)},
-                               {"condicao_pagamento", rtl::Variant(v_sequencial_condicao_pagamento)},
-                               {"data_vencimento", rtl::Variant(rtl::DateOf(AdrockDateTimeEdit1->Date()))},
-                               {"data_vencimento_final", rtl::Variant(rtl::DateOf(AdrockDateTimeEdit2->Date()))}});
+    pedido::Liga(*Q_Produtos,
+                 {{"empresa", rtl::Variant(Empresa())},
+                  {"representante", rtl::Variant(v_codigo_representante)},
+                  {"cliente", rtl::Variant(v_codigo_cliente)},
+                  {"tabela_preco", rtl::Variant(v_sequencial_tabela_preco)},
+                  {"condicao_pagamento", rtl::Variant(v_sequencial_condicao_pagamento)},
+                  {"data_vencimento", rtl::Variant(rtl::DateOf(AdrockDateTimeEdit1->Date()))},
+                  {"data_vencimento_final", rtl::Variant(rtl::DateOf(AdrockDateTimeEdit2->Date()))}});
     LeParametros();
 }
 
@@ -744,25 +792,26 @@ void TF_LiberacaoPrecoProduto::Q_ProdutosBeforePost(rtl::TDataSet* DataSet) {
     if (anterior > liberado) FaixasDaPlanilha(anterior, liberado);
     const bool escreve = liberado != 0;
     Q_Atualiza->Close();
-    pedido::Liga(*Q_Atualiza,
-                 {{"id_liberacao_preco", escreve ? rtl::Variant(ProximoSequencial("MORVA_VEN.SQ_LIBERACAO_PRECO"))
-                                                 : rtl::Variant(0)},
-                  {"cliente", rtl::Variant(v_codigo_cliente)},
-                  {"empresa", rtl::Variant(Empresa())},
-                  {"representante", rtl::Variant(v_codigo_representante)},
-                  {"tabela_preco", rtl::Variant(v_sequencial_tabela_preco)},
-                  {"condicao_pagamento", rtl::Variant(v_sequencial_condicao_pagamento)},
-                  {"produto", F(d, "SEQUENCIAL_PRODUTO").Value()},
-                  {"preco_anterior", rtl::Variant(anterior)},
-                  {"preco_liberado", rtl::Variant(liberado)},
-                  {"peso_minimo_liberacao", F(d, "PESO_MINIMO_LIBERACAO").Value()},
-                  {"data_vencimento", rtl::Variant(rtl::DateOf(AdrockDateTimeEdit1->Date()))},
-                  {"data_vencimento_final", rtl::Variant(rtl::DateOf(AdrockDateTimeEdit2->Date()))},
-                  {"comissao", rtl::Variant(N(F(d, "COMISSAO").Value()))},
-                  {"altera_comissao", rtl::Variant(N(F(d, "ALTERA_COMISSAO").Value()))},
-                  {"rede", rtl::Variant(CheckBox1->Checked() ? 1.0 : 0.0)},
-                  {"venda_liberada", rtl::Variant(N(F(d, "VENDA_LIBERADA").Value()))},
-                  {"fora_alcada", rtl::Variant(v_fora_alcada)}});
+    pedido::Liga(
+        *Q_Atualiza,
+        {{"id_liberacao_preco",
+          escreve ? rtl::Variant(ProximoSequencial("MORVA_VEN.SQ_LIBERACAO_PRECO")) : rtl::Variant(0)},
+         {"cliente", rtl::Variant(v_codigo_cliente)},
+         {"empresa", rtl::Variant(Empresa())},
+         {"representante", rtl::Variant(v_codigo_representante)},
+         {"tabela_preco", rtl::Variant(v_sequencial_tabela_preco)},
+         {"condicao_pagamento", rtl::Variant(v_sequencial_condicao_pagamento)},
+         {"produto", F(d, "SEQUENCIAL_PRODUTO").Value()},
+         {"preco_anterior", rtl::Variant(anterior)},
+         {"preco_liberado", rtl::Variant(liberado)},
+         {"peso_minimo_liberacao", F(d, "PESO_MINIMO_LIBERACAO").Value()},
+         {"data_vencimento", rtl::Variant(rtl::DateOf(AdrockDateTimeEdit1->Date()))},
+         {"data_vencimento_final", rtl::Variant(rtl::DateOf(AdrockDateTimeEdit2->Date()))},
+         {"comissao", rtl::Variant(N(F(d, "COMISSAO").Value()))},
+         {"altera_comissao", rtl::Variant(N(F(d, "ALTERA_COMISSAO").Value()))},
+         {"rede", rtl::Variant(CheckBox1->Checked() ? 1.0 : 0.0)},
+         {"venda_liberada", rtl::Variant(N(F(d, "VENDA_LIBERADA").Value()))},
+         {"fora_alcada", rtl::Variant(v_fora_alcada)}});
     Q_Atualiza->ExecSQL();
 }
 
@@ -771,7 +820,8 @@ void TF_LiberacaoPrecoProduto::FaixasDaPlanilha(double precoAnterior, double pre
     const liberacao::TDesconto desconto = liberacao::Desconto(precoAnterior, precoLiberado);
     const std::vector<liberacao::TFaixa> grupos = liberacao::GruposFaixas(liberacao::FaixasUsuario());
     if (grupos.empty()) {
-        if (!liberacao::PermiteForaFaixa(*Q_PermissaoUsuario)) pedido::Recusa(rtl::mtWarning, liberacao::kSemPermissao);
+        if (!liberacao::PermiteForaFaixa(*Q_PermissaoUsuario))
+            pedido::Recusa(rtl::mtWarning, liberacao::kSemPermissao);
         v_fora_alcada = 1;
         return;
     }
@@ -788,18 +838,20 @@ void TF_LiberacaoPrecoProduto::FaixasDaPlanilha(double precoAnterior, double pre
 
 void TF_LiberacaoPrecoProduto::B_ExcluiClick(rtl::TObject*) {
     if (!B_Exclui->Enabled()) return;
-    if (rtl::MessageDlg("Deseja excluir registro?", rtl::mtConfirmation, {rtl::mbYes, rtl::mbNo}) != rtl::mrYes)
+    if (rtl::MessageDlg("Deseja excluir registro?", rtl::mtConfirmation, {rtl::mbYes, rtl::mbNo}) !=
+        rtl::mrYes)
         return;
     if (Q_Produtos->State() == rtl::dsInsert) Q_Produtos->Cancel();
     if (Q_Produtos->State() == rtl::dsEdit) Q_Produtos->Post();
-    pedido::Executa(kExclui, {{"produto", F(*Q_Produtos, "SEQUENCIAL_PRODUTO").Value()},
-                              {"empresa", rtl::Variant(Empresa())},
-                              {"representante", rtl::Variant(v_codigo_representante)},
-                              {"cliente", rtl::Variant(v_codigo_cliente)},
-                              {"tabela_preco", rtl::Variant(v_sequencial_tabela_preco)},
-                              {"condicao_pagamento", rtl::Variant(v_sequencial_condicao_pagamento)},
-                              {"data_vencimento", rtl::Variant(rtl::DateOf(AdrockDateTimeEdit1->Date()))},
-                              {"data_vencimento_final", rtl::Variant(rtl::DateOf(AdrockDateTimeEdit2->Date()))}});
+    pedido::Executa(kExclui,
+                    {{"produto", F(*Q_Produtos, "SEQUENCIAL_PRODUTO").Value()},
+                     {"empresa", rtl::Variant(Empresa())},
+                     {"representante", rtl::Variant(v_codigo_representante)},
+                     {"cliente", rtl::Variant(v_codigo_cliente)},
+                     {"tabela_preco", rtl::Variant(v_sequencial_tabela_preco)},
+                     {"condicao_pagamento", rtl::Variant(v_sequencial_condicao_pagamento)},
+                     {"data_vencimento", rtl::Variant(rtl::DateOf(AdrockDateTimeEdit1->Date()))},
+                     {"data_vencimento_final", rtl::Variant(rtl::DateOf(AdrockDateTimeEdit2->Date()))}});
     Q_Produtos->Close();
     Q_Produtos->Open();
 }

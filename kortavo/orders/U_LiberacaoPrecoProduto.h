@@ -100,8 +100,8 @@ public:
     void Q_ProdutosAfterScroll(rtl::TDataSet* DataSet);
     void Q_ProdutosBeforePost(rtl::TDataSet* DataSet);
     void DTVProdutoKeyDown(rtl::TObject* Sender, rtl::Word& Key, rtl::TShiftState Shift);
-    void DTVProdutoFocusedItemChanged(rtl::TcxCustomGridTableView* Sender, rtl::TcxGridColumn* APrevFocusedItem,
-                                      rtl::TcxGridColumn* AFocusedItem);
+    void DTVProdutoFocusedItemChanged(rtl::TcxCustomGridTableView* Sender,
+                                      rtl::TcxGridColumn* APrevFocusedItem, rtl::TcxGridColumn* AFocusedItem);
     void DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(rtl::TObject* Sender, int AButtonIndex);
     // Runs once a typed code is in the row.
     void DTVProdutoCODIGO_PRODUTOPropertiesValidate(rtl::TObject* Sender);

@@ -16,7 +16,8 @@ namespace {
 
 using montagem::Cria;
 
-constexpr const char* kProdutosPadrao = R"(SELECT /*PRG #6575*/ LP.ID_LIBERACAO_PRECO_PRODUTO, P.SEQUENCIAL_PRODUTO,
+constexpr const char* kProdutosPadrao =
+    R"(SELECT /*PRG #6575*/ LP.ID_LIBERACAO_PRECO_PRODUTO, P.SEQUENCIAL_PRODUTO,
        P.CODIGO_PRODUTO, NVL(P.DESCRICAO, P.NOME) DESCRICAO
   FROM MORVA_VEN.LIBERACAO_PRECO_PRODUTO LP
   JOIN MORVA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = LP.SEQUENCIAL_PRODUTO
@@ -24,7 +25,8 @@ constexpr const char* kProdutosPadrao = R"(SELECT /*PRG #6575*/ LP.ID_LIBERACAO_
 
 } // namespace
 
-TF_LiberacaoPrecoProdutoPadrao::TF_LiberacaoPrecoProdutoPadrao(rtl::TComponent* owner) : TF_Single_Form5(owner) {
+TF_LiberacaoPrecoProdutoPadrao::TF_LiberacaoPrecoProdutoPadrao(rtl::TComponent* owner)
+    : TF_Single_Form5(owner) {
     SetName("F_LiberacaoPrecoProdutoPadrao");
     SetCaption("Produtos Padrão");
     Q_ProdutosPadrao = std::make_unique<rtl::TQuery>("Q_ProdutosPadrao");
@@ -65,18 +67,20 @@ void TF_LiberacaoPrecoProdutoPadrao::B_AdicionaClick(rtl::TObject*) {
         "                    WHERE LP.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO)",
         1, 2, 1, pgWordSearch);
     if (codigo.IsNullOrEmpty()) return;
-    pedido::Executa("INSERT /*PRG #6575*/ INTO MORVA_VEN.LIBERACAO_PRECO_PRODUTO (ID_LIBERACAO_PRECO_PRODUTO,\n"
-                    "       SEQUENCIAL_PRODUTO)\n"
-                    "SELECT :ID, SEQUENCIAL_PRODUTO FROM MORVA_VEN.PRODUTO WHERE CODIGO_PRODUTO = :CODIGO_PRODUTO",
-                    {{"ID", rtl::Variant(ProximoSequencial("MORVA_VEN.SQ_LIBERACAO_PRECO_PRODUTO"))},
-                     {"CODIGO_PRODUTO", rtl::Variant(rtl::VarToStr(codigo))}});
+    pedido::Executa(
+        "INSERT /*PRG #6575*/ INTO MORVA_VEN.LIBERACAO_PRECO_PRODUTO (ID_LIBERACAO_PRECO_PRODUTO,\n"
+        "       SEQUENCIAL_PRODUTO)\n"
+        "SELECT :ID, SEQUENCIAL_PRODUTO FROM MORVA_VEN.PRODUTO WHERE CODIGO_PRODUTO = :CODIGO_PRODUTO",
+        {{"ID", rtl::Variant(ProximoSequencial("MORVA_VEN.SQ_LIBERACAO_PRECO_PRODUTO"))},
+         {"CODIGO_PRODUTO", rtl::Variant(rtl::VarToStr(codigo))}});
     Q_ProdutosPadrao->Close();
     Q_ProdutosPadrao->Open();
 }
 
 void TF_LiberacaoPrecoProdutoPadrao::B_ExcluiClick(rtl::TObject*) {
     if (!Q_ProdutosPadrao->Active() || Q_ProdutosPadrao->IsEmpty()) return;
-    if (rtl::MessageDlg("Deseja excluir registro?", rtl::mtConfirmation, {rtl::mbYes, rtl::mbNo}) != rtl::mrYes)
+    if (rtl::MessageDlg("Deseja excluir registro?", rtl::mtConfirmation, {rtl::mbYes, rtl::mbNo}) !=
+        rtl::mrYes)
         return;
     pedido::Executa("DELETE /*PRG #6575*/ FROM MORVA_VEN.LIBERACAO_PRECO_PRODUTO\n"
                     " WHERE ID_LIBERACAO_PRECO_PRODUTO = :ID",

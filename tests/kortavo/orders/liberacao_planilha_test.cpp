@@ -19,11 +19,13 @@ protected:
         // of company 1, a table with its own conditions; product 2001 is the one default product.
         Exec("DELETE FROM MORVA_FIN.CONDICAO_SITUACAO WHERE SEQUENCIAL_CONDICAO_PAGAMENTO <> 1");
         Exec("DELETE FROM MORVA_VEN.TABELA_PRECO_REPRESENTANTE");
-        Exec("INSERT INTO MORVA_VEN.TABELA_PRECO_REPRESENTANTE (SEQUENCIAL_TABELA_PRECO, CODIGO_REPRESENTANTE) "
+        Exec("INSERT INTO MORVA_VEN.TABELA_PRECO_REPRESENTANTE (SEQUENCIAL_TABELA_PRECO, "
+             "CODIGO_REPRESENTANTE) "
              "VALUES (1, 201)");
         Exec("UPDATE MORVA_VEN.TABELA_PRECO SET TIPO_PRECO = 'CA' WHERE SEQUENCIAL_TABELA_PRECO = 1");
         Exec("DELETE FROM MORVA_VEN.TABELA_PRECO_CONDICAO WHERE SEQUENCIAL_TABELA_PRECO = 1");
-        Exec("INSERT INTO MORVA_VEN.TABELA_PRECO_CONDICAO (SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_CONDICAO_PAGAMENTO) "
+        Exec("INSERT INTO MORVA_VEN.TABELA_PRECO_CONDICAO (SEQUENCIAL_TABELA_PRECO, "
+             "SEQUENCIAL_CONDICAO_PAGAMENTO) "
              "VALUES (1, 1)");
         Exec("DELETE FROM MORVA_VEN.LIBERACAO_PRECO_PRODUTO");
         Padrao(2);
@@ -40,11 +42,16 @@ protected:
     // condition 1) over a period.
     void Periodo(int id, int produto, double liberado, double de, double ate, int representante = 201) {
         Exec("INSERT INTO MORVA_VEN.LIBERACAO_PRECO (ID_LIBERACAO_PRECO, CODIGO_EMPRESA, CODIGO_CLIENTE, "
-             "CODIGO_REPRESENTANTE, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_CONDICAO_PAGAMENTO, SEQUENCIAL_PRODUTO, "
+             "CODIGO_REPRESENTANTE, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_CONDICAO_PAGAMENTO, "
+             "SEQUENCIAL_PRODUTO, "
              "PRECO_ANTERIOR, PRECO_LIBERADO, DATA_VENCIMENTO, DATA_VENCIMENTO_FINAL, VENDA_LIBERADA) "
              "VALUES (:I, 1, 101, :R, 1, 1, :P, 59.9, :L, :D, :A, 1)",
-             {{"I", id}, {"R", representante}, {"P", produto}, {"L", liberado},
-              {"D", server::Value(server::Date{de})}, {"A", server::Value(server::Date{ate})}});
+             {{"I", id},
+              {"R", representante},
+              {"P", produto},
+              {"L", liberado},
+              {"D", server::Value(server::Date{de})},
+              {"A", server::Value(server::Date{ate})}});
     }
 
     // Opens the sheet from the list's button and runs the script in it.
@@ -79,7 +86,8 @@ protected:
         std::vector<std::string> out;
         rtl::TDataSet& d = *p.Q_Produtos;
         for (d.First(); !d.Eof(); d.Next())
-            out.push_back(d.FieldByName("CODIGO_PRODUTO")->AsString() + " " + d.FieldByName("PADRAO")->AsString() + " " +
+            out.push_back(d.FieldByName("CODIGO_PRODUTO")->AsString() + " " +
+                          d.FieldByName("PADRAO")->AsString() + " " +
                           rtl::FormatFloat("0.00", d.FieldByName("PRECO_ANTERIOR")->AsFloat()) + " " +
                           rtl::FormatFloat("0.00", d.FieldByName("PRECO_LIBERADO")->AsFloat()));
         return out;
@@ -88,7 +96,8 @@ protected:
 
 TEST_F(PlanilhaTest, ChoosingACustomerFillsRepresentativeTableAndConditionAtOnce) {
     // A second, higher representative of the customer's, selling the same table.
-    Exec("INSERT INTO MORVA_FIN.CLIENTE_REPRESENTANTE (CODIGO_CLIENTE, CODIGO_REPRESENTANTE) VALUES (101, 202)");
+    Exec("INSERT INTO MORVA_FIN.CLIENTE_REPRESENTANTE (CODIGO_CLIENTE, CODIGO_REPRESENTANTE) VALUES (101, "
+         "202)");
     Exec("INSERT INTO MORVA_VEN.TABELA_PRECO_REPRESENTANTE (SEQUENCIAL_TABELA_PRECO, CODIGO_REPRESENTANTE) "
          "VALUES (1, 202)");
     Planilha([this](TF_LiberacaoPrecoProduto& p) {
@@ -142,7 +151,8 @@ TEST_F(PlanilhaTest, TwoReleasesValidInThePeriodShowAsOneRowWithTheSmallerPrice)
 // One table price per product: a product typed in the grid and the same product listed are both
 // priced for the chosen representative, whose colleague's cheaper release does not count.
 TEST_F(PlanilhaTest, ATypedProductAndAListedOneArePricedForTheSameRepresentative) {
-    Exec("INSERT INTO MORVA_FIN.CLIENTE_REPRESENTANTE (CODIGO_CLIENTE, CODIGO_REPRESENTANTE) VALUES (101, 202)");
+    Exec("INSERT INTO MORVA_FIN.CLIENTE_REPRESENTANTE (CODIGO_CLIENTE, CODIGO_REPRESENTANTE) VALUES (101, "
+         "202)");
     Exec("INSERT INTO MORVA_VEN.TABELA_PRECO_REPRESENTANTE (SEQUENCIAL_TABELA_PRECO, CODIGO_REPRESENTANTE) "
          "VALUES (1, 202)");
     Periodo(505, 2, 15, kHoje - 1, kHoje + 1, 201);
@@ -229,8 +239,9 @@ TEST_F(PlanilhaTest, APostedRowUpdatesTheMatchingReleaseInsteadOfAddingOne) {
         ASSERT_TRUE(Posta(p));
     });
     EXPECT_EQ(Contagem(), 1);
-    EXPECT_EQ(Valor("SELECT PRECO_LIBERADO FROM MORVA_VEN.LIBERACAO_PRECO WHERE ID_LIBERACAO_PRECO = 507").asReal(),
-              51);
+    EXPECT_EQ(
+        Valor("SELECT PRECO_LIBERADO FROM MORVA_VEN.LIBERACAO_PRECO WHERE ID_LIBERACAO_PRECO = 507").asReal(),
+        51);
 }
 
 // Each written row is committed by its own block: a later refusal, and even a rollback of the
@@ -310,7 +321,8 @@ TEST_F(PlanilhaTest, TheBoxsCompanyIsTheOneWritten) {
 // chosen, so nothing can be written with it.
 TEST_F(PlanilhaTest, ChangingTheCompanyLooksTheTableUpAgainInTheNewOne) {
     Exec("DELETE FROM MORVA_FIN.CLIENTE_TABELA_PRECO WHERE CODIGO_CLIENTE = 101");
-    Exec("INSERT INTO MORVA_FIN.CLIENTE_TABELA_PRECO (CODIGO_CLIENTE, SEQUENCIAL_TABELA_PRECO) VALUES (101, 1)");
+    Exec("INSERT INTO MORVA_FIN.CLIENTE_TABELA_PRECO (CODIGO_CLIENTE, SEQUENCIAL_TABELA_PRECO) VALUES (101, "
+         "1)");
     Planilha([](TF_LiberacaoPrecoProduto& p) {
         Cliente(p);
         ASSERT_TRUE(p.B_Adiciona->Enabled());
@@ -339,7 +351,8 @@ TEST_F(PlanilhaTest, AUnitPricedTableEmptiesAndDisablesTheCondition) {
 }
 
 TEST_F(PlanilhaTest, ARefusedConditionIsDroppedAndTheTableKept) {
-    Exec("INSERT INTO MORVA_FIN.CONDICAO_SITUACAO (SEQUENCIAL_CONDICAO_PAGAMENTO, SEQUENCIAL_SITUACAO_CLIENTE) "
+    Exec("INSERT INTO MORVA_FIN.CONDICAO_SITUACAO (SEQUENCIAL_CONDICAO_PAGAMENTO, "
+         "SEQUENCIAL_SITUACAO_CLIENTE) "
          "VALUES (2, 1)");
     Planilha([this](TF_LiberacaoPrecoProduto& p) {
         Cliente(p);
@@ -379,16 +392,18 @@ TEST_F(PlanilhaTest, DefaultProductsAreAddedAndRemovedAtOnce) {
             // The lookup offers only products that are not default ones: 1001 and 3001.
             Pesquisa(2);
             testsupport::Click(*w.B_Adiciona);
-            EXPECT_EQ(Valor("SELECT COUNT(*) FROM MORVA_VEN.LIBERACAO_PRECO_PRODUTO WHERE SEQUENCIAL_PRODUTO = 3")
-                          .asReal(),
-                      1);
+            EXPECT_EQ(
+                Valor("SELECT COUNT(*) FROM MORVA_VEN.LIBERACAO_PRECO_PRODUTO WHERE SEQUENCIAL_PRODUTO = 3")
+                    .asReal(),
+                1);
             ASSERT_EQ(w.Q_ProdutosPadrao->RecordCount(), 2);
             ASSERT_TRUE(w.Q_ProdutosPadrao->Locate("CODIGO_PRODUTO", rtl::Variant("2001")));
             dialogs.Expect("Deseja excluir registro?", rtl::mrYes);
             testsupport::Click(*w.B_Exclui);
-            EXPECT_EQ(Valor("SELECT COUNT(*) FROM MORVA_VEN.LIBERACAO_PRECO_PRODUTO WHERE SEQUENCIAL_PRODUTO = 2")
-                          .asReal(),
-                      0);
+            EXPECT_EQ(
+                Valor("SELECT COUNT(*) FROM MORVA_VEN.LIBERACAO_PRECO_PRODUTO WHERE SEQUENCIAL_PRODUTO = 2")
+                    .asReal(),
+                0);
             EXPECT_EQ(w.Q_ProdutosPadrao->RecordCount(), 1);
             w.SetModalResult(rtl::mrOk);
         });
@@ -461,28 +476,31 @@ TEST_P(PlanilhaFaixasTest, TheBandsOfOneTypeJudgeTheRowAsOne) {
         EXPECT_EQ(Contagem(), 0);
         return;
     }
-    EXPECT_EQ(Valor("SELECT LIBERADO_PRECO_FORA_ALCADA FROM MORVA_VEN.LIBERACAO_PRECO WHERE SEQUENCIAL_PRODUTO = 2")
-                  .asReal(),
-              c.foraAlcada);
+    EXPECT_EQ(
+        Valor("SELECT LIBERADO_PRECO_FORA_ALCADA FROM MORVA_VEN.LIBERACAO_PRECO WHERE SEQUENCIAL_PRODUTO = 2")
+            .asReal(),
+        c.foraAlcada);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, PlanilhaFaixasTest,
-    ::testing::Values(CasoFaixas{"Admitida", {{0, 10}}, false, "", 0},
-                      CasoFaixas{"DuasFaixasJuntas", {{0, 5}, {9, 10}}, false, "", 0},
-                      CasoFaixas{"ForaComDireito", {{0, 5}}, true, "", 1},
-                      CasoFaixas{"ForaSemDireito", {{0, 5}}, false,
-                                 "Usuário não tem permissão de liberação de preço de 8,24%", 0},
-                      CasoFaixas{"SemFaixaSemDireito", {}, false, "Usuário não tem permissão para liberação de preço.", 0}),
+    ::testing::Values(
+        CasoFaixas{"Admitida", {{0, 10}}, false, "", 0},
+        CasoFaixas{"DuasFaixasJuntas", {{0, 5}, {9, 10}}, false, "", 0},
+        CasoFaixas{"ForaComDireito", {{0, 5}}, true, "", 1},
+        CasoFaixas{
+            "ForaSemDireito", {{0, 5}}, false, "Usuário não tem permissão de liberação de preço de 8,24%", 0},
+        CasoFaixas{"SemFaixaSemDireito", {}, false, "Usuário não tem permissão para liberação de preço.", 0}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // A table priced by quantity: the expected quantity typed reprices the row from its band.
 TEST_F(PlanilhaTest, TheExpectedQuantityOfAQuantityPricedTableRepricesTheRow) {
     Exec("UPDATE MORVA_VEN.TABELA_PRECO SET VARIACAO_UNIDADE_VENDIDA = 1 WHERE SEQUENCIAL_TABELA_PRECO = 1");
-    Exec("UPDATE MORVA_VEN.ITEM_PRECO SET PRECO = 10, FAIXA1 = 10, FAIXA2 = 20, FAIXA3 = 30, FAIXA4 = 40, "
-         "FAIXA5 = 50, FAIXA6 = 60, VLR_DESCONTO_FAIXA = 1, VLR_DESCONTO_FAIXA2 = 2, VLR_DESCONTO_FAIXA3 = 3, "
-         "VLR_DESCONTO_FAIXA4 = 4, VLR_DESCONTO_FAIXA5 = 5, VLR_DESCONTO_FAIXA6 = 6 "
-         "WHERE SEQUENCIAL_TABELA_PRECO = 1 AND SEQUENCIAL_PRODUTO = 1");
+    Exec(
+        "UPDATE MORVA_VEN.ITEM_PRECO SET PRECO = 10, FAIXA1 = 10, FAIXA2 = 20, FAIXA3 = 30, FAIXA4 = 40, "
+        "FAIXA5 = 50, FAIXA6 = 60, VLR_DESCONTO_FAIXA = 1, VLR_DESCONTO_FAIXA2 = 2, VLR_DESCONTO_FAIXA3 = 3, "
+        "VLR_DESCONTO_FAIXA4 = 4, VLR_DESCONTO_FAIXA5 = 5, VLR_DESCONTO_FAIXA6 = 6 "
+        "WHERE SEQUENCIAL_TABELA_PRECO = 1 AND SEQUENCIAL_PRODUTO = 1");
     Planilha([](TF_LiberacaoPrecoProduto& p) {
         Cliente(p);
         EXPECT_EQ(p.DTVProdutoPESO_MINIMO->Caption, "Qtde Prevista");
@@ -501,8 +519,8 @@ TEST_F(PlanilhaTest, TheExpectedQuantityOfAQuantityPricedTableRepricesTheRow) {
 
 struct CasoPeso {
     const char* nome;
-    int acordo;    // LIBERAR_PRECO_ACORDO_QTDE_NEG
-    int variacao;  // the table's unit variation
+    int acordo;   // LIBERAR_PRECO_ACORDO_QTDE_NEG
+    int variacao; // the table's unit variation
     bool rede;
     bool editavel;
     const char* titulo;
@@ -528,13 +546,14 @@ TEST_P(PlanilhaPesoTest, TheExpectedQuantityColumnFollowsTheParameterTheTableAnd
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, PlanilhaPesoTest,
-                         ::testing::Values(CasoPeso{"SemAcordo", 0, 0, false, false, "Peso Mínimo"},
-                                           CasoPeso{"ComAcordo", 1, 0, false, true, "Peso Mínimo"},
-                                           CasoPeso{"ComAcordoERede", 1, 0, true, false, "Peso Mínimo"},
-                                           CasoPeso{"TabelaPorQuantidadeERede", 0, 1, true, true, "Qtde Prevista"},
-                                           CasoPeso{"TabelaPorQuantidade", 0, 1, false, true, "Qtde Prevista"}),
-                         [](const auto& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(
+    Casos, PlanilhaPesoTest,
+    ::testing::Values(CasoPeso{"SemAcordo", 0, 0, false, false, "Peso Mínimo"},
+                      CasoPeso{"ComAcordo", 1, 0, false, true, "Peso Mínimo"},
+                      CasoPeso{"ComAcordoERede", 1, 0, true, false, "Peso Mínimo"},
+                      CasoPeso{"TabelaPorQuantidadeERede", 0, 1, true, true, "Qtde Prevista"},
+                      CasoPeso{"TabelaPorQuantidade", 0, 1, false, true, "Qtde Prevista"}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 struct CasoCliente {
     const char* nome;
@@ -563,12 +582,15 @@ TEST_P(PlanilhaClienteTest, TheCustomerExitRefuses) {
 INSTANTIATE_TEST_SUITE_P(
     Casos, PlanilhaClienteTest,
     ::testing::Values(
-        CasoCliente{"ClienteInativo", "UPDATE MORVA_VEN.ENTIDADE SET ATIVA = 0 WHERE CODIGO_ENTIDADE = 101",
-                    "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "},
-        CasoCliente{"RepresentanteInativo", "UPDATE MORVA_VEN.ENTIDADE SET ATIVA = 0 WHERE CODIGO_ENTIDADE = 201",
-                    "Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "},
-        CasoCliente{"SemRepresentante", "UPDATE MORVA_FIN.CLIENTE_REPRESENTANTE SET DATA_EXCLUSAO = SYSDATE "
-                                        "WHERE CODIGO_CLIENTE = 101",
+        CasoCliente{
+            "ClienteInativo", "UPDATE MORVA_VEN.ENTIDADE SET ATIVA = 0 WHERE CODIGO_ENTIDADE = 101",
+            "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "},
+        CasoCliente{
+            "RepresentanteInativo", "UPDATE MORVA_VEN.ENTIDADE SET ATIVA = 0 WHERE CODIGO_ENTIDADE = 201",
+            "Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "},
+        CasoCliente{"SemRepresentante",
+                    "UPDATE MORVA_FIN.CLIENTE_REPRESENTANTE SET DATA_EXCLUSAO = SYSDATE "
+                    "WHERE CODIGO_CLIENTE = 101",
                     "Atenção! O cliente informado não está parametrizado em nenhum Representante. Por favor, "
                     "verifique!"}),
     [](const auto& info) { return std::string(info.param.nome); });
