@@ -110,5 +110,8 @@ void DemoPedidoCabecalho(Demonstracao& d);
 void DemoMelvantaCredito(Demonstracao& d);
 // An item typed in the item window of a stored demo order (host/DemoPedidoItem.cpp).
 void DemoPedidoItem(Demonstracao& d);
+// The release sheet opened from the header's release list, one product row added and stored
+// (host/DemoLiberacaoPrecoProduto.cpp).
+void DemoLiberacaoPrecoProduto(Demonstracao& d);
 
 } // namespace host

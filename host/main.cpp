@@ -350,6 +350,7 @@ int Executa(const Opcoes& o) {
         DemoPedidoItem(d);
         DemoPedidoCriterios(d);
         DemoLiberacaoPreco(d);
+        DemoLiberacaoPrecoProduto(d);
         ExportacoesDeImpressao(d, aplicacao);
         DemoLotesDocumento(d);
         ErroNaJanelaDeErro(d);

@@ -6,6 +6,7 @@
 #include "kortavo/orders/ConsultaPedido.h"
 #include "kortavo/orders/U_LiberacaoPrecoConsultas.h"
 #include "kortavo/orders/U_LiberacaoPrecoDetalhe.h"
+#include "kortavo/orders/U_LiberacaoPrecoProduto.h"
 #include "platform/core/DateUtils.h"
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
@@ -221,8 +222,15 @@ void TF_LiberacaoPreco::B_PrintClick(rtl::TObject* Sender) {
     TCF_LiberacaoPreco::B_PrintClick(Sender);
 }
 
-// The release sheet is not part of this library yet: the list is only read again.
 void TF_LiberacaoPreco::SpeedButton1Click(rtl::TObject*) {
+    F_LiberacaoPrecoProduto = rtl::New<TF_LiberacaoPrecoProduto>(this);
+    try {
+        F_LiberacaoPrecoProduto->ShowModal();
+    } catch (...) {
+        rtl::FreeAndNil(F_LiberacaoPrecoProduto);
+        throw;
+    }
+    rtl::FreeAndNil(F_LiberacaoPrecoProduto);
     MainTable->Close();
     MainTable->Open();
 }

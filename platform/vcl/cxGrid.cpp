@@ -724,7 +724,20 @@ void TcxCustomGridTableView::Reloaded() {
 
 void TcxCustomGridTableView::SetFocusedColumn(TcxGridColumn* column) {
     if (column != nullptr && (column->view_ != this || !column->Options.Focusing)) return;
+    if (column == focusedColumn_) return;
+    TcxGridColumn* previous = focusedColumn_;
     focusedColumn_ = column;
+    if (OnFocusedItemChanged) OnFocusedItemChanged(this, previous, column);
+}
+
+void TcxCustomGridTableView::ClickNewItemRow() {
+    TDataSet* ds = data_.link_ != nullptr ? data_.link_->DataSet() : nullptr;
+    if (!OptionsView.NewItemRow.Visible || !OptionsData.Inserting || ds == nullptr || !ds->Active())
+        throw EInvalidOperation("The view has no new-item row to click");
+    PostEdit();
+    ds->Append();
+    std::vector<TcxGridColumn*> cols = VisibleColumns();
+    if (!cols.empty()) SetFocusedColumn(cols.front());
 }
 
 std::vector<int> TcxCustomGridTableView::SelectedRecordIndexes() const {
@@ -758,7 +771,10 @@ void TcxCustomGridTableView::ClearSelection() {
 }
 
 void TcxCustomGridTableView::EditCell(TcxGridColumn* column, const Variant& value) {
-    if (column == nullptr || column->view_ != this || focusedRecord_ < 0)
+    // A bound record being inserted has no shown record yet, but its cells can be typed in.
+    TField* bound = column != nullptr ? column->Field() : nullptr;
+    const bool inserting = bound != nullptr && bound->DataSet()->State() == dsInsert;
+    if (column == nullptr || column->view_ != this || (focusedRecord_ < 0 && !inserting))
         throw EInvalidOperation("No cell to edit");
     if (!OptionsData.Editing || !column->Options.Editing || column->Properties.ReadOnly)
         throw EInvalidOperation("The cell " + column->Caption + " cannot be edited");

@@ -298,6 +298,12 @@ struct TcxTableOptionsData {
     bool Appending = false;
 };
 
+// The row under the header that starts a new record when clicked.
+struct TcxGridNewItemRow {
+    bool Visible = false;
+    std::string InfoText;
+};
+
 struct TcxTableOptionsView {
     bool ColumnAutoWidth = false;
     bool GroupByBox = true;
@@ -310,6 +316,7 @@ struct TcxTableOptionsView {
     int HeaderHeight = 20;
     int BandHeaderHeight = 20;
     int FooterHeight = 20;
+    TcxGridNewItemRow NewItemRow;
 };
 
 struct TcxTableOptionsSelection {
@@ -378,6 +385,9 @@ public:
     void EditCell(TcxGridColumn* column, const Variant& value);
     // Posts a pending edit of a bound view's dataset.
     void PostEdit();
+    // A user's click on the new-item row: a pending edit is posted, the bound dataset appends a
+    // record and the first visible column takes the focus.
+    void ClickNewItemRow();
 
     // Drawing and hits.
     TcxCellPaint DrawCell(int displayIndex, TcxGridColumn* column);
@@ -395,6 +405,9 @@ public:
     std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* APrevFocusedRecord,
                        TcxCustomGridRecord* AFocusedRecord, bool ANewItemRecordFocusingChanged)>
         OnFocusedRecordChanged;
+    std::function<void(TcxCustomGridTableView* Sender, TcxGridColumn* APrevFocusedItem,
+                       TcxGridColumn* AFocusedItem)>
+        OnFocusedItemChanged;
     TNotifyEvent OnSelectionChanged;
     TNotifyEvent OnDblClick;
     TMouseMoveEvent OnMouseMove;

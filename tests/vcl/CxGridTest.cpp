@@ -340,6 +340,29 @@ TEST_F(CxGrid, CellValidationRefusesAndAcceptedEditsReachTheField) {
     EXPECT_THROW(view_Pedido->EditCell(colPeso, Variant(1.0)), EInvalidOperation);
 }
 
+TEST_F(CxGrid, TheNewItemRowAppendsARecordWhoseCellsCanBeTyped) {
+    EXPECT_THROW(view_Pedido->ClickNewItemRow(), EInvalidOperation);
+    view_Pedido->OptionsView.NewItemRow.Visible = true;
+    std::vector<std::string> focused;
+    view_Pedido->OnFocusedItemChanged = [&](TcxCustomGridTableView*, TcxGridColumn*, TcxGridColumn* now) {
+        focused.push_back(now != nullptr ? now->Caption : "");
+    };
+    const int antes = orders.RecordCount();
+    view_Pedido->ClickNewItemRow();
+    EXPECT_EQ(orders.State(), dsInsert);
+    ASSERT_EQ(focused.size(), 1u);
+    EXPECT_EQ(focused[0], view_Pedido->VisibleColumns().front()->Caption);
+    view_Pedido->EditCell(colPeso, Variant(4.5));
+    EXPECT_DOUBLE_EQ(orders.FieldByName("PESO")->AsFloat(), 4.5);
+    view_Pedido->PostEdit();
+    EXPECT_EQ(orders.RecordCount(), antes + 1);
+    // Focusing the column that already has the focus is no change.
+    view_Pedido->SetFocusedColumn(view_Pedido->FocusedColumn());
+    EXPECT_EQ(focused.size(), 1u);
+    view_Pedido->OptionsData.Inserting = false;
+    EXPECT_THROW(view_Pedido->ClickNewItemRow(), EInvalidOperation);
+}
+
 TEST(CxGridUnbound, AnUnboundViewHoldsItsOwnValues) {
     auto form = MakeOwned<TForm>();
     auto* view = new TcxGridTableView(form.get());
