@@ -6,6 +6,7 @@
 #include "kortavo/orders/U_DigitacaoPedido.h"
 #include "kortavo/orders/U_DigitacaoPedidoDetalhe.h"
 #include "kortavo/orders/U_DigitacaoPedidoDetalheProduto.h"
+#include "bench/BancoKortavo.h"
 #include "platform/data/DBTables.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
@@ -28,18 +29,13 @@
 
 namespace {
 
+using bench_kortavo::LeArquivo;
+
 // 01/03/2024 10:00, the clock of the order tests.
 constexpr double kRelogio = 45352.0 + 10.0 / 24.0;
 constexpr int kModelo = 1003;  // the demo order copied, with its one item
 constexpr int kUmItem = 3001;  // its copy with one item
 constexpr int kDuzentos = 3002; // its copy with 200 items
-
-std::string LeArquivo(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Runs each modal window with the script waiting for its name; every message or question is an
 // error of the run (the item typed is one the checks accept).
@@ -107,7 +103,7 @@ struct Ambiente {
         db = server::Database::memory();
         db->setClock(kRelogio);
         db->installSchema();
-        const auto demo = std::filesystem::path(MORVA_SOURCE_DIR) / "server" / "demo";
+        const auto demo = bench_kortavo::PastaDemo();
         for (const char* f : {"demo.sql", "demo_pedidos.sql", "demo_pedido_detalhe.sql", "demo_pedido_item.sql"})
             db->runScript(LeArquivo(demo / f));
         db->createUser("GERENTE", "senha-bench");
@@ -120,14 +116,7 @@ struct Ambiente {
         sessao->execute("DELETE FROM MORVA_VEN.LIBERACAO_PRECO");
         CopiaPedido(*sessao, *db, kUmItem, 1);
         CopiaPedido(*sessao, *db, kDuzentos, 200);
-        base = rtl::Session().FindDatabase("Data_Base");
-        if (base == nullptr) {
-            own = std::make_unique<rtl::TDatabase>("Data_Base");
-            base = own.get();
-        }
-        base->SetHandle(sessao->handle());
-        sessao->execute("BEGIN MORVA.SET_NLS_PARAMETERS; END;");
-        sessao->execute("BEGIN MORVA.PKG_MORVA.SET_EMPRESA(:E); END;", {{"E", 1}});
+        base = bench_kortavo::AdotaDataBase(*sessao, own, 1);
         lista = rtl::New<kortavo::TF_DigitacaoPedido>(&app);
         lista->Show();
         lista->ComboEmpresa->SetKeyValue(1);

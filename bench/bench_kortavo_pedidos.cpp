@@ -3,6 +3,7 @@
 // and stepped raw on sqlite3 over the same file, with the server's functions registered and every
 // column read. "ratio" is the window's time over the raw replay's, measured in the same iterations.
 #include "kortavo/orders/U_DigitacaoPedido.h"
+#include "bench/BancoKortavo.h"
 #include "platform/data/DBTables.h"
 #include "platform/data/FaultInjection.h"
 #include "platform/vcl/Application.h"
@@ -28,21 +29,13 @@
 
 namespace {
 
+using bench_kortavo::LeArquivo;
+using bench_kortavo::PastaDemo;
+
 constexpr int kPedidos = 100000;
 constexpr int kPrimeiroGerado = 100000;
 // 28/06/2024 10:00: "Este Mês" is 1 to 28 June.
 constexpr double kRelogio = 45471.0 + 10.0 / 24.0;
-
-std::string LeArquivo(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::filesystem::path PastaDemo() {
-    return std::filesystem::path(MORVA_SOURCE_DIR) / "server" / "demo";
-}
 
 // Each generated order copies one of the demo orders of company 1 (one per displayed situation and
 // one where none holds) with its own key, number and dates over the year before the clock, and
@@ -106,14 +99,7 @@ struct Ambiente {
         sessao = server::Session::connect(db, "GERENTE", "senha-bench");
         GeraPedidos(*sessao, *db);
         sessao->setAutoCommit(true);
-        base = rtl::Session().FindDatabase("Data_Base");
-        if (base == nullptr) {
-            own = std::make_unique<rtl::TDatabase>("Data_Base");
-            base = own.get();
-        }
-        base->SetHandle(sessao->handle());
-        sessao->execute("BEGIN MORVA.SET_NLS_PARAMETERS; END;");
-        sessao->execute("BEGIN MORVA.PKG_MORVA.SET_EMPRESA(:E); END;", {{"E", 1}});
+        base = bench_kortavo::AdotaDataBase(*sessao, own, 1);
         janela = rtl::New<kortavo::TF_DigitacaoPedido>(&app);
         janela->Show();
         janela->ComboEmpresa->SetKeyValue(1);

@@ -5,6 +5,7 @@
 #include "kortavo/loading/JanelasRomaneio.h"
 #include "kortavo/loading/U_Adiciona_Pedido_Romaneio.h"
 #include "kortavo/orders/U_DigitacaoPedido.h"
+#include "bench/BancoKortavo.h"
 #include "platform/data/DBTables.h"
 #include "platform/data/FaultInjection.h"
 #include "platform/vcl/Application.h"
@@ -24,21 +25,13 @@
 
 namespace {
 
+using bench_kortavo::LeArquivo;
+using bench_kortavo::PastaDemo;
+
 constexpr int kPedidos = 5000;
 constexpr int kPrimeiro = 200000;
 // 01/03/2024 10:00.
 constexpr double kRelogio = 45352.0 + 10.0 / 24.0;
-
-std::string LeArquivo(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::filesystem::path PastaDemo() {
-    return std::filesystem::path(MORVA_SOURCE_DIR) / "server" / "demo";
-}
 
 // Closed orders of company 1 on no list, emitted over the month before the clock, each with 1 to
 // 3 items of the demo products, so that every one of them is pending.
@@ -73,14 +66,7 @@ struct Ambiente {
         db->grantRole("MORVA_USER", "GERENTE");
         sessao = server::Session::connect(db, "GERENTE", "senha-bench");
         sessao->setAutoCommit(true);
-        base = rtl::Session().FindDatabase("Data_Base");
-        if (base == nullptr) {
-            own = std::make_unique<rtl::TDatabase>("Data_Base");
-            base = own.get();
-        }
-        base->SetHandle(sessao->handle());
-        sessao->execute("BEGIN MORVA.SET_NLS_PARAMETERS; END;");
-        sessao->execute("BEGIN MORVA.PKG_MORVA.SET_EMPRESA(1); END;");
+        base = bench_kortavo::AdotaDataBase(*sessao, own, 1);
         GeraPedidos(*sessao);
         lista = rtl::New<kortavo::TF_DigitacaoPedido>(&app);
         lista->Show();
