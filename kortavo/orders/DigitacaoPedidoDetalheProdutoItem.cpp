@@ -465,8 +465,10 @@ void TF_DigitacaoPedidoDetalheProduto::Estoque_Vendas(double codigo) {
     }
     q.ParamByName("CODIGO_ALMOXARIFADO").DataType = rtl::ftString;
     q.ParamByName("CODIGO_ALMOXARIFADO").SetAsString(rtl::FloatToStr(Codigo_Almoxarifado));
-    q.ParamByName("CODIGO_PRODUTO").DataType = rtl::ftFloat;
-    q.ParamByName("CODIGO_PRODUTO").SetAsFloat(codigo);
+    // Product codes are text: a number bind would make the database read every code as a number,
+    // and one code that is none ("CB-9001") fails the whole query.
+    q.ParamByName("CODIGO_PRODUTO").DataType = rtl::ftString;
+    q.ParamByName("CODIGO_PRODUTO").SetAsString(rtl::FloatToStr(codigo));
     q.ParamByName("DATA_EMBARQUE").DataType = rtl::ftDateTime;
     q.ParamByName("DATA_EMBARQUE").SetValue(data);
     q.Open();
