@@ -117,8 +117,9 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(rtl::TObject*) {
     rtl::TQuery& i = Item();
     rtl::TQuery& p = Pedido();
     TF_DigitacaoPedidoDetalhe& d = Detalhe();
-    // Closing the window must not run the chain of a product edit it leaves.
-    if (ModalResult() != rtl::mrNone) return;
+    // Closing the window must not run the chain of a product edit it leaves, nor showing it: the
+    // focus the show steps place is no edit the user left (an altered FIFO item kept its campaign).
+    if (ModalResult() != rtl::mrNone || mostrando_) return;
     // 1.
     Q_Disponibilidade->Close();
     const bool vazio = rtl::Trim(Codigo_Produto->Text()).empty();

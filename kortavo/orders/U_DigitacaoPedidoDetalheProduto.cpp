@@ -321,6 +321,11 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(rtl::TObject* Sender) {
     rtl::TQuery& p = Pedido();
     TF_DigitacaoPedidoDetalhe& d = Detalhe();
     const bool simplificado = F_DigitacaoPedido->ProcessoSimplificadoExpedicaoManual;
+    struct Mostrando {
+        bool& flag;
+        explicit Mostrando(bool& f) : flag(f) { flag = true; }
+        ~Mostrando() { flag = false; }
+    } mostrando{mostrando_};
     // 1-2.
     TF_DetailGrid5::FormShow(Sender);
     CarregaTabelaPrecoItem();
