@@ -79,6 +79,9 @@ rtl::TWinControl* FocoProduto(Produto& j) {
 rtl::TWinControl* FocoPreco(Produto& j) {
     return j.DBEdit3;
 }
+rtl::TWinControl* FocoQuantidade(Produto& j) {
+    return j.DBEdit2;
+}
 rtl::TWinControl* FocoAuxiliar(Produto& j) {
     return j.DBEdit10;
 }
@@ -107,6 +110,10 @@ struct Refusal {
     bool posta = false;
     // What the user does last, before saving.
     void (*passo)(Produto&) = nullptr;
+    // A stored item of the order changed instead of a new one (its product stays, a negative price
+    // keeps its own), and a refusal raised as an exception with the text rather than a message box.
+    int item = 0;
+    bool excecao = false;
 };
 
 // Picks the manual shipping mode in its group, which shows the auxiliary quantity.
@@ -120,31 +127,44 @@ class RecusaGravacaoItemTest : public ProdutoGravacaoTest, public ::testing::Wit
 TEST_P(RecusaGravacaoItemTest, RefusedWithItsTextNothingWrittenItemKept) {
     const Refusal& c = GetParam();
     if (*c.antes != '\0') Valor(c.antes);
-    Item(0, [&](DetalheEspiao& d, Produto& j) {
+    Item(c.item, [&](DetalheEspiao& d, Produto& j) {
         // A campaign that applies takes the focus from the product edit to its own edit.
-        ProdutoRecusado(j, "1001");
+        if (c.item == 0) ProdutoRecusado(j, "1001");
         testsupport::Retype(*j.DBEdit2, rtl::FloatToStr(c.quantidade));
-        Campo(d, "VALOR_UNITARIO")->SetAsFloat(c.preco);
+        if (c.preco >= 0) Campo(d, "VALOR_UNITARIO")->SetAsFloat(c.preco);
         if (*c.depois != '\0') Valor(c.depois);
         if (c.campo != nullptr) Campo(d, c.campo)->SetAsString(c.valor);
         if (c.passo != nullptr) c.passo(j);
+        const std::string produto = Campo(d, "CODIGO_PRODUTO")->AsString();
         const double total = janela->MainTable->FieldByName("VALOR_TOTAL")->AsFloat();
-        dialogs.Expect(c.texto);
+        if (!c.excecao) dialogs.Expect(c.texto);
         spy.Reset();
-        if (c.posta) {
-            EXPECT_ANY_THROW(d.Q_Item_Pedido->Post());
-        } else {
-            EXPECT_ANY_THROW(j.B_GravaClick(j.B_Grava));
+        try {
+            if (c.posta)
+                d.Q_Item_Pedido->Post();
+            else
+                j.B_GravaClick(j.B_Grava);
+            ADD_FAILURE() << "the item was saved";
+        } catch (const rtl::EAbort&) {
+            EXPECT_FALSE(c.excecao);
+        } catch (const rtl::Exception& e) {
+            EXPECT_TRUE(c.excecao) << e.Message();
+            if (c.excecao) {
+                EXPECT_EQ(e.Message(), c.texto);
+            }
         }
         EXPECT_EQ(dialogs.Pending(), 0);
-        ASSERT_FALSE(dialogs.Calls().empty());
-        EXPECT_EQ(dialogs.Calls().back().Request.Icon, c.icone);
-        if (c.legenda != nullptr) {
-            EXPECT_EQ(dialogs.Calls().back().Request.Caption, c.legenda);
+        if (!c.excecao) {
+            ASSERT_FALSE(dialogs.Calls().empty());
+            EXPECT_EQ(dialogs.Calls().back().Request.Icon, c.icone);
+            if (c.legenda != nullptr) {
+                EXPECT_EQ(dialogs.Calls().back().Request.Caption, c.legenda);
+            }
         }
         EXPECT_FALSE(EscreveuItem());
-        EXPECT_EQ(d.Q_Item_Pedido->State(), rtl::dsInsert);
-        EXPECT_EQ(Campo(d, "CODIGO_PRODUTO")->AsString(), "1001");
+        EXPECT_EQ(d.Q_Item_Pedido->State(), c.item == 0 ? rtl::dsInsert : rtl::dsEdit);
+        EXPECT_EQ(Campo(d, "CODIGO_PRODUTO")->AsString(), c.item == 0 ? "1001" : produto);
+        EXPECT_FALSE(produto.empty());
         EXPECT_EQ(j.ActiveControl(), c.foco(j)) << (j.ActiveControl() != nullptr ? j.ActiveControl()->Name() : "");
         // The order total takes nothing from a refused item.
         EXPECT_DOUBLE_EQ(janela->MainTable->FieldByName("VALOR_TOTAL")->AsFloat(), total);
@@ -235,7 +255,31 @@ INSTANTIATE_TEST_SUITE_P(
                 "MORVA.CONFIG_MORVA SET CALCULO_FATURAMENTO = 'METODO_M'; END;",
                 "", 1, 60, nullptr, nullptr,
                 "ATENÇÃO! É obrigatório informar a Quantidade Auxiliar. Por favor verifique!", rtl::mtWarning,
-                FocoAuxiliar, nullptr, false, EscolheManual}),
+                FocoAuxiliar, nullptr, false, EscolheManual},
+        // Item 4 of the order (product 3001, 2 units at 89), changed to 3 units.
+        Refusal{"FormaDeExpedicaoDeItemExpedido",
+                "INSERT INTO MORVA_VEN.ITEM_PEDIDO_LOTE (SEQUENCIAL_ITEM_PEDIDO, ID_LOTE, QUANTIDADE, "
+                "ID_ITEM_PEDIDO_LOTE) VALUES (4, 1, 1, 9004)",
+                "", 3, -1, "MODO_EMBARQUE", "B",
+                "Existe Expedição efetuada para este item!\rFaça o estorno para poder alterar a \"Forma de "
+                "Expedição\"!",
+                rtl::mtWarning, FocoQuantidade, nullptr, false, nullptr, 4, true},
+        Refusal{"PedidoDeAgrupamento",
+                "BEGIN UPDATE MORVA.CONFIG_MORVA SET UTILIZA_PEDIDO_PLATAFORMA = '1'; INSERT INTO "
+                "MORVA_VEN.DISTRIBUICAO_PEDIDO (ID_DISTRIBUICAO_PEDIDO, SEQUENCIAL_PEDIDO) VALUES (1, 1003); END;",
+                "", 3, -1, nullptr, nullptr,
+                "Alteração não permitida! Este Pedido foi gerado pelo Agrupamento de Pedidos. É necessário Desfazer o "
+                "Agrupamento para efetuar a alteração!",
+                rtl::mtError, FocoQuantidade, nullptr, false, nullptr, 4},
+        Refusal{"PedidoAgrupado",
+                "BEGIN UPDATE MORVA.CONFIG_MORVA SET UTILIZA_PEDIDO_PLATAFORMA = '1'; UPDATE MORVA_VEN.PEDIDO SET "
+                "PEDIDO_PLATAFORMA = 1 WHERE SEQUENCIAL_PEDIDO = 1003; INSERT INTO MORVA_VEN.DISTRIBUICAO_PEDIDO "
+                "(ID_DISTRIBUICAO_PEDIDO, SEQUENCIAL_PEDIDO) VALUES (1, 1009); INSERT INTO "
+                "MORVA_VEN.ITEM_DISTRIBUICAO_PEDIDO (ID_ITEM_DISTRIBUICAO, SEQUENCIAL_PEDIDO, SEQUENCIAL_ITEM_PEDIDO, "
+                "ID_DISTRIBUICAO_PEDIDO) VALUES (1, 1003, 4, 1); END;",
+                "", 3, -1, nullptr, nullptr,
+                "Alteração não permitida! O Pedido já foi agrupado pelo programa de Agrupamento de Pedidos!",
+                rtl::mtError, FocoQuantidade, nullptr, false, nullptr, 4}),
     [](const auto& info) { return std::string(info.param.caso); });
 
 TEST_F(ProdutoGravacaoTest, ARetryAfterALateRefusalAddsTheChangeOnce) {
