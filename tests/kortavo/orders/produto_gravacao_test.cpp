@@ -82,6 +82,9 @@ rtl::TWinControl* FocoPreco(Produto& j) {
 rtl::TWinControl* FocoQuantidade(Produto& j) {
     return j.DBEdit2;
 }
+rtl::TWinControl* FocoUnidadeFaturamento(Produto& j) {
+    return j.DBEdit6;
+}
 rtl::TWinControl* FocoAuxiliar(Produto& j) {
     return j.DBEdit10;
 }
@@ -120,6 +123,12 @@ struct Refusal {
 void EscolheManual(Produto& j) {
     testsupport::Focus(*j.AdrockDBRadioGroup2);
     j.AdrockDBRadioGroup2->SetItemIndex(j.AdrockDBRadioGroup2->Values().IndexOf("B"));
+}
+
+// Types the unit the item is sold in as its billing unit, on the billing-criterion tab.
+void FaturaNaMesmaUnidade(Produto& j) {
+    j.PageControl1->SetActivePage(j.TabSheet3);
+    testsupport::Type(*j.DBEdit6, j.vUnidadeMedida);
 }
 
 class RecusaGravacaoItemTest : public ProdutoGravacaoTest, public ::testing::WithParamInterface<Refusal> {};
@@ -235,6 +244,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "Unidade de Medida não permitida! É preciso cadastrar esta unidade de medida nas conversões de unidade "
                 "do cadastro de produto.",
                 rtl::mtWarning, FocoProduto},
+        Refusal{"CriterioNaUnidadeDoItem",
+                "BEGIN UPDATE MORVA_VEN.PARAMETROS SET HABILITA_CRITERIO_FATURAMENTO = 1 WHERE CODIGO_EMPRESA = 1; "
+                "INSERT INTO MORVA_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) VALUES ('UN', 'UNIDADE'); "
+                "INSERT INTO MORVA_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, CODIGO_UNIDADE_MEDIDA, FATOR) VALUES "
+                "(5001, 'UN', 1); INSERT INTO MORVA_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, CODIGO_UNIDADE_MEDIDA, "
+                "FATOR) VALUES (5001, 'KG', 1); END;",
+                "", 1, 60, nullptr, nullptr,
+                "A unidade de medida do critério de faturamento tem que ser diferente da unidade de medida informada "
+                "no folder geral opção \"Tipo de Medida\".",
+                rtl::mtError, FocoUnidadeFaturamento, nullptr, false, FaturaNaMesmaUnidade},
         Refusal{"PedidoFaturado", "UPDATE MORVA_VEN.PEDIDO SET SITUACAO = 'F' WHERE SEQUENCIAL_PEDIDO = 1003", "", 1,
                 60, nullptr, nullptr, "Alteração não permitida! O Pedido já foi faturado!", rtl::mtError,
                 FocoProduto},
