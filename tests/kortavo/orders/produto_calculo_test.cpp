@@ -210,6 +210,15 @@ INSTANTIATE_TEST_SUITE_P(
         Direito{"NaoVeComissao", 0, 0, 0, true, ""}),
     [](const auto& info) { return std::string(info.param.caso); });
 
+// Showing an altered item runs no product exit: the commission before the change is the stored one.
+TEST_F(ProdutoCalculoTest, AnAlteredItemsCommissionBeforeTheChangeIsItsStoredOne) {
+    Valor("UPDATE MORVA_VEN.ITEM_PEDIDO SET COMISSAO = 3 WHERE SEQUENCIAL_ITEM_PEDIDO = 4");
+    Item(4, [&](DetalheEspiao& d, Produto& j) {
+        EXPECT_DOUBLE_EQ(j.OldComissao, 3);
+        EXPECT_DOUBLE_EQ(Campo(d, "COMISSAO")->AsFloat(), 3);
+    });
+}
+
 TEST_F(ProdutoCalculoTest, ShippedKiloItemRefusesLessThanShipped) {
     Valor("UPDATE MORVA_VEN.ITEM_PEDIDO SET TIPO_UNIDADE_MEDIDA = 'P', QUANTIDADE_PESO = 100.5 WHERE "
           "SEQUENCIAL_ITEM_PEDIDO = 4");
