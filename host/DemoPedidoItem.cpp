@@ -119,19 +119,29 @@ private:
 
 // The product lines, materials and units the item window reads, also in a demo database made by an
 // earlier version (no granted line marks it).
-bool GaranteDadosItem(Demonstracao& d) {
+void GaranteDadosItem(Demonstracao& d) {
+    // The demo items took their keys by hand: the sequence is moved on while the number it gives
+    // next is a stored key, so the library's item finds its key free. A later run finds it past them
+    // already; a key taken by hand far ahead (another step's item) is never walked up to.
+    const auto numero = [](const server::ExecResult& r) {
+        return r.result.rows.empty() ? std::int64_t{0} : r.result.rows[0][0].asInteger();
+    };
+    const auto proximo = [&] {
+        const auto v = numero(d.sessao->execute("SELECT MORVA_VEN.SQ_ITEM_PEDIDO.NEXTVAL FROM DUAL"));
+        // Nothing stays open for the library's connection to wait on.
+        d.sessao->execute("COMMIT");
+        return v;
+    };
+    const auto guardado = [&](std::int64_t k) {
+        return numero(d.sessao->execute("SELECT COUNT(*) FROM MORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = :K",
+                                        {{"K", server::Value(k)}})) > 0;
+    };
     d.sessao->execute("COMMIT");
-    // The demo items took their keys by hand: the sequence starts past them. The script runs on the
-    // database's own connection, so this session keeps no write open for the library's to wait on.
-    const auto maior = d.sessao->execute("SELECT NVL(MAX(SEQUENCIAL_ITEM_PEDIDO), 0) FROM MORVA_VEN.ITEM_PEDIDO");
-    const auto limite = maior.result.rows.empty() ? 0 : maior.result.rows[0][0].asInteger();
+    for (std::int64_t v = proximo(); guardado(v + 1);)
+        v = proximo();
     d.sessao->execute("COMMIT");
-    std::string avanca;
-    for (std::int64_t k = 0; k <= limite; ++k)
-        avanca += "SELECT MORVA_VEN.SQ_ITEM_PEDIDO.NEXTVAL FROM DUAL;\n";
-    d.banco->runScript(avanca);
     const auto r = d.sessao->execute("SELECT COUNT(*) FROM MORVA_VEN.LINHA_REPRESENTANTE");
-    if (!r.result.rows.empty() && r.result.rows[0][0].asInteger() > 0) return false;
+    if (!r.result.rows.empty() && r.result.rows[0][0].asInteger() > 0) return;
     std::ifstream in(PastaDemo() / "demo_pedido_item.sql", std::ios::binary);
     if (!in) throw rtl::Exception("Não foi possível ler os dados de demonstração dos itens de pedido.");
     std::stringstream s;
@@ -139,7 +149,6 @@ bool GaranteDadosItem(Demonstracao& d) {
     d.banco->runScript(s.str());
     d.sessao->execute("COMMIT");
     d.t.Linha("dados de demonstração: linhas dos representantes, materiais e unidades");
-    return true;
 }
 
 } // namespace
@@ -147,11 +156,7 @@ bool GaranteDadosItem(Demonstracao& d) {
 void DemoPedidoItem(Demonstracao& d) {
     // Part of the order-entry step: the transcript's step numbers stay as they were.
     d.t.Linha("item do pedido: um item digitado na janela de itens de um pedido da lista");
-    // Typed once per demo database: a later run finds the item stored.
-    if (!GaranteDadosItem(d)) {
-        d.t.Linha("item já digitado numa execução anterior neste banco");
-        return;
-    }
+    GaranteDadosItem(d);
     const auto antes = d.sessao->execute("SELECT COUNT(*) FROM MORVA_VEN.ITEM_PEDIDO");
     // The library's connection writes the item: this session holds nothing open meanwhile.
     d.sessao->execute("COMMIT");

@@ -117,8 +117,9 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(rtl::TObject*) {
     rtl::TQuery& i = Item();
     rtl::TQuery& p = Pedido();
     TF_DigitacaoPedidoDetalhe& d = Detalhe();
-    // Closing the window must not run the chain of a product edit it leaves.
-    if (ModalResult() != rtl::mrNone) return;
+    // Closing the window must not run the chain of a product edit it leaves, nor showing it: the
+    // focus the show steps place is no edit the user left (an altered FIFO item kept its campaign).
+    if (ModalResult() != rtl::mrNone || mostrando_) return;
     // 1.
     Q_Disponibilidade->Close();
     const bool vazio = rtl::Trim(Codigo_Produto->Text()).empty();
@@ -465,8 +466,10 @@ void TF_DigitacaoPedidoDetalheProduto::Estoque_Vendas(double codigo) {
     }
     q.ParamByName("CODIGO_ALMOXARIFADO").DataType = rtl::ftString;
     q.ParamByName("CODIGO_ALMOXARIFADO").SetAsString(rtl::FloatToStr(Codigo_Almoxarifado));
-    q.ParamByName("CODIGO_PRODUTO").DataType = rtl::ftFloat;
-    q.ParamByName("CODIGO_PRODUTO").SetAsFloat(codigo);
+    // Product codes are text: a number bind would make the database read every code as a number,
+    // and one code that is none ("CB-9001") fails the whole query.
+    q.ParamByName("CODIGO_PRODUTO").DataType = rtl::ftString;
+    q.ParamByName("CODIGO_PRODUTO").SetAsString(rtl::FloatToStr(codigo));
     q.ParamByName("DATA_EMBARQUE").DataType = rtl::ftDateTime;
     q.ParamByName("DATA_EMBARQUE").SetValue(data);
     q.Open();

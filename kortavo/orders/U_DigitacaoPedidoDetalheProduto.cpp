@@ -330,6 +330,11 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(rtl::TObject* Sender) {
     rtl::TQuery& p = Pedido();
     TF_DigitacaoPedidoDetalhe& d = Detalhe();
     const bool simplificado = F_DigitacaoPedido->ProcessoSimplificadoExpedicaoManual;
+    struct Mostrando {
+        bool& flag;
+        explicit Mostrando(bool& f) : flag(f) { flag = true; }
+        ~Mostrando() { flag = false; }
+    } mostrando{mostrando_};
     // 1-2.
     TF_DetailGrid5::FormShow(Sender);
     CarregaTabelaPrecoItem();
@@ -405,7 +410,11 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(rtl::TObject* Sender) {
         Q_Parametro_Funcionario->IsEmpty()
             ? 0
             : static_cast<int>(Num(*Q_Parametro_Funcionario, "PERMITE_DESATIVAR_VALIDACAO"));
-    if (Alterando()) Comissao(false);
+    if (Alterando()) {
+        Comissao(false);
+        // No product exit runs for an altered item: the rights compare with the commission it has.
+        OldComissao = Num(i, "COMISSAO");
+    }
     pnlDesativarValidacaoOrdemVenda->SetVisible(permiteDesativarValidacao_ == 1);
     // 14.
     TabSheet2->SetTabVisible(produto::Numero(Primeiro("/*PRG#271*/ SELECT NVL(VISUALIZA_CRITERIO_EXPEDICAO, 0) FROM "

@@ -237,6 +237,8 @@ protected:
     bool tabelaEscolhida_ = false;
     // A save in progress: the exits the save runs do not start another.
     bool gravando_ = false;
+    // The show steps under way: the focus they place leaves no edit the user typed in.
+    bool mostrando_ = false;
 };
 
 extern TF_DigitacaoPedidoDetalheProduto* F_DigitacaoPedidoDetalheProduto;

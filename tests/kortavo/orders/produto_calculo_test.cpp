@@ -141,6 +141,34 @@ TEST_F(ProdutoCalculoTest, AnAlteredItemRetypedWithItsProductKeepsItsPrice) {
     });
 }
 
+// Table 2 lets no price be typed; a campaign price follows the quantity all the same. Product
+// 3001's table price there is its minimum, 80; the item was stored at 89.
+TEST_F(ProdutoCalculoTest, AFifoItemIsRepricedOnAQuantityChangeWhereItsTableForbidsPriceChanges) {
+    Valor("UPDATE MORVA_VEN.ITEM_PEDIDO SET ID_CAMPANHA_FIFO = 5 WHERE SEQUENCIAL_ITEM_PEDIDO = 4");
+    Item(4, [&](DetalheEspiao& d, Produto& j) {
+        EXPECT_FALSE(j.AlteraPreco);
+        EXPECT_FALSE(j.DBEdit3->Enabled());
+        ASSERT_TRUE(j.DBEdit2->Enabled());
+        testsupport::Retype(*j.DBEdit2, "3");
+        testsupport::PressEnter(j);
+        EXPECT_NE(j.ActiveControl(), j.DBEdit2);
+        EXPECT_DOUBLE_EQ(Campo(d, "QUANTIDADE")->AsFloat(), 3);
+        EXPECT_DOUBLE_EQ(Campo(d, "VALOR_UNITARIO")->AsFloat(), 80);
+        EXPECT_DOUBLE_EQ(Campo(d, "VALOR_TOTAL")->AsFloat(), 240);
+    });
+}
+
+// Without a campaign the same change keeps the stored price.
+TEST_F(ProdutoCalculoTest, AnItemWithoutCampaignKeepsItsPriceOnAQuantityChangeWhereItsTableForbidsPriceChanges) {
+    Item(4, [&](DetalheEspiao& d, Produto& j) {
+        testsupport::Retype(*j.DBEdit2, "3");
+        testsupport::PressEnter(j);
+        EXPECT_NE(j.ActiveControl(), j.DBEdit2);
+        EXPECT_DOUBLE_EQ(Campo(d, "QUANTIDADE")->AsFloat(), 3);
+        EXPECT_DOUBLE_EQ(Campo(d, "VALOR_UNITARIO")->AsFloat(), 89);
+    });
+}
+
 struct Direito {
     const char* caso;
     int visualiza, modo;
@@ -181,6 +209,15 @@ INSTANTIATE_TEST_SUITE_P(
         Direito{"Modo1Reduz", 1, 1, 2, true, ""}, Direito{"OutroModo", 1, 2, 0, true, ""},
         Direito{"NaoVeComissao", 0, 0, 0, true, ""}),
     [](const auto& info) { return std::string(info.param.caso); });
+
+// Showing an altered item runs no product exit: the commission before the change is the stored one.
+TEST_F(ProdutoCalculoTest, AnAlteredItemsCommissionBeforeTheChangeIsItsStoredOne) {
+    Valor("UPDATE MORVA_VEN.ITEM_PEDIDO SET COMISSAO = 3 WHERE SEQUENCIAL_ITEM_PEDIDO = 4");
+    Item(4, [&](DetalheEspiao& d, Produto& j) {
+        EXPECT_DOUBLE_EQ(j.OldComissao, 3);
+        EXPECT_DOUBLE_EQ(Campo(d, "COMISSAO")->AsFloat(), 3);
+    });
+}
 
 TEST_F(ProdutoCalculoTest, ShippedKiloItemRefusesLessThanShipped) {
     Valor("UPDATE MORVA_VEN.ITEM_PEDIDO SET TIPO_UNIDADE_MEDIDA = 'P', QUANTIDADE_PESO = 100.5 WHERE "

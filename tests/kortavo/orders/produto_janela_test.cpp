@@ -23,6 +23,31 @@ TEST_F(ProdutoJanelaTest, TypedProductGetsItsNamePriceAndTotal) {
     });
 }
 
+// The stock query finds the product by its code as text: a code that is no number, anywhere in the
+// register, must not make the database read every code as a number.
+TEST_F(ProdutoJanelaTest, CommercialStockIsReadWhenTheRegisterHoldsACodeThatIsNoNumber) {
+    Valor("INSERT INTO MORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, NOME) VALUES (9001, 'CB-9001', "
+          "'Carne bovina')");
+    Item(0, [&](DetalheEspiao& d, Produto& j) {
+        ASSERT_TRUE(j.gbEstoqueVirtual->Visible());
+        Produto_(j, "1001");
+        EXPECT_EQ(Campo(d, "NOME")->AsString(), "Picanha bovina resfriada");
+        EXPECT_TRUE(j.Q_Estoque_venda->Active());
+        EXPECT_EQ(dialogs.Calls().size(), 0u);
+        testsupport::Type(*j.DBEdit2, "2");
+        j.B_GravaClick(j.B_Grava);
+    });
+    EXPECT_EQ(dialogs.Calls().size(), 0u);
+    // The stored item opens with its stock read for its product.
+    const int item = static_cast<int>(
+        Valor("SELECT MAX(SEQUENCIAL_ITEM_PEDIDO) FROM MORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 1003").asReal());
+    ASSERT_GE(item, 50);
+    Item(item, [&](DetalheEspiao&, Produto& j) {
+        EXPECT_TRUE(j.Q_Estoque_venda->Active());
+        EXPECT_EQ(dialogs.Calls().size(), 0u);
+    });
+}
+
 TEST_F(ProdutoJanelaTest, EnterInAnEmptyProductEditClosesWithoutSaving) {
     const int antes = ItensGravados();
     Item(0, [&](DetalheEspiao&, Produto& j) {
