@@ -12,6 +12,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Input.h"
 #include "platform/vcl/ModalDriver.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/cxGrid.h"
 #include "platform/vcl/cxVGrid.h"
 
@@ -107,6 +108,11 @@ private:
             visitadas += (visitadas.empty() ? "" : ", ") + aba->Caption();
         }
         t_.Linha("  páginas visitadas: " + visitadas);
+        std::string senhas;
+        for (const char* nome : {"DBEdit34", "edtSenha", "edtSenhaSafeTrace"})
+            if (auto* e = dynamic_cast<rtl::TCustomEdit*>(f.FindComponent(nome)))
+                senhas += std::string(senhas.empty() ? "" : ", ") + nome + " \"" + e->DisplayText() + "\"";
+        t_.Linha("  senhas dos serviços como aparecem: " + senhas);
         if (auto* g = dynamic_cast<rtl::TcxCustomVerticalGrid*>(f.FindComponent("cxDBVerticalGrid1")))
             t_.Linha("  Expedição: " + std::to_string(g->ShownRows().size()) + " linhas mostradas");
         paginas->SelectPage(dynamic_cast<rtl::TTabSheet*>(f.FindComponent("TabSheet9")));

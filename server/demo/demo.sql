@@ -35,6 +35,9 @@ VALUES (2, 1.5, 'F', 2, 1);
 -- No customer label is printed per box, so no label layout is asked for.
 UPDATE MORVA_VEN.PARAMETROS SET IMPRIME_ETQ_CLIENTE_EXPEDICAO = 'N', CODIGO_BAIXA_CANCELAMENTO_NOTA = 1,
   CODIGO_INSTRUCAO_CANCELAMENTO = 1;
+-- Company 1's service credentials, shown masked on the integration page and nowhere in clear.
+UPDATE MORVA_VEN.PARAMETROS SET SENHA_WS_VISILOG = 'visilog-demo-71', WEB_SERVICE_SENHA = 'ravex-demo-82',
+  SENHA_SAFE_TRACE = 'safetrace-demo-93' WHERE CODIGO_EMPRESA = 1;
 -- The read-only role of the demo's query user: it reads everything and writes only its own
 -- session-private rows (the hand-over rows, id lists, inconsistency lists).
 CREATE ROLE MORVA_CONSULTA;

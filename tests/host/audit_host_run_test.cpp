@@ -111,6 +111,13 @@ TEST_F(AuditHostRun, FirstRunCreatesTheDatabaseAndWalksEveryStepInOrder) {
     }
     // The user's password appears nowhere, neither in the rows shown nor in a message.
     EXPECT_EQ(Onde(e.texto, "morva-demo"), std::string::npos) << e.texto;
+    // The services' passwords of the demo company show masked on the integration page, never in clear.
+    EXPECT_NE(Onde(e.texto, "senhas dos serviços como aparecem: DBEdit34 \"***************\", edtSenha "
+                            "\"*************\""),
+              std::string::npos)
+        << e.texto;
+    for (const char* senha : {"visilog-demo-71", "ravex-demo-82", "safetrace-demo-93"})
+        EXPECT_EQ(Onde(e.texto, senha), std::string::npos) << senha;
     EXPECT_TRUE(fs::exists(pasta / "demo.db"));
     // The medium layouts land as text and PDF named by their export.
     for (const char* documento :

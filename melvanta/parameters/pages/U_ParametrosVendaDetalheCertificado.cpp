@@ -71,9 +71,7 @@ TPaginaCertificado::TPaginaCertificado(TF_ParametrosVendaDetalhe& j) : TPaginaDe
              "       P.OBSERVACAO_CORPO\n  FROM MORVA_VEN.PARAMETROS_OBS_CERTIFICADO P\n"
              " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
     rtl::TFDQuery& q = *Q_Certificado_Inspecao;
-    q.SetCachedUpdates(true);
-    q.UpdateOptions.UpdateTableName = "MORVA_VEN.PARAMETROS_OBS_CERTIFICADO";
-    q.UpdateOptions.KeyFields = "ID_PARAMETROS_OBS_CERTIFICADO";
+    EmCache(q, "MORVA_VEN.PARAMETROS_OBS_CERTIFICADO", "ID_PARAMETROS_OBS_CERTIFICADO");
     q.AfterOpen = [](rtl::TDataSet* d) {
         TCF_Global_FormXE::SetFlagKey(*d, {"ID_PARAMETROS_OBS_CERTIFICADO"});
     };

@@ -438,10 +438,8 @@ void TPaginaCreditoCobranca::MontaUsuariosCobranca() {
     Consulta(QParametroUsuarioCobranca, DS_ParametroUsuarioCobranca, "QParametroUsuarioCobranca",
              "SELECT * FROM MORVA_VEN.PARAMETROS_USUARIO_COBRANCA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
     rtl::TFDQuery& q = *QParametroUsuarioCobranca;
-    q.SetCachedUpdates(true);
-    q.UpdateOptions.UpdateTableName = "MORVA_VEN.PARAMETROS_USUARIO_COBRANCA";
     // The database fills the key; company and user are unique.
-    q.UpdateOptions.KeyFields = "CODIGO_EMPRESA;USUARIO";
+    EmCache(q, "MORVA_VEN.PARAMETROS_USUARIO_COBRANCA", "CODIGO_EMPRESA;USUARIO");
     q.AfterPost = [](rtl::TDataSet* d) { static_cast<rtl::TFDQuery*>(d)->ApplyUpdates(); };
     DBGrid1 = Cria<rtl::TDBGrid>(&janela, "DBGrid1", C<rtl::TWinControl>("tabAcompanhamentoCobranca"));
     DBGrid1->ReadOnly = true;
@@ -500,9 +498,7 @@ void TPaginaCreditoCobranca::MontaAnaliseCredito() {
     Consulta(Q_AnaliseCredito, DS_AnaliseCredito, "Q_AnaliseCredito",
              "SELECT * FROM MORVA_VEN.PERMISSAO_ANALISE_CREDITO WHERE CODIGO_EMPRESA = :codigo_empresa");
     rtl::TFDQuery& a = *Q_AnaliseCredito;
-    a.SetCachedUpdates(true);
-    a.UpdateOptions.UpdateTableName = "MORVA_VEN.PERMISSAO_ANALISE_CREDITO";
-    a.UpdateOptions.KeyFields = "CODIGO_EMPRESA;USUARIO";
+    EmCache(a, "MORVA_VEN.PERMISSAO_ANALISE_CREDITO", "CODIGO_EMPRESA;USUARIO");
     a.AfterInsert = [this](rtl::TDataSet* d) {
         d->FieldByName("ID_PERMISSAO_CREDITO")
             ->SetValue(rtl::Variant(ProximoSequencial("MORVA_VEN.SQ_PERMISSAO_ANALISE_CREDITO")));
@@ -541,9 +537,7 @@ void TPaginaCreditoCobranca::MontaAnaliseCredito() {
     Consulta(Qr_Alcada_Limite_Credito, DS_Alcada_Limite_Credito, "Qr_Alcada_Limite_Credito",
              "SELECT * FROM MORVA_VEN.ALCADA_LIMITE_CREDITO ORDER BY valor_inicial");
     rtl::TFDQuery& f = *Qr_Alcada_Limite_Credito;
-    f.SetCachedUpdates(true);
-    f.UpdateOptions.UpdateTableName = "MORVA_VEN.ALCADA_LIMITE_CREDITO";
-    f.UpdateOptions.KeyFields = "ID_ALCADA_LIMITE_CREDITO";
+    EmCache(f, "MORVA_VEN.ALCADA_LIMITE_CREDITO", "ID_ALCADA_LIMITE_CREDITO");
     f.AfterOpen = [](rtl::TDataSet* d) {
         for (const char* c : {"VALOR_INICIAL", "VALOR_FINAL"})
             if (rtl::TField* campo = d->FindField(c)) campo->DisplayFormat = "##,###,##0.00";
@@ -585,9 +579,7 @@ void TPaginaCreditoCobranca::MontaAnaliseCredito() {
              "SELECT * FROM morva_ven.alcada_limite_credito_usuario\n"
              " WHERE id_alcada_limite_credito = :id_alcada_limite_credito\n ORDER BY usuario");
     rtl::TFDQuery& u = *Qr_Alcada_Limite_Credito_Usuario;
-    u.SetCachedUpdates(true);
-    u.UpdateOptions.UpdateTableName = "MORVA_VEN.ALCADA_LIMITE_CREDITO_USUARIO";
-    u.UpdateOptions.KeyFields = "ID_ALCADA_LIMITE_CREDITO_USUAR";
+    EmCache(u, "MORVA_VEN.ALCADA_LIMITE_CREDITO_USUARIO", "ID_ALCADA_LIMITE_CREDITO_USUAR");
     u.BeforeOpen = [this](rtl::TDataSet*) {
         rtl::TFDQuery& faixa = *Qr_Alcada_Limite_Credito;
         const double id = faixa.Active() && !faixa.IsEmpty()

@@ -77,9 +77,7 @@ TPaginaNfe::TPaginaNfe(TF_ParametrosVendaDetalhe& j) : TPaginaDetalhe(j) {
              "  FROM morva_ven.parametros_nfe_contingencia p\n WHERE p.codigo_empresa = :codigo_empresa\n"
              " ORDER BY p.id_param_nfe_contingencia");
     rtl::TFDQuery& c = *Q_NFE_Contingencia;
-    c.SetCachedUpdates(true);
-    c.UpdateOptions.UpdateTableName = "morva_ven.parametros_nfe_contingencia";
-    c.UpdateOptions.KeyFields = "ID_PARAM_NFE_CONTINGENCIA";
+    EmCache(c, "morva_ven.parametros_nfe_contingencia", "ID_PARAM_NFE_CONTINGENCIA");
     auto mascara = [](rtl::TDataSet* d) {
         if (rtl::TField* f = d->FindField("DATA_INICIO")) f->EditMask = "99/99/9999";
     };
@@ -121,9 +119,7 @@ TPaginaNfe::TPaginaNfe(TF_ParametrosVendaDetalhe& j) : TPaginaDetalhe(j) {
                  " WHERE E.ID_ENTIDADE = P.ID_ENTIDADE\n   AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
                  " ORDER BY E.CODIGO_ENTIDADE");
     rtl::TFDQuery& x = *Q_Autorizacao_Download_XML;
-    x.SetCachedUpdates(true);
-    x.UpdateOptions.UpdateTableName = "MORVA_VEN.PARAMETROS_AUTORIZA_XML";
-    x.UpdateOptions.KeyFields = "ID_PARAMETROS_AUTORIZA_XML";
+    EmCache(x, "MORVA_VEN.PARAMETROS_AUTORIZA_XML", "ID_PARAMETROS_AUTORIZA_XML");
     x.AfterOpen = [](rtl::TDataSet* d) {
         TCF_Global_FormXE::SetFlagKey(*d, {"ID_PARAMETROS_AUTORIZA_XML"});
         TCF_Global_FormXE::SetFlagField(*d, {"CODIGO_ENTIDADE", "NOME", "CPF_CNPJ", "TIPO_ENTIDADE"}, {});

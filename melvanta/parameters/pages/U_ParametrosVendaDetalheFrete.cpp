@@ -103,9 +103,7 @@ TPaginaFrete::TPaginaFrete(TF_ParametrosVendaDetalhe& j) : TPaginaDetalhe(j) {
         "       DECODE(M.TIPO_TRANSPORTE, 'P', 'Próprio', 'T', 'Terceiro', 'X', '-') TIPO_TRANSPORTE_DESC\n"
         "  FROM MORVA_FIS.MODALIDADE_FRETE_NFE M\n ORDER BY TO_NUMBER(M.CODIGO_MODALIDADE_FRETE) ASC");
     rtl::TFDQuery& m = *Q_ModalidadeFrete;
-    m.SetCachedUpdates(true);
-    m.UpdateOptions.UpdateTableName = "MORVA_FIS.MODALIDADE_FRETE_NFE";
-    m.UpdateOptions.KeyFields = "CODIGO_MODALIDADE_FRETE";
+    EmCache(m, "MORVA_FIS.MODALIDADE_FRETE_NFE", "CODIGO_MODALIDADE_FRETE");
     m.AfterOpen = [](rtl::TDataSet* d) {
         TCF_Global_FormXE::SetFlagKey(*d, {"CODIGO_MODALIDADE_FRETE"});
         TCF_Global_FormXE::SetFlagField(*d, {"TIPO_TRANSPORTE_DESC"}, {});

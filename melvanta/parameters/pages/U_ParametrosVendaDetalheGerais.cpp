@@ -150,11 +150,7 @@ TPaginaGerais::TPaginaGerais(TF_ParametrosVendaDetalhe& j) : TPaginaDetalhe(j) {
         q->SetCachedUpdates(true);
         q->UpdateOptions.UpdateTableName = tabela;
         q->UpdateOptions.KeyFields = chave;
-        q->BeforeOpen = [this](rtl::TDataSet* d) {
-            static_cast<rtl::TFDQuery*>(d)
-                ->ParamByName("CODIGO_EMPRESA")
-                .SetAsFloat(janela.Numero("CODIGO_EMPRESA"));
-        };
+        LigaEmpresa(*q);
         const std::string k = chave, s = sequencia;
         q->AfterInsert = [this, k, s](rtl::TDataSet* d) {
             d->FieldByName(k)->SetValue(rtl::Variant(ProximoSequencial(s)));

@@ -118,6 +118,18 @@ void TPaginaDetalhe::TeclaF3(const char* nome, std::function<void()> acao) {
         };
 }
 
+void TPaginaDetalhe::EmCache(rtl::TFDQuery& q, const char* tabela, const char* chaves) {
+    q.SetCachedUpdates(true);
+    q.UpdateOptions.UpdateTableName = tabela;
+    q.UpdateOptions.KeyFields = chaves;
+}
+
+void TPaginaDetalhe::LigaEmpresa(rtl::TFDQuery& q) {
+    q.BeforeOpen = [this](rtl::TDataSet* d) {
+        static_cast<rtl::TFDQuery*>(d)->ParamByName("CODIGO_EMPRESA").SetAsFloat(janela.Numero("CODIGO_EMPRESA"));
+    };
+}
+
 void TPaginaDetalhe::AplicaJa(rtl::TDataSet* d) {
     auto* q = static_cast<rtl::TFDQuery*>(d);
     q->ApplyUpdates();

@@ -66,6 +66,10 @@ protected:
         return d != nullptr && (d->State() == rtl::dsEdit || d->State() == rtl::dsInsert);
     }
     static void AplicaJa(rtl::TDataSet* d);
+    // A child list kept in cached updates, written to its table by the key fields (";" between).
+    static void EmCache(rtl::TFDQuery& q, const char* tabela, const char* chaves);
+    // The window's company bound to :CODIGO_EMPRESA before each opening of the list.
+    void LigaEmpresa(rtl::TFDQuery& q);
     static void Reabre(rtl::TFDQuery& q);
 };
 

@@ -151,9 +151,7 @@ TPaginaDatasEntrega::TPaginaDatasEntrega(TF_ParametrosVendaDetalhe& j) : TPagina
     Consulta(Q_TabelaHorariosDataEntrega, DS_TabelaHorariosDataEntrega, "Q_TabelaHorariosDataEntrega",
              SqlHorarios());
     rtl::TFDQuery& h = *Q_TabelaHorariosDataEntrega;
-    h.SetCachedUpdates(true);
-    h.UpdateOptions.UpdateTableName = "MORVA_VEN.PARAMETROS_DT_ENTREGA_PED";
-    h.UpdateOptions.KeyFields = "ID_PARAMETROS_DT_ENTREGA_PED";
+    EmCache(h, "MORVA_VEN.PARAMETROS_DT_ENTREGA_PED", "ID_PARAMETROS_DT_ENTREGA_PED");
     h.AfterOpen = [](rtl::TDataSet* d) {
         TCF_Global_FormXE::SetFlagKey(*d, {"ID_PARAMETROS_DT_ENTREGA_PED"});
         TCF_Global_FormXE::SetFlagField(*d, {"DESC_ATE_HORARIO", "DESC_APOS_HORARIO", "DESCRICAO_SEMANA"},
@@ -186,14 +184,8 @@ TPaginaDatasEntrega::TPaginaDatasEntrega(TF_ParametrosVendaDetalhe& j) : TPagina
              "  FROM MORVA_VEN.USUARIO_EXCECAO_DT_ENTREGA U\n WHERE U.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
              " ORDER BY U.USUARIO");
     rtl::TFDQuery& u = *Q_ExcecoesUsuarioDataEntrega;
-    u.SetCachedUpdates(true);
-    u.UpdateOptions.UpdateTableName = "MORVA_VEN.USUARIO_EXCECAO_DT_ENTREGA";
-    u.UpdateOptions.KeyFields = "ID_USUARIO_EXCECAO_DT_ENTREGA";
-    u.BeforeOpen = [this](rtl::TDataSet* d) {
-        static_cast<rtl::TFDQuery*>(d)
-            ->ParamByName("CODIGO_EMPRESA")
-            .SetAsFloat(janela.Numero("CODIGO_EMPRESA"));
-    };
+    EmCache(u, "MORVA_VEN.USUARIO_EXCECAO_DT_ENTREGA", "ID_USUARIO_EXCECAO_DT_ENTREGA");
+    LigaEmpresa(u);
     u.AfterInsert = [this](rtl::TDataSet* d) {
         d->FieldByName("ID_USUARIO_EXCECAO_DT_ENTREGA")
             ->SetValue(rtl::Variant(ProximoSequencial("MORVA_VEN.SQ_USUARIO_EXCECAO_DT_ENTREGA")));

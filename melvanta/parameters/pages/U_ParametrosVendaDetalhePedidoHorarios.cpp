@@ -155,14 +155,8 @@ TPaginaHorarios::TPaginaHorarios(TF_ParametrosVendaDetalhe& j) : TPaginaDetalhe(
              "  FROM MORVA_VEN.USUARIO_EXCECAO_HORARIO U\n WHERE U.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
              " ORDER BY U.USUARIO");
     rtl::TFDQuery& e = *Q_ExcecoesUsuarioPedidos;
-    e.SetCachedUpdates(true);
-    e.UpdateOptions.UpdateTableName = "MORVA_VEN.USUARIO_EXCECAO_HORARIO";
-    e.UpdateOptions.KeyFields = "ID_USUARIO_EXCECAO_HORARIO";
-    e.BeforeOpen = [this](rtl::TDataSet* d) {
-        static_cast<rtl::TFDQuery*>(d)
-            ->ParamByName("CODIGO_EMPRESA")
-            .SetAsFloat(janela.Numero("CODIGO_EMPRESA"));
-    };
+    EmCache(e, "MORVA_VEN.USUARIO_EXCECAO_HORARIO", "ID_USUARIO_EXCECAO_HORARIO");
+    LigaEmpresa(e);
     e.AfterOpen = [](rtl::TDataSet* d) {
         TCF_Global_FormXE::SetFlagKey(*d, {"ID_USUARIO_EXCECAO_HORARIO"});
         TCF_Global_FormXE::SetFlagField(*d, {"DESC_HORARIO_INICIAL", "DESC_HORARIO_FINAL"}, {});
@@ -204,14 +198,8 @@ TPaginaHorarios::TPaginaHorarios(TF_ParametrosVendaDetalhe& j) : TPaginaDetalhe(
              " WHERE P.CODIGO_EMPRESA = U.CODIGO_EMPRESA\n   AND U.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
              " ORDER BY U.USUARIO");
     rtl::TFDQuery& x = *Q_UsuarioFormaExpedicao;
-    x.SetCachedUpdates(true);
-    x.UpdateOptions.UpdateTableName = "MORVA_VEN.USUARIO_FORMA_EXPEDICAO";
-    x.UpdateOptions.KeyFields = "ID_USUARIO_FORMA_EXPEDICAO";
-    x.BeforeOpen = [this](rtl::TDataSet* d) {
-        static_cast<rtl::TFDQuery*>(d)
-            ->ParamByName("CODIGO_EMPRESA")
-            .SetAsFloat(janela.Numero("CODIGO_EMPRESA"));
-    };
+    EmCache(x, "MORVA_VEN.USUARIO_FORMA_EXPEDICAO", "ID_USUARIO_FORMA_EXPEDICAO");
+    LigaEmpresa(x);
     x.AfterOpen = [this](rtl::TDataSet* d) {
         auto* caixa = C<rtl::TDBCheckBox>("dbchk_bloqueia_formaexpedicao");
         Habilita({"btn_ExcluirUsuarioExpedicao"},

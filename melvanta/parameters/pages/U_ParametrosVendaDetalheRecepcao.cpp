@@ -260,9 +260,7 @@ TPaginaRecepcao::TPaginaRecepcao(TF_ParametrosVendaDetalhe& j) : TPaginaDetalhe(
              "SELECT P.* FROM MORVA_VEN.PERMISSAO_CONTROLE_VIDA_RECEP P, MORVA_VEN.PARAMETROS PA\n"
              " WHERE PA.CODIGO_EMPRESA = P.CODIGO_EMPRESA\n   AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
     rtl::TFDQuery& q = *Q_PermissoesControleVida;
-    q.SetCachedUpdates(true);
-    q.UpdateOptions.UpdateTableName = "MORVA_VEN.PERMISSAO_CONTROLE_VIDA_RECEP";
-    q.UpdateOptions.KeyFields = "ID_PERMIS_CONTROLE_VIDA_RECEP";
+    EmCache(q, "MORVA_VEN.PERMISSAO_CONTROLE_VIDA_RECEP", "ID_PERMIS_CONTROLE_VIDA_RECEP");
     q.AfterInsert = [this](rtl::TDataSet* d) {
         d->FieldByName("ID_PERMIS_CONTROLE_VIDA_RECEP")
             ->SetValue(rtl::Variant(ProximoSequencial("MORVA_VEN.SQ_PERMIS_CONTROLE_VIDA_RECEP")));
