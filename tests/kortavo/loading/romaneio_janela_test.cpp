@@ -52,3 +52,45 @@ TEST_F(RomaneioJanelaTest, AddCreatesAListAndSendMarksItSent) {
 
 } // namespace
 } // namespace kortavo::testing
+
+namespace kortavo::testing {
+namespace {
+
+TEST_F(RomaneioJanelaTest, BothGridsCarryTheOrdersDescriptions) {
+    // what the order's own keys name, read straight from their tables
+    const std::vector<std::pair<const char*, std::string>> esperado = {
+        {"DESCRICAO_SITUACAO_CLIENTE",
+         "SELECT S.DESCRICAO FROM MORVA_FIN.SITUACAO_CLIENTE S, MORVA_FIN.CLIENTE C WHERE C.CODIGO_CLIENTE = 101 "
+         "AND S.SEQUENCIAL_SITUACAO_CLIENTE = C.SEQUENCIAL_SITUACAO_CLIENTE"},
+        {"DESCRICAO_TABELA_PRECO", "SELECT T.DESCRICAO FROM MORVA_VEN.TABELA_PRECO T, MORVA_VEN.PEDIDO P WHERE "
+                                   "P.SEQUENCIAL_PEDIDO = 1001 AND T.SEQUENCIAL_TABELA_PRECO = P.SEQUENCIAL_TABELA_PRECO"},
+        {"DESCRICAO_CONDICAO_PAGAMENTO",
+         "SELECT C.DESCRICAO FROM MORVA_VEN.CONDICAO_PAGAMENTO C, MORVA_VEN.PEDIDO P WHERE P.SEQUENCIAL_PEDIDO = 1001 "
+         "AND C.SEQUENCIAL_CONDICAO_PAGAMENTO = P.SEQUENCIAL_CONDICAO_PAGAMENTO"},
+        {"RAZAO_SOCIAL_REPRESENTANTE", "SELECT R.RAZAO_SOCIAL FROM MORVA_FIN.REPRESENTANTE R, MORVA_VEN.PEDIDO P "
+                                       "WHERE P.SEQUENCIAL_PEDIDO = 1001 AND R.CODIGO_REPRESENTANTE = "
+                                       "P.CODIGO_REPRESENTANTE"},
+        {"DESCRICAO_CATEGORIA", "SELECT C.DESCRICAO FROM MORVA_VEN.CATEGORIA_PEDIDO C, MORVA_VEN.PEDIDO P WHERE "
+                                "P.SEQUENCIAL_PEDIDO = 1001 AND C.SEQUENCIAL_CATEGORIA_PEDIDO = "
+                                "P.SEQUENCIAL_CATEGORIA_PEDIDO"},
+    };
+    auto confere = [&](rtl::TDataSet& q, const char* grade) {
+        ASSERT_TRUE(q.Locate("SEQUENCIAL_PEDIDO", rtl::Variant(1001.0))) << grade;
+        for (const auto& [coluna, sql] : esperado) {
+            const std::string valor = sessao->execute(sql).result.rows.at(0).at(0).asText();
+            EXPECT_FALSE(valor.empty()) << coluna;
+            EXPECT_EQ(q.FieldByName(coluna)->AsString(), valor) << grade << " " << coluna;
+        }
+    };
+    Gera({1001}, [&](TF_AdicionaPedidoRomaneio& j) {
+        confere(*j.Q_Pedidos, "pending");
+        Seleciona(j, {1001});
+        dialogs.Expect("Deseja gerar um novo romaneio? ", rtl::mrYes);
+        j.b_Adiciona->Click();
+        confere(*j.Q_Pedido_Romaneio, "load list");
+        dialogs.Expect("Deseja enviar o romaneio gerado para expedição ?", rtl::mrNo);
+    });
+}
+
+} // namespace
+} // namespace kortavo::testing
