@@ -129,7 +129,7 @@ std::string Texto(const server::Value& v) {
 } // namespace
 
 void DemoLiberacaoPrecoProduto(Demonstracao& d) {
-    d.t.Passo("Planilha de Liberação a partir da lista de liberações do pedido");
+    d.t.Linha("planilha de liberação a partir da lista de liberações do pedido");
     d.sessao->execute("COMMIT");
     ConduzPlanilha conduz(d.t);
     auto* exDigitacao = d.kortavo->Simbolo<ExDigitacaoPedidoFn>("Ex_F_DigitacaoPedido");
