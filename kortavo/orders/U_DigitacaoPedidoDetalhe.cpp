@@ -402,9 +402,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(rtl::TComponent* owner) : T
         Botao(this, gbSituacaoCliente, "btnAtualizaLimiteCredito", "Atualizar Situação do Cliente");
     btnAtualizaLimiteCredito->OnClick = [this](rtl::TObject* s) { btnAtualizaLimiteCreditoClick(s); };
     B_SolicitaCredito = Botao(this, gbSituacaoCliente, "B_SolicitaCredito", "Solicitar Crédito");
-    B_SolicitaCredito->OnClick = [this](rtl::TObject*) {
-        SolicitaLimiteCreditoPedido(rtl::FindApplication(this), Num(Pedido(), "CODIGO_CLIENTE"));
-    };
+    B_SolicitaCredito->OnClick = [this](rtl::TObject* s) { B_SolicitaCreditoClick(s); };
     pnlLogoAnaliseCredito = Cria<rtl::TPanel>(this, "pnlLogoAnaliseCredito", gbSituacaoCliente);
     imgLogoAnaliseCredito = Cria<rtl::TDBImage>(this, "imgLogoAnaliseCredito", pnlLogoAnaliseCredito);
     imgLogoAnaliseCredito->SetDataSource(DsLogoAnaliseCredito.get());
@@ -420,6 +418,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(rtl::TComponent* owner) : T
     txtSituacaoConsultaSefaz = Cria<rtl::TLabel>(this, "txtSituacaoConsultaSefaz", gbConsultaSefaz);
     btnHabilitaPedido = Cria<rtl::TButton>(this, "btnHabilitaPedido", gbConsultaSefaz);
     btnHabilitaPedido->SetCaption("&Habilitar Pedido");
+    btnHabilitaPedido->OnClick = [this](rtl::TObject* s) { btnHabilitaPedidoClick(s); };
 
     pnObervacao = Cria<rtl::TPanel>(this, "pnObervacao", this);
     pnObervacao->SetWidth(960);
@@ -440,6 +439,8 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(rtl::TComponent* owner) : T
          "DBMemo3", "OBSERVACAO_NOTA");
 
     CriaCabecalho();
+    CriaCartao();
+    CriaSituacaoCliente();
     LigaJanelaItem();
     Pausa = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     OnDestroy = [this](rtl::TObject* s) { FormDestroy(s); };
@@ -879,8 +880,7 @@ void TF_DigitacaoPedidoDetalhe::B_GravaClick(rtl::TObject* Sender) {
     ValidaFecharAutomatico();
     if (Le(Pedido(), "SEQUENCIAL_ROMANEIO").IsNullOrEmpty() &&
         rtl::MessageDlg("Fechar o pedido?", rtl::mtConfirmation, rtl::mbYesNo) == rtl::mrYes) {
-        GeraSuperLinkCartao();
-        FechaPedido();
+        FechaComLinkCartao([this] { FechaPedido(); });
     }
     TF_DetailGrid5::B_GravaClick(Sender);
 }
@@ -906,8 +906,7 @@ void TF_DigitacaoPedidoDetalhe::B_NovoClick(rtl::TObject* Sender) {
     ValidaFecharAutomatico();
     if (Le(Pedido(), "SEQUENCIAL_ROMANEIO").IsNullOrEmpty() &&
         rtl::MessageDlg("Fechar o pedido?", rtl::mtConfirmation, rtl::mbYesNo) == rtl::mrYes) {
-        GeraSuperLinkCartao();
-        FechaPedido();
+        FechaComLinkCartao([this] { FechaPedido(); });
     }
     TF_DetailGrid5::B_NovoClick(Sender);
     realiza_consulta = 1;

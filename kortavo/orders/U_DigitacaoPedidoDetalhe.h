@@ -271,7 +271,7 @@ public:
     // The user's only team with the representative; Null when none or several.
     virtual rtl::Variant BuscaEquipeVendaPadrao(double codigoRepresentante);
     virtual void dbEquipeVendaExit(rtl::TObject* Sender);
-    virtual void AjustaPainelSituacaoCliente() {}
+    virtual void AjustaPainelSituacaoCliente();
     virtual void VerificaOrdemTransferencia(double sequencialPedido);
     virtual void BloqueiaPedidoOrdemTransferencia();
     virtual void ConfiguraQuantidadePrevista() {}
@@ -279,18 +279,39 @@ public:
     virtual void atualizaCorSituacaoPedido() {}
     virtual void CarregaModalidadeFrete();
     virtual void dblkModalidadeFreteCloseUp(rtl::TObject* Sender);
-    virtual void AjustaAlturaCabecalho() {}
+    virtual void AjustaAlturaCabecalho();
     virtual bool PedidoOrigemSemNotaAutorizada();
-    virtual bool ativaConsultaSEFAZ(double) { return false; }
+    virtual bool ativaConsultaSEFAZ(double categoriaPedido);
     virtual void ValidaPedidoMinimo() {}
     virtual void ValidaPedidoCliente();
     virtual void ValidaFecharAutomatico() {}
-    virtual void GeraSuperLinkCartao() {}
+    // Saves the order and creates its payment link, or updates the one it keeps; true when this
+    // call made a new link.
+    virtual bool GeraSuperLinkCartao();
     virtual void FechaPedido() {}
     virtual void AtualizaGradeDistribuicao() {}
     virtual void HabilitaCondicaoPagamento();
     virtual void Q_Item_PedidoBeforePost(rtl::TDataSet* DataSet);
     virtual void Q_Item_PedidoAfterScroll(rtl::TDataSet*) {}
+
+    // ---- card payment link ----
+    std::unique_ptr<rtl::TQuery> Q_EspecieCobranca;
+    // One checkout client for the call: a new link, or the kept one updated; true when new.
+    bool CriarLinkPagamento();
+    // Deletes the order's payment link (its ID_LINK cleared); false in every case that returns.
+    bool ExcluiSuperLinkCartao();
+    // A close with its card link: the link first, then the close; when the close fails, a link
+    // this attempt made is deleted, the close's error shown first and the deletion's after it.
+    void FechaComLinkCartao(const std::function<void()>& fecha);
+
+    // ---- registry enabling, credit request, situation box ----
+    rtl::TPanel* pnlSituacao = nullptr;
+    rtl::TPanel* pnlVencimentos = nullptr;
+    rtl::TPanel* Panel7 = nullptr;
+    rtl::TPanel* Panel_Agente_Cliente = nullptr;
+    void btnHabilitaPedidoClick(rtl::TObject* Sender);
+    void GravaOcorrenciaCliente(const std::string& historico, double codigoCliente);
+    void B_SolicitaCreditoClick(rtl::TObject* Sender);
 
     // ---- header fields ----
     // Category.
@@ -381,6 +402,13 @@ private:
     void PreencheLocalEntrega();
     void CriaCredito();
     void CriaCabecalho();
+    void CriaCartao();
+    void CriaSituacaoCliente();
+    // Enables the order after the second user's login: the reason, "F" and its occurrence, saved.
+    void HabilitaComMotivo();
+    void AbreEspecieCobranca();
+    // The card state the order had before this attempt made its link; put back when it is deleted.
+    rtl::Variant cartaoAntesDoLink_, situacaoAntesDoLink_;
     // The item menu opens the item window as the item buttons will.
     void LigaJanelaItem();
 
