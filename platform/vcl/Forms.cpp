@@ -152,17 +152,27 @@ TModalResult TCustomForm::ShowModal() {
     modal_ = true;
     modalDone_ = false;
     modalResult_ = mrNone;
+    // Hiding activates the window below, whose events may fail: on the way out of an error that
+    // second failure is dropped (the first one goes on); on a normal end it reaches the caller.
     struct EndSession {
         TCustomForm& form;
+        bool ended = false;
         ~EndSession() {
+            if (ended) return;
             form.modal_ = false;
-            form.Hide();
+            try {
+                form.Hide();
+            } catch (...) {
+            }
         }
     } end{*this};
     Show();
     // A window that closed itself while showing (a lookup with one hit) needs no driver.
     if (!ModalCheck()) driver->Run(*this);
     if (!ModalCheck()) AbortModal();
+    end.ended = true;
+    modal_ = false;
+    Hide();
     return modalResult_;
 }
 

@@ -154,6 +154,27 @@ TEST_F(Modal, ClosingAModalWindowReactivatesTheOneBelow) {
     EXPECT_EQ(Screen()->ActiveForm(), below);
 }
 
+// The window below fails while it is activated again: the failure reaches the opener of the modal
+// one, and while another error is on its way out it is dropped for that error.
+TEST_F(Modal, AFailureOfTheWindowBelowOnReactivationReachesTheOpener) {
+    TF_Ask* below = Make("F_Below");
+    TF_Ask* over = Make("F_Over");
+    below->Show();
+    below->OnActivate = [](TObject*) { throw Exception("ORA-03113: end-of-file on communication channel"); };
+    modals.ExpectResult("F_Over", mrOk);
+    EXPECT_THROW(over->ShowModal(), Exception);
+    EXPECT_FALSE(over->Visible());
+
+    modals.Expect("F_Over", [](TCustomForm&) { throw std::runtime_error("the script's own failure"); });
+    try {
+        over->ShowModal();
+        ADD_FAILURE() << "the script's failure did not come out";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "the script's own failure");
+    }
+    EXPECT_FALSE(over->Visible());
+}
+
 TEST_F(Modal, NonModalCloseHidesByDefaultAndFreesOnCaFree) {
     TF_Ask* form = Make("F_Free");
     form->Show();
