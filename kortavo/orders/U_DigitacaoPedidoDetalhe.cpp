@@ -440,7 +440,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(rtl::TComponent* owner) : T
          "DBMemo3", "OBSERVACAO_NOTA");
 
     CriaCabecalho();
-    LigaJanelaItem();
+    LigaBotoesItens();
     Pausa = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     OnDestroy = [this](rtl::TObject* s) { FormDestroy(s); };
     SetActiveControl(DBEdit1);
