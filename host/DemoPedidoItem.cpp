@@ -1,5 +1,5 @@
 // The main job's order item window: a stored demo order opened from the list, the item window
-// opened from the header's item menu, a product and quantity typed with the price the table gives,
+// opened with the header's add button, a product and quantity typed with the price the table gives,
 // saved with the save button, which closes the window. The windows are reached by component names.
 #include "host/BancoDemo.h"
 #include "host/DemoPedidos.h"
@@ -79,8 +79,8 @@ private:
         itensAntes = itens.RecordCountShown();
         t_.Linha("janela: " + janela.Name() + ", pedido " + TextoDoCampo(janela, "DBTextNumeroPedido") +
                  ", itens: " + std::to_string(itensAntes));
-        t_.Linha("menu dos itens: Adiciona");
-        Peca<rtl::TMenuItem>(janela, "Adiciona2").Click();
+        t_.Linha("itens: Adiciona");
+        Peca<rtl::TSpeedButton>(janela, "B_Adiciona").Click();
         itensDepois = itens.RecordCountShown();
         t_.Linha("de volta ao pedido: itens " + std::to_string(itensDepois));
         t_.Linha("Sair");

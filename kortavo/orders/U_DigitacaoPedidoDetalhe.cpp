@@ -441,7 +441,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(rtl::TComponent* owner) : T
     CriaCabecalho();
     CriaCartao();
     CriaSituacaoCliente();
-    LigaJanelaItem();
+    LigaBotoesItens();
     Pausa = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     OnDestroy = [this](rtl::TObject* s) { FormDestroy(s); };
     SetActiveControl(DBEdit1);

@@ -10,6 +10,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/cxGrid.h"
+#include "platform/vcl/cxHint.h"
 
 #include <functional>
 #include <map>
@@ -252,6 +253,22 @@ public:
     std::string PrecoMinimoExibido(double item) const;
     // The statement texts the window swaps into the item update object.
     std::string vUpdateItemPedidoTexto() const { return vUpdateItemPedido; }
+    // Item buttons and menu, the grid's drawing and hint, cuts and the price release.
+    void B_AdicionaClick(rtl::TObject* Sender);
+    void B_AlteraClick(rtl::TObject* Sender);
+    void B_ExcluiClick(rtl::TObject* Sender);
+    void btnListaCortesProdutosClick(rtl::TObject* Sender);
+    void btnCortarProdutoPedidoClick(rtl::TObject* Sender);
+    void btnLiberarPrecoVendaClick(rtl::TObject* Sender);
+    void cxGridItensDBTVCustomDrawCell(rtl::TcxCustomGridTableView* Sender, rtl::TcxCanvas* ACanvas,
+                                       rtl::TcxGridTableDataCellViewInfo* AViewInfo, bool& ADone);
+    void cxGridItensDBTVMouseMove(rtl::TObject* Sender, rtl::TShiftState Shift, int X, int Y);
+    void cxGridItensDBTVMouseLeave(rtl::TObject* Sender);
+    void cxGridItensDBTVDblClick(rtl::TObject* Sender);
+    void Q_HistoricoReentregaBeforeOpen(rtl::TDataSet* DataSet);
+    void Q_ItemComissaoAfterOpen(rtl::TDataSet* DataSet);
+    std::unique_ptr<rtl::TQuery> Q_LiberacaoPreco;
+    rtl::TcxHintStyleController* cxHintStyleController1 = nullptr;
 
     // ---- credit ----
     virtual bool UltrapassouLimiteCredito(double valorPendente, bool atualizaItem);
@@ -292,7 +309,10 @@ public:
     virtual void AtualizaGradeDistribuicao() {}
     virtual void HabilitaCondicaoPagamento();
     virtual void Q_Item_PedidoBeforePost(rtl::TDataSet* DataSet);
-    virtual void Q_Item_PedidoAfterScroll(rtl::TDataSet*) {}
+    virtual void Q_Item_PedidoAfterScroll(rtl::TDataSet* DataSet);
+    // The cut windows, shown modally over the current item; they come with the product cuts.
+    virtual void MostraListaCortesProdutos() {}
+    virtual void MostraCorteProduto() {}
 
     // ---- card payment link ----
     std::unique_ptr<rtl::TQuery> Q_EspecieCobranca;
@@ -409,14 +429,10 @@ private:
     void AbreEspecieCobranca();
     // The card state the order had before this attempt made its link; put back when it is deleted.
     rtl::Variant cartaoAntesDoLink_, situacaoAntesDoLink_;
-    // The item menu opens the item window as the item buttons will.
-    void LigaJanelaItem();
-
-public:
-    // Creates the item window for one add (or change of the current item), shows it, frees it.
-    void AbreJanelaItem(bool novo);
-
-private:
+    void LigaBotoesItens();
+    bool PermiteCortarItem(double item);
+    void TravaAgenteCliente();
+    bool ItensVazios() const;
     // Whether every header field is ready; the customer's test also asks for the section.
     bool CabecalhoPronto(bool comSecao) const;
     void IniciaItensSePronto(bool comSecao);
@@ -429,6 +445,10 @@ private:
     double clienteSecoes_ = -1;
 
     std::map<double, std::string> precoMinimoGrade_;
+    int linhaHint_ = -1;
+    // The invoicing settings the button rules read, once per window.
+    bool faturamentoLido_ = false;
+    std::string calculoFaturamento_, formaFaturamento_;
     bool exclusaoPropria_ = false;
 };
 

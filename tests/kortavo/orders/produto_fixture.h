@@ -1,6 +1,5 @@
 // The order item window's tests: demo order 1003 shown in the header window, the item window
-// created as the header's item buttons create it (owned by the header, one record operation, freed,
-// the variable cleared) and driven inside its modal script.
+// opened with the header's add or change button and driven inside its modal script.
 #pragma once
 
 #include "kortavo/framework/C_PesquisaGlobal5.h"
@@ -34,21 +33,21 @@ protected:
             if (item != 0) {
                 ASSERT_TRUE(d.Q_Item_Pedido->Locate("SEQUENCIAL_ITEM_PEDIDO", item));
             }
-            auto* j = rtl::New<Produto>(&d);
-            F_DigitacaoPedidoDetalheProduto = j;
-            modals.Expect("F_DigitacaoPedidoDetalheProduto", [&](rtl::TCustomForm&) {
+            bool abriu = false;
+            modals.Expect("F_DigitacaoPedidoDetalheProduto", [&](rtl::TCustomForm& f) {
+                abriu = true;
+                auto* j = dynamic_cast<Produto*>(&f);
+                ASSERT_NE(j, nullptr);
+                ASSERT_EQ(F_DigitacaoPedidoDetalheProduto, j);
                 script(d, *j);
                 if (j->Visible() && j->ModalResult() == rtl::mrNone) {
                     if (d.Q_Item_Pedido->State() != rtl::dsBrowse) d.Q_Item_Pedido->Cancel();
                     j->SetModalResult(rtl::mrCancel);
                 }
             });
-            if (item == 0)
-                j->NovoRegistro(*d.Q_Item_Pedido);
-            else
-                j->AlteraRegistro(*d.Q_Item_Pedido);
-            rtl::Free(j);
-            F_DigitacaoPedidoDetalheProduto = nullptr;
+            testsupport::Click(item == 0 ? *d.B_Adiciona : *d.B_Altera);
+            EXPECT_TRUE(abriu);
+            EXPECT_EQ(F_DigitacaoPedidoDetalheProduto, nullptr);
             if (depois) depois(d);
             if (janela->MainTable->State() != rtl::dsBrowse) janela->MainTable->Cancel();
             d.B_SairClick(d.B_Sair);
