@@ -135,6 +135,18 @@ private:
         Mostra(janela);
     }
 
+    // A mix table asks for the quantity negotiated per order; leaving it starts item entry.
+    void QuantidadePrevista(rtl::TCustomForm& janela) {
+        if (itensIniciados) return;
+        auto* grupo = dynamic_cast<rtl::TControl*>(janela.FindComponent("gbQtdeNegociadaMixProduto"));
+        auto* e = dynamic_cast<rtl::TDBEdit*>(janela.FindComponent("edtQuantidadePrevista"));
+        if (grupo == nullptr || !grupo->Visible() || e == nullptr || e->Field() == nullptr) return;
+        t_.Linha("quantidade prevista do mix: 100");
+        e->Field()->SetAsFloat(100);
+        if (e->OnExit) e->OnExit(e);
+        Mostra(janela);
+    }
+
     void Cabecalho(rtl::TCustomForm& janela) {
         janelaAberta = true;
         Peca<rtl::TSpeedButton>(janela, "B_Adiciona").OnClick = [this](rtl::TObject*) {
@@ -166,6 +178,7 @@ private:
             Mostra(janela);
             Escolhe(janela, "B_TabelaPreco", "DBEdit5", modo_.tabela, "tabela de preço");
             Escolhe(janela, "B_CondicaoPagamento", "DBEdit6", modo_.condicao, "condição de pagamento");
+            QuantidadePrevista(janela);
         } catch (const rtl::EAbort&) {
             t_.Linha("campo recusado");
         }

@@ -310,10 +310,9 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(rtl::TComponent* owner) : T
     gbAdicionaItensBO = Grupo(this, Tab_Produto, "gbAdicionaItensBO", "Itens do Boletim");
 
     // The other pages.
-    DBEditDescontoPromocional =
-        Edit(this, TabSheet1, "DBEditDescontoPromocional", pedido, "DESCONTO_PROMOCIONAL");
-    DBEditDescontoEspecial = Edit(this, TabSheet1, "DBEditDescontoEspecial", pedido, "DESCONTO_ESPECIAL");
-    DBEditDescontoDuplicata = Edit(this, TabSheet1, "DBEditDescontoDuplicata", pedido, "DESCONTO_DUPLICATA");
+    DBEdit2 = Edit(this, TabSheet1, "DBEdit2", pedido, "DESCONTO_PROMOCIONAL");
+    DBEdit7 = Edit(this, TabSheet1, "DBEdit7", pedido, "DESCONTO_ESPECIAL");
+    DBEdit8 = Edit(this, TabSheet1, "DBEdit8", pedido, "DESCONTO_DUPLICATA");
     pnlOrdem = Cria<rtl::TPanel>(this, "pnlOrdem", Tab_LocalEntrega);
     Edit(this, pnlOrdem, "DBEditOrdem", pedido, "ORDEM_CARREGAMENTO");
     DBEdit12 = Edit(this, Tab_LocalEntrega, "DBEdit12", pedido, "PEDIDO_CLIENTE");
@@ -441,6 +440,8 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(rtl::TComponent* owner) : T
     CriaCabecalho();
     CriaCartao();
     CriaSituacaoCliente();
+    CriaDescontos();
+    CriaFechamento();
     LigaBotoesItens();
     Pausa = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     OnDestroy = [this](rtl::TObject* s) { FormDestroy(s); };
@@ -746,6 +747,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(rtl::TObject* Sender) {
     // 36, 37
     VerificaOrdemTransferencia(Num(p, "SEQUENCIAL_PEDIDO"));
     BloqueiaPedidoOrdemTransferencia();
+    if (!Inserindo()) Visualiza_Descontos();
     ConfiguraQuantidadePrevista();
     vPERMITE_LIBERAR_PRECO_VENDA =
         NumVar(BuscaValor("MORVA_RH.FUNCIONARIO", "NVL(PERMITE_LIBERAR_PRECO_VENDA,0)", "USERNAME", "",

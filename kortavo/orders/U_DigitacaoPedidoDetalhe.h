@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kortavo {
 
@@ -98,9 +99,9 @@ public:
     rtl::TDBText* DBTextPeso;
 
     // Discounts, delivery, freight, export, remittance, distribution and commission pages.
-    rtl::TDBEdit* DBEditDescontoPromocional;
-    rtl::TDBEdit* DBEditDescontoEspecial;
-    rtl::TDBEdit* DBEditDescontoDuplicata;
+    rtl::TDBEdit* DBEdit2; // promotional discount
+    rtl::TDBEdit* DBEdit7; // special discount
+    rtl::TDBEdit* DBEdit8; // financial discount
     rtl::TPanel* pnlOrdem;
     rtl::TDBEdit* DBEdit12;
     rtl::TPanel* pnlNumeroReservado;
@@ -282,7 +283,7 @@ public:
     // ---- routines the other header and item routines fill ----
     virtual void ValidaIndiceDolar();
     virtual void ConfiguraAbasCategoria();
-    virtual void Visualiza_Descontos() {}
+    virtual void Visualiza_Descontos();
     virtual void ExibeNumeroReservado();
     virtual void HabilitaDataEntrega();
     // The user's only team with the representative; Null when none or several.
@@ -291,21 +292,21 @@ public:
     virtual void AjustaPainelSituacaoCliente();
     virtual void VerificaOrdemTransferencia(double sequencialPedido);
     virtual void BloqueiaPedidoOrdemTransferencia();
-    virtual void ConfiguraQuantidadePrevista() {}
-    virtual void AplicaSituacaoEdicao() {}
-    virtual void atualizaCorSituacaoPedido() {}
+    virtual void ConfiguraQuantidadePrevista();
+    virtual void AplicaSituacaoEdicao();
+    virtual void atualizaCorSituacaoPedido();
     virtual void CarregaModalidadeFrete();
     virtual void dblkModalidadeFreteCloseUp(rtl::TObject* Sender);
     virtual void AjustaAlturaCabecalho();
     virtual bool PedidoOrigemSemNotaAutorizada();
     virtual bool ativaConsultaSEFAZ(double categoriaPedido);
-    virtual void ValidaPedidoMinimo() {}
+    virtual void ValidaPedidoMinimo();
     virtual void ValidaPedidoCliente();
-    virtual void ValidaFecharAutomatico() {}
+    virtual void ValidaFecharAutomatico();
     // Saves the order and creates its payment link, or updates the one it keeps; true when this
     // call made a new link.
     virtual bool GeraSuperLinkCartao();
-    virtual void FechaPedido() {}
+    virtual void FechaPedido();
     virtual void AtualizaGradeDistribuicao() {}
     virtual void HabilitaCondicaoPagamento();
     virtual void Q_Item_PedidoBeforePost(rtl::TDataSet* DataSet);
@@ -332,6 +333,36 @@ public:
     void btnHabilitaPedidoClick(rtl::TObject* Sender);
     void GravaOcorrenciaCliente(const std::string& historico, double codigoCliente);
     void B_SolicitaCreditoClick(rtl::TObject* Sender);
+
+    // Discounts page, negotiated quantity of a mix order and the species' minimum order value.
+    rtl::TLabel* Label14 = nullptr; // promotional discount
+    rtl::TLabel* Label19 = nullptr;
+    rtl::TLabel* Label34 = nullptr; // the Suframa note
+    rtl::TLabel* Label16 = nullptr; // financial discount
+    rtl::TLabel* Label22 = nullptr;
+    rtl::TLabel* Label15 = nullptr; // special discount
+    rtl::TLabel* Label21 = nullptr;
+    rtl::TGroupBox* gbQtdeNegociadaMixProduto = nullptr;
+    rtl::TDBEdit* edtQuantidadePrevista = nullptr;
+    rtl::TDBText* DBText9 = nullptr;
+    rtl::TSpeedButton* btnCalcular = nullptr;
+    std::unique_ptr<rtl::TQuery> Q_CondicaoDesconto;
+    std::unique_ptr<rtl::TQuery> Q_PedidoMinimo;
+    void btnCalcularClick(rtl::TObject* Sender);
+    void edtQuantidadePrevistaExit(rtl::TObject* Sender);
+    // Deletes every item of the order with the rows that hang on them, committed in one block.
+    void ExcluiItensPedido();
+
+    // Closing, reopening and the displayed situation.
+    std::unique_ptr<rtl::TQuery> Q_BuscaSituacao;
+    std::unique_ptr<rtl::TQuery> Q_ExcluirPedido;
+    void B_FecharPedidoClick(rtl::TObject* Sender);
+    virtual void ReabrePedido();
+    bool PossuiPedidosDistribuidos();
+    virtual void atualizaSituacao();
+    void FormCloseQuery(rtl::TObject* Sender, bool& CanClose);
+    // The colour of a displayed situation; any other text keeps the current one.
+    static rtl::TColor CorSituacao(const std::string& situacao, rtl::TColor atual);
 
     // ---- header fields ----
     // Category.
@@ -433,6 +464,12 @@ private:
     bool PermiteCortarItem(double item);
     void TravaAgenteCliente();
     bool ItensVazios() const;
+    void CriaDescontos();
+    void CriaFechamento();
+    // Saves the order row when it may be changed, else drops its changes; back in edit either way.
+    void GravaOuDescarta();
+    // The containers of the header's typed fields, enabled or disabled by the situation.
+    std::vector<rtl::TWinControl*> ControlesDigitacao() const;
     // Whether every header field is ready; the customer's test also asks for the section.
     bool CabecalhoPronto(bool comSecao) const;
     void IniciaItensSePronto(bool comSecao);

@@ -21,6 +21,7 @@ void registerPkgEspecieCobranca();
 void registerPkgSaldoEstoque();
 void registerAtualizaHistCreditoCliente();
 void registerPkgItemPedidoJanela();
+void registerPkgCondicaoDesconto();
 
 // Every order-entry package above.
 inline void registerPedidoPackages() {
@@ -37,6 +38,7 @@ inline void registerPedidoPackages() {
     registerPkgSaldoEstoque();
     registerAtualizaHistCreditoCliente();
     registerPkgItemPedidoJanela();
+    registerPkgCondicaoDesconto();
 }
 
 // The first column of the first row, Null when there is none.
