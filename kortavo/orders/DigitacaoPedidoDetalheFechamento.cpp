@@ -426,8 +426,9 @@ void TF_DigitacaoPedidoDetalhe::AplicaSituacaoEdicao() {
                             Num(p, "PEDIDO_REFATURADO") != 1;
         if (aberto) {
             B_FecharPedido->SetCaption("&Fechar");
-            // A new order's fields follow its typing; the situation governs a stored one.
-            if (!Inserindo()) {
+            // A new order's fields follow its typing; the situation governs a stored one, except an
+            // order a transfer generated, which is only viewed.
+            if (!Inserindo() && !v_gerado_automatico_ordem_transferencia) {
                 if (!origem)
                     for (rtl::TWinControl* c : ControlesDigitacao())
                         HabilitaControles(c, true);

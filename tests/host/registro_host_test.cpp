@@ -83,7 +83,7 @@ TEST_F(RegistroHost, AGatewayNamedByTheSettingsIsUsedInstead) {
     testsupport::LocalHttpServer real;
     real.Reply({200, "text/xml",
                 "<retConsCad><infCons><cStat>111</cStat><xMotivo>Consulta real</xMotivo><infCad><IE>1</IE>"
-                "<CNPJ>11222333000181</CNPJ><UF>RS</UF><cSit>0</cSit><xNome>Nome Real</xNome></infCad>"
+                "<CNPJ>11222333000181</CNPJ><UF>RS</UF><cSit>1</cSit><xNome>Nome Real</xNome></infCad>"
                 "</infCons></retConsCad>",
                 0});
     ::setenv("MORVA_DEMO_REGISTRY_GATEWAY", ("http://127.0.0.1:" + std::to_string(real.Port())).c_str(), 1);
@@ -94,7 +94,8 @@ TEST_F(RegistroHost, AGatewayNamedByTheSettingsIsUsedInstead) {
                          std::to_string(real.Port())),
               std::string::npos)
         << passo;
-    EXPECT_NE(passo.find("ConsultaCNPJ = 1 (não habilitado); retorno 111 - Consulta real"), std::string::npos)
+    // Enabled, so the demo customer stays free for the order steps that follow.
+    EXPECT_NE(passo.find("ConsultaCNPJ = 0 (habilitado); retorno 111 - Consulta real"), std::string::npos)
         << passo;
     ASSERT_EQ(real.Requests().size(), 1u); // the second consultation comes from the day's cache
     EXPECT_EQ(real.Requests()[0].Path.rfind("/ManagerAPIWeb/nfe/conscad?", 0), 0u);

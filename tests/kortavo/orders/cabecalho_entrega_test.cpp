@@ -156,6 +156,10 @@ TEST_P(CabecalhoPedidoClienteTest, CustomerOrderNumberWhenTheInvoiceXmlAsksForIt
         EXPECT_EQ(d.permiteFechar, !c.recusa);
         EXPECT_EQ(d.Sair(), !c.recusa);
         d.Sair() = false;
+        // Leaving checks the stored number again: without the rule, and with the leave the
+        // refusal took back allowed again, the window goes.
+        d.vExigeInfPedidoCompraXML = 0;
+        d.permiteFechar = true;
         dialogs.AnswerAll(rtl::mrNo);
         d.B_SairClick(d.B_Sair);
     });

@@ -161,6 +161,9 @@ TEST_F(HistoricoReplicadoTest, UpdatedAtTheFirstAttemptAndAgainOnlyOnceTheFlagCl
 
 TEST_F(HistoricoReplicadoTest, SaveRefusedAfterTheCreditCheckLeavesTheRefreshUndoneToo) {
     dialogs.AnswerAll(rtl::mrNo);
+    // The representative's promotional ceiling, which the later check holds the order to.
+    sessao->execute("INSERT INTO MORVA_VEN.CONDICAO_DESCONTO (ID_CONDICAO_DESCONTO, CODIGO_REPRESENTANTE, "
+                    "DESCONTO_PROMOCIONAL_ATE) VALUES (1, 201, 1)");
     AbreComPausas([&](DetalheEspiao& d) {
         // Opening the window brought the history up to date (and committed it); start again from here.
         sessao->execute("UPDATE MORVA_FIN.LIMITE_CREDITO_CLIENTE SET SALDO_DEVEDOR = 12345, DATA_ATUALIZACAO = "
@@ -172,7 +175,6 @@ TEST_F(HistoricoReplicadoTest, SaveRefusedAfterTheCreditCheckLeavesTheRefreshUnd
         m.FieldByName("VALOR_TOTAL")->SetAsFloat(m.FieldByName("VALOR_TOTAL")->AsFloat() + 1);
         m.FieldByName("PEDIDO_CLIENTE")->SetAsString("OC-CREDITO");
         // ...and a later check refuses it.
-        d.promocional_ate = 1;
         m.FieldByName("DESCONTO_PROMOCIONAL")->SetAsFloat(2);
         spy.Reset();
         EXPECT_THROW(d.B_GravaClick(d.B_Grava), rtl::EAbort);

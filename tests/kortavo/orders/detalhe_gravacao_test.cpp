@@ -441,9 +441,9 @@ const std::vector<Recusa>& Recusas() {
         {"DescontoPromocional",
          1,
          1003,
-         {},
-         [](DetalheEspiao& d, rtl::TQuery& m, server::Session&) {
-             d.promocional_ate = 5;
+         {"INSERT INTO MORVA_VEN.CONDICAO_DESCONTO (ID_CONDICAO_DESCONTO, CODIGO_REPRESENTANTE, DESCONTO_PROMOCIONAL_ATE) "
+          "VALUES (1, 201, 5)"},
+         [](DetalheEspiao&, rtl::TQuery& m, server::Session&) {
              m.FieldByName("DESCONTO_PROMOCIONAL")->SetAsFloat(6);
          },
          "O desconto promocional informado é maior que o desconto promocional máximo permitido.",
@@ -453,9 +453,9 @@ const std::vector<Recusa>& Recusas() {
         {"DescontoEspecial",
          1,
          1003,
-         {},
-         [](DetalheEspiao& d, rtl::TQuery& m, server::Session&) {
-             d.especial_ate = 2;
+         {"INSERT INTO MORVA_VEN.CONDICAO_DESCONTO (ID_CONDICAO_DESCONTO, CODIGO_REPRESENTANTE, DESCONTO_ESPECIAL_ATE) "
+          "VALUES (1, 201, 2)"},
+         [](DetalheEspiao&, rtl::TQuery& m, server::Session&) {
              m.FieldByName("DESCONTO_ESPECIAL")->SetAsFloat(2.5);
          },
          "O desconto especial informado é maior que o desconto especial máximo permitido.",
@@ -465,9 +465,9 @@ const std::vector<Recusa>& Recusas() {
         {"DescontoFinanceiro",
          1,
          1003,
-         {},
-         [](DetalheEspiao& d, rtl::TQuery& m, server::Session&) {
-             d.financeiro_ate = 1;
+         {"INSERT INTO MORVA_VEN.CONDICAO_DESCONTO (ID_CONDICAO_DESCONTO, CODIGO_REPRESENTANTE, DESCONTO_FINANCEIRO_ATE) "
+          "VALUES (1, 201, 1)"},
+         [](DetalheEspiao&, rtl::TQuery& m, server::Session&) {
              m.FieldByName("DESCONTO_DUPLICATA")->SetAsFloat(3);
          },
          "O desconto financeiro informado é maior que o desconto financeiro máximo permitido.",
