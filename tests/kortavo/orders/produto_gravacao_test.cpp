@@ -261,11 +261,15 @@ INSTANTIATE_TEST_SUITE_P(
                 1, 60, nullptr, nullptr, "Este pedido excedeu o total de 1 itens! Por favor, gere um novo pedido! ",
                 rtl::mtError, FocoProduto},
         Refusal{"ItemPedidoCliente",
-                "UPDATE MORVA_FIN.CLIENTE SET EXIGE_INF_PEDIDO_COMPRA_XML = 1 WHERE CODIGO_CLIENTE = 101", "", 1, 60,
+                "BEGIN UPDATE MORVA_FIN.CLIENTE SET EXIGE_INF_PEDIDO_COMPRA_XML = 1 WHERE CODIGO_CLIENTE = 101; "
+                "UPDATE MORVA_VEN.PEDIDO SET PEDIDO_CLIENTE = 'OC-77' WHERE SEQUENCIAL_PEDIDO = 1003; END;",
+                "", 1, 60,
                 nullptr, nullptr, "ATENÇÃO! É obrigatório informar o Item Pedido Cliente. Por favor verifique!",
                 rtl::mtWarning, FocoItemCliente},
         Refusal{"CodigoProdutoCliente",
-                "UPDATE MORVA_FIN.CLIENTE SET EXIGE_INF_PEDIDO_COMPRA_XML = 1 WHERE CODIGO_CLIENTE = 101", "", 1, 60,
+                "BEGIN UPDATE MORVA_FIN.CLIENTE SET EXIGE_INF_PEDIDO_COMPRA_XML = 1 WHERE CODIGO_CLIENTE = 101; "
+                "UPDATE MORVA_VEN.PEDIDO SET PEDIDO_CLIENTE = 'OC-77' WHERE SEQUENCIAL_PEDIDO = 1003; END;",
+                "", 1, 60,
                 "CODIGO_ITEM_PEDIDO_CLIENTE", "3",
                 "ATENÇÃO! É obrigatório informar o Código Produto Cliente. Por favor verifique!", rtl::mtWarning,
                 FocoProdutoCliente},
@@ -289,17 +293,25 @@ INSTANTIATE_TEST_SUITE_P(
                 "", 3, -1, nullptr, nullptr,
                 "Alteração não permitida! Este Pedido foi gerado pelo Agrupamento de Pedidos. É necessário Desfazer o "
                 "Agrupamento para efetuar a alteração!",
-                rtl::mtError, FocoQuantidade, nullptr, false, nullptr, 4},
-        Refusal{"PedidoAgrupado",
-                "BEGIN UPDATE MORVA.CONFIG_MORVA SET UTILIZA_PEDIDO_PLATAFORMA = '1'; UPDATE MORVA_VEN.PEDIDO SET "
-                "PEDIDO_PLATAFORMA = 1 WHERE SEQUENCIAL_PEDIDO = 1003; INSERT INTO MORVA_VEN.DISTRIBUICAO_PEDIDO "
-                "(ID_DISTRIBUICAO_PEDIDO, SEQUENCIAL_PEDIDO) VALUES (1, 1009); INSERT INTO "
-                "MORVA_VEN.ITEM_DISTRIBUICAO_PEDIDO (ID_ITEM_DISTRIBUICAO, SEQUENCIAL_PEDIDO, SEQUENCIAL_ITEM_PEDIDO, "
-                "ID_DISTRIBUICAO_PEDIDO) VALUES (1, 1003, 4, 1); END;",
-                "", 3, -1, nullptr, nullptr,
-                "Alteração não permitida! O Pedido já foi agrupado pelo programa de Agrupamento de Pedidos!",
                 rtl::mtError, FocoQuantidade, nullptr, false, nullptr, 4}),
     [](const auto& info) { return std::string(info.param.caso); });
+
+// An order the grouping program has grouped reads as invoiced: its items open for viewing only, so
+// the item post's own refusal of such an order is never reached through the window.
+TEST_F(ProdutoGravacaoTest, AGroupedPlatformOrderOffersNoItemChange) {
+    Valor("BEGIN UPDATE MORVA.CONFIG_MORVA SET UTILIZA_PEDIDO_PLATAFORMA = '1'; UPDATE MORVA_VEN.PEDIDO SET "
+          "PEDIDO_PLATAFORMA = 1 WHERE SEQUENCIAL_PEDIDO = 1003; INSERT INTO MORVA_VEN.DISTRIBUICAO_PEDIDO "
+          "(ID_DISTRIBUICAO_PEDIDO, SEQUENCIAL_PEDIDO) VALUES (1, 1009); INSERT INTO "
+          "MORVA_VEN.ITEM_DISTRIBUICAO_PEDIDO (ID_ITEM_DISTRIBUICAO, SEQUENCIAL_PEDIDO, SEQUENCIAL_ITEM_PEDIDO, "
+          "ID_DISTRIBUICAO_PEDIDO) VALUES (1, 1003, 4, 1); END;");
+    Lista();
+    Altera(1003, [&](DetalheEspiao& d) {
+        for (rtl::TControl* b : {static_cast<rtl::TControl*>(d.B_Adiciona), static_cast<rtl::TControl*>(d.B_Altera),
+                                 static_cast<rtl::TControl*>(d.B_Exclui)})
+            EXPECT_FALSE(b->EffectivelyEnabled()) << b->Name();
+        d.B_SairClick(d.B_Sair);
+    });
+}
 
 TEST_F(ProdutoGravacaoTest, ARetryAfterALateRefusalAddsTheChangeOnce) {
     Item(0, [&](DetalheEspiao& d, Produto& j) {
