@@ -27,17 +27,6 @@ bool EmEdicao(rtl::TDataSet& d) {
     return d.State() == rtl::dsInsert || d.State() == rtl::dsEdit;
 }
 
-int Caixa(const std::string& texto, const std::string& titulo, int flags) {
-    rtl::DialogRequest r;
-    r.Kind = rtl::TDialogKind::MessageBox;
-    r.Text = texto;
-    r.Caption = titulo;
-    r.Flags = flags;
-    r.Icon = rtl::MessageBoxIcon(flags);
-    r.Buttons = rtl::MessageBoxButtons(flags);
-    return rtl::AskDialog(r).Result;
-}
-
 // The membership condition of a product (alias PR) in the item's price table.
 std::string CondicaoTabela(bool porCondicao, bool porNota) {
     std::string s = " EXISTS (SELECT 1 FROM MORVA_VEN.ITEM_PRECO IP WHERE IP.SEQUENCIAL_PRODUTO = "
@@ -215,7 +204,7 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(rtl::TObject*) {
             ":codigo_material\n ORDER BY H.DATA DESC",
             {{"codigo_material", prod->IsEmpty() ? rtl::Variant::Null() : Le(*prod, "CODIGO_MATERIAL")}}));
         if (bloqueio == "B") {
-            Caixa("Não é possível realizar esta operação com um material bloqueado", "Material bloqueado",
+            CaixaMensagem("Não é possível realizar esta operação com um material bloqueado", "Material bloqueado",
                   rtl::MB_OK | rtl::MB_ICONWARNING);
             PoeFoco(Codigo_Produto);
             rtl::Abort();
