@@ -42,6 +42,9 @@ struct Demonstracao {
     TF_CertificadoInspecaoAvulsa* avulsa = nullptr;
     // The host's stand-in registry gateway, up until the run ends.
     std::shared_ptr<void> gatewayCadastro = nullptr;
+    // What the script's "guarda" kept so far (the number of the order it saved), and what the
+    // steps give the script ($ENTREGA).
+    VariaveisRoteiro* variaveis = nullptr;
 };
 
 // Calls an export that may fail: the transcript says whether it returned or what it raised.
@@ -110,6 +113,9 @@ void DemoPedidoCabecalho(Demonstracao& d);
 void DemoMelvantaCredito(Demonstracao& d);
 // An item typed in the item window of a stored demo order (host/DemoPedidoItem.cpp).
 void DemoPedidoItem(Demonstracao& d);
+// A new order typed from the demonstration script, saved, closed and found again in the list
+// (host/DemoPedidoNovo.cpp).
+void DemoPedidoNovo(Demonstracao& d);
 // The release sheet opened from the header's release list, one product row added and stored
 // (host/DemoLiberacaoPrecoProduto.cpp).
 void DemoLiberacaoPrecoProduto(Demonstracao& d);

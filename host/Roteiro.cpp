@@ -7,6 +7,7 @@
 #include "platform/data/DB.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
+#include "platform/vcl/DBCtrls.h"
 #include "platform/vcl/DBGrids.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Input.h"
@@ -23,6 +24,29 @@
 namespace host {
 
 const char* const kRoteiroDemonstracao = R"(# Answers of the demonstration run, in the order the library asks.
+# A new order: the list's "Novo" opens the header window (its steps follow), then the list is
+# searched by the number the header kept and the order found is checked closed. The print of the
+# order found goes after the last "confere", before the list's "clica B_Sair".
+janela F_DigitacaoPedido clica B_Novo \
+  escolhe ComboCampo "Número Pedido" escolhe ComboOperador = digita Word_Search $PEDIDO \
+  tecla Word_Search enter \
+  confere view_Pedido NUMERO_PEDIDO=$PEDIDO confere view_Pedido SITUACAO_PED=Aprovado \
+  clica B_Sair
+# The header: representative from its lookup, customer typed (its exit brings category, price table
+# and species), delivery date, condition; leaving the condition starts item entry. Then saved and
+# closed: the window leaves by itself.
+janela F_DigitacaoPedidoDetalhe guarda DBTextNumeroPedido PEDIDO clica b_representante \
+  digita DBEdit4 101 tecla DBEdit4 tab confere DBEdit3 1 confere DBEdit5 101 confere DBEdit11 1 \
+  marca CheckBox1 sim digita AdrockDBDateTimeEdit1 $ENTREGA \
+  digita DBEdit6 028 tecla DBEdit6 tab \
+  clica B_Grava
+janela F_PesquisaGlobal5 seleciona DBGrid1 Código=201 clica B_OK
+# Two items: Enter on the price saves the first and starts the next; "Grava" saves the second.
+janela F_DigitacaoPedidoDetalheProduto digita Codigo_Produto 1001 digita DBEdit2 10 tecla DBEdit3 enter \
+  digita Codigo_Produto 3001 digita DBEdit2 4 clica B_Grava
+dialogo sim
+# The list's search by number opens the order found: closed, it offers "&Reabrir".
+janela F_DigitacaoPedidoDetalhe confere DBTextNumeroPedido $PEDIDO confere B_FecharPedido &Reabrir clica B_Sair
 # The error window: copy the technical text, then OK.
 janela F_Erro menu Copiarinformaestcnicas1 clica SpeedButton1
 # The accounting inconsistencies: print the report, then leave.
@@ -87,6 +111,30 @@ std::string UmaLinha(const std::string& texto) {
     return rtl::StringReplace(s, "\n", " | ", rtl::rfReplaceAll);
 }
 
+// The rows of a data grid (a lookup's, say), its first columns, the current row marked; the
+// current row stays where it was.
+void DescreveGrade(Transcricao& t, rtl::TCustomDBGrid& grade) {
+    rtl::TDataSet* dados = grade.DataSource() ? grade.DataSource()->DataSet() : nullptr;
+    if (dados == nullptr || !dados->Active()) return;
+    constexpr int kColunas = 4, kLinhas = 20;
+    std::string titulos;
+    for (int i = 0; i < dados->FieldCount() && i < kColunas; ++i)
+        titulos += (i ? " | " : "") + dados->Fields[i]->FieldName;
+    t.Linha("  " + grade.Name() + ": " + titulos);
+    rtl::Dispatch(&grade, [&] {
+        const rtl::TBookmark atual = dados->GetBookmark();
+        int n = 0;
+        for (dados->First(); !dados->Eof() && n < kLinhas; dados->Next(), ++n) {
+            std::string linha;
+            for (int i = 0; i < dados->FieldCount() && i < kColunas; ++i)
+                linha += (i ? " | " : "") + dados->Fields[i]->AsString();
+            t.Linha("    " + linha);
+        }
+        if (!dados->Eof()) t.Linha("    ...");
+        if (dados->BookmarkValid(atual)) dados->GotoBookmark(atual);
+    });
+}
+
 } // namespace
 
 std::deque<PassoRoteiro> LeRoteiro(const std::string& texto) {
@@ -95,11 +143,18 @@ std::deque<PassoRoteiro> LeRoteiro(const std::string& texto) {
     int numero = 0;
     for (std::string linha; std::getline(in, linha);) {
         ++numero;
-        const std::string limpa = rtl::Trim(linha);
+        std::string limpa = rtl::Trim(linha);
         if (limpa.empty() || limpa[0] == '#') continue;
+        // A step ending in "\" goes on on the next line; it is named by its first line.
+        const int primeira = numero;
+        while (!limpa.empty() && limpa.back() == '\\' && std::getline(in, linha)) {
+            ++numero;
+            limpa = rtl::Trim(limpa.substr(0, limpa.size() - 1)) + " " + rtl::Trim(linha);
+        }
+        if (!limpa.empty() && limpa.back() == '\\') limpa = rtl::Trim(limpa.substr(0, limpa.size() - 1));
         const std::vector<std::string> p = Palavras(limpa);
         PassoRoteiro passo;
-        passo.linha = numero;
+        passo.linha = primeira;
         if (p[0] == "dialogo" && p.size() >= 2 && Resultado(p[1]) >= 0) {
             passo.resposta = p[1];
             if (p[1] == "texto") {
@@ -112,16 +167,16 @@ std::deque<PassoRoteiro> LeRoteiro(const std::string& texto) {
             for (std::size_t i = 2; i < p.size();) {
                 const VerboRoteiro* v = Verbo(p[i]);
                 if (v == nullptr)
-                    throw rtl::Exception("Roteiro, linha " + std::to_string(numero) +
+                    throw rtl::Exception("Roteiro, linha " + std::to_string(primeira) +
                                          ": ação desconhecida \"" + p[i] + "\".");
                 if (i + static_cast<std::size_t>(v->argumentos) >= p.size())
-                    throw rtl::Exception("Roteiro, linha " + std::to_string(numero) + ": \"" + p[i] +
+                    throw rtl::Exception("Roteiro, linha " + std::to_string(primeira) + ": \"" + p[i] +
                                          "\" pede " + v->ajuda + ".");
                 passo.acoes.push_back(Acao(p, i, static_cast<std::size_t>(v->argumentos) + 1));
                 i += static_cast<std::size_t>(v->argumentos) + 1;
             }
         } else {
-            throw rtl::Exception("Roteiro, linha " + std::to_string(numero) +
+            throw rtl::Exception("Roteiro, linha " + std::to_string(primeira) +
                                  ": esperado \"dialogo <resposta>\" ou "
                                  "\"janela <nome> <ação> <alvo>...\".");
         }
@@ -212,9 +267,13 @@ rtl::DialogAnswer Respondedor::Answer(const rtl::DialogRequest& request) {
 
 void Respondedor::DescreveJanela(rtl::TCustomForm& form) {
     t_.Linha("janela: " + form.Name() + " (" + form.ClassName() + ") \"" + form.Caption() + "\"");
+    // At the terminal the person reads every text of the window before acting on it.
+    if (interativo_)
+        for (const auto& [nome, texto] : TextosDaJanela(form))
+            t_.Linha("  " + nome + ": \"" + texto + "\"");
     for (rtl::TComponent* c : form.ComponentList()) {
         if (auto* memo = dynamic_cast<rtl::TMemo*>(c)) {
-            t_.Linha("  " + memo->Name() + ": \"" + UmaLinha(memo->Text()) + "\"");
+            if (!interativo_) t_.Linha("  " + memo->Name() + ": \"" + UmaLinha(memo->Text()) + "\"");
         } else if (auto* view = dynamic_cast<rtl::TcxCustomGridTableView*>(c)) {
             std::string titulos;
             for (int i = 0; i < view->ColumnCount(); ++i)
@@ -228,8 +287,26 @@ void Respondedor::DescreveJanela(rtl::TCustomForm& form) {
             });
             if (view->OptionsView.Footer && view->ColumnCount() > 0)
                 t_.Linha("  rodapé: " + view->DataController().FooterText(view->Columns(0)));
+        } else if (auto* grade = dynamic_cast<rtl::TCustomDBGrid*>(c)) {
+            DescreveGrade(t_, *grade);
         }
     }
+}
+
+bool Respondedor::Age(rtl::TCustomForm& form, const std::string& acao, std::string& motivo) {
+    const std::map<std::string, std::string> antes = TextosDaJanela(form);
+    const bool ok = ExecutaAcao(form, acao, motivo, &variaveis_);
+    if (ok && rtl::Trim(acao).rfind("guarda ", 0) == 0) {
+        const std::vector<std::string> p = PalavrasRoteiro(acao);
+        t_.Linha("guardado: $" + p.back() + " = " + variaveis_[p.back()]);
+    }
+    // A window the action closed is still there to read until its caller frees it.
+    for (const auto& [nome, texto] : TextosDaJanela(form)) {
+        const auto it = antes.find(nome);
+        const std::string anterior = it == antes.end() ? std::string() : it->second;
+        if (anterior != texto) t_.Linha("  " + nome + ": \"" + anterior + "\" -> \"" + texto + "\"");
+    }
+    return ok;
 }
 
 void Respondedor::Interativo(rtl::TCustomForm& form) {
@@ -240,15 +317,18 @@ void Respondedor::Interativo(rtl::TCustomForm& form) {
         else if (dynamic_cast<rtl::TMenuItem*>(c))
             opcoes += " menu " + c->Name() + ";";
     }
-    t_.Linha("ações:" + opcoes +
-             " resultado ok; resultado cancelar (e digita, tecla, linha, seleciona, marca, escolhe)");
+    std::string verbos;
+    for (const VerboRoteiro& v : VerbosRoteiro())
+        verbos += std::string(verbos.empty() ? "" : ", ") + v.nome;
+    t_.Linha("ações:" + opcoes + " resultado ok; resultado cancelar (verbos: " + verbos +
+             "; $NOME é o que guarda guardou)");
     while (!form.ModalCheck()) {
         t_.Saida() << "    ação? ";
         t_.Saida().flush();
         std::string linha;
         if (!std::getline(in_, linha)) return; // the terminal closed: the window is cancelled
         std::string motivo;
-        if (!ExecutaAcao(form, rtl::Trim(linha), motivo))
+        if (!Age(form, rtl::Trim(linha), motivo))
             t_.Linha("ação não reconhecida: " + linha + " (" + motivo + ")");
         t_.Impressos();
     }
@@ -279,9 +359,12 @@ void Respondedor::Run(rtl::TCustomForm& form) {
                      " fechou antes de \"" + acao + "\"");
             break;
         }
-        t_.Linha("ação: " + acao);
-        std::string motivo;
-        if (!ExecutaAcao(form, acao, motivo)) {
+        std::string motivo, valendo;
+        t_.Linha("ação: " + acao +
+                 (acao.find('$') != std::string::npos && SubstituiVariaveis(acao, variaveis_, valendo, motivo)
+                      ? " (" + valendo + ")"
+                      : ""));
+        if (!Age(form, acao, motivo)) {
             t_.Linha("(ação impossível nesta janela)");
             t_.Falha("roteiro, linha " + std::to_string(passo.linha) + ": \"" + acao + "\" impossível em " +
                      form.Name() + ": " + motivo);
@@ -411,14 +494,61 @@ bool SelecionaLinha(rtl::TComponent* alvo, const std::string& nome, const AlvoLi
     return Falha(motivo, nome + " não é uma grade");
 }
 
+// What a person reads on the control: an edit's text, a label's or button's caption, a box's mark.
+std::string TextoMostrado(rtl::TComponent* c) {
+    if (auto* caixa = dynamic_cast<rtl::TCheckBox*>(c)) return caixa->Checked() ? "sim" : "nao";
+    if (auto* opcao = dynamic_cast<rtl::TRadioButton*>(c)) return opcao->Checked() ? "sim" : "nao";
+    if (auto* controle = dynamic_cast<rtl::TControl*>(c)) return rtl::Trim(UmaLinha(controle->Text()));
+    return "";
+}
+
+// The focused row's field of a grid, or the control's shown text, against what the script expects.
+bool Confere(rtl::TComponent* alvo, const std::string& nome, const std::string& esperado, std::string& motivo) {
+    rtl::TDataSet* dados = nullptr;
+    if (auto* view = dynamic_cast<rtl::TcxCustomGridTableView*>(alvo))
+        dados = view->DataController().DataSource() ? view->DataController().DataSource()->DataSet() : nullptr;
+    else if (auto* grade = dynamic_cast<rtl::TCustomDBGrid*>(alvo))
+        dados = grade->DataSource() ? grade->DataSource()->DataSet() : nullptr;
+    if (dados != nullptr) {
+        const std::optional<AlvoLinha> a = LeAlvoLinha(esperado);
+        if (!a || a->posicao > 0) return Falha(motivo, "confere numa grade pede CAMPO=valor");
+        if (!dados->Active() || dados->IsEmpty()) return Falha(motivo, nome + " não mostra linha nenhuma");
+        rtl::TField* campo = dados->FindField(a->campo);
+        if (campo == nullptr) return Falha(motivo, nome + " não tem o campo " + a->campo);
+        const std::string valor = rtl::Trim(campo->DisplayText());
+        if (valor == a->valor || rtl::Trim(campo->AsString()) == a->valor) return true;
+        return Falha(motivo, nome + ": " + a->campo + " da linha corrente é \"" + valor + "\", não \"" +
+                                 a->valor + "\"");
+    }
+    const std::string texto = TextoMostrado(alvo);
+    if (texto == esperado) return true;
+    return Falha(motivo, nome + " mostra \"" + texto + "\", não \"" + esperado + "\"");
+}
+
 } // namespace
+
+std::map<std::string, std::string> TextosDaJanela(rtl::TCustomForm& form) {
+    std::map<std::string, std::string> textos;
+    for (rtl::TComponent* c : form.ComponentList()) {
+        if (c->Name().empty()) continue;
+        if (dynamic_cast<rtl::TCustomEdit*>(c) || dynamic_cast<rtl::TLabel*>(c) || dynamic_cast<rtl::TDBText*>(c) ||
+            dynamic_cast<rtl::TSpeedButton*>(c) || dynamic_cast<rtl::TButton*>(c) ||
+            dynamic_cast<rtl::TCheckBox*>(c) || dynamic_cast<rtl::TRadioButton*>(c) ||
+            dynamic_cast<rtl::TDBLookupComboBox*>(c) || dynamic_cast<rtl::TCustomComboBox*>(c))
+            textos[c->Name()] = TextoMostrado(c);
+    }
+    return textos;
+}
 
 const char* const kAjudaRoteiro =
     "Roteiro (--script): uma resposta por linha, na ordem em que a biblioteca pergunta; # comenta.\n"
     "  dialogo ok|cancelar|sim|nao          responde a próxima pergunta\n"
     "  dialogo texto <texto>                responde a próxima pergunta de texto\n"
     "  janela <nome> <ação> [<ação>...]     age na próxima janela modal, que deve ter esse nome\n"
-    "Ações de uma janela (um texto com espaços vai entre aspas):\n";
+    "  uma linha que termina em \\ continua na seguinte (o passo leva o número da primeira)\n"
+    "A transcrição mostra cada ação e os textos da janela que ela mudou (\"antes\" -> \"depois\").\n"
+    "Ações de uma janela (um texto com espaços vai entre aspas; $NOME é o texto que \"guarda\" guardou,\n"
+    "e $ENTREGA a data de entrega do pedido novo, uma semana adiante):\n";
 
 const std::vector<VerboRoteiro>& VerbosRoteiro() {
     static const std::vector<VerboRoteiro> verbos = {
@@ -433,6 +563,12 @@ const std::vector<VerboRoteiro>& VerbosRoteiro() {
          "cujo campo tem o valor"},
         {"marca", 2, "<caixa> sim|nao: marca ou desmarca a caixa (ou o botão de opção)"},
         {"escolhe", 2, "<lista> <item>: escolhe o item (texto ou número) da lista ou grupo de opções"},
+        {"guarda", 2,
+         "<controle> <NOME>: guarda o texto mostrado no controle; $NOME numa ação seguinte é esse texto "
+         "(o número do pedido recém-gravado, por exemplo)"},
+        {"confere", 2,
+         "<controle> <texto>|<grade> <CAMPO>=<valor>: confere o texto mostrado (ou o campo da linha "
+         "corrente da grade); diferente é uma falha"},
     };
     return verbos;
 }
@@ -459,7 +595,33 @@ std::vector<std::string> PalavrasRoteiro(const std::string& linha) {
     return out;
 }
 
-bool ExecutaAcao(rtl::TCustomForm& form, const std::string& acao, std::string& motivo) {
+bool SubstituiVariaveis(const std::string& acao, const VariaveisRoteiro& variaveis, std::string& resultado,
+                        std::string& motivo) {
+    resultado.clear();
+    for (std::size_t i = 0; i < acao.size();) {
+        std::size_t fim = i + 1;
+        while (fim < acao.size() && (std::isalnum(static_cast<unsigned char>(acao[fim])) || acao[fim] == '_'))
+            ++fim;
+        if (acao[i] != '$' || fim == i + 1) {
+            resultado += acao[i++];
+            continue;
+        }
+        const std::string nome = acao.substr(i + 1, fim - i - 1);
+        const auto it = variaveis.find(nome);
+        if (it == variaveis.end()) return Falha(motivo, "$" + nome + " não foi guardado antes (guarda)");
+        resultado += it->second;
+        i = fim;
+    }
+    return true;
+}
+
+bool ExecutaAcao(rtl::TCustomForm& form, const std::string& original, std::string& motivo,
+                 VariaveisRoteiro* variaveis) {
+    std::string acao = original;
+    if (acao.find('$') != std::string::npos) {
+        if (variaveis == nullptr) return Falha(motivo, "sem variáveis guardadas");
+        if (!SubstituiVariaveis(original, *variaveis, acao, motivo)) return false;
+    }
     const std::vector<std::string> p = PalavrasRoteiro(acao);
     const VerboRoteiro* v = p.empty() ? nullptr : Verbo(p[0]);
     if (v == nullptr) return Falha(motivo, "ação desconhecida");
@@ -474,6 +636,18 @@ bool ExecutaAcao(rtl::TCustomForm& form, const std::string& acao, std::string& m
     }
     rtl::TComponent* alvo = form.FindComponent(p[1]);
     if (alvo == nullptr) return Falha(motivo, "a janela não tem " + p[1]);
+    if (verbo == "guarda") {
+        const std::string texto = TextoMostrado(alvo);
+        if (variaveis == nullptr) return Falha(motivo, "sem lugar para guardar " + p[2]);
+        if (p[2].empty() || !std::all_of(p[2].begin(), p[2].end(), [](char c) {
+                return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+            }))
+            return Falha(motivo, "um nome guardado tem só letras, algarismos e _");
+        if (texto.empty()) return Falha(motivo, p[1] + " não mostra nada para guardar");
+        (*variaveis)[p[2]] = texto;
+        return true;
+    }
+    if (verbo == "confere") return Confere(alvo, p[1], p[2], motivo);
     if (verbo == "clica") {
         auto* controle = dynamic_cast<rtl::TControl*>(alvo);
         if (controle == nullptr) return Falha(motivo, p[1] + " não é um controle");

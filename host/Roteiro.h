@@ -11,6 +11,7 @@
 #include <deque>
 #include <filesystem>
 #include <iosfwd>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,16 +39,26 @@ extern const char* const kAjudaRoteiro;
 // ---- Generic verbs -------------------------------------------------------------------------------
 // What a window step does to its window's controls, by verb: "clica <controle>", "menu <item>",
 // "resultado ok|cancelar|sim|nao", "digita <controle> <texto>", "tecla <tecla>", "linha <grade> <n>",
-// "seleciona <grade> <n>|<CAMPO>=<valor>", "marca <caixa> sim|nao", "escolhe <lista> <item>". A text
-// with blanks goes in double quotes.
+// "seleciona <grade> <n>|<CAMPO>=<valor>", "marca <caixa> sim|nao", "escolhe <lista> <item>",
+// "guarda <controle> <NOME>", "confere <controle> <texto>|<CAMPO>=<valor>". A text with blanks goes in
+// double quotes; "$NOME" in an action stands for what "guarda" kept under that name.
 struct VerboRoteiro {
     const char* nome;
     int argumentos;
     const char* ajuda;
 };
 const std::vector<VerboRoteiro>& VerbosRoteiro();
-// Runs one action ("verbo arg..."); false with the reason when the window cannot take it.
-bool ExecutaAcao(rtl::TCustomForm& form, const std::string& acao, std::string& motivo);
+// What "guarda" kept during a run, by name: a number that differs per run (the order just saved).
+using VariaveisRoteiro = std::map<std::string, std::string>;
+// Runs one action ("verbo arg..."); false with the reason when the window cannot take it. Without
+// `variaveis` an action naming a "$NOME" or a "guarda" is refused.
+bool ExecutaAcao(rtl::TCustomForm& form, const std::string& acao, std::string& motivo,
+                 VariaveisRoteiro* variaveis = nullptr);
+// The action with each "$NOME" replaced by its value; false naming the first one never kept.
+bool SubstituiVariaveis(const std::string& acao, const VariaveisRoteiro& variaveis, std::string& resultado,
+                        std::string& motivo);
+// The texts a person reads on the window, by control: edits, labels, field texts, button captions.
+std::map<std::string, std::string> TextosDaJanela(rtl::TCustomForm& form);
 // Words of a script line; "a b" in double quotes is one word.
 std::vector<std::string> PalavrasRoteiro(const std::string& linha);
 // ---------------------------------------------------------------------------------------------------
@@ -98,12 +109,16 @@ public:
     rtl::DialogAnswer Answer(const rtl::DialogRequest& request) override;
     void Run(rtl::TCustomForm& form) override;
     int Restantes() const { return static_cast<int>(roteiro_.size()); }
+    // The host may set some before the script uses them (a date of the run, say).
+    VariaveisRoteiro& Variaveis() { return variaveis_; }
     // Each step left over is a failure naming its line.
     void FalhasDosRestantes();
 
 private:
     void DescreveJanela(rtl::TCustomForm& form);
     void Interativo(rtl::TCustomForm& form);
+    // Runs an action and writes what it changed on the window; false with the reason.
+    bool Age(rtl::TCustomForm& form, const std::string& acao, std::string& motivo);
 
     Transcricao& t_;
     std::deque<PassoRoteiro> roteiro_;
@@ -111,6 +126,7 @@ private:
     std::istream& in_;
     rtl::DialogResponder* respondedorAnterior_;
     rtl::ModalDriver* pilotoAnterior_;
+    VariaveisRoteiro variaveis_;
 };
 
 } // namespace host

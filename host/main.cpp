@@ -334,6 +334,7 @@ int Executa(const Opcoes& o) {
     rtl::TApplication aplicacao;
     aplicacao.Title = "morva-host";
     Demonstracao d{o, t, nullptr, nullptr, nullptr};
+    d.variaveis = &respondedor.Variaveis();
 
     int status = 0;
     try {
@@ -351,6 +352,7 @@ int Executa(const Opcoes& o) {
         DemoPedidoCriterios(d);
         DemoLiberacaoPreco(d);
         DemoLiberacaoPrecoProduto(d);
+        DemoPedidoNovo(d);
         ExportacoesDeImpressao(d, aplicacao);
         DemoLotesDocumento(d);
         ErroNaJanelaDeErro(d);

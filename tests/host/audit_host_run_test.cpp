@@ -80,6 +80,26 @@ TEST_F(AuditHostRun, FirstRunCreatesTheDatabaseAndWalksEveryStepInOrder) {
         "Ex_F_DigitacaoPedido",
         "cabeçalho digitado até a entrada de itens: por região de venda (empresa 1)",
         "cabeçalho digitado até a entrada de itens: por equipe de venda (empresa 2)",
+        // The new order of the script: typed, saved, closed and found again by its number.
+        "pedido novo pelo roteiro",
+        "janela: F_DigitacaoPedido (TF_DigitacaoPedido)",
+        "ação: clica B_Novo",
+        "janela: F_DigitacaoPedidoDetalhe (TF_DigitacaoPedidoDetalhe)",
+        "guardado: $PEDIDO = ",
+        "janela: F_PesquisaGlobal5",
+        "ação: seleciona DBGrid1 Código=201",
+        "DBEdit1: \"202\" -> \"201\"",
+        "DBEdit3: \"\" -> \"1\"",
+        "ação: digita AdrockDBDateTimeEdit1 $ENTREGA (digita AdrockDBDateTimeEdit1 ",
+        "janela: F_DigitacaoPedidoDetalheProduto",
+        "DBText1: \"\" -> \"Picanha bovina resfriada\"",
+        "DBText1: \"Picanha bovina resfriada\" -> \"Linguiça toscana pacote 5 kg\"",
+        "pergunta (MessageDlg): \"Fechar o pedido?\" [sim/nao]",
+        "B_FecharPedido: \"&Fechar\" -> \"&Reabrir\"",
+        "ação: tecla Word_Search enter",
+        "ação: confere B_FecharPedido &Reabrir",
+        "ação: confere view_Pedido SITUACAO_PED=Aprovado",
+        ", situação A, fechado 1, entrega ",
         "ex_impressao_certificado_sanitario_avulso_quenlivaro: impresso",
         "ex_impressao_certificado_sanitario_talovrin: impresso",
         "ex_impressao_certificado_sanitario_talovrinnorte: impresso",
@@ -175,10 +195,30 @@ TEST_F(AuditHostRun, FirstRunCreatesTheDatabaseAndWalksEveryStepInOrder) {
     }
 }
 
+// The number the script kept for the order it typed; empty when it kept none.
+std::string PedidoNovo(const std::string& texto) {
+    const std::string marca = "guardado: $PEDIDO = ";
+    const std::size_t at = texto.find(marca);
+    if (at == std::string::npos) return "";
+    const std::size_t de = at + marca.size();
+    return texto.substr(de, texto.find('\n', de) - de);
+}
+
 TEST_F(AuditHostRun, ASecondRunReusesTheDatabase) {
-    ASSERT_EQ(Demonstracao().saida, 0);
+    const Execucao primeira = Demonstracao();
+    ASSERT_EQ(primeira.saida, 0) << primeira.texto;
     const Execucao e = Demonstracao();
     ASSERT_EQ(e.saida, 0) << e.texto;
+    // The second run types, closes and finds an order of its own, under a new number.
+    const std::string antes = PedidoNovo(primeira.texto), agora = PedidoNovo(e.texto);
+    ASSERT_FALSE(antes.empty()) << primeira.texto;
+    ASSERT_FALSE(agora.empty()) << e.texto;
+    EXPECT_NE(antes, agora);
+    for (const std::string& linha :
+         {"ação: digita Word_Search $PEDIDO (digita Word_Search " + agora + ")",
+          "ação: confere view_Pedido NUMERO_PEDIDO=$PEDIDO (confere view_Pedido NUMERO_PEDIDO=" + agora + ")",
+          "no banco: pedido " + agora + ", situação A, fechado 1, entrega "})
+        EXPECT_NE(Onde(e.texto, linha), std::string::npos) << linha << "\n" << e.texto;
     EXPECT_EQ(Onde(e.texto, "criando o banco de demonstração"), std::string::npos) << e.texto;
     EXPECT_NE(Onde(e.texto, "banco de demonstração: " + (pasta / "demo.db").string()), std::string::npos)
         << e.texto;

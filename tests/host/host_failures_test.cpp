@@ -3,8 +3,10 @@
 // ends with a non-zero status after the transcript, naming the script line. Also: the print folder
 // setting, databases that are not the host's demo database, data bytes from older installations on
 // the printed page, and runs at the same time into one folder.
+#include "host/Roteiro.h"
 #include "tests/host/ExecutaPrograma.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +29,15 @@ std::string Le(const fs::path& p) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// The demonstration script's steps before the error window's (the new order's), and its lines.
+std::string PassosDoPedidoNovo() {
+    const std::string roteiro = host::kRoteiroDemonstracao;
+    return roteiro.substr(0, roteiro.find("janela F_Erro"));
+}
+int Linhas(const std::string& texto) {
+    return static_cast<int>(std::count(texto.begin(), texto.end(), '\n'));
 }
 
 class HostFailures : public ::testing::Test {
@@ -66,21 +77,26 @@ protected:
 };
 
 TEST_F(HostFailures, ScriptStepsThatNeverRanNameTheirLineAndFailTheRun) {
+    const std::string pedido = PassosDoPedidoNovo();
     const std::string erro = "janela F_Erro menu Copiarinformaestcnicas1 clica SpeedButton1\n";
     const std::string resto = "janela F_ProcessarContabilizacaoInconsistencia clica B_Imprime clica B_Sair\n"
                               "dialogo ok\n";
+    const auto linha = [&](int n) { return "FALHA: roteiro, linha " + std::to_string(Linhas(pedido) + n); };
     struct Caso {
         const char* nome;
         std::string roteiro;
-        const char* falha;
+        std::string falha;
     };
     for (const Caso& c : {
-             Caso{"a window that never appears", erro + resto + "janela F_Nunca clica X\n",
-                  "FALHA: roteiro, linha 4: o passo não rodou (a janela F_Nunca não apareceu)"},
+             Caso{"a window that never appears", pedido + erro + resto + "janela F_Nunca clica X\n",
+                  linha(4) + ": o passo não rodou (a janela F_Nunca não apareceu)"},
              Caso{"a control that does not exist",
-                  "janela F_Erro clica NaoExiste clica SpeedButton1\n" + resto,
-                  "FALHA: roteiro, linha 1: \"clica NaoExiste\" impossível em F_Erro: a janela não tem "
-                  "NaoExiste"},
+                  pedido + "janela F_Erro clica NaoExiste clica SpeedButton1\n" + resto,
+                  linha(1) + ": \"clica NaoExiste\" impossível em F_Erro: a janela não tem NaoExiste"},
+             Caso{"a saved order's number used before it was kept",
+                  "janela F_DigitacaoPedido digita Word_Search $PEDIDO clica B_Sair\n" + erro + resto,
+                  "FALHA: roteiro, linha 1: \"digita Word_Search $PEDIDO\" impossível em F_DigitacaoPedido: "
+                  "$PEDIDO não foi guardado antes (guarda)"},
          }) {
         const Execucao e = ComRoteiro(Arquivo("roteiro.txt", c.roteiro));
         EXPECT_EQ(e.saida, 1) << c.nome << "\n" << e.texto;
@@ -89,7 +105,7 @@ TEST_F(HostFailures, ScriptStepsThatNeverRanNameTheirLineAndFailTheRun) {
         EXPECT_NE(e.texto.find("[14] Descarga da biblioteca"), std::string::npos) << c.nome;
         EXPECT_NE(e.texto.find("fim da demonstração, com falhas"), std::string::npos) << c.nome;
     }
-    const Execucao bom = ComRoteiro(Arquivo("roteiro.txt", erro + resto));
+    const Execucao bom = ComRoteiro(Arquivo("roteiro.txt", pedido + erro + resto));
     EXPECT_EQ(bom.saida, 0) << bom.texto;
 }
 
@@ -252,8 +268,14 @@ TEST_F(HostFailures, HelpGivesEachOptionItsDefaultAndTheScriptsWords) {
                                "tecla <controle> <tecla>",
                                "linha <grade> <n>",
                                "marca <caixa> sim|nao",
-                               "escolhe <lista> <item>"})
+                               "escolhe <lista> <item>",
+                               "guarda <controle> <NOME>",
+                               "confere <controle> <texto>",
+                               "$ENTREGA"})
         EXPECT_NE(e.texto.find(trecho), std::string::npos) << trecho << "\n" << e.texto;
+    // Every verb the script reads, with its words.
+    for (const host::VerboRoteiro& v : host::VerbosRoteiro())
+        EXPECT_NE(e.texto.find("  " + std::string(v.nome) + " " + v.ajuda), std::string::npos) << v.nome;
 }
 
 TEST_F(HostFailures, AMissingSettingsFileIsRefused) {

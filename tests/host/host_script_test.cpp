@@ -44,7 +44,32 @@ TEST(HostScript, RefusesLinesItCannotReadNamingTheLine) {
             EXPECT_NE(e.Message().find(c.esperado), std::string::npos) << e.Message();
         }
     }
-    EXPECT_EQ(host::LeRoteiro(host::kRoteiroDemonstracao).size(), 3u);
+}
+
+TEST(HostScript, TheDemonstrationScriptTypesTheNewOrderBeforeTheErrorWindows) {
+    std::vector<std::string> passos;
+    for (const host::PassoRoteiro& p : host::LeRoteiro(host::kRoteiroDemonstracao))
+        passos.push_back(p.janela ? p.nome : "dialogo " + p.resposta);
+    EXPECT_EQ(passos, (std::vector<std::string>{"F_DigitacaoPedido", "F_DigitacaoPedidoDetalhe", "F_PesquisaGlobal5",
+                                                 "F_DigitacaoPedidoDetalheProduto", "dialogo sim",
+                                                 "F_DigitacaoPedidoDetalhe", "F_Erro",
+                                                 "F_ProcessarContabilizacaoInconsistencia", "dialogo ok"}));
+}
+
+TEST(HostScript, AStepEndingInABackslashGoesOnOnTheNextLineNamedByItsFirst) {
+    const auto passos = host::LeRoteiro("janela F_Teste clica A \\\n  clica B \\\n  clica C\n"
+                                        "\njanela F_Outra clica D\\\n");
+    ASSERT_EQ(passos.size(), 2u);
+    EXPECT_EQ(passos[0].acoes, (std::vector<std::string>{"clica A", "clica B", "clica C"}));
+    EXPECT_EQ(passos[0].linha, 1);
+    EXPECT_EQ(passos[1].acoes, (std::vector<std::string>{"clica D"}));
+    EXPECT_EQ(passos[1].linha, 5);
+    try {
+        host::LeRoteiro("janela F_Teste clica A \\\n  pula B\n");
+        ADD_FAILURE() << "accepted an unknown verb on a continued line";
+    } catch (const rtl::Exception& e) {
+        EXPECT_NE(e.Message().find("linha 1: ação desconhecida \"pula\""), std::string::npos) << e.Message();
+    }
 }
 
 class JanelaTeste : public rtl::TForm {
@@ -234,6 +259,88 @@ TEST(HostScript, WindowStepsReadVerbsWithTheirArgumentsAndQuotedTexts) {
     EXPECT_EQ(passos[0].acoes, (std::vector<std::string>{"digita E_Cliente \"Frigorífico Sul\"",
                                                          "marca CB_Urgente sim", "clica B_OK"}));
     EXPECT_THROW(host::LeRoteiro("janela F_Pedido digita E_Cliente\n"), rtl::Exception);
+}
+
+TEST(HostScript, GuardaKeepsAShownTextThatDollarNamesInLaterActionsAndConfereChecksTexts) {
+    auto janela = rtl::MakeOwned<JanelaControles>();
+    janela->Show();
+    host::VariaveisRoteiro variaveis{{"ENTREGA", "27/12/2026"}};
+    struct Caso {
+        const char* acao;
+        bool aceita;
+        const char* motivo;
+    };
+    for (const Caso& c : {Caso{"digita E_Pedido 4711", true, ""}, Caso{"guarda E_Pedido PEDIDO", true, ""},
+                          Caso{"digita E_Pedido \"$PEDIDO-$ENTREGA\"", true, ""},
+                          Caso{"confere E_Pedido 4711-27/12/2026", true, ""},
+                          Caso{"confere E_Pedido 4711", false, "mostra \"4711-27/12/2026\", não \"4711\""},
+                          Caso{"marca CB_Urgente sim", true, ""}, Caso{"confere CB_Urgente sim", true, ""},
+                          Caso{"digita E_Pedido $OUTRO", false, "$OUTRO não foi guardado antes"},
+                          Caso{"guarda E_Pedido \"dois nomes\"", false, "só letras"},
+                          Caso{"guarda Nada X", false, "não tem Nada"}}) {
+        std::string motivo;
+        EXPECT_EQ(host::ExecutaAcao(*janela, c.acao, motivo, &variaveis), c.aceita) << c.acao << ": " << motivo;
+        EXPECT_NE(motivo.find(c.motivo), std::string::npos) << c.acao << ": " << motivo;
+    }
+    EXPECT_EQ(variaveis["PEDIDO"], "4711");
+    EXPECT_EQ(janela->Pedido->Text(), "4711-27/12/2026");
+    // Without a place for them, names are refused rather than typed as they stand.
+    std::string motivo;
+    EXPECT_FALSE(host::ExecutaAcao(*janela, "digita E_Pedido $PEDIDO", motivo));
+    EXPECT_FALSE(host::ExecutaAcao(*janela, "guarda E_Pedido PEDIDO", motivo));
+    EXPECT_EQ(janela->Pedido->Text(), "4711-27/12/2026");
+}
+
+TEST(HostScript, ConfereReadsTheCurrentRowOfAGrid) {
+    auto janela = rtl::MakeOwned<JanelaGrades>();
+    janela->Show();
+    struct Caso {
+        const char* acao;
+        bool aceita;
+        const char* motivo;
+    };
+    for (const Caso& c : {Caso{"linha DBGrid1 2", true, ""}, Caso{"confere DBGrid1 CLIENTE=ACME", true, ""},
+                          Caso{"confere cxGridDBTV SEQUENCIAL_PEDIDO=1002", true, ""},
+                          Caso{"confere DBGrid1 CLIENTE=Bovinos", false, "é \"ACME\", não \"Bovinos\""},
+                          Caso{"confere DBGrid1 PEDIDO=1", false, "não tem o campo PEDIDO"},
+                          Caso{"confere DBGrid1 2", false, "pede CAMPO=valor"}}) {
+        std::string motivo;
+        EXPECT_EQ(host::ExecutaAcao(*janela, c.acao, motivo), c.aceita) << c.acao << ": " << motivo;
+        EXPECT_NE(motivo.find(c.motivo), std::string::npos) << c.acao << ": " << motivo;
+    }
+}
+
+TEST(HostScript, TheTranscriptShowsWhatEachActionChangedAndTheValuesNamesStoodFor) {
+    std::ostringstream saida;
+    std::istringstream entrada;
+    host::Transcricao t(saida, std::filesystem::temp_directory_path() / "morva-host-nada");
+    host::Respondedor r(t,
+                        host::LeRoteiro("janela F_Controles digita E_Pedido 15 guarda E_Pedido N "
+                                        "confere E_Pedido $N confere E_Pedido 16 resultado ok\n"),
+                        false, entrada);
+    auto janela = rtl::MakeOwned<JanelaControles>();
+    EXPECT_EQ(janela->ShowModal(), rtl::mrOk);
+    EXPECT_EQ(r.Variaveis().at("N"), "15");
+    for (const char* linha : {"ação: digita E_Pedido 15\n      E_Pedido: \"\" -> \"15\"", "guardado: $N = 15",
+                              "ação: confere E_Pedido $N (confere E_Pedido 15)\n    ação: confere E_Pedido 16",
+                              "FALHA: roteiro, linha 1: \"confere E_Pedido 16\" impossível em F_Controles: "
+                              "E_Pedido mostra \"15\", não \"16\""})
+        EXPECT_NE(saida.str().find(linha), std::string::npos) << linha << "\n" << saida.str();
+    EXPECT_EQ(t.Falhas().size(), 1u);
+}
+
+TEST(HostScript, AtTheTerminalAWindowShowsItsTextsAndTakesTheSameVerbs) {
+    std::ostringstream saida;
+    std::istringstream entrada("digita E_Cliente 9\nguarda E_Cliente P\nconfere E_Cliente $P\nresultado ok\n");
+    host::Transcricao t(saida, std::filesystem::temp_directory_path() / "morva-host-nada");
+    host::Respondedor r(t, {}, true, entrada);
+    auto janela = rtl::MakeOwned<JanelaGrades>();
+    janela->Cliente->SetText("Frigo Sul");
+    EXPECT_EQ(janela->ShowModal(), rtl::mrOk);
+    for (const char* linha : {"  E_Cliente: \"Frigo Sul\"", "  DBGrid1: SEQUENCIAL_PEDIDO | CLIENTE",
+                              "    1002 | ACME", "guarda, confere", "guardado: $P = 9"})
+        EXPECT_NE(saida.str().find(linha), std::string::npos) << linha << "\n" << saida.str();
+    EXPECT_EQ(saida.str().find("ação não reconhecida: digita"), std::string::npos) << saida.str();
 }
 
 } // namespace
