@@ -68,6 +68,8 @@ void DemoPedidoNovo(Demonstracao& d) {
               Texto(l[2]) + ", entrega " + Texto(l[3]) + ", itens " + std::to_string(itens));
     if (l[2].asInteger() != 1) d.t.Falha("o pedido novo " + numero->second + " não ficou fechado");
     if (itens < 2) d.t.Falha("o pedido novo " + numero->second + " tem menos de dois itens");
+    // What the list prints of the order found (the script's steps before its "clica B_Sair") is
+    // read back from here on.
 }
 
 } // namespace host
