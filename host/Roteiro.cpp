@@ -32,11 +32,11 @@ janela F_DigitacaoPedido clica B_Novo \
   tecla Word_Search enter \
   confere view_Pedido NUMERO_PEDIDO=$PEDIDO confere view_Pedido SITUACAO_PED=Aprovado \
   clica B_Sair
-# The header: representative from its lookup, customer typed (its exit brings category, price table
-# and species), delivery date, condition; leaving the condition starts item entry. Then saved and
-# closed: the window leaves by itself.
+# The header: representative from its lookup, category and customer typed (the customer's exit
+# brings its price table and species, checked), delivery date, condition; leaving the condition
+# starts item entry. Then saved and closed: the window leaves by itself.
 janela F_DigitacaoPedidoDetalhe guarda DBTextNumeroPedido PEDIDO clica b_representante \
-  digita DBEdit4 101 tecla DBEdit4 tab confere DBEdit3 1 confere DBEdit5 101 confere DBEdit11 1 \
+  digita DBEdit3 1 digita DBEdit4 101 tecla DBEdit4 tab confere DBEdit5 101 confere DBEdit11 1 \
   marca CheckBox1 sim digita AdrockDBDateTimeEdit1 $ENTREGA \
   digita DBEdit6 028 tecla DBEdit6 tab \
   clica B_Grava
