@@ -22,8 +22,9 @@ std::string Texto(const server::Value& v) {
 
 // The customers' state the save's registry check sends, also in a demo database made before it.
 void GaranteDadosPedidoNovo(Demonstracao& d) {
-    const auto r = d.sessao->execute("SELECT COUNT(*) FROM MORVA_FIN.CLIENTE WHERE UF IS NULL AND CODIGO_CIDADE "
-                                     "IS NOT NULL AND CODIGO_CLIENTE BETWEEN 101 AND 104");
+    const auto r =
+        d.sessao->execute("SELECT COUNT(*) FROM MORVA_FIN.CLIENTE WHERE UF IS NULL AND CODIGO_CIDADE "
+                          "IS NOT NULL AND CODIGO_CLIENTE BETWEEN 101 AND 104");
     if (r.result.rows.empty() || r.result.rows[0][0].asInteger() == 0) return;
     std::ifstream in(PastaDemo() / "demo_pedido_novo.sql", std::ios::binary);
     if (!in) throw rtl::Exception("Não foi possível ler os dados de demonstração do pedido novo.");
@@ -31,13 +32,15 @@ void GaranteDadosPedidoNovo(Demonstracao& d) {
     s << in.rdbuf();
     d.banco->runScript(s.str());
     d.sessao->execute("COMMIT");
-    d.t.Linha("dados de demonstração: a UF dos clientes, pela cidade, para a consulta de cadastro da gravação");
+    d.t.Linha(
+        "dados de demonstração: a UF dos clientes, pela cidade, para a consulta de cadastro da gravação");
 }
 
 } // namespace
 
 void DemoPedidoNovo(Demonstracao& d) {
-    d.t.Linha("pedido novo pelo roteiro: cabeçalho e itens digitados, gravado, fechado e localizado na lista");
+    d.t.Linha(
+        "pedido novo pelo roteiro: cabeçalho e itens digitados, gravado, fechado e localizado na lista");
     GaranteDadosPedidoNovo(d);
     // A delivery a week ahead: a date of this run, never one gone by.
     const std::string entrega = rtl::FormatDateTime("dd/mm/yyyy", rtl::TDateTime(rtl::Date() + 7));
@@ -48,7 +51,8 @@ void DemoPedidoNovo(Demonstracao& d) {
     auto* exDigitacao = d.kortavo->Simbolo<ExDigitacaoPedidoFn>("Ex_F_DigitacaoPedido");
     Tenta(d.t, [&] { exDigitacao(nullptr, 1); });
 
-    const auto numero = d.variaveis != nullptr ? d.variaveis->find("PEDIDO") : VariaveisRoteiro::const_iterator{};
+    const auto numero =
+        d.variaveis != nullptr ? d.variaveis->find("PEDIDO") : VariaveisRoteiro::const_iterator{};
     if (d.variaveis == nullptr || numero == d.variaveis->end()) {
         d.t.Falha("o roteiro não guardou o número do pedido novo ($PEDIDO)");
         return;

@@ -503,10 +503,12 @@ std::string TextoMostrado(rtl::TComponent* c) {
 }
 
 // The focused row's field of a grid, or the control's shown text, against what the script expects.
-bool Confere(rtl::TComponent* alvo, const std::string& nome, const std::string& esperado, std::string& motivo) {
+bool Confere(rtl::TComponent* alvo, const std::string& nome, const std::string& esperado,
+             std::string& motivo) {
     rtl::TDataSet* dados = nullptr;
     if (auto* view = dynamic_cast<rtl::TcxCustomGridTableView*>(alvo))
-        dados = view->DataController().DataSource() ? view->DataController().DataSource()->DataSet() : nullptr;
+        dados =
+            view->DataController().DataSource() ? view->DataController().DataSource()->DataSet() : nullptr;
     else if (auto* grade = dynamic_cast<rtl::TCustomDBGrid*>(alvo))
         dados = grade->DataSource() ? grade->DataSource()->DataSet() : nullptr;
     if (dados != nullptr) {
@@ -531,10 +533,11 @@ std::map<std::string, std::string> TextosDaJanela(rtl::TCustomForm& form) {
     std::map<std::string, std::string> textos;
     for (rtl::TComponent* c : form.ComponentList()) {
         if (c->Name().empty()) continue;
-        if (dynamic_cast<rtl::TCustomEdit*>(c) || dynamic_cast<rtl::TLabel*>(c) || dynamic_cast<rtl::TDBText*>(c) ||
-            dynamic_cast<rtl::TSpeedButton*>(c) || dynamic_cast<rtl::TButton*>(c) ||
-            dynamic_cast<rtl::TCheckBox*>(c) || dynamic_cast<rtl::TRadioButton*>(c) ||
-            dynamic_cast<rtl::TDBLookupComboBox*>(c) || dynamic_cast<rtl::TCustomComboBox*>(c))
+        if (dynamic_cast<rtl::TCustomEdit*>(c) || dynamic_cast<rtl::TLabel*>(c) ||
+            dynamic_cast<rtl::TDBText*>(c) || dynamic_cast<rtl::TSpeedButton*>(c) ||
+            dynamic_cast<rtl::TButton*>(c) || dynamic_cast<rtl::TCheckBox*>(c) ||
+            dynamic_cast<rtl::TRadioButton*>(c) || dynamic_cast<rtl::TDBLookupComboBox*>(c) ||
+            dynamic_cast<rtl::TCustomComboBox*>(c))
             textos[c->Name()] = TextoMostrado(c);
     }
     return textos;

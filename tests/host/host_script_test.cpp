@@ -50,10 +50,10 @@ TEST(HostScript, TheDemonstrationScriptTypesTheNewOrderBeforeTheErrorWindows) {
     std::vector<std::string> passos;
     for (const host::PassoRoteiro& p : host::LeRoteiro(host::kRoteiroDemonstracao))
         passos.push_back(p.janela ? p.nome : "dialogo " + p.resposta);
-    EXPECT_EQ(passos, (std::vector<std::string>{"F_DigitacaoPedido", "F_DigitacaoPedidoDetalhe", "F_PesquisaGlobal5",
-                                                 "F_DigitacaoPedidoDetalheProduto", "dialogo sim",
-                                                 "F_DigitacaoPedidoDetalhe", "F_Erro",
-                                                 "F_ProcessarContabilizacaoInconsistencia", "dialogo ok"}));
+    EXPECT_EQ(passos, (std::vector<std::string>{"F_DigitacaoPedido", "F_DigitacaoPedidoDetalhe",
+                                                "F_PesquisaGlobal5", "F_DigitacaoPedidoDetalheProduto",
+                                                "dialogo sim", "F_DigitacaoPedidoDetalhe", "F_Erro",
+                                                "F_ProcessarContabilizacaoInconsistencia", "dialogo ok"}));
 }
 
 TEST(HostScript, AStepEndingInABackslashGoesOnOnTheNextLineNamedByItsFirst) {
@@ -279,7 +279,8 @@ TEST(HostScript, GuardaKeepsAShownTextThatDollarNamesInLaterActionsAndConfereChe
                           Caso{"guarda E_Pedido \"dois nomes\"", false, "só letras"},
                           Caso{"guarda Nada X", false, "não tem Nada"}}) {
         std::string motivo;
-        EXPECT_EQ(host::ExecutaAcao(*janela, c.acao, motivo, &variaveis), c.aceita) << c.acao << ": " << motivo;
+        EXPECT_EQ(host::ExecutaAcao(*janela, c.acao, motivo, &variaveis), c.aceita)
+            << c.acao << ": " << motivo;
         EXPECT_NE(motivo.find(c.motivo), std::string::npos) << c.acao << ": " << motivo;
     }
     EXPECT_EQ(variaveis["PEDIDO"], "4711");
@@ -321,17 +322,19 @@ TEST(HostScript, TheTranscriptShowsWhatEachActionChangedAndTheValuesNamesStoodFo
     auto janela = rtl::MakeOwned<JanelaControles>();
     EXPECT_EQ(janela->ShowModal(), rtl::mrOk);
     EXPECT_EQ(r.Variaveis().at("N"), "15");
-    for (const char* linha : {"ação: digita E_Pedido 15\n      E_Pedido: \"\" -> \"15\"", "guardado: $N = 15",
-                              "ação: confere E_Pedido $N (confere E_Pedido 15)\n    ação: confere E_Pedido 16",
-                              "FALHA: roteiro, linha 1: \"confere E_Pedido 16\" impossível em F_Controles: "
-                              "E_Pedido mostra \"15\", não \"16\""})
+    for (const char* linha :
+         {"ação: digita E_Pedido 15\n      E_Pedido: \"\" -> \"15\"", "guardado: $N = 15",
+          "ação: confere E_Pedido $N (confere E_Pedido 15)\n    ação: confere E_Pedido 16",
+          "FALHA: roteiro, linha 1: \"confere E_Pedido 16\" impossível em F_Controles: "
+          "E_Pedido mostra \"15\", não \"16\""})
         EXPECT_NE(saida.str().find(linha), std::string::npos) << linha << "\n" << saida.str();
     EXPECT_EQ(t.Falhas().size(), 1u);
 }
 
 TEST(HostScript, AtTheTerminalAWindowShowsItsTextsAndTakesTheSameVerbs) {
     std::ostringstream saida;
-    std::istringstream entrada("digita E_Cliente 9\nguarda E_Cliente P\nconfere E_Cliente $P\nresultado ok\n");
+    std::istringstream entrada(
+        "digita E_Cliente 9\nguarda E_Cliente P\nconfere E_Cliente $P\nresultado ok\n");
     host::Transcricao t(saida, std::filesystem::temp_directory_path() / "morva-host-nada");
     host::Respondedor r(t, {}, true, entrada);
     auto janela = rtl::MakeOwned<JanelaGrades>();
