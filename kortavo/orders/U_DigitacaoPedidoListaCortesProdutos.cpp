@@ -376,9 +376,6 @@ TF_DigitacaoPedidoListaCortesProdutos::TF_DigitacaoPedidoListaCortesProdutos(rtl
 }
 
 TF_DigitacaoPedidoListaCortesProdutos::~TF_DigitacaoPedidoListaCortesProdutos() {
-    // The grids let go of their sources before the datasets go.
-    cxGridPendentesDBBTV->DataController().SetDataSource(nullptr);
-    cxGridDescartadosDBTV->DataController().SetDataSource(nullptr);
     if (F_DigitacaoPedidoListaCortesProdutos == this) F_DigitacaoPedidoListaCortesProdutos = nullptr;
 }
 
