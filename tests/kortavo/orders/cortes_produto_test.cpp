@@ -281,6 +281,27 @@ TEST_F(CortesTest, TwoPartialRescuesFinishACutExactly) {
     });
 }
 
+TEST_F(CortesTest, AWeightCutIsRescuedInKilosOnceIntoTheFirstItemOfItsProduct) {
+    // 10 kg cut at 4 kg a unit: 3 units pending, 2 in stock, so 8 kg come back and 2 kg stay pending.
+    Item(901, 1001, 1, "P", 0, 10, 10, 0, 4, 50);
+    Item(903, 1003, 1, "P", 5, 5, 0);
+    Item(904, 1003, 1, "P", 6, 6, 0);
+    Estoque(1, 2, 100);
+    Pedido([&](DetalheCredito& d) {
+        Lista(d, [&](TF_DigitacaoPedidoListaCortesProdutos& l) {
+            Marca(l, 901);
+            testsupport::Click(*l.btnRecuperar);
+        });
+        EXPECT_EQ(Campo(903, "QUANTIDADE"), 13);
+        EXPECT_EQ(Campo(904, "QUANTIDADE"), 6);
+        EXPECT_EQ(Campo(901, "QUANTIDADE_RESGATADA"), 8);
+        Lista(d, [&](TF_DigitacaoPedidoListaCortesProdutos& l) {
+            EXPECT_EQ(Pendentes(l), (std::vector<std::vector<double>>{{901, 1, 2}}));
+        });
+        d.B_SairClick(d.B_Sair);
+    });
+}
+
 TEST_F(CortesTest, ATickedCutWithoutStockIsNeitherRescuedNorCreditTested) {
     // A weight cut of 10 kg at 4 kg a unit (no units in stock) and a unit cut of a product the order lacks.
     Item(901, 1001, 1, "P", 0, 10, 10, 0, 4, 50);
