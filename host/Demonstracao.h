@@ -110,6 +110,9 @@ void DemoPedidoCabecalho(Demonstracao& d);
 void DemoMelvantaCredito(Demonstracao& d);
 // An item typed in the item window of a stored demo order (host/DemoPedidoItem.cpp).
 void DemoPedidoItem(Demonstracao& d);
+// An item of a demo order cut in the cut dialog, then the customer's cuts list read
+// (host/DemoCorteProduto.cpp).
+void DemoCorteProduto(Demonstracao& d);
 // The release sheet opened from the header's release list, one product row added and stored
 // (host/DemoLiberacaoPrecoProduto.cpp).
 void DemoLiberacaoPrecoProduto(Demonstracao& d);
