@@ -153,6 +153,7 @@ struct CasoCorte {
     const char* justificativa;
     const char* mensagem;
     double quantidadeDepois, corteDepois, expedidoDepois;
+    double resgatada = 0; // before and after: a new cut keeps what was rescued
 };
 
 TEST_F(CortesTest, CutDialogRefusesOrCutsTheCurrentItem) {
@@ -166,10 +167,11 @@ TEST_F(CortesTest, CutDialogRefusesOrCutsTheCurrentItem) {
          0},
         {"NoJustificationIsRefused", "U", 3, 5, 0, "1", "", "A Justificativa deve ser preenchida!", 3, 0, 0},
         {"AWeightCutKeepsItsDecimals", "P", 10, 10, 0, Decimal("2", "5"), "Quebra", nullptr, 7.5, 2.5, 0},
+        {"AFurtherCutKeepsWhatWasRescued", "U", 3, 5, 2, "1", "Sem estoque", nullptr, 2, 3, 0, 2},
     };
     int chave = 900;
     for (const CasoCorte& c : casos)
-        Item(++chave, 1003, 3, c.tipo, c.quantidade, c.original, c.corte);
+        Item(++chave, 1003, 3, c.tipo, c.quantidade, c.original, c.corte, c.resgatada);
     Pedido([&](DetalheCredito& d) {
         int item = 900;
         for (const CasoCorte& c : casos) {
@@ -192,6 +194,7 @@ TEST_F(CortesTest, CutDialogRefusesOrCutsTheCurrentItem) {
             EXPECT_NEAR(Campo(item, "QUANTIDADE"), c.quantidadeDepois, 1e-9);
             EXPECT_NEAR(Campo(item, "QUANTIDADE_CORTE"), c.corteDepois, 1e-9);
             EXPECT_EQ(Campo(item, "EXPEDIDO"), c.expedidoDepois);
+            EXPECT_EQ(Campo(item, "QUANTIDADE_RESGATADA"), c.resgatada);
             EXPECT_EQ(ModoReplicacao(), 0);
         }
         // What a cut records besides its quantity; the item grid was read again.
