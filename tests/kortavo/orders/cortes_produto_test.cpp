@@ -131,6 +131,15 @@ protected:
         ADD_FAILURE() << "item " << item << " is not pending";
     }
 
+    static std::vector<double> Marcados(TF_DigitacaoPedidoListaCortesProdutos& l) {
+        std::vector<double> out;
+        rtl::TQuery& q = *l.Q_Pendentes;
+        for (q.First(); !q.Eof(); q.Next())
+            if (q.FieldByName("FLAG")->AsFloat() == 1) out.push_back(q.FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsFloat());
+        q.First();
+        return out;
+    }
+
     // Item key -> units and kilograms the pending list shows.
     static std::vector<std::vector<double>> Pendentes(TF_DigitacaoPedidoListaCortesProdutos& l) {
         std::vector<std::vector<double>> out;
@@ -360,6 +369,13 @@ TEST_F(CortesTest, DiscardedCutsLeaveThePendingListAndMyOrderFiltersBoth) {
             l.rdgTipoFiltro->Pick(1);
             EXPECT_EQ(Pendentes(l), (std::vector<std::vector<double>>{{902, 2, 40}}));
             l.rdgTipoFiltro->Pick(0);
+            Marca(l, 901);
+            testsupport::Click(*l.btnInverterSelecao);
+            EXPECT_EQ(Marcados(l), (std::vector<double>{902}));
+            testsupport::Click(*l.btnSelecionarTodos);
+            EXPECT_EQ(Marcados(l), (std::vector<double>{902, 901}));
+            testsupport::Click(*l.btnDesmarcarTodos);
+            EXPECT_TRUE(Marcados(l).empty());
             dialogs.Expect("Não há itens selecionados para realizar o descarte!");
             testsupport::Click(*l.btnDescartar);
             Marca(l, 901);
