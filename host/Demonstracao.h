@@ -116,6 +116,9 @@ void DemoPedidoItem(Demonstracao& d);
 // A new order typed from the demonstration script, saved, closed and found again in the list
 // (host/DemoPedidoNovo.cpp).
 void DemoPedidoNovo(Demonstracao& d);
+// An item of a demo order cut in the cut dialog, then the customer's cuts list read
+// (host/DemoCorteProduto.cpp).
+void DemoCorteProduto(Demonstracao& d);
 // The release sheet opened from the header's release list, one product row added and stored
 // (host/DemoLiberacaoPrecoProduto.cpp).
 void DemoLiberacaoPrecoProduto(Demonstracao& d);

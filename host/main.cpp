@@ -349,6 +349,7 @@ int Executa(const Opcoes& o) {
         DemoPedidoDetalhe(d);
         DemoPedidoCabecalho(d);
         DemoPedidoItem(d);
+        DemoCorteProduto(d);
         DemoPedidoCriterios(d);
         DemoLiberacaoPreco(d);
         DemoLiberacaoPrecoProduto(d);

@@ -311,9 +311,11 @@ public:
     virtual void HabilitaCondicaoPagamento();
     virtual void Q_Item_PedidoBeforePost(rtl::TDataSet* DataSet);
     virtual void Q_Item_PedidoAfterScroll(rtl::TDataSet* DataSet);
-    // The cut windows, shown modally over the current item; they come with the product cuts.
-    virtual void MostraListaCortesProdutos() {}
-    virtual void MostraCorteProduto() {}
+    // ---- product cuts (DigitacaoPedidoDetalheCortes.cpp) ----
+    // The cuts list and the cut dialog, owned by this window, shown modally and freed however
+    // they end.
+    virtual void MostraListaCortesProdutos();
+    virtual void MostraCorteProduto();
 
     // ---- card payment link ----
     std::unique_ptr<rtl::TQuery> Q_EspecieCobranca;
