@@ -231,6 +231,8 @@ TEST_P(CalculoMixTest, OnlyItemsWithAPositiveMinimumAreRepricedAtTheOrdersTable)
     const Preco antes[] = {Item(4), Item(60), Item(61)};
     Lista();
     Altera(1003, [&](DetalheEspiao& d) {
+        // The stored order is shown without the list's mix flag; it is set as leaving the table's
+        // edit sets it for table 2.
         janela->vExibirQtdeNegociadaMixProduto = true;
         ASSERT_DOUBLE_EQ(d.Q_Item_Pedido->FieldByName("TOTAL_QUANTIDADE_ITEM")->AsFloat(), 6.5);
         ASSERT_TRUE(d.btnCalcular->Enabled());
