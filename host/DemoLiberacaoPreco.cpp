@@ -1,7 +1,7 @@
 // The main job's price release and credit-limit request: a demo order opened in its header
-// window, the header's hidden price-release list driven for the order's first item as the item
-// grid's release button will drive it (a release refused outside the user's rights, then one at
-// the table price saved), and a credit-limit request from the header's credit button.
+// window, the order's first item focused in the item grid and its release button clicked (the
+// release detail it opens refuses a price outside the user's rights, then saves one at the table
+// price), and a credit-limit request from the header's credit button.
 #include "host/BancoDemo.h"
 #include "host/Demonstracao.h"
 #include "host/PecasJanela.h"
@@ -12,8 +12,10 @@
 #include "platform/vcl/DBCtrls.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Input.h"
 #include "platform/vcl/ModalDriver.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/cxGrid.h"
 
 #include <cstdint>
 #include <string>
@@ -29,19 +31,9 @@ void Campo(rtl::TCustomForm& janela, const std::string& nome, const std::string&
     c->Field()->SetAsString(texto);
 }
 
-// Types a code and leaves the edit, as the user does.
-void DigitaESai(rtl::TCustomForm& janela, const std::string& nome, const std::string& texto) {
-    Campo(janela, nome, texto);
-    Peca<rtl::TWinControl>(janela, nome).DoExit();
-}
-
-struct Item {
-    std::string numeroPedido, produto, preco;
-};
-
 class ConduzLiberacao : public rtl::ModalDriver, public rtl::DialogResponder {
 public:
-    ConduzLiberacao(Transcricao& t, Item item) : t_(t), item_(std::move(item)) {
+    ConduzLiberacao(Transcricao& t, std::int64_t pedido) : t_(t), pedido_(pedido) {
         modalAnterior_ = rtl::InstallModalDriver(this);
         dialogoAnterior_ = rtl::InstallDialogResponder(this);
     }
@@ -78,7 +70,13 @@ private:
     void Lista(rtl::TCustomForm& janela) {
         Peca<rtl::TComboBox>(janela, "ComboPeriodo").SetItemIndex(4);
         Peca<rtl::TSpeedButton>(janela, "B_Localiza").Click();
-        t_.Linha("lista: Este Mês; Altera no pedido corrente");
+        // An open order: a closed one keeps the item grid's release button disabled.
+        auto& view = Peca<rtl::TcxGridDBBandedTableView>(janela, "view_Pedido");
+        rtl::TDataSource* fonte = view.DataController().DataSource();
+        const std::string numero = std::to_string(pedido_);
+        if (fonte == nullptr || fonte->DataSet() == nullptr || !fonte->DataSet()->Locate("NUMERO_PEDIDO", pedido_))
+            throw rtl::Exception("A lista não mostra o pedido " + numero + ".");
+        t_.Linha("lista: Este Mês; pedido " + numero + " (aberto); Altera");
         Peca<rtl::TSpeedButton>(janela, "B_Altera").Click();
         janela.SetModalResult(rtl::mrOk);
     }
@@ -89,12 +87,12 @@ private:
         auto* lista = dynamic_cast<rtl::TCustomForm*>(janela.FindComponent("F_LiberacaoPreco"));
         if (lista == nullptr) throw rtl::Exception("A janela do pedido não tem a lista de liberações de preço.");
         t_.Linha("lista de liberações (oculta): " + lista->Name() + " \"" + lista->Caption() + "\"");
-        auto& empresa = Peca<rtl::TDBLookupComboBox>(*lista, "DBLookupComboBox1");
-        empresa.Pick(1);
-        Peca<rtl::TSpeedButton>(*lista, "B_Localiza").Click();
-        t_.Linha("empresa: " + empresa.Text() + "; Localiza; Novo (botão de liberação do item " + item_.produto +
-                 ", preço " + item_.preco + ")");
-        Peca<rtl::TSpeedButton>(*lista, "B_Novo").Click();
+        FocaPrimeiroItem(Peca<rtl::TcxCustomGridTableView>(janela, "cxGridItensDBTV"));
+        auto& liberar = Peca<rtl::TSpeedButton>(janela, "btnLiberarPrecoVenda");
+        t_.Linha("itens: linha 1, produto " + produto_ + ", preço " + preco_ + "; botão \"" + liberar.Caption() +
+                 "\" (" + (liberar.Visible() ? "visível" : "oculto") + ", " +
+                 (liberar.Enabled() ? "habilitado" : "desabilitado") + ")");
+        if (!rtl::Input::Click(liberar)) throw rtl::Exception("O botão Liberar Preço do item não pôde ser clicado.");
 
         auto& credito = Peca<rtl::TSpeedButton>(janela, "B_SolicitaCredito");
         t_.Linha("botão Solicitar Crédito: " + std::string(credito.Enabled() ? "habilitado" : "desabilitado"));
@@ -104,16 +102,36 @@ private:
         if (janela.Visible()) janela.SetModalResult(rtl::mrCancel);
     }
 
+    // Focuses the grid's first item, as the user's click on it, and notes its product and price as shown.
+    void FocaPrimeiroItem(rtl::TcxCustomGridTableView& itens) {
+        if (itens.RecordCountShown() == 0) throw rtl::Exception("O pedido não mostra itens.");
+        itens.SetFocusedRowIndex(0);
+        auto texto = [&itens](const char* campo) {
+            rtl::TcxGridColumn* c = itens.GetColumnByFieldName(campo);
+            return c == nullptr ? std::string() : itens.Records(0).DisplayTexts(c->Index());
+        };
+        produto_ = texto("CODIGO_PRODUTO");
+        preco_ = texto("VALOR_UNITARIO");
+    }
+
     void Liberacao(rtl::TCustomForm& janela) {
         t_.Linha("janela: " + janela.Name() + " \"" + janela.Caption() + "\"");
-        DigitaESai(janela, "DBEdit3", cabecalho.representante);
-        DigitaESai(janela, "DBEdit1", cabecalho.cliente);
-        DigitaESai(janela, "DBEdit5", cabecalho.tabela);
-        DigitaESai(janela, "DBEdit2", item_.produto);
-        t_.Linha("digita: representante " + cabecalho.representante + " (" + TextoDoCampo(janela, "DBText3") +
-                 "), cliente " + cabecalho.cliente + " (" + TextoDoCampo(janela, "DBText1") + "), tabela " +
-                 cabecalho.tabela + " (" + TextoDoCampo(janela, "DBText5") + "), produto " + item_.produto + " (" +
-                 TextoDoCampo(janela, "DBText2") + ")");
+        auto* preco = dynamic_cast<rtl::TDBBinding*>(janela.FindComponent("DBEdit4"));
+        if (preco == nullptr || preco->Field() == nullptr) throw rtl::Exception("A liberação não tem o preço.");
+        rtl::TDataSet& liberacao = *preco->Field()->DataSet();
+        t_.Linha(liberacao.State() == rtl::dsInsert
+                     ? std::string("nova liberação, preenchida pelo pedido")
+                     : "a liberação " + liberacao.FieldByName("ID_LIBERACAO_PRECO")->AsString() +
+                           " do item, já gravada, em alteração");
+        // The button gave the order's values: the keys stay as the order has them.
+        const bool travados = !Peca<rtl::TWinControl>(janela, "DBEdit1").Enabled() &&
+                              !Peca<rtl::TWinControl>(janela, "DBEdit2").Enabled();
+        t_.Linha("do pedido: representante " + TextoDoCampo(janela, "DBEdit3") + " (" +
+                 TextoDoCampo(janela, "DBText3") + "), cliente " + TextoDoCampo(janela, "DBEdit1") + " (" +
+                 TextoDoCampo(janela, "DBText1") + "), tabela " + TextoDoCampo(janela, "DBEdit5") + " (" +
+                 TextoDoCampo(janela, "DBText5") + "), produto " + TextoDoCampo(janela, "DBEdit2") + " (" +
+                 TextoDoCampo(janela, "DBText2") + "), Preço Liberado " + TextoDoCampo(janela, "DBEdit4") +
+                 (travados ? "; cliente e produto travados" : "; cliente e produto livres"));
         const std::string anterior = TextoDoCampo(janela, "DBText4");
         t_.Linha("preço de tabela (Preço Anterior): " + anterior);
         auto* campoAnterior = dynamic_cast<rtl::TDBBinding*>(janela.FindComponent("DBText4"))->Field();
@@ -150,14 +168,9 @@ private:
         solicitada = true;
     }
 
-public:
-    struct {
-        std::string representante, cliente, tabela;
-    } cabecalho;
-
-private:
     Transcricao& t_;
-    Item item_;
+    std::int64_t pedido_;
+    std::string produto_, preco_;
     rtl::ModalDriver* modalAnterior_ = nullptr;
     rtl::DialogResponder* dialogoAnterior_ = nullptr;
 };
@@ -187,36 +200,34 @@ void DemoLiberacaoPreco(Demonstracao& d) {
     d.t.Linha("liberação de preço e solicitação de limite de crédito a partir do pedido");
     d.sessao->execute("COMMIT");
     SequenciaAlemDasLiberacoes(d);
-    // The credit-analysis switch and the demo user's right to request, for this step only.
+    // The credit-analysis switch, the demo user's right to request and his right to the item grid's
+    // release button, for this step only.
     const auto antes = d.sessao->execute(
         "SELECT NVL(ATIVAR_CONTROLE_ANALI_CREDITO, 0) FROM MORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 1");
     const double chave = antes.result.rows.empty() ? 0 : antes.result.rows[0][0].asReal();
+    const auto direito = d.sessao->execute(
+        "SELECT NVL(PERMITE_LIBERAR_PRECO_VENDA, 0) FROM MORVA_RH.FUNCIONARIO WHERE USERNAME = :U",
+        {{"U", d.opcoes.usuario}});
+    const double liberaPreco = direito.result.rows.empty() ? 0 : direito.result.rows[0][0].asReal();
     d.banco->runScript("UPDATE MORVA_VEN.PARAMETROS SET ATIVAR_CONTROLE_ANALI_CREDITO = 1 WHERE CODIGO_EMPRESA = 1;\n"
+                       "UPDATE MORVA_RH.FUNCIONARIO SET PERMITE_LIBERAR_PRECO_VENDA = 1 WHERE USERNAME = '" +
+                       d.opcoes.usuario + "';\n"
                        "DELETE FROM MORVA_VEN.PERMISSAO_ANALISE_CREDITO WHERE CODIGO_EMPRESA = 1 AND USUARIO = '" +
                        d.opcoes.usuario + "';\n"
                        "INSERT INTO MORVA_VEN.PERMISSAO_ANALISE_CREDITO (CODIGO_EMPRESA, USUARIO, SOLICITAR_CREDITO) "
                        "VALUES (1, '" + d.opcoes.usuario + "', 1);\n");
     d.sessao->execute("COMMIT");
 
-    // The order the list opens first, and its first item.
+    // The first open order of company 1 with items, typed here and not derived from another.
     const auto r = d.sessao->execute(
-        "SELECT TO_CHAR(P.NUMERO_PEDIDO), PR.CODIGO_PRODUTO, I.VALOR_UNITARIO, TO_CHAR(ER.CODIGO_ENTIDADE), "
-        "TO_CHAR(EC.CODIGO_ENTIDADE), TO_CHAR(T.NUMERO_TABELA) "
-        "FROM MORVA_VEN.PEDIDO P JOIN MORVA_VEN.ITEM_PEDIDO I ON I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO "
-        "JOIN MORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO "
-        "JOIN MORVA_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = P.CODIGO_REPRESENTANTE "
-        "JOIN MORVA_VEN.ENTIDADE ER ON ER.ID_ENTIDADE = R.ID_ENTIDADE "
-        "JOIN MORVA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = P.CODIGO_CLIENTE "
-        "JOIN MORVA_VEN.ENTIDADE EC ON EC.ID_ENTIDADE = C.ID_ENTIDADE "
-        "JOIN MORVA_VEN.TABELA_PRECO T ON T.SEQUENCIAL_TABELA_PRECO = P.SEQUENCIAL_TABELA_PRECO "
-        "WHERE P.CODIGO_EMPRESA = 1 AND T.CODIGO_EMPRESA = 1 ORDER BY P.NUMERO_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO");
-    if (r.result.rows.empty()) {
-        d.t.Falha("a demonstração não tem pedido com item da empresa 1 para a liberação de preço");
+        "SELECT MIN(P.NUMERO_PEDIDO) FROM MORVA_VEN.PEDIDO P WHERE P.CODIGO_EMPRESA = 1 AND NVL(P.FECHADO, 0) = 0 "
+        "AND P.SEQUENCIAL_PEDIDO_ORIGEM IS NULL AND EXISTS (SELECT 1 FROM MORVA_VEN.ITEM_PEDIDO I "
+        "WHERE I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO)");
+    if (r.result.rows.empty() || r.result.rows[0][0].isNull()) {
+        d.t.Falha("a demonstração não tem pedido aberto com item da empresa 1 para a liberação de preço");
         return;
     }
-    const auto& l = r.result.rows[0];
-    ConduzLiberacao conduz(d.t, {Texto(l[0]), Texto(l[1]), Texto(l[2])});
-    conduz.cabecalho = {Texto(l[3]), Texto(l[4]), Texto(l[5])};
+    ConduzLiberacao conduz(d.t, r.result.rows[0][0].asInteger());
     auto* exDigitacao = d.kortavo->Simbolo<ExDigitacaoPedidoFn>("Ex_F_DigitacaoPedido");
     Tenta(d.t, [&] { exDigitacao(nullptr, 1); });
 
@@ -238,7 +249,10 @@ void DemoLiberacaoPreco(Demonstracao& d) {
                   ", origem " + Texto(linha[5]) + ", usuário " + Texto(linha[6]));
 
     d.banco->runScript("UPDATE MORVA_VEN.PARAMETROS SET ATIVAR_CONTROLE_ANALI_CREDITO = " +
-                       std::to_string(static_cast<int>(chave)) + " WHERE CODIGO_EMPRESA = 1;\n");
+                       std::to_string(static_cast<int>(chave)) + " WHERE CODIGO_EMPRESA = 1;\n"
+                       "UPDATE MORVA_RH.FUNCIONARIO SET PERMITE_LIBERAR_PRECO_VENDA = " +
+                       std::to_string(static_cast<int>(liberaPreco)) + " WHERE USERNAME = '" + d.opcoes.usuario +
+                       "';\n");
     d.sessao->execute("COMMIT");
     if (!conduz.liberada || lib.result.rows.empty()) d.t.Falha("a liberação de preço do item não foi gravada");
     if (!conduz.solicitada || sol.result.rows.empty()) d.t.Falha("a solicitação de limite de crédito não foi gravada");

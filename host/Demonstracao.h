@@ -97,8 +97,8 @@ void DemoMelvantaJobs(Demonstracao& d);
 // A stored demo order opened in the order header window, a refused and a good save, a new order
 // started and left (host/DemoPedidoDetalhe.cpp).
 void DemoPedidoDetalhe(Demonstracao& d);
-// A price release from the order header window's release list and a credit-limit request from
-// its credit button (host/DemoLiberacaoPreco.cpp).
+// A price release through the order header window's item-grid release button and a credit-limit
+// request from its credit button (host/DemoLiberacaoPreco.cpp).
 void DemoLiberacaoPreco(Demonstracao& d);
 
 // An order item's shipping criterion, export data and pallet reservation, each in its window

@@ -179,6 +179,108 @@ INSTANTIATE_TEST_SUITE_P(Casos, RestoMixTest,
                          ::testing::Values(CasoResto{100.5, 100, 0}, CasoResto{100.5, 105, 5},
                                            CasoResto{101.5, 100, 0}, CasoResto{101.5, 105, 3}));
 
+// Re-pricing for the final quantity. Items of order 1003 totalling 6,5: product 3001 with its
+// table minimum of 80, product 1001 (its own table 1) with a release of 50 for a minimum weight of 30
+// in the order's table 2, and product 2 whose minimum there is 0.
+struct CasoCalculo {
+    const char* nome;
+    double prevista; // typed in the planned-quantity edit
+    int resposta;    // to the target question, 0 when not asked
+    bool reprecifica;
+    double gravada; // QUANTIDADE_PREVISTA stored afterwards
+};
+
+std::ostream& operator<<(std::ostream& os, const CasoCalculo& c) {
+    return os << c.nome;
+}
+
+class CalculoMixTest : public DetalheFechamentoTest, public ::testing::WithParamInterface<CasoCalculo> {
+protected:
+    struct Preco {
+        double unitario, tabela, minimo, peso;
+    };
+    Preco Item(int item) {
+        const std::string onde = " FROM MORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = " + std::to_string(item);
+        return {N("SELECT NVL(VALOR_UNITARIO, 0)" + onde), N("SELECT NVL(VALOR_UNITARIO_TABELA, 0)" + onde),
+                N("SELECT NVL(VALOR_UNITARIO_MINIMO, 0)" + onde), N("SELECT NVL(PESO_MINIMO_NEGOCIADO, 0)" + onde)};
+    }
+};
+
+const char kMetaNaoAtingida[] =
+    "ATENÇÃO! A Quantidade Prevista Negociada não foi atingida. Deseja atualizar a quantidade prevista e "
+    "prosseguir?\r\n(Obs: O Valor Unitário Mínimo será calculado com base na nova quantidade prevista).";
+
+TEST_P(CalculoMixTest, OnlyItemsWithAPositiveMinimumAreRepricedAtTheOrdersTable) {
+    const CasoCalculo c = GetParam();
+    Exec("UPDATE MORVA_VEN.TABELA_PRECO SET TIPO_QTDE_NEGOCIADA = 'P', VARIACAO_UNIDADE_VENDIDA = 1 "
+         "WHERE SEQUENCIAL_TABELA_PRECO = 2");
+    Exec("UPDATE MORVA_VEN.ITEM_PRECO SET PRECO_MINIMO = 0 WHERE SEQUENCIAL_TABELA_PRECO = 2 AND "
+         "SEQUENCIAL_PRODUTO = 2");
+    Exec("DELETE FROM MORVA_VEN.LIBERACAO_PRECO");
+    Exec("INSERT INTO MORVA_VEN.LIBERACAO_PRECO (ID_LIBERACAO_PRECO, CODIGO_EMPRESA, CODIGO_CLIENTE, "
+         "CODIGO_REPRESENTANTE, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO_ANTERIOR, PRECO_LIBERADO, "
+         "PESO_MINIMO_LIBERACAO, DATA_VENCIMENTO) SELECT 91, 1, 101, 201, 2, 1, 57.5, 50, 30, TRUNC(DATA_EMISSAO) "
+         "FROM MORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1003");
+    Exec("UPDATE MORVA_VEN.ITEM_PEDIDO SET QUANTIDADE = 2 WHERE SEQUENCIAL_ITEM_PEDIDO = 4");
+    Exec("INSERT INTO MORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, "
+         "QUANTIDADE, QUANTIDADE_ORIGINAL, VALOR_UNITARIO, EXPEDIDO, SEQUENCIAL_TABELA_PRECO) "
+         "VALUES (60, 1003, 1, 3, 3, 60, 0, 1)");
+    Exec("INSERT INTO MORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, "
+         "QUANTIDADE, QUANTIDADE_ORIGINAL, VALOR_UNITARIO, VALOR_UNITARIO_TABELA, EXPEDIDO) "
+         "VALUES (61, 1003, 2, 1.5, 1.5, 18.5, 17.9, 0)");
+    const Preco antes[] = {Item(4), Item(60), Item(61)};
+    Lista();
+    Altera(1003, [&](DetalheEspiao& d) {
+        // The stored order is shown without the list's mix flag; it is set as leaving the table's
+        // edit sets it for table 2.
+        janela->vExibirQtdeNegociadaMixProduto = true;
+        ASSERT_DOUBLE_EQ(d.Q_Item_Pedido->FieldByName("TOTAL_QUANTIDADE_ITEM")->AsFloat(), 6.5);
+        ASSERT_TRUE(d.btnCalcular->Enabled());
+        d.especie_pagamento_cliente = 1;
+        if (d.MainTable->State() == rtl::dsBrowse) d.MainTable->Edit();
+        F(d, "QUANTIDADE_PREVISTA").SetAsFloat(c.prevista);
+        d.edtQuantidadePrevistaExit(d.edtQuantidadePrevista);
+        if (c.resposta != 0) dialogs.Expect(kMetaNaoAtingida, c.resposta);
+        d.btnCalcularClick(d.btnCalcular);
+        EXPECT_EQ(dialogs.Pending(), 0);
+        if (c.reprecifica) {
+            EXPECT_DOUBLE_EQ(F(d, "RESTANTE_MIX_PRODUTO").AsFloat(), 0);
+            // The reopened items show the new prices.
+            ASSERT_TRUE(d.Q_Item_Pedido->Locate("SEQUENCIAL_ITEM_PEDIDO", 60));
+            EXPECT_DOUBLE_EQ(d.Q_Item_Pedido->FieldByName("VALOR_UNITARIO")->AsFloat(), 50);
+        }
+        janela->vExibirQtdeNegociadaMixProduto = false;
+        d.especie_pagamento_cliente = 1;
+        d.permiteFechar = true;
+        d.exibeMensagem = false;
+        if (d.MainTable->State() != rtl::dsBrowse) d.MainTable->Cancel();
+    });
+    EXPECT_DOUBLE_EQ(Pedido("QUANTIDADE_PREVISTA"), c.gravada);
+    struct Esperado {
+        const char* nome;
+        int item;
+        Preco preco;
+    };
+    const Esperado depois[] = {{"table minimum", 4, {80, 80, 80, 0}},
+                               {"release below the minimum, not the item's own table", 60, {50, 54, 50, 30}},
+                               {"no positive minimum keeps its price", 61, antes[2]}};
+    for (int k = 0; k < 3; ++k) {
+        const Esperado& e = depois[k];
+        const Preco p = Item(e.item), q = c.reprecifica ? e.preco : antes[k];
+        EXPECT_DOUBLE_EQ(p.unitario, q.unitario) << e.nome;
+        EXPECT_DOUBLE_EQ(p.tabela, q.tabela) << e.nome;
+        EXPECT_DOUBLE_EQ(p.minimo, q.minimo) << e.nome;
+        EXPECT_DOUBLE_EQ(p.peso, q.peso) << e.nome;
+    }
+}
+
+// 6,5 rounds half to even to 6.
+INSTANTIATE_TEST_SUITE_P(Casos, CalculoMixTest,
+                         ::testing::Values(CasoCalculo{"TargetReached", 5, 0, true, 5},
+                                           CasoCalculo{"TargetMissedYesTakesTheItemsTotal", 20, rtl::mrYes, true, 6},
+                                           CasoCalculo{"TargetMissedNoChangesNothing", 20, rtl::mrNo, false, 0}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
 // ---- minimum order value -------------------------------------------------------------------------
 
 const std::string kAbaixo = "O Valor do pedido está abaixo do valor mínimo ( " +

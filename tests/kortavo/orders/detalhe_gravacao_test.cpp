@@ -1,8 +1,10 @@
 // The checks a saved order runs: one fixture row per refusal with its exact text, dialog kind and
 // focus, nothing written and the typed values kept; the freight letter; the save that passes them
 // all; the credit test and the registry seam only when customer, category or value change; the
-// reserved invoice number; the delivery-date limit in business days.
+// reserved invoice number; the delivery-date limit in business days; the registry's rows going back
+// with a save that fails after the consultation.
 #include "tests/kortavo/orders/detalhe_fixture.h"
+#include "tests/kortavo/orders/registro_falso.h"
 
 #include <cmath>
 #include <functional>
@@ -949,6 +951,81 @@ TEST_F(DetalheGravacaoTest, RegistryLetterIsStoredShownAndOnlyNEnablesTheOrder) 
     });
     EXPECT_TRUE(janela->consultasSintegra.empty());
     EXPECT_EQ(Coluna(1003, "SITUACAO_SINTEGRA"), "X");
+}
+
+// The consultation writes its occurrence and block rows inside the save: a failure of any statement
+// after them, or of the commit, takes both back with the letter; the save that goes through keeps all.
+TEST_F(DetalheGravacaoTest, AFailedSaveTakesTheRegistrysRowsBackAtEveryLaterStatement) {
+    Valor("UPDATE MORVA_FIN.CLIENTE SET TIPO_PESSOA = 'J', UF = 'RS' WHERE CODIGO_CLIENTE = 102");
+    Lista();
+    dialogs.AnswerAll(rtl::mrNo);
+    janela->consultaReal = true;
+    janela->TrocaConsultaSefaz(
+        std::make_unique<RegistroFalso>(kCadastroNaoHabilitado, "<retConsCad>inativo</retConsCad>"));
+    auto linhas = [this](const char* tabela) {
+        return Valor(std::string("SELECT COUNT(*) FROM MORVA_FIN.") + tabela + " WHERE CODIGO_CLIENTE = 102")
+            .asInteger();
+    };
+    // The user's click: a failure reaches the error window, the stored customer tells a save.
+    auto grava = [this](DetalheEspiao& d) {
+        testsupport::Click(*d.B_Grava);
+        return Coluna(1003, "CODIGO_CLIENTE") == "102";
+    };
+    auto nadaFicou = [&](const std::string& caso) {
+        EXPECT_EQ(linhas("OCORRENCIA_CLIENTE"), 0) << caso;
+        EXPECT_EQ(linhas("HISTORICO_BLOQUEIO_CLIENTE"), 0) << caso;
+        EXPECT_EQ(Coluna(1003, "SITUACAO_SINTEGRA"), "H") << caso;
+        EXPECT_EQ(Coluna(1003, "CODIGO_CLIENTE"), "101") << caso;
+    };
+    Altera(1003, [&](DetalheEspiao& d) {
+        d.sefazAtiva = true;
+        Poe("CODIGO_CLIENTE", 102);
+        Poe("CODIGO_ENTIDADE_CLIENTE", 102);
+        // The commit fails, twice: the first save also reads what later ones have at hand, so the
+        // second tells where a repeated save writes the consultation's rows.
+        int ocorrencia = 0;
+        for (int vez = 1; vez <= 2; ++vez) {
+            const std::string caso = "commit " + std::to_string(vez);
+            spy.Reset();
+            spy.FailCommit(true);
+            EXPECT_FALSE(grava(d)) << caso;
+            spy.FailCommit(false);
+            nadaFicou(caso);
+            EXPECT_EQ(app.TakeErrors().size(), 1u) << caso << ": the failure is shown";
+            ocorrencia = 0;
+            while (ocorrencia < spy.Count() && spy.Statements()[ocorrencia].find(
+                                                   "INSERT INTO MORVA_FIN.OCORRENCIA_CLIENTE") == std::string::npos)
+                ++ocorrencia;
+            ASSERT_LT(ocorrencia + 1, spy.Count()) << caso << ": the consultation wrote its rows";
+            EXPECT_NE(spy.Statements()[ocorrencia + 1].find("INSERT INTO MORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE"),
+                      std::string::npos)
+                << caso;
+        }
+        // Each statement after the block row fails in turn (numbered from 1), until a save goes
+        // through. (A failing insert of the consultation's own is its "N", and the save goes on.)
+        bool gravou = false;
+        for (int n = ocorrencia + 3; n <= ocorrencia + 200 && !gravou; ++n) {
+            const std::string caso = "statement " + std::to_string(n);
+            spy.Reset();
+            spy.FailStatement(n);
+            gravou = grava(d);
+            spy.FailStatement(0);
+            if (gravou) break;
+            ASSERT_GT(spy.Count(), ocorrencia + 2) << caso;
+            EXPECT_NE(spy.Statements()[ocorrencia].find("INSERT INTO MORVA_FIN.OCORRENCIA_CLIENTE"),
+                      std::string::npos)
+                << caso << ": the rows were written before the failure";
+            nadaFicou(caso);
+            EXPECT_EQ(d.MainTable->FieldByName("CODIGO_CLIENTE")->AsInteger(), 102) << caso << ": the input stays";
+            EXPECT_EQ(app.TakeErrors().size(), 1u) << caso << ": the failure is shown";
+        }
+        EXPECT_TRUE(gravou) << "a run past the last statement saves";
+        app.TakeErrors();
+    });
+    EXPECT_EQ(linhas("OCORRENCIA_CLIENTE"), 1);
+    EXPECT_EQ(linhas("HISTORICO_BLOQUEIO_CLIENTE"), 1);
+    EXPECT_EQ(Coluna(1003, "SITUACAO_SINTEGRA"), "B");
+    EXPECT_EQ(Coluna(1003, "CODIGO_CLIENTE"), "102");
 }
 
 // ---- the commercial agreement and the sector ----------------------------------------------------

@@ -29,12 +29,15 @@ class ListaContada : public TF_DigitacaoPedido {
 public:
     explicit ListaContada(rtl::TComponent* owner) : TF_DigitacaoPedido(owner) {}
     void B_AlteraClick(rtl::TObject*) override { ++alteracoes; }
-    // The registry answers the letter given, for the company and customer it was asked about.
+    // The registry answers the letter given, for the company and customer it was asked about;
+    // with consultaReal the list's own consultation runs against its registry client.
     std::string ConsultaSituacaoSintegra(double empresa, double cliente) override {
         consultasSintegra.emplace_back(empresa, cliente);
+        if (consultaReal) return TF_DigitacaoPedido::ConsultaSituacaoSintegra(empresa, cliente);
         return letraSintegra;
     }
     int alteracoes = 0;
+    bool consultaReal = false;
     std::string letraSintegra = "H";
     std::vector<std::pair<double, double>> consultasSintegra;
 };

@@ -3,6 +3,7 @@
 #include "kortavo/loading/U_SEFAZ.h"
 #include "kortavo/orders/U_Login_Confirmacao.h"
 #include "tests/kortavo/orders/digitacao_fixture.h"
+#include "tests/kortavo/orders/registro_falso.h"
 
 #include <optional>
 
@@ -10,27 +11,6 @@ namespace kortavo::testing {
 namespace {
 
 using namespace testsupport;
-
-// The registry as a double: one answer code and text, or a failure.
-class RegistroFalso : public IConsultaCadastro {
-public:
-    RegistroFalso(int codigo, std::string xml, bool falha = false) : codigo_(codigo), falha_(falha) {
-        cadastro_.XML = std::move(xml);
-    }
-    int ConsultaCNPJ(double, const std::string& CNPJ, const std::string& UF) override {
-        if (consultas != nullptr) consultas->push_back(CNPJ + "/" + UF);
-        if (falha_) throw std::runtime_error("gateway caiu");
-        return codigo_;
-    }
-    int ConsultaNovoCNPJ(double, const std::string&) override { return codigo_; }
-    const TXMLCadastro& Cadastro() const override { return cadastro_; }
-    std::vector<std::string>* consultas = nullptr;
-
-private:
-    int codigo_;
-    bool falha_;
-    TXMLCadastro cadastro_;
-};
 
 class SintegraTest : public DigitacaoFixture {
 protected:
@@ -52,13 +32,16 @@ TEST_F(SintegraTest, TheRegistryAnswerDecidesTheLetterAndTheRowsWritten) {
         const char* letra;
         int ocorrencias;
         int bloqueios;
+        int falhaEm = 0; // the statement that fails, counted from the customer's read
     };
     for (const Caso& c : {Caso{"private person", "F", 0, false, "H", 0, 0},
                           Caso{"enabled", "J", kCadastroHabilitado, false, "H", 1, 0},
                           Caso{"not enabled", "J", kCadastroNaoHabilitado, false, "B", 1, 1},
                           Caso{"another status", "J", kCadastroOutraSituacao, false, "N", 1, 0},
                           Caso{"no usable answer", "J", kCadastroSemResposta, false, "N", 0, 0},
-                          Caso{"the client fails", "J", 0, true, "N", 0, 0}}) {
+                          Caso{"the client fails", "J", 0, true, "N", 0, 0},
+                          Caso{"the occurrence's insert fails", "J", kCadastroNaoHabilitado, false, "N", 0, 0, 2},
+                          Caso{"the block's insert fails", "J", kCadastroNaoHabilitado, false, "N", 1, 0, 3}}) {
         Prepara("GERENTE");
         sessao->execute("UPDATE MORVA_FIN.CLIENTE SET TIPO_PESSOA = :T, UF = 'RS' WHERE CODIGO_CLIENTE = 101",
                         {{"T", std::string(c.tipoPessoa)}});
@@ -67,7 +50,9 @@ TEST_F(SintegraTest, TheRegistryAnswerDecidesTheLetterAndTheRowsWritten) {
         auto registro = std::make_unique<RegistroFalso>(c.codigo, "<retConsCad>resposta</retConsCad>", c.falha);
         registro->consultas = &consultas;
         janela->TrocaConsultaSefaz(std::move(registro));
+        spy.FailStatement(c.falhaEm);
         EXPECT_EQ(janela->TF_DigitacaoPedido::ConsultaSituacaoSintegra(1, 101), c.letra) << c.nome;
+        spy.FailStatement(0);
         EXPECT_EQ(consultas.size(), std::string(c.tipoPessoa) == "J" ? 1u : 0u) << c.nome;
         if (!consultas.empty()) {
             EXPECT_EQ(consultas[0], "11.222.333/0001-81/RS") << c.nome;

@@ -1,6 +1,7 @@
-// A price release made for an order item through the header window's hidden release list, as its
-// release button hands the item over: valid on the order's emission date it is the released price
-// of the item's price query, and the item priced at it below the table's floor then posts.
+// A price release made for an order item: through the header window's hidden release list, as its
+// release button hands the item over, valid on the order's emission date it is the released price
+// of the item's price query, and the item priced at it below the table's floor then posts; and the
+// same made by the item grid's release button itself, from the click to the item's post.
 #include "kortavo/orders/U_LiberacaoPreco.h"
 #include "kortavo/orders/U_LiberacaoPrecoDetalhe.h"
 #include "tests/kortavo/orders/produto_fixture.h"
@@ -25,7 +26,7 @@ std::ostream& operator<<(std::ostream& o, const Validade& v) {
     return o << v.nome;
 }
 
-class LiberacaoPedidoTest : public ProdutoFixture, public ::testing::WithParamInterface<Validade> {
+class LiberacaoPedidoFixture : public ProdutoFixture {
 protected:
     void SetUp() override {
         ProdutoFixture::SetUp();
@@ -110,26 +111,40 @@ protected:
     double Coluna(DetalheEspiao& d, const char* coluna) {
         return d.Q_PPL_TABELA_PRECO->FieldByName(coluna)->AsFloat();
     }
+
+    // Adds product 1001 to the order at the table's price; the script then runs in the header window.
+    double ItemATabela(const std::function<void(DetalheEspiao&, double)>& depois) {
+        double item = 0;
+        Item(
+            0,
+            [](DetalheEspiao& d, Produto& j) {
+                Produto_(j, "1001");
+                testsupport::Retype(*j.DBEdit2, "1");
+                Campo(d, "VALOR_UNITARIO")->SetAsFloat(kTabela);
+                j.B_GravaClick(j.B_Grava);
+            },
+            1003,
+            [&](DetalheEspiao& d) {
+                item = ItemNovo();
+                ASSERT_GT(item, 0);
+                depois(d, item);
+            });
+        return item;
+    }
+
+    double PrecoGravado(double item) {
+        return Valor("SELECT VALOR_UNITARIO FROM MORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = :I",
+                     {{"I", item}})
+            .asReal();
+    }
 };
+
+class LiberacaoPedidoTest : public LiberacaoPedidoFixture, public ::testing::WithParamInterface<Validade> {};
 
 TEST_P(LiberacaoPedidoTest, TheReleasedPriceIsTheItemsFloorOnlyOnTheOrdersEmissionDate) {
     const Validade& c = GetParam();
     // The item at the table's price, then the release the item's button would open for it.
-    double item = 0;
-    Item(
-        0,
-        [](DetalheEspiao& d, Produto& j) {
-            Produto_(j, "1001");
-            testsupport::Retype(*j.DBEdit2, "1");
-            Campo(d, "VALOR_UNITARIO")->SetAsFloat(kTabela);
-            j.B_GravaClick(j.B_Grava);
-        },
-        1003,
-        [&](DetalheEspiao& d) {
-            item = ItemNovo();
-            ASSERT_GT(item, 0);
-            Libera(d, item, c.inicio);
-        });
+    const double item = ItemATabela([&](DetalheEspiao& d, double novo) { Libera(d, novo, c.inicio); });
     EXPECT_EQ(Conta("MORVA_VEN.LIBERACAO_PRECO", "SEQUENCIAL_ITEM_PEDIDO = " + rtl::FloatToStr(item) +
                                                      " AND CODIGO_CLIENTE = 101 AND SEQUENCIAL_TABELA_PRECO = 2 "
                                                      "AND SEQUENCIAL_PRODUTO = 1 AND PRECO_LIBERADO = 50 "
@@ -154,10 +169,7 @@ TEST_P(LiberacaoPedidoTest, TheReleasedPriceIsTheItemsFloorOnlyOnTheOrdersEmissi
         EXPECT_DOUBLE_EQ(Coluna(d, "PRECO_MINIMO"), c.posta ? kLiberado : 54);
         EXPECT_DOUBLE_EQ(Coluna(d, "PRECO_MINIMO_TABELA"), 54);
     });
-    EXPECT_DOUBLE_EQ(
-        Valor("SELECT VALOR_UNITARIO FROM MORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = :I", {{"I", item}})
-            .asReal(),
-        c.posta ? kLiberado : kTabela);
+    EXPECT_DOUBLE_EQ(PrecoGravado(item), c.posta ? kLiberado : kTabela);
 }
 
 INSTANTIATE_TEST_SUITE_P(Liberacoes, LiberacaoPedidoTest,
@@ -165,6 +177,61 @@ INSTANTIATE_TEST_SUITE_P(Liberacoes, LiberacaoPedidoTest,
                                            Validade{"ComecaNoDiaSeguinte", 1, false},
                                            Validade{"TerminouNaVespera", -1, false}),
                          [](const auto& info) { return std::string(info.param.nome); });
+
+using LiberacaoPeloBotaoTest = LiberacaoPedidoFixture;
+
+// The item grid's release button on the new item: the detail opens filled from the order and the
+// item, the released price is typed and saved; the item below that price is refused, at it posts.
+TEST_F(LiberacaoPeloBotaoTest, TheItemGridsReleaseButtonMakesTheReleaseAndTheItemPostsAtItsPrice) {
+    bool gravou = false;
+    const double item = ItemATabela([&](DetalheEspiao& d, double novo) {
+        ASSERT_TRUE(d.Q_Item_Pedido->Locate("SEQUENCIAL_ITEM_PEDIDO", novo));
+        modals.Expect("F_LiberacaoPrecoDetalhe", [&](rtl::TCustomForm& f) {
+            auto& detalhe = dynamic_cast<TF_LiberacaoPrecoDetalhe&>(f);
+            rtl::TDataSet& l = *dynamic_cast<TF_LiberacaoPreco&>(*d.F_LiberacaoPreco).MainTable;
+            EXPECT_EQ(l.State(), rtl::dsInsert);
+            // The order's customer and representative and the item's product, all given.
+            EXPECT_EQ(detalhe.DBEdit1->Text(), "101");
+            EXPECT_EQ(detalhe.DBEdit3->Text(), "201");
+            EXPECT_EQ(detalhe.DBEdit2->Text(), "1001");
+            EXPECT_DOUBLE_EQ(l.FieldByName("Preço Anterior")->AsFloat(), kTabela);
+            EXPECT_DOUBLE_EQ(l.FieldByName("Preço Liberado")->AsFloat(), kTabela);
+            testsupport::Retype(*detalhe.DBEdit4, "50");
+            testsupport::Click(*detalhe.B_Grava);
+            gravou = !detalhe.Visible() || detalhe.ModalResult() != rtl::mrNone;
+            if (!gravou) {
+                l.Cancel();
+                detalhe.SetModalResult(rtl::mrCancel);
+            }
+        });
+        testsupport::Click(*d.btnLiberarPrecoVenda);
+        EXPECT_EQ(modals.Pending(), 0);
+        EXPECT_TRUE(F_LiberacaoPrecoDetalhe->vLiberacaoTelaPedido.empty());
+    });
+    ASSERT_TRUE(gravou);
+    EXPECT_EQ(Conta("MORVA_VEN.LIBERACAO_PRECO", "SEQUENCIAL_ITEM_PEDIDO = " + rtl::FloatToStr(item) +
+                                                     " AND CODIGO_CLIENTE = 101 AND CODIGO_REPRESENTANTE = 201 "
+                                                     "AND SEQUENCIAL_TABELA_PRECO = 2 AND SEQUENCIAL_PRODUTO = 1 "
+                                                     "AND PRECO_LIBERADO = 50 AND PRECO_ANTERIOR = 57.5 "
+                                                     "AND USUARIO = 'GERENTE'"),
+              1);
+    EXPECT_DOUBLE_EQ(Valor("SELECT TRUNC(DATA_VENCIMENTO) FROM MORVA_VEN.LIBERACAO_PRECO").asReal(),
+                     std::floor(Emissao()));
+
+    // Below the released price the item is refused; at it, it posts.
+    Item(static_cast<int>(item), [&](DetalheEspiao& d, Produto& j) {
+        Campo(d, "VALOR_UNITARIO")->SetAsFloat(kLiberado - 1);
+        dialogs.Expect("Valor unitário não pode ser menor que 50,0000 !");
+        EXPECT_THROW(j.B_GravaClick(j.B_Grava), rtl::EAbort);
+        EXPECT_EQ(dialogs.Pending(), 0);
+        EXPECT_EQ(d.Q_Item_Pedido->State(), rtl::dsEdit);
+        EXPECT_DOUBLE_EQ(PrecoGravado(item), kTabela);
+        Campo(d, "VALOR_UNITARIO")->SetAsFloat(kLiberado);
+        j.B_GravaClick(j.B_Grava);
+        EXPECT_DOUBLE_EQ(Coluna(d, "PRECO_LIBERADO"), kLiberado);
+    });
+    EXPECT_DOUBLE_EQ(PrecoGravado(item), kLiberado);
+}
 
 } // namespace
 } // namespace kortavo::testing
