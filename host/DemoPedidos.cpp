@@ -101,6 +101,7 @@ public:
             if (rtl::VarToStr(view.DataController().FieldValue(i, "SELECIONA")) == "1") ++marcados;
         t_.Linha("Selecionar Todos: " + std::to_string(marcados) + " pedidos marcados");
         Componente<rtl::TButton>(janela, "B_Exportar").Click();
+        DemoMoverPedido(janela, t_);
         janela.SetModalResult(rtl::mrOk);
     }
 

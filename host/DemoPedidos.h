@@ -4,6 +4,7 @@
 
 #include "host/Biblioteca.h"
 #include "host/Roteiro.h"
+#include "platform/vcl/Forms.h"
 #include "server/Session.h"
 
 #include <filesystem>
@@ -17,5 +18,8 @@ void InstalaDemoPedidos(server::Database& db, server::Session& sessao, Transcric
 // Opens the list modally, searches the current month, prints its rows, marks them all, exports
 // them to the print folder and closes it; then makes the non-modal call.
 void DemoPedidos(ExDigitacaoPedidoFn* exDigitacao, const std::filesystem::path& impressos, Transcricao& t);
+
+// On the open list, "Mover" on an order already on a load list: the refusal it shows.
+void DemoMoverPedido(rtl::TCustomForm& lista, Transcricao& t);
 
 } // namespace host

@@ -16,16 +16,17 @@ public:
     ~TCieloCheckout() override;
     std::string ClassName() const override { return "TCieloCheckout"; }
 
-    // "OK", or the failure's text; AJsonRetorno receives the acquirer's answer.
-    std::string CriarLinkPagamento(const std::string& AIdPedido, std::string& AJsonRetorno);
-    std::string AtualizarLinkPagamento(const std::string& AIdPedido, std::string& AJsonRetorno);
-    std::string ExcluirLinkPagamento(const std::string& AIdPedido, std::string& AJsonRetorno);
-    std::string ConsultarLinkPagamento(const std::string& AIdPedido, std::string& AJsonRetorno);
-    std::string ConsultarPagamentoIDLink(const std::string& AIdPedido, std::string& AJsonRetorno);
-    std::string ConsultarPagamentoCheckoutOrderNumber(const std::string& AIdPedido,
-                                                      std::string& AJsonRetorno);
-    std::string CapturarTransacao(const std::string& AIdPedido, std::string& AJsonRetorno);
-    std::string CancelarTransacao(const std::string& AIdPedido, std::string& AJsonRetorno);
+    // "OK", or the failure's text; AJsonRetorno receives the acquirer's answer. Virtual so that
+    // a caller's tests can stand a failing client in its place.
+    virtual std::string CriarLinkPagamento(const std::string& AIdPedido, std::string& AJsonRetorno);
+    virtual std::string AtualizarLinkPagamento(const std::string& AIdPedido, std::string& AJsonRetorno);
+    virtual std::string ExcluirLinkPagamento(const std::string& AIdPedido, std::string& AJsonRetorno);
+    virtual std::string ConsultarLinkPagamento(const std::string& AIdPedido, std::string& AJsonRetorno);
+    virtual std::string ConsultarPagamentoIDLink(const std::string& AIdPedido, std::string& AJsonRetorno);
+    virtual std::string ConsultarPagamentoCheckoutOrderNumber(const std::string& AIdPedido,
+                                                              std::string& AJsonRetorno);
+    virtual std::string CapturarTransacao(const std::string& AIdPedido, std::string& AJsonRetorno);
+    virtual std::string CancelarTransacao(const std::string& AIdPedido, std::string& AJsonRetorno);
 
 private:
     struct Pedido;

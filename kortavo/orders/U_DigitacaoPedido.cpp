@@ -118,6 +118,8 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(rtl::TComponent* owner) : TF_EntryGrid5(o
     B_Cancela->SetCaption("&Cancela");
     B_MoverPedido = Cria<rtl::TSpeedButton>(this, "B_MoverPedido", pnBotoes);
     B_MoverPedido->SetCaption("&Mover");
+    B_Cancela->OnClick = [this](rtl::TObject* s) { B_CancelaClick(s); };
+    B_MoverPedido->OnClick = [this](rtl::TObject* s) { B_MoverPedidoClick(s); };
 
     // Datasets.
     Consulta(Q_Empresa, "Q_Empresa",

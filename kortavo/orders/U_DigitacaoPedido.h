@@ -20,6 +20,12 @@ namespace kortavo {
 
 class IConsultaCadastro;
 
+// The route-planner return of an order; both 0 when there is none.
+struct TRetornoPedido {
+    int idRoteirizador = 0;
+    int idRoteirizadorPedido = 0;
+};
+
 class TF_DigitacaoPedido : public TF_EntryGrid5 {
 public:
     explicit TF_DigitacaoPedido(rtl::TComponent* owner);
@@ -169,6 +175,16 @@ public:
     static std::vector<std::string> NomesVerificacoesGravacao();
     // Runs the one named on the header window's current input; false when there is no such check.
     bool ExecutaVerificacaoGravacao(const std::string& nome);
+
+    // ---- cancelling and moving orders (DigitacaoPedidoCancelaMove.cpp) ----
+    void B_CancelaClick(rtl::TObject* Sender);
+    void B_MoverPedidoClick(rtl::TObject* Sender);
+    void Cancela_Pedido(double pedido);
+    TRetornoPedido verificaPedidoTemRoteirizador(int codigoEmpresa, int pedido);
+    void excluiPedidoRoteirizador(int codigoEmpresa, int idRoteirizadorPedido);
+    // Reopens the list with the same text and parameters and goes back to the current order.
+    void AtualizaListaPedidos();
+    // ---- end of cancelling and moving orders ----
 
     // The eight situation boxes in the order the search reads them.
     std::array<rtl::TCheckBox*, 8> CaixasSituacao() const;

@@ -22,6 +22,7 @@ void registerPkgSaldoEstoque();
 void registerAtualizaHistCreditoCliente();
 void registerPkgItemPedidoJanela();
 void registerPkgCondicaoDesconto();
+void registerPkgPedidoCancelamento();
 
 // Every order-entry package above.
 inline void registerPedidoPackages() {
@@ -39,6 +40,7 @@ inline void registerPedidoPackages() {
     registerAtualizaHistCreditoCliente();
     registerPkgItemPedidoJanela();
     registerPkgCondicaoDesconto();
+    registerPkgPedidoCancelamento();
 }
 
 // The first column of the first row, Null when there is none.
