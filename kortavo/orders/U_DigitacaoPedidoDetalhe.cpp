@@ -818,6 +818,13 @@ void TF_DigitacaoPedidoDetalhe::FormShow(rtl::TObject* Sender) {
             grdHistoricoReentrega->SetEnabled(true);
         }
     }
+    // The list's view-only switch: the order is shown, never saved nor followed by a new one.
+    if (PedidoSomenteVisualizacao()) {
+        B_Grava->SetEnabled(false);
+        B_Novo->SetEnabled(false);
+        Grava1->Enabled = false;
+        Novo1->Enabled = false;
+    }
 }
 
 void TF_DigitacaoPedidoDetalhe::PreencheLocalEntrega() {
