@@ -346,6 +346,7 @@ int Executa(const Opcoes& o) {
         DigitacaoDePedido(d);
         DemoRomaneio(d);
         DemoPedidoDetalhe(d);
+        DemoPedidoComandos(d);
         DemoPedidoCabecalho(d);
         DemoPedidoItem(d);
         DemoPedidoCriterios(d);
