@@ -74,7 +74,8 @@ private:
                      "; Altera");
             Peca<rtl::TSpeedButton>(janela, "B_Altera").Click();
             alteraHabilitado = Peca<rtl::TSpeedButton>(janela, "B_Altera").Enabled();
-            t_.Linha(std::string("Altera habilitado depois da recusa: ") + (alteraHabilitado ? "sim" : "não"));
+            t_.Linha(std::string("Altera habilitado depois da recusa: ") +
+                     (alteraHabilitado ? "sim" : "não"));
         } else {
             t_.Linha("o pedido não está na lista");
         }
@@ -90,7 +91,8 @@ private:
 class SemDireitoExpedido {
 public:
     explicit SemDireitoExpedido(server::Session& s) : s_(s) {
-        const auto r = s_.execute("SELECT NVL(ALTERAR_PEDIDOS, 0) FROM MORVA_RH.FUNCIONARIO WHERE USERNAME = USER");
+        const auto r =
+            s_.execute("SELECT NVL(ALTERAR_PEDIDOS, 0) FROM MORVA_RH.FUNCIONARIO WHERE USERNAME = USER");
         antes_ = r.result.rows.empty() ? 0 : r.result.rows[0][0].asInteger();
         Poe(0);
     }
@@ -105,7 +107,8 @@ public:
 
 private:
     void Poe(std::int64_t valor) {
-        s_.execute("UPDATE MORVA_RH.FUNCIONARIO SET ALTERAR_PEDIDOS = :V WHERE USERNAME = USER", {{"V", valor}});
+        s_.execute("UPDATE MORVA_RH.FUNCIONARIO SET ALTERAR_PEDIDOS = :V WHERE USERNAME = USER",
+                   {{"V", valor}});
         s_.execute("COMMIT");
     }
     server::Session& s_;

@@ -20,7 +20,8 @@ constexpr const char* kSemPermissaoExpedido =
     "ATENÇÃO! Usuário sem permissão para alterar pedido Expedido! Verifique as permissões do funcionário!";
 constexpr const char* kSemPermissaoAprovado =
     "ATENÇÃO! Usuário sem permissão para alterar pedido Aprovado! Verifique as permissões do funcionário!";
-constexpr const char* kSemPermissaoRomaneio = "Atenção! Usuário sem permissão para gerar romaneio! Verifique!";
+constexpr const char* kSemPermissaoRomaneio =
+    "Atenção! Usuário sem permissão para gerar romaneio! Verifique!";
 
 // A block that changes data outside a save, on a query of its own; it commits by itself.
 void ExecutaBloco(const std::string& sql, const std::vector<std::pair<std::string, int>>& binds) {
@@ -88,7 +89,8 @@ std::string TF_DigitacaoPedido::RecusaAlteracao() const {
         return direitos.Active() && !direitos.IsEmpty() && direitos.FieldByName(direito)->AsFloat() == 1;
     };
     // MODO_EMBARQUE counts the order's items shipped in bulk.
-    if (m.FieldByName("CONDICAO_PEDIDO")->AsString() == "EXPEDIDO" || m.FieldByName("MODO_EMBARQUE")->AsFloat() > 0)
+    if (m.FieldByName("CONDICAO_PEDIDO")->AsString() == "EXPEDIDO" ||
+        m.FieldByName("MODO_EMBARQUE")->AsFloat() > 0)
         return tem("ALTERAR_PEDIDOS") ? "" : kSemPermissaoExpedido;
     const std::string aprovacao = m.FieldByName("CATG_NECESSITA_APROVACAO")->AsString();
     if ((aprovacao == "S" || aprovacao == "1") && m.FieldByName("SITUACAO")->AsString() == "A" &&
@@ -176,9 +178,10 @@ void TF_DigitacaoPedido::excluiPedido(int codigoEmpresa, int sequencialPedido) {
 }
 
 void TF_DigitacaoPedido::excluiIntegracao(int, int sequencialPedido) {
-    ExecutaBloco("BEGIN\n DELETE FROM MORVA_VEN.PEDIDO_INTEGRACAO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;\n"
-                 " COMMIT;\nEND;",
-                 {{"SEQUENCIAL_PEDIDO", sequencialPedido}});
+    ExecutaBloco(
+        "BEGIN\n DELETE FROM MORVA_VEN.PEDIDO_INTEGRACAO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;\n"
+        " COMMIT;\nEND;",
+        {{"SEQUENCIAL_PEDIDO", sequencialPedido}});
 }
 
 void TF_DigitacaoPedido::setFiltroDigitacaoPedido(const std::string& tipo) {

@@ -931,7 +931,8 @@ void TF_DigitacaoPedidoDetalhe::B_SairClick(rtl::TObject* Sender) {
 }
 
 void TF_DigitacaoPedidoDetalhe::FormClose(rtl::TObject* Sender, rtl::TCloseAction& Action) {
-    if (exibeMensagem) TF_DetailGrid5::FormClose(Sender, Action);
+    // Viewing only, leaving never offers to save what was typed.
+    if (exibeMensagem && !PedidoSomenteVisualizacao()) TF_DetailGrid5::FormClose(Sender, Action);
     ValidaFecharAutomatico();
     sair = true;
     for (rtl::TControl* c :

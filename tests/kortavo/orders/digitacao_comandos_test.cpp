@@ -42,7 +42,8 @@ protected:
     int Linha(int numero) {
         rtl::TcxGridDBBandedTableView& v = *janela->view_Pedido;
         for (int i = 0; i < v.RecordCountShown(); ++i)
-            if (v.DataController().FieldValue(v.Records(i).RecordIndex, "NUMERO_PEDIDO").AsInteger() == numero)
+            if (v.DataController().FieldValue(v.Records(i).RecordIndex, "NUMERO_PEDIDO").AsInteger() ==
+                numero)
                 return i;
         ADD_FAILURE() << "order " << numero << " not shown";
         return 0;
@@ -65,7 +66,8 @@ protected:
     std::vector<double> Chave2() {
         std::vector<double> out;
         for (const auto& linha :
-             sessao->execute("SELECT NUMERO FROM MORVA.CLAUSULA_IN WHERE CHAVE = 2 ORDER BY NUMERO").result.rows)
+             sessao->execute("SELECT NUMERO FROM MORVA.CLAUSULA_IN WHERE CHAVE = 2 ORDER BY NUMERO")
+                 .result.rows)
             out.push_back(linha[0].asReal());
         return out;
     }
@@ -118,7 +120,8 @@ TEST_P(DireitosAlteracao, WarnsAndKeepsTheHeaderClosedOrOpensIt) {
     EXPECT_TRUE(janela->B_Altera->Enabled());
 }
 
-constexpr const char* kBulk = "UPDATE MORVA_VEN.ITEM_PEDIDO SET MODO_EMBARQUE = 'B' WHERE SEQUENCIAL_PEDIDO = 1003";
+constexpr const char* kBulk =
+    "UPDATE MORVA_VEN.ITEM_PEDIDO SET MODO_EMBARQUE = 'B' WHERE SEQUENCIAL_PEDIDO = 1003";
 constexpr const char* kAprovacao =
     "UPDATE MORVA_VEN.CATEGORIA_PEDIDO SET NECESSITA_APROVACAO = 1 WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 1";
 
@@ -214,10 +217,19 @@ TEST_F(ComandosFixture, ViewOnlyOpensTheOrderWithoutSavingOrNew) {
         EXPECT_FALSE(d.Novo1->Enabled);
     });
     Click(*janela->B_Altera);
+    // What is typed in it is dropped on leaving, without the question that would save it.
+    EsperaCabecalho([](TF_DigitacaoPedidoDetalhe& d) {
+        d.MainTable->FieldByName("PEDIDO_CLIENTE")->SetAsString("XYZ");
+        Click(*d.B_Sair);
+    });
+    Click(*janela->B_Altera);
+    EXPECT_TRUE(app.Errors().empty());
+    EXPECT_EQ(Valor("SELECT PEDIDO_CLIENTE FROM MORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1003").asText(),
+              "S/N");
     janela->visualizaPedido(false);
     EsperaCabecalho([](TF_DigitacaoPedidoDetalhe& d) { EXPECT_TRUE(d.B_Grava->Enabled()); });
     Click(*janela->B_Altera);
-    EXPECT_EQ(modals.Shown().size(), 2u);
+    EXPECT_EQ(modals.Shown().size(), 3u);
 }
 
 // ---- load list -----------------------------------------------------------------------------------
@@ -267,8 +279,8 @@ TEST_F(GerarRomaneio, HandsOverEveryShownOrderMarkedOrNot) {
     Click(*janela->B_Carregamento);
     EXPECT_TRUE(app.Errors().empty()) << app.Errors().front();
     EXPECT_EQ(chave, kMostrados) << "the cancelled order is filtered out of the grid";
-    const std::string condicao =
-        " AND EXISTS (SELECT 1 FROM MORVA.CLAUSULA_IN WHERE CHAVE = 2 AND NUMERO = PEDIDO.SEQUENCIAL_PEDIDO) ";
+    const std::string condicao = " AND EXISTS (SELECT 1 FROM MORVA.CLAUSULA_IN WHERE CHAVE = 2 AND NUMERO = "
+                                 "PEDIDO.SEQUENCIAL_PEDIDO) ";
     for (const std::string* sql : {&sqlRegiao, &sqlEquipe}) {
         EXPECT_NE(sql->find(condicao), std::string::npos) << *sql;
         EXPECT_EQ(sql->find("/*FILTRO_PEDIDOS*/"), std::string::npos);
@@ -279,7 +291,8 @@ TEST_F(GerarRomaneio, HandsOverEveryShownOrderMarkedOrNot) {
 }
 
 TEST_F(GerarRomaneio, TheLoadingOrderParameterChoosesTheWindow) {
-    sessao->execute("UPDATE MORVA_VEN.PARAMETROS SET UTILIZA_ORDEM_CARREGAMENTO = 1 WHERE CODIGO_EMPRESA = 1");
+    sessao->execute(
+        "UPDATE MORVA_VEN.PARAMETROS SET UTILIZA_ORDEM_CARREGAMENTO = 1 WHERE CODIGO_EMPRESA = 1");
     Lista();
     Foca(1003);
     modals.ExpectResult("F_AdicionaPedidoRomaneioCarregamento", rtl::mrCancel);
@@ -291,10 +304,11 @@ TEST_F(GerarRomaneio, TheLoadingOrderParameterChoosesTheWindow) {
 TEST_F(GerarRomaneio, AnUnregisteredWindowIsNamedAfterTheOrdersWereHandedOver) {
     struct Devolve {
         ~Devolve() {
-            RegistraClasseJanela("TF_AdicionaPedidoRomaneio", [](rtl::TComponent* owner) -> rtl::TCustomForm* {
-                F_AdicionaPedidoRomaneio = rtl::New<TF_AdicionaPedidoRomaneio>(owner);
-                return F_AdicionaPedidoRomaneio;
-            });
+            RegistraClasseJanela("TF_AdicionaPedidoRomaneio",
+                                 [](rtl::TComponent* owner) -> rtl::TCustomForm* {
+                                     F_AdicionaPedidoRomaneio = rtl::New<TF_AdicionaPedidoRomaneio>(owner);
+                                     return F_AdicionaPedidoRomaneio;
+                                 });
         }
     } devolve;
     RegistraClasseJanela("TF_AdicionaPedidoRomaneio", nullptr);
@@ -302,7 +316,8 @@ TEST_F(GerarRomaneio, AnUnregisteredWindowIsNamedAfterTheOrdersWereHandedOver) {
     Lista();
     FiltraEMarca();
     Click(*janela->B_Carregamento);
-    EXPECT_EQ(app.TakeErrors(), std::vector<std::string>{"Classe de janela não registrada: TF_AdicionaPedidoRomaneio"});
+    EXPECT_EQ(app.TakeErrors(),
+              std::vector<std::string>{"Classe de janela não registrada: TF_AdicionaPedidoRomaneio"});
     EXPECT_EQ(Chave2(), kMostrados);
     EXPECT_TRUE(modals.Shown().empty());
 }
@@ -338,9 +353,10 @@ protected:
     void SetUp() override {
         ComandosFixture::SetUp();
         for (int p : {1002, 1003})
-            sessao->execute("INSERT INTO MORVA_VEN.PEDIDO_INTEGRACAO (SEQUENCIAL_PEDIDO, SITUACAO_INTEGRACAO) "
-                            "VALUES (:P, 'E')",
-                            {{"P", p}});
+            sessao->execute(
+                "INSERT INTO MORVA_VEN.PEDIDO_INTEGRACAO (SEQUENCIAL_PEDIDO, SITUACAO_INTEGRACAO) "
+                "VALUES (:P, 'E')",
+                {{"P", p}});
         Lista();
     }
     long long Conta(const std::string& tabela, int pedido) {
