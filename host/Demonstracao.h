@@ -97,6 +97,9 @@ void DemoMelvantaJobs(Demonstracao& d);
 // A stored demo order opened in the order header window, a refused and a good save, a new order
 // started and left (host/DemoPedidoDetalhe.cpp).
 void DemoPedidoDetalhe(Demonstracao& d);
+// An expedited demo order altered from the list without the right: the warning, no header window
+// (host/DemoPedidoComandos.cpp).
+void DemoPedidoComandos(Demonstracao& d);
 // A price release through the order header window's item-grid release button and a credit-limit
 // request from its credit button (host/DemoLiberacaoPreco.cpp).
 void DemoLiberacaoPreco(Demonstracao& d);

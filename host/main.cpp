@@ -347,6 +347,7 @@ int Executa(const Opcoes& o) {
         DigitacaoDePedido(d);
         DemoRomaneio(d);
         DemoPedidoDetalhe(d);
+        DemoPedidoComandos(d);
         DemoPedidoCabecalho(d);
         DemoPedidoItem(d);
         DemoCorteProduto(d);

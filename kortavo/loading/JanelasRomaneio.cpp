@@ -51,12 +51,12 @@ void RegistraClasseJanela(const std::string& classe, TCriaJanela cria) {
 }
 
 bool ClasseJanelaRegistrada(const std::string& classe) {
-    return Classes().count(classe) > 0;
+    const auto it = Classes().find(classe);
+    return it != Classes().end() && it->second;
 }
 
 rtl::TCustomForm* CriaJanelaPorClasse(const std::string& classe, rtl::TComponent* owner) {
-    const auto it = Classes().find(classe);
-    return it == Classes().end() ? nullptr : it->second(owner);
+    return ClasseJanelaRegistrada(classe) ? Classes()[classe](owner) : nullptr;
 }
 
 std::string ClasseJanelaRomaneio() {
@@ -77,7 +77,7 @@ void GeraRomaneio(const std::string& classe, const std::vector<double>& pedidos)
     auto* romaneio = dynamic_cast<TF_AdicionaPedidoRomaneio*>(janela);
     try {
         if (romaneio != nullptr) {
-            romaneio->vFiltro_digitacao_pedido = Parametro("FILTRO_DIGITACAO_PEDIDO");
+            romaneio->vFiltro_digitacao_pedido = F_DigitacaoPedido->FiltroDigitacaoPedido();
             if (!pedidos.empty()) {
                 const std::string condicao =
                     " AND EXISTS (SELECT 1 FROM MORVA.CLAUSULA_IN WHERE CHAVE = 2 AND NUMERO = "

@@ -13,7 +13,8 @@ namespace kortavo {
 
 using TCriaJanela = std::function<rtl::TCustomForm*(rtl::TComponent* owner)>;
 
-// Registers a window class under its name; a later registration of the name replaces it.
+// Registers a window class under its name; a later registration of the name replaces it, and an
+// empty one takes it away.
 void RegistraClasseJanela(const std::string& classe, TCriaJanela cria);
 // A new window of the class, owned by owner, held in its global; null for an unknown name.
 rtl::TCustomForm* CriaJanelaPorClasse(const std::string& classe, rtl::TComponent* owner);

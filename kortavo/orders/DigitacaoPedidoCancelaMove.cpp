@@ -112,18 +112,6 @@ void TF_DigitacaoPedido::excluiPedidoRoteirizador(int codigoEmpresa, int idRotei
     q.ExecSQL();
 }
 
-void TF_DigitacaoPedido::AtualizaListaPedidos() {
-    // The key finds the order again after the reopen; the bookmark is the fallback the reopen may keep.
-    const rtl::TBookmark marca = MainTable->GetBookmark();
-    const rtl::Variant chave =
-        MainTable->IsEmpty() ? rtl::Variant::Null() : MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value();
-    MainTable->Close();
-    MainTable->Open();
-    if (!chave.IsNullOrEmpty() && MainTable->Locate("SEQUENCIAL_PEDIDO", chave)) return;
-    if (MainTable->BookmarkValid(marca)) MainTable->GotoBookmark(marca);
-    MainTable->FreeBookmark(marca);
-}
-
 void TF_DigitacaoPedido::B_MoverPedidoClick(rtl::TObject*) {
     if (MainTable->IsEmpty()) return;
     const double romaneio = MainTable->FieldByName("SEQUENCIAL_ROMANEIO")->AsFloat();

@@ -1,6 +1,6 @@
 // TF_DigitacaoPedido: the order record's own handlers: a new order's defaults and warnings, the
-// checks every save of an order runs, the reserved invoice number, the delivery-date limit after
-// the save, and the header and item window commands of the list.
+// checks every save of an order runs, the reserved invoice number and the delivery-date limit after
+// the save.
 #include "kortavo/framework/U_MORVA.h"
 #include "kortavo/orders/U_DigitacaoPedido.h"
 #include "kortavo/orders/U_DigitacaoPedidoDetalhe.h"
@@ -65,50 +65,6 @@ std::string T(const rtl::Variant& v) {
 }
 
 } // namespace
-
-// ---- the header window's commands --------------------------------------------------------------
-
-void TF_DigitacaoPedido::B_NovoClick(rtl::TObject* Sender) {
-    TF_EntryGrid5::B_NovoClick(Sender);
-    auto* detalhe = rtl::New<TF_DigitacaoPedidoDetalhe>(this);
-    struct Libera {
-        TF_DigitacaoPedidoDetalhe* d;
-        ~Libera() { rtl::Free(d); }
-    } libera{detalhe};
-    novo = true;
-    altera = false;
-    detalhe->realiza_consulta = 1;
-    detalhe->btnHabilitaPedido->SetEnabled(false);
-    detalhe->NovoRegistro(*MainTable);
-    RetornaAoPedido();
-}
-
-void TF_DigitacaoPedido::B_AlteraClick(rtl::TObject* Sender) {
-    TF_EntryGrid5::B_AlteraClick(Sender);
-    if (MainTable->IsEmpty()) return;
-    Q_VerificaPermissao->Close();
-    Q_VerificaPermissao->Open();
-    auto* detalhe = rtl::New<TF_DigitacaoPedidoDetalhe>(this);
-    struct Libera {
-        TF_DigitacaoPedidoDetalhe* d;
-        ~Libera() { rtl::Free(d); }
-    } libera{detalhe};
-    detalhe->realiza_consulta = 1;
-    detalhe->btnHabilitaPedido->SetEnabled(false);
-    altera = true;
-    novo = false;
-    detalhe->AlteraRegistro(*MainTable);
-    RetornaAoPedido();
-}
-
-// Searches again and goes back to the order the header window left current.
-void TF_DigitacaoPedido::RetornaAoPedido() {
-    const rtl::Variant pedido = MainTable->Active() && !MainTable->IsEmpty()
-                                    ? MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value()
-                                    : rtl::Variant::Null();
-    B_LocalizaClick(B_Localiza);
-    if (!pedido.IsNullOrEmpty()) MainTable->Locate("SEQUENCIAL_PEDIDO", pedido);
-}
 
 // ---- a new order -------------------------------------------------------------------------------
 

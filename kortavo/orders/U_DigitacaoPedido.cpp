@@ -430,6 +430,7 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(rtl::TComponent* owner) : TF_EntryGrid5(o
 
     CriaConsultasGravacao();
     LigaEventosPedido();
+    LigaComandos();
     F_DigitacaoPedido = this;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/vcl/cxGrid.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,12 +20,17 @@
 namespace kortavo {
 
 class IConsultaCadastro;
+class TF_DigitacaoPedidoDetalhe;
 
+// ---- The list's commands and public operations (DigitacaoPedidoComandos.cpp) -------------------
 // The route-planner return of an order; both 0 when there is none.
 struct TRetornoPedido {
     int idRoteirizador = 0;
     int idRoteirizadorPedido = 0;
 };
+// The view-only switch the header window reads when it shows: no saving and no new order.
+bool PedidoSomenteVisualizacao();
+// ---- end of the commands' block ------------------------------------------------------------------
 
 class TF_DigitacaoPedido : public TF_EntryGrid5 {
 public:
@@ -182,19 +188,37 @@ public:
     void Cancela_Pedido(double pedido);
     TRetornoPedido verificaPedidoTemRoteirizador(int codigoEmpresa, int pedido);
     void excluiPedidoRoteirizador(int codigoEmpresa, int idRoteirizadorPedido);
-    // Reopens the list with the same text and parameters and goes back to the current order.
-    void AtualizaListaPedidos();
     // ---- end of cancelling and moving orders ----
 
     // The eight situation boxes in the order the search reads them.
     std::array<rtl::TCheckBox*, 8> CaixasSituacao() const;
 
+    // ---- The list's commands and public operations (DigitacaoPedidoComandos.cpp) ---------------
+    void B_CarregamentoClick(rtl::TObject* Sender);
+    void excluiPedido(int codigoEmpresa, int sequencialPedido);
+    void excluiIntegracao(int codigoEmpresa, int sequencialPedido);
+    void setFiltroDigitacaoPedido(const std::string& tipo);
+    void visualizaPedido(bool ativa);
+    // Reopens the list with the same statement and goes back to the order it was on.
+    void AtualizaListaPedidos();
+    const std::string& FiltroDigitacaoPedido() const { return vFiltro_digitacao_pedido; }
+
 private:
+    // Creates the header window for one command, runs abre on it, searches again and releases it.
+    void ComandoDetalhe(const std::function<void(TF_DigitacaoPedidoDetalhe&)>& abre);
+    // Searches again with ChamadaTelaDetalhe set and returns to the order that was current.
+    void ProcuraDeNovo();
+    // The warning that refuses altering the current order; empty when it may be altered.
+    std::string RecusaAlteracao() const;
+    // The keys of the order rows the grid shows, marked or not.
+    std::vector<double> PedidosMostrados();
+    void LigaComandos();
+    // ---- end of the commands' block --------------------------------------------------------------
+
     friend class VerificacoesGravacaoPedido;
     void LigaEventosPedido();
     void CriaConsultasGravacao();
     void MainTableAfterPostPedido();
-    void RetornaAoPedido();
     void EmpresaMudou();
     void HabilitaFiltros();
     void AjustaBotoesPedido();

@@ -818,6 +818,13 @@ void TF_DigitacaoPedidoDetalhe::FormShow(rtl::TObject* Sender) {
             grdHistoricoReentrega->SetEnabled(true);
         }
     }
+    // The list's view-only switch: the order is shown, never saved nor followed by a new one.
+    if (PedidoSomenteVisualizacao()) {
+        B_Grava->SetEnabled(false);
+        B_Novo->SetEnabled(false);
+        Grava1->Enabled = false;
+        Novo1->Enabled = false;
+    }
 }
 
 void TF_DigitacaoPedidoDetalhe::PreencheLocalEntrega() {
@@ -924,7 +931,8 @@ void TF_DigitacaoPedidoDetalhe::B_SairClick(rtl::TObject* Sender) {
 }
 
 void TF_DigitacaoPedidoDetalhe::FormClose(rtl::TObject* Sender, rtl::TCloseAction& Action) {
-    if (exibeMensagem) TF_DetailGrid5::FormClose(Sender, Action);
+    // Viewing only, leaving never offers to save what was typed.
+    if (exibeMensagem && !PedidoSomenteVisualizacao()) TF_DetailGrid5::FormClose(Sender, Action);
     ValidaFecharAutomatico();
     sair = true;
     for (rtl::TControl* c :

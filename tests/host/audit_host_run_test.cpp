@@ -78,6 +78,8 @@ TEST_F(AuditHostRun, FirstRunCreatesTheDatabaseAndWalksEveryStepInOrder) {
         "nomes de item",
         "Consulta de cadastro na Sefaz (TF_SEFAZ)",
         "Ex_F_DigitacaoPedido",
+        "mensagem: ATENÇÃO! Usuário sem permissão para alterar pedido Expedido!",
+        "Altera habilitado depois da recusa: não",
         "cabeçalho digitado até a entrada de itens: por região de venda (empresa 1)",
         "cabeçalho digitado até a entrada de itens: por equipe de venda (empresa 2)",
         // The new order of the script: typed, saved, closed and found again by its number.

@@ -24,11 +24,15 @@
 
 namespace kortavo::testing {
 
-// The list with its alter command counted.
+// The list with its alter command counted (or run, for the tests of the command itself).
 class ListaContada : public TF_DigitacaoPedido {
 public:
     explicit ListaContada(rtl::TComponent* owner) : TF_DigitacaoPedido(owner) {}
-    void B_AlteraClick(rtl::TObject*) override { ++alteracoes; }
+    void B_AlteraClick(rtl::TObject* s) override {
+        ++alteracoes;
+        if (alteraDeFato) TF_DigitacaoPedido::B_AlteraClick(s);
+    }
+    bool alteraDeFato = false;
     // The registry answers the letter given, for the company and customer it was asked about;
     // with consultaReal the list's own consultation runs against its registry client.
     std::string ConsultaSituacaoSintegra(double empresa, double cliente) override {
