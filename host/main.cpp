@@ -351,6 +351,7 @@ int Executa(const Opcoes& o) {
         DemoPedidoCriterios(d);
         DemoLiberacaoPreco(d);
         DemoLiberacaoPrecoProduto(d);
+        DemoDistribuicaoRede(d);
         ExportacoesDeImpressao(d, aplicacao);
         DemoLotesDocumento(d);
         ErroNaJanelaDeErro(d);
