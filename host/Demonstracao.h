@@ -104,6 +104,10 @@ void DemoPedidoComandos(Demonstracao& d);
 // request from its credit button (host/DemoLiberacaoPreco.cpp).
 void DemoLiberacaoPreco(Demonstracao& d);
 
+// The demo order 1003 shared among two stores of its customer's chain in the header window's
+// distribution page and the stores dialog, then put back (host/DemoDistribuicaoRede.cpp).
+void DemoDistribuicaoRede(Demonstracao& d);
+
 // An order item's shipping criterion, export data and pallet reservation, each in its window
 // (host/DemoPedidoCriterios.cpp).
 void DemoPedidoCriterios(Demonstracao& d);

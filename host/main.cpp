@@ -354,6 +354,7 @@ int Executa(const Opcoes& o) {
         DemoPedidoCriterios(d);
         DemoLiberacaoPreco(d);
         DemoLiberacaoPrecoProduto(d);
+        DemoDistribuicaoRede(d);
         DemoPedidoNovo(d);
         ExportacoesDeImpressao(d, aplicacao);
         DemoLotesDocumento(d);

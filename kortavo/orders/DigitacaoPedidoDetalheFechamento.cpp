@@ -165,7 +165,7 @@ void TF_DigitacaoPedidoDetalhe::B_FecharPedidoClick(rtl::TObject*) {
     if (B_FecharPedido->Caption() != "&Fechar") {
         ReabrePedido();
     } else {
-        // The pending distribution row comes with store distribution.
+        PostaDistribuicaoPendente();
         FechandoPedido = true;
         struct Fim {
             bool& f;
@@ -202,7 +202,7 @@ void TF_DigitacaoPedidoDetalhe::B_FecharPedidoClick(rtl::TObject*) {
 
 void TF_DigitacaoPedidoDetalhe::FechaPedido() {
     rtl::TQuery& p = Pedido();
-    // The pending distribution row comes with store distribution.
+    PostaDistribuicaoPendente();
     if (Editando(p)) {
         if (!CheckBox1->Checked()) p.FieldByName("DATA_ENTREGA")->Clear();
         Grava();

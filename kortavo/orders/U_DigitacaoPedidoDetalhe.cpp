@@ -258,10 +258,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(rtl::TComponent* owner) : T
              " R.VENDA_PADRAO\n"
              "FROM MORVA_FIN.REPRESENTANTE R, MORVA_VEN.ENTIDADE E, MORVA_RH.FUNCIONARIO F\n"
              "WHERE E.ID_ENTIDADE = R.ID_ENTIDADE AND F.ID_ENTIDADE = E.ID_ENTIDADE AND F.USERNAME = USER");
-    Consulta(Q_ItemDistribuicaoRede, "Q_ItemDistribuicaoRede",
-             "/*PRG#270*/ SELECT D.* FROM MORVA_VEN.PEDIDO_DISTRIBUICAO_REDE D, MORVA_VEN.ITEM_PEDIDO IT\n"
-             "WHERE IT.SEQUENCIAL_ITEM_PEDIDO = D.SEQUENCIAL_ITEM_PEDIDO AND IT.SEQUENCIAL_PEDIDO = "
-             ":sequencial_pedido");
+    Consulta(Q_ItemDistribuicaoRede, "Q_ItemDistribuicaoRede", TextoItemDistribuicaoRede());
     DS_ItemDistribuicaoRede = Fonte("DS_ItemDistribuicaoRede", Q_ItemDistribuicaoRede.get());
     CriaCredito();
 
@@ -353,10 +350,6 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(rtl::TComponent* owner) : T
     DBMemo6 = Cria<rtl::TDBMemo>(this, "DBMemo6", tabRemessaContaOrdem);
     DBMemo6->SetDataSource(obs);
     DBMemo6->SetDataField("OBSERVACAO_NOTA_REMESSA");
-    grdDistribuicao = Cria<rtl::TcxGrid>(this, "grdDistribuicao", tabDistribuicaoRede);
-    grdDistribuicaoDBTV = Cria<rtl::TcxGridDBTableView>(this, "grdDistribuicaoDBTV", nullptr);
-    grdDistribuicaoDBTV->DataController().SetDataSource(DS_ItemDistribuicaoRede.get());
-    grdDistribuicao->Levels().Add()->SetGridView(grdDistribuicaoDBTV);
     grdComissao = Cria<rtl::TcxGrid>(this, "grdComissao", tabComissao);
     grdComissaoDBTV = Cria<rtl::TcxGridDBTableView>(this, "grdComissaoDBTV", nullptr);
     Coluna(grdComissaoDBTV, "DATA_CRIACAO", "Data Criação", "dd/mm/yyyy");
@@ -442,6 +435,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(rtl::TComponent* owner) : T
     CriaSituacaoCliente();
     CriaDescontos();
     CriaFechamento();
+    CriaDistribuicao();
     LigaBotoesItens();
     Pausa = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     OnDestroy = [this](rtl::TObject* s) { FormDestroy(s); };
@@ -760,7 +754,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(rtl::TObject* Sender) {
                                      Le(p, "SEQUENCIAL_PEDIDO_ORIGEM").IsNullOrEmpty());
     btnLiberarPrecoVenda->SetVisible(vPERMITE_LIBERAR_PRECO_VENDA);
     AtualizaPrecoMinimoGrade();
-    // 41: the distribution grid itself comes with store distribution.
+    // 41
     const bool distribuicao = Num(p, "DISTRIBUICAO_REDE") == 1;
     ckbDistribuicaoRede->SetChecked(distribuicao);
     if (distribuicao) {
@@ -878,7 +872,7 @@ void TF_DigitacaoPedidoDetalhe::FormActivate(rtl::TObject* Sender) {
 // ---- save, new, leave, close -------------------------------------------------------------------
 
 void TF_DigitacaoPedidoDetalhe::B_GravaClick(rtl::TObject* Sender) {
-    // The pending distribution row comes with store distribution.
+    PostaDistribuicaoPendente();
     GravandoPedido = true;
     struct Fim {
         bool& f;

@@ -124,8 +124,6 @@ public:
     rtl::TDBEdit* DBEdit14;
     rtl::TDBMemo* DBMemo6;
     rtl::TCheckBox* ckbDistribuicaoRede;
-    rtl::TcxGrid* grdDistribuicao;
-    rtl::TcxGridDBTableView* grdDistribuicaoDBTV;
     rtl::TcxGrid* grdComissao;
     rtl::TcxGridDBTableView* grdComissaoDBTV;
 
@@ -307,7 +305,7 @@ public:
     // call made a new link.
     virtual bool GeraSuperLinkCartao();
     virtual void FechaPedido();
-    virtual void AtualizaGradeDistribuicao() {}
+    virtual void AtualizaGradeDistribuicao();
     virtual void HabilitaCondicaoPagamento();
     virtual void Q_Item_PedidoBeforePost(rtl::TDataSet* DataSet);
     virtual void Q_Item_PedidoAfterScroll(rtl::TDataSet* DataSet);
@@ -326,6 +324,34 @@ public:
     // A close with its card link: the link first, then the close; when the close fails, a link
     // this attempt made is deleted, the close's error shown first and the deletion's after it.
     void FechaComLinkCartao(const std::function<void()>& fecha);
+
+    // ---- store distribution of a chain order (DigitacaoPedidoDetalheDistribuicao.cpp) ----
+    rtl::TPanel* pnlDistribuicaoRede = nullptr;
+    rtl::TSpeedButton* btnDestinos = nullptr;
+    rtl::TcxGrid* cxGridDistribuicaoRede = nullptr;
+    rtl::TcxGridDBBandedTableView* cxGridDistribuicaoRedeDBBTV = nullptr;
+    // The quantity columns of stores 1 to 50, index 0 for column 1.
+    std::vector<rtl::TcxGridColumn*> colunasDistribuicao;
+    std::unique_ptr<rtl::TUpdateSQL> UPD_ItemDistribuicaoRede;
+    std::unique_ptr<rtl::TQuery> Q_LocalizaColuna;
+    void ckbDistribuicaoRedeClick(rtl::TObject* Sender);
+    void btnDestinosClick(rtl::TObject* Sender);
+    void CompletaDistribuicaoRede();
+    // The current grid row's distributed total with column `coluna` (1 to 50) taking novoValor.
+    double calculaTotalDistribuido(const rtl::Variant& novoValor, int coluna);
+    // The check of a typed quantity, bound to each quantity column with its number.
+    void ValidaQuantidadeDistribuida(int coluna, rtl::Variant& DisplayValue, std::string& ErrorText,
+                                     bool& Error);
+    void Q_ItemDistribuicaoRedeBeforePost(rtl::TDataSet* DataSet);
+    void Q_ItemDistribuicaoRedeAfterPost(rtl::TDataSet* DataSet);
+    void Q_ItemDistribuicaoRedeAfterOpen(rtl::TDataSet* DataSet);
+    void cxGridDistribuicaoRedeExit(rtl::TObject* Sender);
+    // Posts a distribution row being typed, before the order is saved or closed.
+    void PostaDistribuicaoPendente();
+    // The key of the order the window shows.
+    double SequencialPedidoAtual() const;
+    void CriaDistribuicao();
+    static std::string TextoItemDistribuicaoRede();
 
     // ---- registry enabling, credit request, situation box ----
     rtl::TPanel* pnlSituacao = nullptr;

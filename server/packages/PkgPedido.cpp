@@ -3,10 +3,16 @@
 // items, an item without quantity or price, a customer whose situation blocks sales, or a value
 // under the representative's minimum for the species without the company's automatic cut.
 // GERA_PEDIDO_DISTRIBUICAO_REDE(pedido): for a chain order (DISTRIBUICAO_REDE 1) one store order
-// per customer of MORVA_VEN.ITEM_DISTRIBUICAO_PEDIDO, a copy of the header with that customer,
-// SEQUENCIAL_PEDIDO_ORIGEM = the chain order and the distributed quantities as items; run again it
-// first removes the previous ones. DESFAZ_PEDIDO_DISTRIB_REDE(pedido) removes them.
+// per customer of MORVA_VEN.ITEM_DISTRIBUICAO_PEDIDO and per store with a quantity in the store
+// columns of the items' MORVA_VEN.PEDIDO_DISTRIBUICAO_REDE rows, a copy of the header with that
+// customer, SEQUENCIAL_PEDIDO_ORIGEM = the chain order and the distributed quantities as items; run
+// again it first removes the previous ones. DESFAZ_PEDIDO_DISTRIB_REDE(pedido) removes them, and
+// only them: the items' distribution rows stay.
 #include "server/packages/PedidoPackages.h"
+
+#include <map>
+#include <string>
+#include <vector>
 
 namespace server::internal {
 namespace {
@@ -59,7 +65,56 @@ void desfazer(StatementRunner& r, const Value& pedido) {
              "MORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO_ORIGEM = :PEDIDO)",
              b);
     r.runSql("DELETE FROM MORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO_ORIGEM = :PEDIDO", b);
-    r.runSql("DELETE FROM MORVA_VEN.PEDIDO_DISTRIBUICAO_REDE WHERE SEQUENCIAL_PEDIDO = :PEDIDO", b);
+    r.runSql("DELETE FROM MORVA_VEN.PEDIDO_DISTRIBUICAO_REDE WHERE SEQUENCIAL_PEDIDO = :PEDIDO "
+             "AND SEQUENCIAL_PEDIDO_LOJA IS NOT NULL",
+             b);
+}
+
+// One item of a store order: product, quantity, price and average weight.
+struct ItemLoja {
+    Value produto, quantidade, valor, peso;
+};
+
+struct Loja {
+    Value codigo;
+    std::vector<ItemLoja> itens;
+};
+
+// The stores of the chain order by code, each with its items: the item distribution first, then
+// the store columns of the items' distribution rows.
+std::map<double, Loja> LojasDaDistribuicao(StatementRunner& r, const Value& pedido) {
+    std::map<double, Loja> lojas;
+    ExecResult antigos = r.runSql(
+        "SELECT D.CODIGO_CLIENTE, IT.SEQUENCIAL_PRODUTO, D.QUANTIDADE, IT.VALOR_UNITARIO, "
+        "IT.PESO_MEDIO_ESTOQUE "
+        "FROM MORVA_VEN.ITEM_DISTRIBUICAO_PEDIDO D, MORVA_VEN.ITEM_PEDIDO IT "
+        "WHERE D.SEQUENCIAL_PEDIDO = :PEDIDO AND IT.SEQUENCIAL_ITEM_PEDIDO = D.SEQUENCIAL_ITEM_PEDIDO "
+        "ORDER BY D.ID_ITEM_DISTRIBUICAO",
+        {Bind{"PEDIDO", pedido}});
+    for (const auto& l : antigos.result.rows) {
+        Loja& loja = lojas[numeroOuZero(l[0])];
+        loja.codigo = l[0];
+        loja.itens.push_back({l[1], l[2], l[3], l[4]});
+    }
+    std::string colunas;
+    for (int i = 1; i <= 50; ++i)
+        colunas += ", D.CODIGO_CLIENTE_" + std::to_string(i) + ", D.QUANTIDADE_" + std::to_string(i);
+    ExecResult linhas =
+        r.runSql("SELECT IT.SEQUENCIAL_PRODUTO, IT.VALOR_UNITARIO, IT.PESO_MEDIO_ESTOQUE" + colunas +
+                     " FROM MORVA_VEN.PEDIDO_DISTRIBUICAO_REDE D, MORVA_VEN.ITEM_PEDIDO IT "
+                     "WHERE IT.SEQUENCIAL_PEDIDO = :PEDIDO AND IT.SEQUENCIAL_ITEM_PEDIDO = "
+                     "D.SEQUENCIAL_ITEM_PEDIDO ORDER BY IT.SEQUENCIAL_ITEM_PEDIDO",
+                 {Bind{"PEDIDO", pedido}});
+    for (const auto& l : linhas.result.rows)
+        for (std::size_t i = 0; i < 50; ++i) {
+            const Value& codigo = l[3 + 2 * i];
+            const Value& quantidade = l[4 + 2 * i];
+            if (codigo.isNull() || numeroOuZero(quantidade) <= 0) continue;
+            Loja& loja = lojas[numeroOuZero(codigo)];
+            loja.codigo = codigo;
+            loja.itens.push_back({l[0], quantidade, l[1], l[2]});
+        }
+    return lojas;
 }
 
 void gerar(StatementRunner& r, const Value& pedido) {
@@ -68,36 +123,28 @@ void gerar(StatementRunner& r, const Value& pedido) {
         {Bind{"PEDIDO", pedido}});
     if (numeroOuZero(rede) != 1) return;
     desfazer(r, pedido);
-    ExecResult lojas = r.runSql("SELECT DISTINCT CODIGO_CLIENTE FROM MORVA_VEN.ITEM_DISTRIBUICAO_PEDIDO "
-                                "WHERE SEQUENCIAL_PEDIDO = :PEDIDO ORDER BY CODIGO_CLIENTE",
-                                {Bind{"PEDIDO", pedido}});
-    for (const auto& loja : lojas.result.rows) {
+    for (const auto& par : LojasDaDistribuicao(r, pedido)) {
+        const Loja& loja = par.second;
         const Value novo = primeiroValor(r, "SELECT MORVA_VEN.SQ_PEDIDO.NEXTVAL FROM DUAL", {});
         r.runSql(
             std::string("INSERT INTO MORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_CLIENTE, "
                         "SEQUENCIAL_PEDIDO_ORIGEM, DISTRIBUICAO_REDE, ") +
                 kCabecalho + ") SELECT :NOVO, :NOVO, :LOJA, SEQUENCIAL_PEDIDO, 0, " + kCabecalho +
                 " FROM MORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :PEDIDO",
-            {Bind{"NOVO", novo}, Bind{"LOJA", loja[0]}, Bind{"PEDIDO", pedido}});
-        ExecResult itens = r.runSql(
-            "SELECT IT.SEQUENCIAL_PRODUTO, D.QUANTIDADE, IT.VALOR_UNITARIO, IT.PESO_MEDIO_ESTOQUE "
-            "FROM MORVA_VEN.ITEM_DISTRIBUICAO_PEDIDO D, MORVA_VEN.ITEM_PEDIDO IT "
-            "WHERE D.SEQUENCIAL_PEDIDO = :PEDIDO AND D.CODIGO_CLIENTE = :LOJA "
-            "AND IT.SEQUENCIAL_ITEM_PEDIDO = D.SEQUENCIAL_ITEM_PEDIDO ORDER BY D.ID_ITEM_DISTRIBUICAO",
-            {Bind{"PEDIDO", pedido}, Bind{"LOJA", loja[0]}});
-        for (const auto& it : itens.result.rows)
+            {Bind{"NOVO", novo}, Bind{"LOJA", loja.codigo}, Bind{"PEDIDO", pedido}});
+        for (const ItemLoja& it : loja.itens)
             r.runSql(
                 "INSERT INTO MORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, "
                 "SEQUENCIAL_PRODUTO, QUANTIDADE, QUANTIDADE_ORIGINAL, VALOR_UNITARIO, PESO_MEDIO_ESTOQUE, "
                 "EXPEDIDO) VALUES (MORVA_VEN.SQ_ITEM_PEDIDO.NEXTVAL, :NOVO, :PRODUTO, :QTDE, :QTDE, "
                 ":VALOR, :PESO, 0)",
-                {Bind{"NOVO", novo}, Bind{"PRODUTO", it[0]}, Bind{"QTDE", it[1]}, Bind{"VALOR", it[2]},
-                 Bind{"PESO", it[3]}});
+                {Bind{"NOVO", novo}, Bind{"PRODUTO", it.produto}, Bind{"QTDE", it.quantidade},
+                 Bind{"VALOR", it.valor}, Bind{"PESO", it.peso}});
         r.runSql(
             "INSERT INTO MORVA_VEN.PEDIDO_DISTRIBUICAO_REDE (ID_PEDIDO_DISTRIBUICAO_REDE, SEQUENCIAL_PEDIDO, "
             "SEQUENCIAL_PEDIDO_LOJA, CODIGO_CLIENTE) VALUES (MORVA_VEN.SQ_PEDIDO_DISTRIBUICAO_REDE.NEXTVAL, "
             ":PEDIDO, :NOVO, :LOJA)",
-            {Bind{"PEDIDO", pedido}, Bind{"NOVO", novo}, Bind{"LOJA", loja[0]}});
+            {Bind{"PEDIDO", pedido}, Bind{"NOVO", novo}, Bind{"LOJA", loja.codigo}});
     }
 }
 

@@ -224,6 +224,37 @@ TEST_F(OrderPackages, ChainOrderGetsOneStoreOrderPerCustomerAndLosesThemOnUndo) 
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM MORVA_VEN.ITEM_PEDIDO").asInteger(), 1);
 }
 
+TEST_F(OrderPackages, StoreColumnsOfTheItemsGiveStoreOrdersAndUndoKeepsTheDistribution) {
+    Pedido(61, 10, 20, 10);
+    run("UPDATE MORVA_VEN.PEDIDO SET DISTRIBUICAO_REDE = 1 WHERE SEQUENCIAL_PEDIDO = 61");
+    const Value item =
+        scalar("SELECT SEQUENCIAL_ITEM_PEDIDO FROM MORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 61");
+    // Store 21 in column 1 with 4, store 22 in column 3 with 6, and a store without quantity.
+    run("INSERT INTO MORVA_VEN.PEDIDO_DISTRIBUICAO_REDE (ID_PEDIDO_DISTRIBUICAO_REDE, SEQUENCIAL_PEDIDO, "
+        "SEQUENCIAL_ITEM_PEDIDO, CODIGO_CLIENTE_1, QUANTIDADE_1, CODIGO_CLIENTE_2, CODIGO_CLIENTE_3, "
+        "QUANTIDADE_3) VALUES (900, 61, :IT, 21, 4, 23, 22, 6)",
+        {{"IT", item}});
+    run("BEGIN MORVA_VEN.PKG_PEDIDO.GERA_PEDIDO_DISTRIBUICAO_REDE(61); END;");
+    run("BEGIN MORVA_VEN.PKG_PEDIDO.GERA_PEDIDO_DISTRIBUICAO_REDE(61); END;"); // again: still one per store
+    auto lojas = run("SELECT P.CODIGO_CLIENTE, I.QUANTIDADE FROM MORVA_VEN.PEDIDO P, MORVA_VEN.ITEM_PEDIDO I "
+                     "WHERE I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO AND P.SEQUENCIAL_PEDIDO_ORIGEM = 61 "
+                     "ORDER BY P.CODIGO_CLIENTE");
+    ASSERT_EQ(lojas.result.rows.size(), 2u);
+    EXPECT_EQ(lojas.result.rows[0][0].asInteger(), 21);
+    EXPECT_DOUBLE_EQ(lojas.result.rows[0][1].asReal(), 4.0);
+    EXPECT_EQ(lojas.result.rows[1][0].asInteger(), 22);
+    EXPECT_DOUBLE_EQ(lojas.result.rows[1][1].asReal(), 6.0);
+    run("BEGIN MORVA_VEN.PKG_PEDIDO.DESFAZ_PEDIDO_DISTRIB_REDE(61); END;");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM MORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO_ORIGEM = 61").asInteger(),
+              0);
+    // The typed distribution stays for the next close.
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM MORVA_VEN.PEDIDO_DISTRIBUICAO_REDE").asInteger(), 1);
+    EXPECT_DOUBLE_EQ(scalar("SELECT QUANTIDADE_3 FROM MORVA_VEN.PEDIDO_DISTRIBUICAO_REDE WHERE "
+                            "ID_PEDIDO_DISTRIBUICAO_REDE = 900")
+                         .asReal(),
+                     6.0);
+}
+
 TEST_F(OrderPackages, CompanyGrantsBelongToTheConnectedUser) {
     db->createUser("OUTRO_X", "senha-x");
     db->grantRole("MORVA_USER", "OUTRO_X");
