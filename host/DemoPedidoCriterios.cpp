@@ -1,7 +1,7 @@
 // The main job's shipping criteria, export data and pallet reservation of an order item: demo order
-// 1001 opened from the list, and over its boxed item the criterion, export and pallet selection
-// windows, each typed and saved; the rows the database then holds. The windows are reached by
-// component names only.
+// 1001 opened from the list, its boxed item opened with the header's change button, and from the
+// item window the criterion, export and pallet selection windows, each typed and saved; the rows the
+// database then holds. The windows are reached by component names only.
 #include "host/BancoDemo.h"
 #include "host/DemoPedidos.h"
 #include "host/Demonstracao.h"
@@ -24,9 +24,6 @@ namespace host {
 
 namespace {
 
-// The library's way into an item's sub-windows until the item window's buttons open them.
-using ExItemPedidoExpedicaoFn = void(double, const char*);
-
 // The boxed item of order 1001: 10 units of product 2001.
 constexpr double kItem = 2;
 
@@ -45,8 +42,7 @@ std::string UmaLinha(std::string texto) {
 
 class ConduzCriterios : public rtl::ModalDriver, public rtl::DialogResponder {
 public:
-    ConduzCriterios(Transcricao& t, ExItemPedidoExpedicaoFn* exItem, server::Session& sessao)
-        : t_(t), exItem_(exItem), sessao_(sessao) {
+    explicit ConduzCriterios(Transcricao& t) : t_(t) {
         modalAnterior_ = rtl::InstallModalDriver(this);
         dialogoAnterior_ = rtl::InstallDialogResponder(this);
     }
@@ -61,6 +57,7 @@ public:
         const std::string nome = janela.Name();
         if (nome == "F_DigitacaoPedido") return Lista(janela);
         if (nome == "F_DigitacaoPedidoDetalhe") return Pedido(janela);
+        if (nome == "F_DigitacaoPedidoDetalheProduto") return Item(janela);
         t_.Linha("janela: " + nome + " \"" + janela.Caption() + "\"");
         if (nome == "F_DigitacaoPedidoDetalheProdutoCriterioExpedicao") return Criterio(janela);
         if (nome == "F_DigitacaoPedidoDetalheProdutoExportacao") return Exportacao(janela);
@@ -99,13 +96,34 @@ private:
         t_.Linha("pedido " + TextoDoCampo(janela, "DBTextNumeroPedido") +
                  " aberto; item 2 (produto 2001, 10 "
                  "unidades)");
-        for (const char* acao : {"criterio", "exportacao", "pallet"}) {
-            t_.Linha(std::string("item: ") + (std::string(acao) == "criterio" ? "Critério Expedição, Adiciona"
-                                              : std::string(acao) == "exportacao"
-                                                  ? "Exportação, Incluir nota"
-                                                  : "Reservas, Reservar Pallet"));
-            Tenta(t_, [&] { exItem_(kItem, acao); });
-        }
+        auto& itens = Peca<rtl::TcxCustomGridTableView>(janela, "cxGridItensDBTV");
+        rtl::TDataSet* d = itens.DataController().DataSource()->DataSet();
+        if (!d->Locate("SEQUENCIAL_ITEM_PEDIDO", kItem))
+            throw rtl::Exception("O item 2 não está no pedido 1001.");
+        t_.Linha("itens: item 2; Altera");
+        Tenta(t_, [&] { Peca<rtl::TSpeedButton>(janela, "B_Altera").Click(); });
+        if (!abriuItem_) t_.Falha("a janela do item não abriu");
+        Peca<rtl::TSpeedButton>(janela, "B_Sair").Click();
+        if (janela.Visible() && janela.ModalResult() == rtl::mrNone) janela.SetModalResult(rtl::mrCancel);
+    }
+
+    // The item window's criterion tab and export tab: their buttons belong to the item's parts.
+    void Item(rtl::TCustomForm& janela) {
+        abriuItem_ = true;
+        t_.Linha("janela: " + janela.Name() + " \"" + janela.Caption() + "\"");
+        rtl::TComponent* partes = janela.FindComponent("ItemPedidoExpedicao");
+        if (partes == nullptr) throw rtl::Exception("A janela do item não tem as partes de critérios.");
+        auto botao = [&](const std::string& nome) -> rtl::TSpeedButton& {
+            auto* b = dynamic_cast<rtl::TSpeedButton*>(partes->FindComponent(nome));
+            if (b == nullptr) throw rtl::Exception("A janela do item não tem " + nome + ".");
+            return *b;
+        };
+        t_.Linha("item: Critério Expedição, Adiciona");
+        Tenta(t_, [&] { botao("B_Adiciona").Click(); });
+        t_.Linha("item: Exportação, Incluir nota");
+        Tenta(t_, [&] { botao("btnincluiNEEXP").Click(); });
+        t_.Linha("item: Reservas, Reservar Pallet");
+        Tenta(t_, [&] { botao("btnReservaPallet").Click(); });
         Peca<rtl::TSpeedButton>(janela, "B_Sair").Click();
         if (janela.Visible() && janela.ModalResult() == rtl::mrNone) janela.SetModalResult(rtl::mrCancel);
     }
@@ -155,8 +173,7 @@ private:
     }
 
     Transcricao& t_;
-    ExItemPedidoExpedicaoFn* exItem_;
-    server::Session& sessao_;
+    bool abriuItem_ = false;
     rtl::ModalDriver* modalAnterior_ = nullptr;
     rtl::DialogResponder* dialogoAnterior_ = nullptr;
 };
@@ -211,9 +228,8 @@ void DemoPedidoCriterios(Demonstracao& d) {
     d.t.Linha("critérios de expedição, exportação e reserva de pallets de um item do pedido 1001");
     GaranteDadosCriterios(d);
     auto* exDigitacao = d.kortavo->Simbolo<ExDigitacaoPedidoFn>("Ex_F_DigitacaoPedido");
-    auto* exItem = d.kortavo->Simbolo<ExItemPedidoExpedicaoFn>("Ex_F_ItemPedidoExpedicao");
     {
-        ConduzCriterios conduz(d.t, exItem, *d.sessao);
+        ConduzCriterios conduz(d.t);
         Tenta(d.t, [&] { exDigitacao(nullptr, 1); });
         if (conduz.janelas != 3) d.t.Falha("as janelas de critério, exportação e pallets não abriram todas");
         if (conduz.mensagens != 1)

@@ -349,6 +349,7 @@ int Executa(const Opcoes& o) {
         DemoPedidoCabecalho(d);
         DemoPedidoItem(d);
         DemoPedidoCriterios(d);
+        DemoPedidoFechamento(d);
         DemoLiberacaoPreco(d);
         DemoLiberacaoPrecoProduto(d);
         ExportacoesDeImpressao(d, aplicacao);

@@ -870,7 +870,19 @@ void TF_DigitacaoPedidoDetalhe::FormActivate(rtl::TObject* Sender) {
 
 // ---- save, new, leave, close -------------------------------------------------------------------
 
+namespace {
+
+struct Salvando {
+    bool& f;
+    explicit Salvando(bool& flag) : f(flag) { f = true; }
+    ~Salvando() { f = false; }
+};
+
+} // namespace
+
 void TF_DigitacaoPedidoDetalhe::B_GravaClick(rtl::TObject* Sender) {
+    if (salvando_) return;
+    Salvando salvando(salvando_);
     // The pending distribution row comes with store distribution.
     GravandoPedido = true;
     struct Fim {
@@ -888,6 +900,8 @@ void TF_DigitacaoPedidoDetalhe::B_GravaClick(rtl::TObject* Sender) {
 }
 
 void TF_DigitacaoPedidoDetalhe::B_NovoClick(rtl::TObject* Sender) {
+    if (salvando_) return;
+    Salvando salvando(salvando_);
     for (rtl::TControl* c :
          std::initializer_list<rtl::TControl*>{DBEdit1, b_representante, DBEdit4, B_Cliente})
         c->SetEnabled(true);
@@ -918,6 +932,7 @@ void TF_DigitacaoPedidoDetalhe::B_NovoClick(rtl::TObject* Sender) {
 }
 
 void TF_DigitacaoPedidoDetalhe::B_SairClick(rtl::TObject* Sender) {
+    if (salvando_) return;
     GravandoPedido = false;
     sair = true;
     TF_DetailGrid5::B_SairClick(Sender);

@@ -15,11 +15,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kortavo::testing {
@@ -30,13 +32,16 @@ public:
     explicit ListaContada(rtl::TComponent* owner) : TF_DigitacaoPedido(owner) {}
     void B_AlteraClick(rtl::TObject*) override { ++alteracoes; }
     // The registry answers the letter given, for the company and customer it was asked about.
+    // What runs while the answer is awaited (once): the client pumps messages meanwhile.
     std::string ConsultaSituacaoSintegra(double empresa, double cliente) override {
         consultasSintegra.emplace_back(empresa, cliente);
+        if (duranteConsulta) std::exchange(duranteConsulta, nullptr)();
         return letraSintegra;
     }
     int alteracoes = 0;
     std::string letraSintegra = "H";
     std::vector<std::pair<double, double>> consultasSintegra;
+    std::function<void()> duranteConsulta;
 };
 
 inline std::filesystem::path PastaDemo() {
