@@ -13,6 +13,7 @@
 #include "platform/vcl/DBCtrls.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Input.h"
 #include "platform/vcl/ModalDriver.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/cxGrid.h"
@@ -118,12 +119,23 @@ private:
             if (b == nullptr) throw rtl::Exception("A janela do item não tem " + nome + ".");
             return *b;
         };
+        auto& paginas = Peca<rtl::TPageControl>(janela, "PageControl1");
+        auto& criterio = Peca<rtl::TTabSheet>(janela, "TabSheet2");
+        auto& exportacao = Peca<rtl::TTabSheet>(janela, "TabSheetExport");
+        auto visivel = [](rtl::TTabSheet& aba) { return aba.TabVisible() ? "visível" : "oculta"; };
+        t_.Linha(std::string("abas: Critério Expedição ") + visivel(criterio) + ", Exportação " +
+                 visivel(exportacao) + " (categoria do pedido sem exportação)");
+        // The criterion tab is clicked as the user does; its buttons then take real clicks.
+        paginas.SelectPage(&criterio);
         t_.Linha("item: Critério Expedição, Adiciona");
-        Tenta(t_, [&] { botao("B_Adiciona").Click(); });
+        if (!rtl::Input::Click(botao("B_Adiciona")))
+            t_.Falha("o botão Adiciona do critério não aceitou o clique");
+        // The export tab is hidden for this order's category: its button is reached by name.
         t_.Linha("item: Exportação, Incluir nota");
         Tenta(t_, [&] { botao("btnincluiNEEXP").Click(); });
         t_.Linha("item: Reservas, Reservar Pallet");
-        Tenta(t_, [&] { botao("btnReservaPallet").Click(); });
+        if (!rtl::Input::Click(botao("btnReservaPallet")))
+            t_.Falha("o botão Reservar Pallet não aceitou o clique");
         Peca<rtl::TSpeedButton>(janela, "B_Sair").Click();
         if (janela.Visible() && janela.ModalResult() == rtl::mrNone) janela.SetModalResult(rtl::mrCancel);
     }
@@ -186,6 +198,11 @@ void GaranteDadosCriterios(Demonstracao& d) {
     for (const char* t : {"MORVA_VEN.CRITERIO_EXPEDICAO", "MORVA_VEN.ITEM_PEDIDO_EXPORTACAO",
                           "MORVA_VEN.ITEM_RESERVA_PALLET", "MORVA_VEN.ITEM_RESERVA_CAIXA"})
         d.sessao->execute(std::string("DELETE FROM ") + t + " WHERE SEQUENCIAL_ITEM_PEDIDO = 2");
+    // The demo user sees the item's criterion tab; the closed order is open for the step (a closed
+    // order's item window locks its criteria) and closed again after it.
+    d.sessao->execute("UPDATE MORVA_RH.FUNCIONARIO SET VISUALIZA_CRITERIO_EXPEDICAO = 1 WHERE USERNAME = :U",
+                      {{"U", server::Value(d.opcoes.usuario)}});
+    d.sessao->execute("UPDATE MORVA_VEN.PEDIDO SET FECHADO = 0 WHERE SEQUENCIAL_PEDIDO = 1001");
     d.sessao->execute("COMMIT");
     const auto r = d.sessao->execute("SELECT COUNT(*) FROM MORVA_MAT.CAMARA WHERE ID_CAMARA = 10");
     if (!r.result.rows.empty() && r.result.rows[0][0].asInteger() > 0) return;
@@ -227,6 +244,7 @@ void MostraGravados(Demonstracao& d) {
 void DemoPedidoCriterios(Demonstracao& d) {
     d.t.Linha("critérios de expedição, exportação e reserva de pallets de um item do pedido 1001");
     GaranteDadosCriterios(d);
+    d.t.Linha("pedido 1001 aberto durante o passo: o item de um pedido fechado tem os critérios travados");
     auto* exDigitacao = d.kortavo->Simbolo<ExDigitacaoPedidoFn>("Ex_F_DigitacaoPedido");
     {
         ConduzCriterios conduz(d.t);
@@ -235,6 +253,8 @@ void DemoPedidoCriterios(Demonstracao& d) {
         if (conduz.mensagens != 1)
             d.t.Falha("o critério acima da quantidade do item não foi recusado uma vez");
     }
+    d.sessao->execute("COMMIT");
+    d.sessao->execute("UPDATE MORVA_VEN.PEDIDO SET FECHADO = 1 WHERE SEQUENCIAL_PEDIDO = 1001");
     d.sessao->execute("COMMIT");
     MostraGravados(d);
 }

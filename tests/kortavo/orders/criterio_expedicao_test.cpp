@@ -1,8 +1,10 @@
 // The shipping criteria of an item: the FIFO and automatic refusals, the units limit of a unit item,
 // the date and lot refusals of the criterion window, the kind locked once criteria exist, and a new
-// item stored before its first criterion; the item window opened from the header holding the parts.
+// item stored before its first criterion; the item window opened from the header holding the parts,
+// locked on a closed order.
 #include "kortavo/orders/U_DigitacaoPedidoDetalheProduto.h"
 #include "kortavo/orders/U_DigitacaoPedidoDetalheProdutoCriterioExpedicao.h"
+#include "platform/vcl/Input.h"
 #include "tests/kortavo/orders/criterios_fixture.h"
 
 namespace kortavo::testing {
@@ -253,6 +255,9 @@ TEST_F(CriterioExpedicaoTest, NewItemIsStoredBeforeItsFirstCriterion) {
 }
 
 TEST_F(CriterioExpedicaoTest, TheItemWindowOpenedFromTheHeaderHostsTheCriteriaOnItsOwnTabs) {
+    Valor("UPDATE MORVA_RH.FUNCIONARIO SET VISUALIZA_CRITERIO_EXPEDICAO = 1 WHERE UPPER(USERNAME) = "
+          "UPPER(USER)");
+    Valor("UPDATE MORVA_VEN.PEDIDO SET FECHADO = 0 WHERE SEQUENCIAL_PEDIDO = 1001");
     dialogs.AnswerAll(rtl::mrNo);
     Lista();
     Altera(1001, [&](DetalheEspiao& d) {
@@ -263,12 +268,14 @@ TEST_F(CriterioExpedicaoTest, TheItemWindowOpenedFromTheHeaderHostsTheCriteriaOn
             EXPECT_EQ(item.B_Adiciona->Parent(), item.TabSheet2);
             EXPECT_EQ(item.GroupBoxExp->Parent(), item.TabSheetExport);
             EXPECT_EQ(item.lblTotalDoITemValor->Caption(), "10");
+            EXPECT_TRUE(item.TabSheet2->TabVisible());
             NaJanela([](Janela& j) {
                 j.MainTable->FieldByName("QUANTIDADE")->SetAsFloat(6);
                 Grava(j);
             });
             EsperaJanela();
-            item.B_Adiciona->Click();
+            EXPECT_TRUE(item.PageControl1->SelectPage(item.TabSheet2));
+            testsupport::Click(*item.B_Adiciona);
             EXPECT_EQ(modals.Pending(), 0);
             // The criterion was stored through the item window's base save, the item back in edit.
             EXPECT_EQ(d.Q_Item_Pedido->State(), rtl::dsEdit);
@@ -276,11 +283,36 @@ TEST_F(CriterioExpedicaoTest, TheItemWindowOpenedFromTheHeaderHostsTheCriteriaOn
             if (d.Q_Item_Pedido->State() != rtl::dsBrowse) d.Q_Item_Pedido->Cancel();
             if (item.Visible() && item.ModalResult() == rtl::mrNone) item.SetModalResult(rtl::mrCancel);
         });
-        d.B_Altera->Click();
+        testsupport::Click(*d.B_Altera);
         EXPECT_EQ(F_DigitacaoPedidoDetalheProduto, nullptr);
         d.B_SairClick(d.B_Sair);
     });
     EXPECT_EQ(Conta("MORVA_VEN.CRITERIO_EXPEDICAO", "SEQUENCIAL_ITEM_PEDIDO = 2 AND QUANTIDADE = 6"), 1);
+}
+
+TEST_F(CriterioExpedicaoTest, AClosedOrdersItemWindowLocksItsCriteriaAndReservations) {
+    Valor("UPDATE MORVA_RH.FUNCIONARIO SET VISUALIZA_CRITERIO_EXPEDICAO = 1 WHERE UPPER(USERNAME) = "
+          "UPPER(USER)");
+    dialogs.AnswerAll(rtl::mrNo);
+    Lista();
+    Altera(1001, [&](DetalheEspiao& d) {
+        ASSERT_TRUE(d.Q_Item_Pedido->Locate("SEQUENCIAL_ITEM_PEDIDO", 2));
+        modals.Expect("F_DigitacaoPedidoDetalheProduto", [&](rtl::TCustomForm& f) {
+            auto& item = dynamic_cast<TF_DigitacaoPedidoDetalheProduto&>(f);
+            EXPECT_TRUE(item.PageControl1->SelectPage(item.TabSheet2));
+            // Nothing opens: an expected criterion or selection window would be left pending.
+            for (rtl::TControl* c : std::initializer_list<rtl::TControl*>{
+                     item.B_Adiciona, item.B_Altera, item.B_Exclui, item.ItemExpedicao->btnReservaPallet,
+                     item.ItemExpedicao->btnReservaCaixa})
+                EXPECT_FALSE(rtl::Input::Click(*c)) << c->Name();
+            if (d.Q_Item_Pedido->State() != rtl::dsBrowse) d.Q_Item_Pedido->Cancel();
+            if (item.Visible() && item.ModalResult() == rtl::mrNone) item.SetModalResult(rtl::mrCancel);
+        });
+        testsupport::Click(*d.B_Altera);
+        d.B_SairClick(d.B_Sair);
+    });
+    EXPECT_EQ(Conta("MORVA_VEN.CRITERIO_EXPEDICAO", "SEQUENCIAL_ITEM_PEDIDO = 2"), 0);
+    EXPECT_EQ(Conta("MORVA_VEN.ITEM_RESERVA_PALLET", "SEQUENCIAL_ITEM_PEDIDO = 2"), 0);
 }
 
 } // namespace
