@@ -308,7 +308,7 @@ void TF_DigitacaoPedidoDetalheProduto::PoeFoco(rtl::TWinControl* c) {
 
 void TF_DigitacaoPedidoDetalheProduto::FormCreate(rtl::TObject* Sender) {
     TF_DetailGrid5::FormCreate(Sender);
-    // The export window of the export data is created here once that window exists; its tab shows
+    // The export window came with the export part, created with this window; the export tab shows
     // only for an order that exports.
     PnlItemPedidoCampanhaFIFO->SetVisible(false);
     TabSheetExport->SetTabVisible(false);
