@@ -1,7 +1,7 @@
 // The main job's shipping criteria, export data and pallet reservation of an order item: demo order
-// 1001 opened from the list, and over its boxed item the criterion, export and pallet selection
-// windows, each typed and saved; the rows the database then holds. The windows are reached by
-// component names only.
+// 1001 opened from the list, its boxed item opened with the header's change button, and from the
+// item window the criterion, export and pallet selection windows, each typed and saved; the rows the
+// database then holds. The windows are reached by component names only.
 #include "host/BancoDemo.h"
 #include "host/DemoPedidos.h"
 #include "host/Demonstracao.h"
@@ -13,6 +13,7 @@
 #include "platform/vcl/DBCtrls.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Input.h"
 #include "platform/vcl/ModalDriver.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/cxGrid.h"
@@ -23,9 +24,6 @@
 namespace host {
 
 namespace {
-
-// The library's way into an item's sub-windows until the item window's buttons open them.
-using ExItemPedidoExpedicaoFn = void(double, const char*);
 
 // The boxed item of order 1001: 10 units of product 2001.
 constexpr double kItem = 2;
@@ -45,8 +43,7 @@ std::string UmaLinha(std::string texto) {
 
 class ConduzCriterios : public rtl::ModalDriver, public rtl::DialogResponder {
 public:
-    ConduzCriterios(Transcricao& t, ExItemPedidoExpedicaoFn* exItem, server::Session& sessao)
-        : t_(t), exItem_(exItem), sessao_(sessao) {
+    explicit ConduzCriterios(Transcricao& t) : t_(t) {
         modalAnterior_ = rtl::InstallModalDriver(this);
         dialogoAnterior_ = rtl::InstallDialogResponder(this);
     }
@@ -61,6 +58,7 @@ public:
         const std::string nome = janela.Name();
         if (nome == "F_DigitacaoPedido") return Lista(janela);
         if (nome == "F_DigitacaoPedidoDetalhe") return Pedido(janela);
+        if (nome == "F_DigitacaoPedidoDetalheProduto") return Item(janela);
         t_.Linha("janela: " + nome + " \"" + janela.Caption() + "\"");
         if (nome == "F_DigitacaoPedidoDetalheProdutoCriterioExpedicao") return Criterio(janela);
         if (nome == "F_DigitacaoPedidoDetalheProdutoExportacao") return Exportacao(janela);
@@ -99,13 +97,45 @@ private:
         t_.Linha("pedido " + TextoDoCampo(janela, "DBTextNumeroPedido") +
                  " aberto; item 2 (produto 2001, 10 "
                  "unidades)");
-        for (const char* acao : {"criterio", "exportacao", "pallet"}) {
-            t_.Linha(std::string("item: ") + (std::string(acao) == "criterio" ? "Critério Expedição, Adiciona"
-                                              : std::string(acao) == "exportacao"
-                                                  ? "Exportação, Incluir nota"
-                                                  : "Reservas, Reservar Pallet"));
-            Tenta(t_, [&] { exItem_(kItem, acao); });
-        }
+        auto& itens = Peca<rtl::TcxCustomGridTableView>(janela, "cxGridItensDBTV");
+        rtl::TDataSet* d = itens.DataController().DataSource()->DataSet();
+        if (!d->Locate("SEQUENCIAL_ITEM_PEDIDO", kItem))
+            throw rtl::Exception("O item 2 não está no pedido 1001.");
+        t_.Linha("itens: item 2; Altera");
+        Tenta(t_, [&] { Peca<rtl::TSpeedButton>(janela, "B_Altera").Click(); });
+        if (!abriuItem_) t_.Falha("a janela do item não abriu");
+        Peca<rtl::TSpeedButton>(janela, "B_Sair").Click();
+        if (janela.Visible() && janela.ModalResult() == rtl::mrNone) janela.SetModalResult(rtl::mrCancel);
+    }
+
+    // The item window's criterion tab and export tab: their buttons belong to the item's parts.
+    void Item(rtl::TCustomForm& janela) {
+        abriuItem_ = true;
+        t_.Linha("janela: " + janela.Name() + " \"" + janela.Caption() + "\"");
+        rtl::TComponent* partes = janela.FindComponent("ItemPedidoExpedicao");
+        if (partes == nullptr) throw rtl::Exception("A janela do item não tem as partes de critérios.");
+        auto botao = [&](const std::string& nome) -> rtl::TSpeedButton& {
+            auto* b = dynamic_cast<rtl::TSpeedButton*>(partes->FindComponent(nome));
+            if (b == nullptr) throw rtl::Exception("A janela do item não tem " + nome + ".");
+            return *b;
+        };
+        auto& paginas = Peca<rtl::TPageControl>(janela, "PageControl1");
+        auto& criterio = Peca<rtl::TTabSheet>(janela, "TabSheet2");
+        auto& exportacao = Peca<rtl::TTabSheet>(janela, "TabSheetExport");
+        auto visivel = [](rtl::TTabSheet& aba) { return aba.TabVisible() ? "visível" : "oculta"; };
+        t_.Linha(std::string("abas: Critério Expedição ") + visivel(criterio) + ", Exportação " +
+                 visivel(exportacao) + " (categoria do pedido sem exportação)");
+        // The criterion tab is clicked as the user does; its buttons then take real clicks.
+        paginas.SelectPage(&criterio);
+        t_.Linha("item: Critério Expedição, Adiciona");
+        if (!rtl::Input::Click(botao("B_Adiciona")))
+            t_.Falha("o botão Adiciona do critério não aceitou o clique");
+        // The export tab is hidden for this order's category: its button is reached by name.
+        t_.Linha("item: Exportação, Incluir nota");
+        Tenta(t_, [&] { botao("btnincluiNEEXP").Click(); });
+        t_.Linha("item: Reservas, Reservar Pallet");
+        if (!rtl::Input::Click(botao("btnReservaPallet")))
+            t_.Falha("o botão Reservar Pallet não aceitou o clique");
         Peca<rtl::TSpeedButton>(janela, "B_Sair").Click();
         if (janela.Visible() && janela.ModalResult() == rtl::mrNone) janela.SetModalResult(rtl::mrCancel);
     }
@@ -155,8 +185,7 @@ private:
     }
 
     Transcricao& t_;
-    ExItemPedidoExpedicaoFn* exItem_;
-    server::Session& sessao_;
+    bool abriuItem_ = false;
     rtl::ModalDriver* modalAnterior_ = nullptr;
     rtl::DialogResponder* dialogoAnterior_ = nullptr;
 };
@@ -169,6 +198,11 @@ void GaranteDadosCriterios(Demonstracao& d) {
     for (const char* t : {"MORVA_VEN.CRITERIO_EXPEDICAO", "MORVA_VEN.ITEM_PEDIDO_EXPORTACAO",
                           "MORVA_VEN.ITEM_RESERVA_PALLET", "MORVA_VEN.ITEM_RESERVA_CAIXA"})
         d.sessao->execute(std::string("DELETE FROM ") + t + " WHERE SEQUENCIAL_ITEM_PEDIDO = 2");
+    // The demo user sees the item's criterion tab; the closed order is open for the step (a closed
+    // order's item window locks its criteria) and closed again after it.
+    d.sessao->execute("UPDATE MORVA_RH.FUNCIONARIO SET VISUALIZA_CRITERIO_EXPEDICAO = 1 WHERE USERNAME = :U",
+                      {{"U", server::Value(d.opcoes.usuario)}});
+    d.sessao->execute("UPDATE MORVA_VEN.PEDIDO SET FECHADO = 0 WHERE SEQUENCIAL_PEDIDO = 1001");
     d.sessao->execute("COMMIT");
     const auto r = d.sessao->execute("SELECT COUNT(*) FROM MORVA_MAT.CAMARA WHERE ID_CAMARA = 10");
     if (!r.result.rows.empty() && r.result.rows[0][0].asInteger() > 0) return;
@@ -210,15 +244,17 @@ void MostraGravados(Demonstracao& d) {
 void DemoPedidoCriterios(Demonstracao& d) {
     d.t.Linha("critérios de expedição, exportação e reserva de pallets de um item do pedido 1001");
     GaranteDadosCriterios(d);
+    d.t.Linha("pedido 1001 aberto durante o passo: o item de um pedido fechado tem os critérios travados");
     auto* exDigitacao = d.kortavo->Simbolo<ExDigitacaoPedidoFn>("Ex_F_DigitacaoPedido");
-    auto* exItem = d.kortavo->Simbolo<ExItemPedidoExpedicaoFn>("Ex_F_ItemPedidoExpedicao");
     {
-        ConduzCriterios conduz(d.t, exItem, *d.sessao);
+        ConduzCriterios conduz(d.t);
         Tenta(d.t, [&] { exDigitacao(nullptr, 1); });
         if (conduz.janelas != 3) d.t.Falha("as janelas de critério, exportação e pallets não abriram todas");
         if (conduz.mensagens != 1)
             d.t.Falha("o critério acima da quantidade do item não foi recusado uma vez");
     }
+    d.sessao->execute("COMMIT");
+    d.sessao->execute("UPDATE MORVA_VEN.PEDIDO SET FECHADO = 1 WHERE SEQUENCIAL_PEDIDO = 1001");
     d.sessao->execute("COMMIT");
     MostraGravados(d);
 }

@@ -111,6 +111,9 @@ void DemoDistribuicaoRede(Demonstracao& d);
 // An order item's shipping criterion, export data and pallet reservation, each in its window
 // (host/DemoPedidoCriterios.cpp).
 void DemoPedidoCriterios(Demonstracao& d);
+// An order enabled without the registry by a second user and a reason, closed on save and reopened
+// (host/DemoPedidoFechamento.cpp).
+void DemoPedidoFechamento(Demonstracao& d);
 
 // A new order's header typed up to the start of item entry (host/DemoPedidoCabecalho.cpp).
 void DemoPedidoCabecalho(Demonstracao& d);

@@ -352,6 +352,7 @@ int Executa(const Opcoes& o) {
         DemoPedidoItem(d);
         DemoCorteProduto(d);
         DemoPedidoCriterios(d);
+        DemoPedidoFechamento(d);
         DemoLiberacaoPreco(d);
         DemoLiberacaoPrecoProduto(d);
         DemoDistribuicaoRede(d);

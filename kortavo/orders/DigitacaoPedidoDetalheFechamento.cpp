@@ -358,6 +358,11 @@ void TF_DigitacaoPedidoDetalhe::ValidaFecharAutomatico() {
 }
 
 void TF_DigitacaoPedidoDetalhe::FormCloseQuery(rtl::TObject*, bool& CanClose) {
+    // Closed while a save waits inside itself: the window stays until the save is over.
+    if (salvando_) {
+        CanClose = false;
+        return;
+    }
     sair = true;
     GravandoPedido = true;
     if (Num(Pedido(), "FECHADO") == 1) {

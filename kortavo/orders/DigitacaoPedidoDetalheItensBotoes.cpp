@@ -175,7 +175,7 @@ bool TF_DigitacaoPedidoDetalhe::ItensVazios() const {
 
 void TF_DigitacaoPedidoDetalhe::B_AdicionaClick(rtl::TObject*) {
     // A save under way waits for the registry; an item typed meanwhile would go in behind it.
-    if (GravandoPedido) return;
+    if (GravandoPedido || salvando_) return;
     CliqueSuspenso suspenso(B_Adiciona);
     if (F_DigitacaoPedido != nullptr && F_DigitacaoPedido->vExibirQtdeNegociadaMixProduto) {
         auto* prevista = dynamic_cast<rtl::TWinControl*>(FindComponent("edtQuantidadePrevista"));
@@ -224,7 +224,7 @@ void TF_DigitacaoPedidoDetalhe::TravaAgenteCliente() {
 }
 
 void TF_DigitacaoPedidoDetalhe::B_AlteraClick(rtl::TObject*) {
-    if (GravandoPedido || ItensVazios()) return;
+    if (GravandoPedido || salvando_ || ItensVazios()) return;
     CliqueSuspenso suspenso(B_Altera);
     JanelaDoItem janela(*this);
     if (B_Altera->Enabled()) {
@@ -244,7 +244,7 @@ void TF_DigitacaoPedidoDetalhe::B_AlteraClick(rtl::TObject*) {
 }
 
 void TF_DigitacaoPedidoDetalhe::B_ExcluiClick(rtl::TObject*) {
-    if (GravandoPedido || ItensVazios()) return;
+    if (GravandoPedido || salvando_ || ItensVazios()) return;
     CliqueSuspenso suspenso(B_Exclui);
     JanelaDoItem janela(*this);
     if (B_Exclui->Enabled()) {

@@ -300,7 +300,8 @@ void TF_DigitacaoPedidoDetalheProduto::HabilitaFormaExpedicao() {
     if (F_DigitacaoPedido->ProcessoSimplificadoExpedicaoManual)
         AdrockDBRadioGroup2->SetEnabled(false);
     else
-        AdrockDBRadioGroup2->SetEnabled(PermiteAlterarFormaExpedicao());
+        // An indirect export stays on manual shipping.
+        AdrockDBRadioGroup2->SetEnabled(PermiteAlterarFormaExpedicao() && !GroupBoxExp->Visible());
 }
 
 void TF_DigitacaoPedidoDetalheProduto::AdrockDBRadioGroup2Click(rtl::TObject*) {

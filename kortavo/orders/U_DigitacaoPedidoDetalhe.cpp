@@ -871,7 +871,19 @@ void TF_DigitacaoPedidoDetalhe::FormActivate(rtl::TObject* Sender) {
 
 // ---- save, new, leave, close -------------------------------------------------------------------
 
+namespace {
+
+struct Salvando {
+    bool& f;
+    explicit Salvando(bool& flag) : f(flag) { f = true; }
+    ~Salvando() { f = false; }
+};
+
+} // namespace
+
 void TF_DigitacaoPedidoDetalhe::B_GravaClick(rtl::TObject* Sender) {
+    if (salvando_) return;
+    Salvando salvando(salvando_);
     PostaDistribuicaoPendente();
     GravandoPedido = true;
     struct Fim {
@@ -889,6 +901,8 @@ void TF_DigitacaoPedidoDetalhe::B_GravaClick(rtl::TObject* Sender) {
 }
 
 void TF_DigitacaoPedidoDetalhe::B_NovoClick(rtl::TObject* Sender) {
+    if (salvando_) return;
+    Salvando salvando(salvando_);
     for (rtl::TControl* c :
          std::initializer_list<rtl::TControl*>{DBEdit1, b_representante, DBEdit4, B_Cliente})
         c->SetEnabled(true);
@@ -919,6 +933,7 @@ void TF_DigitacaoPedidoDetalhe::B_NovoClick(rtl::TObject* Sender) {
 }
 
 void TF_DigitacaoPedidoDetalhe::B_SairClick(rtl::TObject* Sender) {
+    if (salvando_) return;
     GravandoPedido = false;
     sair = true;
     TF_DetailGrid5::B_SairClick(Sender);

@@ -478,6 +478,9 @@ protected:
 private:
     rtl::TQuery& Pedido() const;
     bool Inserindo() const;
+    // A save or new-order command under way: the registry consultation inside it pumps messages,
+    // and a command clicked meanwhile must not start a second save or close the window under it.
+    bool salvando_ = false;
     void PreencheLocalEntrega();
     void CriaCredito();
     void CriaCabecalho();

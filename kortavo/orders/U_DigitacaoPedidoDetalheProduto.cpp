@@ -127,19 +127,6 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(rtl::TCompone
         " LEFT JOIN MORVA_FIN.TIPO_COMISSAO TC ON TC.ID_TIPO_COMISSAO = R.ID_TIPO_COMISSAO\n"
         " LEFT JOIN MORVA_VEN.PARAMETROS PA ON PA.CODIGO_EMPRESA = P.CODIGO_EMPRESA\n"
         "WHERE P.SEQUENCIAL_PEDIDO = :sequencial_pedido");
-    Q_ReservaPallet = Consulta("Q_ReservaPallet",
-                               "/*PRG#271*/ SELECT R.* FROM MORVA_VEN.ITEM_RESERVA_PALLET R WHERE "
-                               "R.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO AND R.DATA_CANCELAMENTO IS NULL");
-    Q_ReservaCaixa = Consulta("Q_ReservaCaixa",
-                              "/*PRG#271*/ SELECT R.* FROM MORVA_VEN.ITEM_RESERVA_CAIXA R WHERE "
-                              "R.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO AND R.DATA_CANCELAMENTO IS NULL");
-    Q_Reserva = Consulta(
-        "Q_Reserva",
-        "/*PRG#271*/ SELECT NVL((SELECT SUM(NVL(P.QUANTIDADE_RESERVADA, 0)) FROM MORVA_VEN.ITEM_RESERVA_PALLET P\n"
-        " WHERE P.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO AND P.DATA_CANCELAMENTO IS NULL), 0)\n"
-        " + (SELECT COUNT(*) FROM MORVA_VEN.ITEM_RESERVA_CAIXA C WHERE C.SEQUENCIAL_ITEM_PEDIDO = "
-        ":SEQUENCIAL_ITEM_PEDIDO\n"
-        " AND C.DATA_CANCELAMENTO IS NULL) TOTAL_RESERVA FROM DUAL");
 
     PageControl1 = Cria<rtl::TPageControl>(this, "PageControl1", this);
     TabSheet1 = Pagina(this, PageControl1, "TabSheet1", "Geral");
@@ -219,11 +206,13 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(rtl::TCompone
     dbedtDestinoAbate = Edit(this, TabSheet2, "dbedtDestinoAbate", item, "ID_DESTINO_ABATE");
     btnDestinoAbate = Botao(this, TabSheet2, "btnDestinoAbate");
     DBText15 = Texto(this, TabSheet2, "DBText15", item, "DESCRICAO_DESTINO_ABATE");
-    B_Adiciona = Botao(this, TabSheet2, "B_Adiciona", "Adiciona");
-    B_Altera = Botao(this, TabSheet2, "B_Altera", "Altera");
-    B_Exclui = Botao(this, TabSheet2, "B_Exclui", "Exclui");
-    lblFaltamValor = CriaComLegenda<rtl::TLabel>(this, TabSheet2, "lblFaltamValor", "0");
-    lblTotalDoITemValor = CriaComLegenda<rtl::TLabel>(this, TabSheet2, "lblTotalDoITemValor", "00");
+    // The criteria list and the reservations on this tab, the export data on the export tab.
+    ItemExpedicao = new TItemPedidoExpedicao(this, *this, TabSheet2, TabSheetExport);
+    B_Adiciona = ItemExpedicao->B_Adiciona;
+    B_Altera = ItemExpedicao->B_Altera;
+    B_Exclui = ItemExpedicao->B_Exclui;
+    lblFaltamValor = ItemExpedicao->lblFaltamValor;
+    lblTotalDoITemValor = ItemExpedicao->lblTotalDoITemValor;
 
     // Billing-criterion tab.
     DBEdit4 = Edit(this, TabSheet3, "DBEdit4", item, "CODIGO_PRODUTO_FATURAMENTO");
@@ -234,9 +223,10 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(rtl::TCompone
     DBEdit8 = Edit(this, TabSheet3, "DBEdit8", item, "VALOR_UNITARIO_FATURAMENTO");
 
     DBMemo1 = CriaLigado<rtl::TDBMemo>(this, tabObs, "DBMemo1", item, "OBSERVACAO");
-    GroupBoxExp = CriaComLegenda<rtl::TGroupBox>(this, TabSheetExport, "GroupBoxExp", "Exportação Indireta");
+    GroupBoxExp = ItemExpedicao->GroupBoxExp;
     GroupBoxExp->SetVisible(false);
-    Panel5expindireta = Cria<rtl::TPanel>(this, "Panel5expindireta", GroupBoxExp);
+    Panel5expindireta = ItemExpedicao->Panel5expindireta;
+    PageControl1->OnChange = [this](rtl::TObject* s) { ItemExpedicao->PageControl1Change(s); };
 
     // Handlers.
     Codigo_Produto->OnEnter = [this](rtl::TObject* s) { Codigo_ProdutoEnter(s); };
@@ -285,7 +275,6 @@ TF_DigitacaoPedidoDetalheProduto::~TF_DigitacaoPedidoDetalheProduto() {
     // The controls are bound to the header window's source: unbind them before either goes.
     for (int k = 0; k < ComponentCount(); ++k)
         if (auto* b = dynamic_cast<rtl::TDBBinding*>(Components(k))) b->SetDataSource(nullptr);
-    if (F_DigitacaoPedidoDetalheProdutoExportacao != nullptr) rtl::Free(F_DigitacaoPedidoDetalheProdutoExportacao);
 }
 
 TF_DigitacaoPedidoDetalhe& TF_DigitacaoPedidoDetalheProduto::Detalhe() const {
@@ -319,7 +308,7 @@ void TF_DigitacaoPedidoDetalheProduto::PoeFoco(rtl::TWinControl* c) {
 
 void TF_DigitacaoPedidoDetalheProduto::FormCreate(rtl::TObject* Sender) {
     TF_DetailGrid5::FormCreate(Sender);
-    // The export window of the export data is created here once that window exists; its tab shows
+    // The export window came with the export part, created with this window; the export tab shows
     // only for an order that exports.
     PnlItemPedidoCampanhaFIFO->SetVisible(false);
     TabSheetExport->SetTabVisible(false);
@@ -738,17 +727,33 @@ double TF_DigitacaoPedidoDetalheProduto::RetornaSequencialProduto(double ACod) {
 }
 
 void TF_DigitacaoPedidoDetalheProduto::AtualizaDadosReserva() {
-    const rtl::Variant item = Le(Item(), "SEQUENCIAL_ITEM_PEDIDO");
-    for (rtl::TQuery* q : {Q_ReservaPallet.get(), Q_ReservaCaixa.get(), Q_Reserva.get()}) {
-        q->Close();
-        produto::Liga(*q, {{"SEQUENCIAL_ITEM_PEDIDO", item}});
-        q->Open();
-    }
-    const double quantidade = std::round(Num(Item(), "QUANTIDADE"));
-    const double reservado = std::round(Num(*Q_Reserva, "TOTAL_RESERVA"));
-    const double faltam = quantidade - reservado;
-    lblFaltamValor->SetCaption(faltam < 1 ? "0" : rtl::FormatFloat("00", faltam));
-    lblTotalDoITemValor->SetCaption(rtl::FormatFloat("00", quantidade));
+    ItemExpedicao->AtualizaDadosReserva();
+}
+
+// ---- the criterion, reservation and export parts ----
+
+void TF_DigitacaoPedidoDetalheProduto::CarregaCriteriosExpedicao() {
+    ItemExpedicao->AbreCriterioExpedicao();
+}
+
+void TF_DigitacaoPedidoDetalheProduto::AtualizaCriterioExpedicao() {
+    ItemExpedicao->AtualizaCriterioExpedicao();
+}
+
+void TF_DigitacaoPedidoDetalheProduto::ConfiguraExportacao() {
+    ItemExpedicao->ConfiguraExportacao();
+    // An indirect export ships by hand.
+    if (GroupBoxExp->Visible()) AdrockDBRadioGroup2->SetEnabled(false);
+}
+
+rtl::TDataSet& TF_DigitacaoPedidoDetalheProduto::PedidoDoItem() {
+    return Pedido();
+}
+
+void TF_DigitacaoPedidoDetalheProduto::GravaItemAntes() {
+    if (!EmEdicao(Item())) return;
+    Grava();
+    Altera();
 }
 
 double TF_DigitacaoPedidoDetalheProduto::Trunca(double valor) {

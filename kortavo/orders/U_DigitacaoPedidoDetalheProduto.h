@@ -4,6 +4,7 @@
 #pragma once
 
 #include "kortavo/framework/C_DetailGrid5.h"
+#include "kortavo/orders/ItemPedidoExpedicao.h"
 #include "platform/data/DBTables.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/DBCtrls.h"
@@ -17,7 +18,7 @@ namespace kortavo {
 
 class TF_DigitacaoPedidoDetalhe;
 
-class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
+class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5, public IItemPedidoJanela {
 public:
     explicit TF_DigitacaoPedidoDetalheProduto(rtl::TComponent* owner);
     ~TF_DigitacaoPedidoDetalheProduto() override;
@@ -72,7 +73,8 @@ public:
     rtl::TDBLookupComboBox* cmbTabelaPreco;
     rtl::TPanel* pnlDesativarValidacaoOrdemVenda;
     rtl::TDBCheckBox* DBCheckBox2;
-    // Shipping-criterion tab (its windows come with the criterion and reservation windows).
+    // Shipping-criterion tab. Its criteria list, reservations and export data are the parts below;
+    // the buttons and labels named here are theirs.
     rtl::TDBCheckBox* DBCheckBox1;
     rtl::TLabel* Label18;
     rtl::TDBEdit* DBEdit9;
@@ -98,6 +100,8 @@ public:
     rtl::TDBMemo* DBMemo1;
     rtl::TGroupBox* GroupBoxExp;
     rtl::TPanel* Panel5expindireta;
+    // The criteria, reservation and export parts of the two tabs, owned by this window.
+    TItemPedidoExpedicao* ItemExpedicao;
 
     // ---- queries ----
     std::unique_ptr<rtl::TQuery> Q_Disponibilidade;
@@ -108,9 +112,6 @@ public:
     std::unique_ptr<rtl::TDataSource> dsTabelaPreco;
     std::unique_ptr<rtl::TQuery> Q_Parametro_Funcionario;
     std::unique_ptr<rtl::TQuery> Q_Comissao;
-    std::unique_ptr<rtl::TQuery> Q_ReservaPallet;
-    std::unique_ptr<rtl::TQuery> Q_ReservaCaixa;
-    std::unique_ptr<rtl::TQuery> Q_Reserva;
 
     // ---- state ----
     double sequencial_produto = 0;
@@ -133,8 +134,6 @@ public:
     std::string vUnidadeMedida;
     int vVisualizaCriterioFat = 0;
     double OldComissao = 0;
-    // The export window lives as long as this one; it comes with the export data.
-    rtl::TForm* F_DigitacaoPedidoDetalheProdutoExportacao = nullptr;
 
     // ---- life cycle ----
     void FormCreate(rtl::TObject* Sender) override;
@@ -209,10 +208,16 @@ public:
     void dbedtDestinoAbateExit(rtl::TObject* Sender);
     void dbedtDestinoAbateKeyDown(rtl::TObject* Sender, rtl::Word& Key, rtl::TShiftState Shift);
 
-    // ---- the criterion, reservation and export windows fill these ----
-    virtual void CarregaCriteriosExpedicao() {}
-    virtual void AtualizaCriterioExpedicao() {}
-    virtual void ConfiguraExportacao() {}
+    // ---- the criterion, reservation and export parts ----
+    void CarregaCriteriosExpedicao();
+    void AtualizaCriterioExpedicao();
+    void ConfiguraExportacao();
+
+    // What the parts borrow: this window, the header's item, its order and the base save.
+    rtl::TForm& JanelaItem() override { return *this; }
+    rtl::TQuery& ItemPedido() override { return Item(); }
+    rtl::TDataSet& PedidoDoItem() override;
+    void GravaItemAntes() override;
 
     // Opening values of the user's flags, read by FormShow.
     int PermiteVisualizarComissao() const { return permiteVisualizarComissao_; }

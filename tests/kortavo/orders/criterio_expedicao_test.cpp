@@ -1,7 +1,10 @@
 // The shipping criteria of an item: the FIFO and automatic refusals, the units limit of a unit item,
 // the date and lot refusals of the criterion window, the kind locked once criteria exist, and a new
-// item stored before its first criterion.
+// item stored before its first criterion; the item window opened from the header holding the parts,
+// locked on a closed order.
+#include "kortavo/orders/U_DigitacaoPedidoDetalheProduto.h"
 #include "kortavo/orders/U_DigitacaoPedidoDetalheProdutoCriterioExpedicao.h"
+#include "platform/vcl/Input.h"
 #include "tests/kortavo/orders/criterios_fixture.h"
 
 namespace kortavo::testing {
@@ -228,11 +231,12 @@ TEST_F(CriterioExpedicaoTest, NewItemIsStoredBeforeItsFirstCriterion) {
         chave = i.FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsFloat();
         i.FieldByName("SEQUENCIAL_PRODUTO")->SetAsFloat(2);
         // The item's save checks read the product by its code.
-        i.FieldByName("CODIGO_PRODUTO")->SetAsString(
-            sessao->execute("SELECT CODIGO_PRODUTO FROM MORVA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = 2")
-                .result.rows.at(0)
-                .at(0)
-                .asText());
+        i.FieldByName("CODIGO_PRODUTO")
+            ->SetAsString(
+                sessao->execute("SELECT CODIGO_PRODUTO FROM MORVA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = 2")
+                    .result.rows.at(0)
+                    .at(0)
+                    .asText());
         i.FieldByName("QUANTIDADE")->SetAsFloat(3);
         i.FieldByName("VALOR_UNITARIO")->SetAsFloat(18.5);
         i.FieldByName("EXPEDIDO_ITEM")->SetAsFloat(0);
@@ -248,6 +252,67 @@ TEST_F(CriterioExpedicaoTest, NewItemIsStoredBeforeItsFirstCriterion) {
     EXPECT_DOUBLE_EQ(r.result.rows[0][0].asReal(), 2);
     EXPECT_EQ(r.result.rows[0][1].asText(), "GERENTE");
     EXPECT_EQ(r.result.rows[0][2].asText(), "P");
+}
+
+TEST_F(CriterioExpedicaoTest, TheItemWindowOpenedFromTheHeaderHostsTheCriteriaOnItsOwnTabs) {
+    Valor("UPDATE MORVA_RH.FUNCIONARIO SET VISUALIZA_CRITERIO_EXPEDICAO = 1 WHERE UPPER(USERNAME) = "
+          "UPPER(USER)");
+    Valor("UPDATE MORVA_VEN.PEDIDO SET FECHADO = 0 WHERE SEQUENCIAL_PEDIDO = 1001");
+    dialogs.AnswerAll(rtl::mrNo);
+    Lista();
+    Altera(1001, [&](DetalheEspiao& d) {
+        ASSERT_TRUE(d.Q_Item_Pedido->Locate("SEQUENCIAL_ITEM_PEDIDO", 2));
+        modals.Expect("F_DigitacaoPedidoDetalheProduto", [&](rtl::TCustomForm& f) {
+            auto& item = dynamic_cast<TF_DigitacaoPedidoDetalheProduto&>(f);
+            EXPECT_EQ(item.B_Adiciona, item.ItemExpedicao->B_Adiciona);
+            EXPECT_EQ(item.B_Adiciona->Parent(), item.TabSheet2);
+            EXPECT_EQ(item.GroupBoxExp->Parent(), item.TabSheetExport);
+            EXPECT_EQ(item.lblTotalDoITemValor->Caption(), "10");
+            EXPECT_TRUE(item.TabSheet2->TabVisible());
+            NaJanela([](Janela& j) {
+                j.MainTable->FieldByName("QUANTIDADE")->SetAsFloat(6);
+                Grava(j);
+            });
+            EsperaJanela();
+            EXPECT_TRUE(item.PageControl1->SelectPage(item.TabSheet2));
+            testsupport::Click(*item.B_Adiciona);
+            EXPECT_EQ(modals.Pending(), 0);
+            // The criterion was stored through the item window's base save, the item back in edit.
+            EXPECT_EQ(d.Q_Item_Pedido->State(), rtl::dsEdit);
+            EXPECT_EQ(item.ItemExpedicao->Q_CriterioExpedicao->RecordCount(), 1);
+            if (d.Q_Item_Pedido->State() != rtl::dsBrowse) d.Q_Item_Pedido->Cancel();
+            if (item.Visible() && item.ModalResult() == rtl::mrNone) item.SetModalResult(rtl::mrCancel);
+        });
+        testsupport::Click(*d.B_Altera);
+        EXPECT_EQ(F_DigitacaoPedidoDetalheProduto, nullptr);
+        d.B_SairClick(d.B_Sair);
+    });
+    EXPECT_EQ(Conta("MORVA_VEN.CRITERIO_EXPEDICAO", "SEQUENCIAL_ITEM_PEDIDO = 2 AND QUANTIDADE = 6"), 1);
+}
+
+TEST_F(CriterioExpedicaoTest, AClosedOrdersItemWindowLocksItsCriteriaAndReservations) {
+    Valor("UPDATE MORVA_RH.FUNCIONARIO SET VISUALIZA_CRITERIO_EXPEDICAO = 1 WHERE UPPER(USERNAME) = "
+          "UPPER(USER)");
+    dialogs.AnswerAll(rtl::mrNo);
+    Lista();
+    Altera(1001, [&](DetalheEspiao& d) {
+        ASSERT_TRUE(d.Q_Item_Pedido->Locate("SEQUENCIAL_ITEM_PEDIDO", 2));
+        modals.Expect("F_DigitacaoPedidoDetalheProduto", [&](rtl::TCustomForm& f) {
+            auto& item = dynamic_cast<TF_DigitacaoPedidoDetalheProduto&>(f);
+            EXPECT_TRUE(item.PageControl1->SelectPage(item.TabSheet2));
+            // Nothing opens: an expected criterion or selection window would be left pending.
+            for (rtl::TControl* c : std::initializer_list<rtl::TControl*>{
+                     item.B_Adiciona, item.B_Altera, item.B_Exclui, item.ItemExpedicao->btnReservaPallet,
+                     item.ItemExpedicao->btnReservaCaixa})
+                EXPECT_FALSE(rtl::Input::Click(*c)) << c->Name();
+            if (d.Q_Item_Pedido->State() != rtl::dsBrowse) d.Q_Item_Pedido->Cancel();
+            if (item.Visible() && item.ModalResult() == rtl::mrNone) item.SetModalResult(rtl::mrCancel);
+        });
+        testsupport::Click(*d.B_Altera);
+        d.B_SairClick(d.B_Sair);
+    });
+    EXPECT_EQ(Conta("MORVA_VEN.CRITERIO_EXPEDICAO", "SEQUENCIAL_ITEM_PEDIDO = 2"), 0);
+    EXPECT_EQ(Conta("MORVA_VEN.ITEM_RESERVA_PALLET", "SEQUENCIAL_ITEM_PEDIDO = 2"), 0);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // all; the credit test and the registry seam only when customer, category or value change; the
 // reserved invoice number; the delivery-date limit in business days; the registry's rows going back
 // with a save that fails after the consultation.
+#include "platform/vcl/Input.h"
 #include "tests/kortavo/orders/detalhe_fixture.h"
 #include "tests/kortavo/orders/registro_falso.h"
 
@@ -1026,6 +1027,35 @@ TEST_F(DetalheGravacaoTest, AFailedSaveTakesTheRegistrysRowsBackAtEveryLaterStat
     EXPECT_EQ(linhas("HISTORICO_BLOQUEIO_CLIENTE"), 1);
     EXPECT_EQ(Coluna(1003, "SITUACAO_SINTEGRA"), "B");
     EXPECT_EQ(Coluna(1003, "CODIGO_CLIENTE"), "102");
+}
+
+TEST_F(DetalheGravacaoTest, CommandsClickedWhileTheRegistryAnswersNeitherSaveTwiceNorCloseTheWindow) {
+    Lista();
+    dialogs.AnswerAll(rtl::mrNo);
+    janela->consultasSintegra.clear();
+    Altera(1003, [&](DetalheEspiao& d) {
+        d.sefazAtiva = true;
+        Poe("CODIGO_CLIENTE", 102.0);
+        Poe("CODIGO_ENTIDADE_CLIENTE", 102.0);
+        bool abertaNaEspera = false;
+        janela->duranteConsulta = [&] {
+            for (rtl::TSpeedButton* b : {d.B_Grava, d.B_Novo, d.B_Sair})
+                app->Post([b] { rtl::Input::Click(*b); });
+            // The window's close box.
+            app->Post([&d] {
+                d.Close();
+                d.ModalCheck();
+            });
+            app->ProcessMessages();
+            abertaNaEspera = d.Visible() && d.ModalResult() == rtl::mrNone;
+        };
+        EXPECT_TRUE(Grava(d));
+        EXPECT_TRUE(abertaNaEspera);
+    });
+    EXPECT_EQ(janela->consultasSintegra.size(), 1u);
+    EXPECT_TRUE(app.TakeErrors().empty());
+    EXPECT_EQ(Coluna(1003, "CODIGO_CLIENTE"), "102");
+    EXPECT_EQ(Coluna(1003, "SITUACAO_SINTEGRA"), "H");
 }
 
 // ---- the commercial agreement and the sector ----------------------------------------------------

@@ -15,11 +15,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kortavo::testing {
@@ -34,9 +36,11 @@ public:
     }
     bool alteraDeFato = false;
     // The registry answers the letter given, for the company and customer it was asked about;
-    // with consultaReal the list's own consultation runs against its registry client.
+    // with consultaReal the list's own consultation runs against its registry client. What runs
+    // while the answer is awaited (once): the client pumps messages meanwhile.
     std::string ConsultaSituacaoSintegra(double empresa, double cliente) override {
         consultasSintegra.emplace_back(empresa, cliente);
+        if (duranteConsulta) std::exchange(duranteConsulta, nullptr)();
         if (consultaReal) return TF_DigitacaoPedido::ConsultaSituacaoSintegra(empresa, cliente);
         return letraSintegra;
     }
@@ -44,6 +48,7 @@ public:
     bool consultaReal = false;
     std::string letraSintegra = "H";
     std::vector<std::pair<double, double>> consultasSintegra;
+    std::function<void()> duranteConsulta;
 };
 
 inline std::filesystem::path PastaDemo() {
