@@ -3,11 +3,15 @@
 // and which runs mark orders printed.
 #include "kortavo/framework/U_MORVA.h"
 #include "kortavo/orders/U_DigitacaoPedidoParametroRelatorio.h"
+#include "platform/core/Settings.h"
 #include "tests/kortavo/orders/digitacao_fixture.h"
 #include "tests/support/PaginaImpressa.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 namespace kortavo::testing {
@@ -329,6 +333,33 @@ TEST_F(ImpressaoPedido, ThreeDecimalsInOnePriceSwitchTheWholeOrderToFour) {
     }();
     for (const char* t : {"1,5000", "2,1250", "57,50", "17,90"})
         EXPECT_NE(std::find(textos.begin(), textos.end(), t), textos.end()) << t;
+}
+
+TEST_F(ImpressaoPedido, EveryPrintLandsAsTextAndPdfInThePrintFolder) {
+    std::string modelo = (std::filesystem::temp_directory_path() / "morva-pedidos-XXXXXX").string();
+    ASSERT_NE(mkdtemp(modelo.data()), nullptr);
+    const std::filesystem::path pasta = modelo;
+    rtl::Settings& settings = rtl::Settings::Instance();
+    const std::string anterior = settings.Find("print.output_dir").value_or("");
+    settings.Set("print.output_dir", pasta.string());
+    struct Restaura {
+        rtl::Settings& settings;
+        std::string valor;
+        ~Restaura() { settings.Set("print.output_dir", valor); }
+    } restaura{settings, anterior};
+    Relatorio& d = Dialogo({1001});
+    Imprime(d);
+    d.RadioGroup1->Pick(Relatorio::rlVendaMatricial);
+    Imprime(d);
+    for (const char* nome : {"Pedidos de Venda-1", "Impressão de Pedidos-1"})
+        for (const char* ext : {".txt", ".pdf"})
+            EXPECT_TRUE(std::filesystem::exists(pasta / (std::string(nome) + ext))) << nome << ext;
+    std::ifstream texto(pasta / "Impressão de Pedidos-1.txt");
+    std::string linha;
+    std::getline(texto, linha);
+    std::getline(texto, linha);
+    EXPECT_EQ(linha.substr(0, 12), " PEDIDO 1001");
+    std::filesystem::remove_all(pasta);
 }
 
 // ---- Printed marks ------------------------------------------------------------------------------
