@@ -3,6 +3,7 @@
 #include "host/DemoPedidos.h"
 
 #include "host/BancoDemo.h"
+#include "host/DemoImpressaoPedido.h"
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Dialogs.h"
@@ -95,6 +96,7 @@ public:
         }
         t_.Linha("rodapé: " + view.DataController().FooterText(numero) + ", " +
                  view.DataController().FooterText(valor));
+        ImprimePedidoFechado(janela, view);
         Componente<rtl::TButton>(janela, "B_SelecionarTodos").Click();
         int marcados = 0;
         for (int i = 0; i < view.DataController().RecordCount(); ++i)
@@ -103,6 +105,20 @@ public:
         Componente<rtl::TButton>(janela, "B_Exportar").Click();
         DemoMoverPedido(janela, t_);
         janela.SetModalResult(rtl::mrOk);
+    }
+
+    // The first closed order shown, printed through the list's print options; then the stock balance.
+    void ImprimePedidoFechado(rtl::TCustomForm& janela, rtl::TcxCustomGridTableView& view) {
+        for (int i = 0; i < view.RecordCountShown(); ++i) {
+            const int registro = view.Records(i).RecordIndex;
+            if (rtl::VarToStr(view.DataController().FieldValue(registro, "FECHADO")) != "1") continue;
+            view.SetFocusedRowIndex(i);
+            const std::string numero = rtl::VarToStr(view.DataController().FieldValue(registro, "NUMERO_PEDIDO"));
+            t_.Linha("pedido fechado " + numero + " selecionado");
+            DemoImpressaoPedido(janela, numero, t_);
+            break;
+        }
+        DemoSaldoEstoque(janela, t_);
     }
 
     rtl::DialogAnswer Answer(const rtl::DialogRequest& pedido) override {

@@ -1,6 +1,7 @@
 // The order list's SQL: the two-branch list query with its markers, the items of the listed
 // orders and the update statements of the order record.
 #include "kortavo/orders/U_DigitacaoPedido.h"
+#include "kortavo/orders/U_DigitacaoPedidoParametroRelatorio.h"
 
 namespace kortavo {
 
@@ -236,6 +237,10 @@ std::string TextoListaPedidos() {
            "WHERE (:SOMENTE_AGUARDANDO_LIBERACAO <> 1 OR S.QTDE_AGUARDANDO_LIBERACAO > 0) /*FILTRO*/ "
            "/*FILTRO_SITUACAO*/\n"
            "ORDER BY S.NUMERO_PEDIDO DESC";
+}
+
+std::string TextoValorItemPedido() {
+    return ValorItem(kPesoUnitario, true);
 }
 
 std::string TextoItensPedido() {

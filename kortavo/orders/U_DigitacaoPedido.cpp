@@ -107,6 +107,7 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(rtl::TComponent* owner) : TF_EntryGrid5(o
     Estoque1 = rtl::NewItem(this, PopupMenu1->Items(), "Estoque", 0, nullptr, "Estoque1");
     Localiza1->OnClick = [this](rtl::TObject* s) { B_LocalizaClick(s); };
     Estoque1->OnClick = [this](rtl::TObject*) { B_Pesquisa_Principal->Click(); };
+    B_Pesquisa_Principal->OnClick = [this](rtl::TObject* s) { B_Pesquisa_PrincipalClick(s); };
     Altera1->OnClick = [this](rtl::TObject* s) {
         if (B_Altera->Enabled()) B_AlteraClick(s);
     };

@@ -166,6 +166,10 @@ public:
     void B_InverterSelecaoClick(rtl::TObject* Sender);
     void B_ExportarClick(rtl::TObject* Sender);
 
+    // Print options and stock balance of the listed orders (DigitacaoPedidoImpressao.cpp).
+    void B_PrintClick(rtl::TObject* Sender) override;
+    virtual void B_Pesquisa_PrincipalClick(rtl::TObject* Sender);
+
     // The order record's handlers: new-order defaults, save checks, after-save limits.
     void MainTableAfterInsert(rtl::TDataSet* DataSet);
     void MainTableBeforePost(rtl::TDataSet* DataSet);

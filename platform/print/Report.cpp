@@ -380,6 +380,7 @@ void TReportShape::Emit(ReportContext& ctx, double bandTop) {
     d.h = Height;
     d.weight = Weight;
     d.filled = Filled;
+    d.fillColour = BrushColor;
     ctx.Page().items.push_back(std::move(d));
 }
 

@@ -8,6 +8,7 @@
 #include "platform/core/Variant.h"
 #include "platform/print/PrintJob.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -65,6 +66,7 @@ struct ReportDraw {
     TTextAlignment alignment = TTextAlignment::taLeftJustify;
     double weight = 0.75; // line width in points
     bool filled = false;
+    std::int32_t fillColour = 0; // a filled shape's colour, 0x00BBGGRR as the window layer's TColor
     int pageTotalSlot = 0; // texts waiting for the page count
 };
 
@@ -168,6 +170,7 @@ public:
     enum TShapeType { stRectangle, stRoundRect, stEllipse };
     TShapeType Shape = stRectangle;
     bool Filled = false;
+    std::int32_t BrushColor = 0; // the fill, 0x00BBGGRR; black unless set
     double Weight = 0.75;
 
 protected:

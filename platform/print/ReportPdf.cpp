@@ -104,9 +104,12 @@ void DrawShape(cairo_t* cr, const ReportDraw& d) {
         cairo_rectangle(cr, x, y, w, h);
         break;
     }
-    if (d.filled)
+    if (d.filled) {
+        const auto c = static_cast<std::uint32_t>(d.fillColour);
+        cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
         cairo_fill(cr);
-    else
+        cairo_set_source_rgb(cr, 0, 0, 0);
+    } else
         cairo_stroke(cr);
 }
 

@@ -1,0 +1,135 @@
+// The order list's print options and stock balance driven by their component names, as a host that
+// does not link the library sees them; the print folder's new files are checked and listed.
+#include "host/DemoImpressaoPedido.h"
+
+#include "platform/data/DB.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/DBGrids.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/ModalDriver.h"
+#include "platform/vcl/StdCtrls.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace host {
+
+namespace {
+
+template <class T> T& Peca(rtl::TCustomForm& janela, const std::string& nome) {
+    auto* c = dynamic_cast<T*>(janela.FindComponent(nome));
+    if (c == nullptr) throw rtl::Exception("A janela " + janela.Name() + " não tem " + nome + ".");
+    return *c;
+}
+
+// Runs the print options (one layout a time) and the stock balance while they are modal and
+// answers the printer dialog; the host's own driver and responder take everything else.
+class ConduzImpressao : public rtl::ModalDriver, public rtl::DialogResponder {
+public:
+    explicit ConduzImpressao(Transcricao& t) : t_(t) {
+        modalAnterior_ = rtl::InstallModalDriver(this);
+        dialogoAnterior_ = rtl::InstallDialogResponder(this);
+    }
+    ~ConduzImpressao() override {
+        rtl::InstallModalDriver(modalAnterior_);
+        rtl::InstallDialogResponder(dialogoAnterior_);
+    }
+    ConduzImpressao(const ConduzImpressao&) = delete;
+    ConduzImpressao& operator=(const ConduzImpressao&) = delete;
+
+    int layout = 0;
+
+    void Run(rtl::TCustomForm& janela) override {
+        if (janela.Name() == "F_DigitacaoPedidoParametroRelatorio") return Opcoes(janela);
+        if (janela.Name() == "F_DigitacaoPedidoConsultaSaldo") return Saldo(janela);
+        if (modalAnterior_ != nullptr) modalAnterior_->Run(janela);
+    }
+
+    rtl::DialogAnswer Answer(const rtl::DialogRequest& pedido) override {
+        if (pedido.Kind == rtl::TDialogKind::Print) {
+            t_.Linha("diálogo de impressão: OK");
+            return {rtl::mrOk, {}};
+        }
+        if (dialogoAnterior_ != nullptr) return dialogoAnterior_->Answer(pedido);
+        return {};
+    }
+
+private:
+    void Opcoes(rtl::TCustomForm& janela) {
+        t_.Linha("janela: " + janela.Name() + " \"" + janela.Caption() + "\"");
+        t_.Linha("Empresa: " + Peca<rtl::TLabel>(janela, "Label2").Caption());
+        auto& layouts = Peca<rtl::TRadioGroup>(janela, "RadioGroup1");
+        auto& formatos = Peca<rtl::TRadioGroup>(janela, "RadioGroup2");
+        layouts.Pick(layout);
+        t_.Linha("Layout: " + layouts.Items()[layout] +
+                 "; Formato Página: " + formatos.Items()[formatos.ItemIndex()] + "; clica Imprime");
+        Peca<rtl::TSpeedButton>(janela, "B_Imprime").Click();
+        janela.SetModalResult(rtl::mrOk);
+    }
+
+    void Saldo(rtl::TCustomForm& janela) {
+        t_.Linha("janela: " + janela.Name() + " \"" + janela.Caption() + "\"");
+        auto& grade = Peca<rtl::TDBGrid>(janela, "DBGrid1");
+        rtl::TDataSet* dados = grade.DataSource() != nullptr ? grade.DataSource()->DataSet() : nullptr;
+        const int produtos = dados != nullptr && dados->Active() ? dados->RecordCount() : 0;
+        t_.Linha("produtos com saldo alocado: " + std::to_string(produtos));
+        janela.SetModalResult(rtl::mrCancel);
+    }
+
+    Transcricao& t_;
+    rtl::ModalDriver* modalAnterior_ = nullptr;
+    rtl::DialogResponder* dialogoAnterior_ = nullptr;
+};
+
+// Line 2 of a text page file, from column 1.
+std::string SegundaLinha(const std::filesystem::path& arquivo) {
+    std::ifstream in(arquivo, std::ios::binary);
+    std::string linha;
+    std::getline(in, linha);
+    std::getline(in, linha);
+    if (!linha.empty() && linha.back() == '\r') linha.pop_back();
+    return linha;
+}
+
+} // namespace
+
+void DemoImpressaoPedido(rtl::TCustomForm& lista, const std::string& numero, Transcricao& t) {
+    const std::string esperado = "PEDIDO " + numero;
+    ConduzImpressao conduz(t);
+    for (int layout : {0, 1}) {
+        conduz.layout = layout;
+        const std::size_t antes = t.Documentos().size();
+        t.Linha("pedido " + numero + ": clica Imprime na lista");
+        try {
+            Peca<rtl::TSpeedButton>(lista, "B_Print").Click();
+        } catch (const std::exception& e) {
+            t.Falha(std::string("impressão do pedido ") + numero + ": " + e.what());
+            continue;
+        }
+        const auto& documentos = t.Documentos();
+        if (documentos.size() == antes) t.Falha("a impressão do pedido " + numero + " não gravou arquivos");
+        for (std::size_t i = antes; i < documentos.size(); ++i) {
+            if (layout != 1 || documentos[i].extension() != ".txt") continue;
+            const std::string linha = SegundaLinha(documentos[i]);
+            const bool certo =
+                linha.size() > esperado.size() && linha.compare(1, esperado.size(), esperado) == 0;
+            t.Linha("página de texto, linha 2, coluna 2: \"" +
+                    (linha.size() > 1 ? linha.substr(1, esperado.size()) : "") + "\"");
+            if (!certo) t.Falha("a página de texto não mostra \"" + esperado + "\" na linha 2, coluna 2");
+        }
+        t.Impressos();
+    }
+}
+
+void DemoSaldoEstoque(rtl::TCustomForm& lista, Transcricao& t) {
+    ConduzImpressao conduz(t);
+    t.Linha("clica Estoque na lista");
+    try {
+        Peca<rtl::TSpeedButton>(lista, "B_Pesquisa_Principal").Click();
+    } catch (const std::exception& e) {
+        t.Falha(std::string("saldo de estoque: ") + e.what());
+    }
+}
+
+} // namespace host

@@ -1,0 +1,110 @@
+// The print options' SQL: the chosen orders in two branches (no sales team, the user's teams),
+// each narrowed at "/*FILTRO*/", and the items of one order with weights, values and tax rates.
+#include "kortavo/orders/U_DigitacaoPedido.h"
+#include "kortavo/orders/U_DigitacaoPedidoParametroRelatorio.h"
+
+namespace kortavo {
+
+namespace {
+
+std::string RamoPedidos(bool equipe) {
+    std::string s =
+        "SELECT PEDIDO.SEQUENCIAL_PEDIDO, PEDIDO.NUMERO_PEDIDO, PEDIDO.DATA_EMISSAO, PEDIDO.DATA_ENTREGA,\n"
+        " PEDIDO.DATA_FATURAMENTO, PEDIDO.CODIGO_CLIENTE,\n"
+        " SUBSTR(MORVA_FIN.PKG_CLIENTE.RETORNA_NOME_CLIENTE(PEDIDO.CODIGO_CLIENTE, PEDIDO.CODIGO_EMPRESA), "
+        "1, "
+        "60) NOME_CLIENTE,\n"
+        " CL.CGC CGC_CLIENTE, CL.ENDERECO ENDERECO_CLIENTE,\n"
+        " CL.ENDERECO || DECODE(CL.NUMERO, NULL, NULL, ', ' || CL.NUMERO) CLIENTE_ENDERECO_NUMERO,\n"
+        " CL.BAIRRO CLIENTE_BAIRRO, CID.NOME CLIENTE_CIDADE, CID.UF CLIENTE_UF, CL.CEP CLIENTE_CEP,\n"
+        " CL.FONE FONE_CLIENTE,\n"
+        " CASE WHEN PEDIDO.SITUACAO NOT IN ('C', 'F', 'R') AND NVL(PEDIDO.FECHADO, 0) = 0 THEN 'Incompleto'\n"
+        "   ELSE DECODE(PEDIDO.SITUACAO, 'E', 'Pendente', 'A', 'Aprovado', 'C', 'Cancelado', 'F', "
+        "'Faturado',\n"
+        "   'R', 'Reprovado') END SITUACAO_PED,\n"
+        " '(' || TO_CHAR(EMP.CODIGO_EMPRESA, 'FM00') || ') ' || EMP.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA,\n"
+        " EMP.CGC CNPJ_EMPRESA, RP.RAZAO_SOCIAL RAZAO_SOCIAL_REPRESENTANTE,\n"
+        " RP.NOME_FANTASIA NOME_FANTASIA_REPRESENTANTE, PEDIDO.ORDEM_CARREGAMENTO, "
+        "PEDIDO.SEQUENCIAL_ROMANEIO,\n"
+        " CP.DESCRICAO DESCRICAO_CATEGORIA, TP.DESCRICAO DESCRICAO_TABELA_PRECO,\n"
+        " CPG.DESCRICAO DESCRICAO_CONDICAO_PAGAMENTO, ESP.DESCRICAO DESCRICAO_ESPECIE_COBRANCA,\n"
+        " PEDIDO.ID_ESPECIE_COBRANCA ESPECIE_COBRANCA, PEDIDO.OBSERVACAO, PEDIDO.OBSERVACAO_PEDIDO,\n"
+        " PEDIDO.USUARIO_DIGITACAO, NVL(PEDIDO.IMPRESSO, 0) IMPRESSO\n"
+        "FROM MORVA_VEN.PEDIDO PEDIDO, MORVA_FIN.CLIENTE CL, MORVA_FIN.CIDADE CID, MORVA_FIS.EMPRESA EMP,\n"
+        " MORVA_FIN.REPRESENTANTE RP, MORVA_VEN.CATEGORIA_PEDIDO CP, MORVA_VEN.TABELA_PRECO TP,\n"
+        " MORVA_VEN.CONDICAO_PAGAMENTO CPG, MORVA_FIN.ESPECIE_COBRANCA ESP";
+    if (equipe) s += ", MORVA_VEN.EQUIPE_VENDA_USUARIO EU";
+    s += "\nWHERE CL.CODIGO_CLIENTE(+) = PEDIDO.CODIGO_CLIENTE AND CID.CODIGO_CIDADE(+) = CL.CODIGO_CIDADE\n"
+         " AND EMP.CODIGO_EMPRESA(+) = PEDIDO.CODIGO_EMPRESA AND RP.CODIGO_REPRESENTANTE(+) = "
+         "PEDIDO.CODIGO_REPRESENTANTE\n"
+         " AND CP.SEQUENCIAL_CATEGORIA_PEDIDO(+) = PEDIDO.SEQUENCIAL_CATEGORIA_PEDIDO\n"
+         " AND TP.SEQUENCIAL_TABELA_PRECO(+) = PEDIDO.SEQUENCIAL_TABELA_PRECO\n"
+         " AND CPG.SEQUENCIAL_CONDICAO_PAGAMENTO(+) = PEDIDO.SEQUENCIAL_CONDICAO_PAGAMENTO\n"
+         " AND ESP.ID_ESPECIE_COBRANCA(+) = PEDIDO.ID_ESPECIE_COBRANCA\n";
+    s += equipe ? " AND EU.ID_EQUIPE_VENDA = PEDIDO.ID_EQUIPE_VENDA AND EU.USERNAME = USER\n"
+                : " AND PEDIDO.ID_EQUIPE_VENDA IS NULL\n";
+    s += " /*FILTRO*/";
+    return s;
+}
+
+} // namespace
+
+std::string TextoPedidosRelatorio() {
+    return "/*PRG# 0263*/ SELECT * FROM (\n" + RamoPedidos(false) + "\nUNION ALL\n" + RamoPedidos(true) +
+           "\n) ORDER BY SEQUENCIAL_PEDIDO";
+}
+
+std::string TextoItensPedidoRelatorio() {
+    const std::string quantidade = "NVL(IT.QUANTIDADE, 0)";
+    const std::string porUnidade = "PR.TIPO_UNIDADE_MEDIDA = 'U'";
+    const std::string pesoLiquido = "CASE WHEN " + porUnidade + " THEN NVL(PR.PESO_LIQUIDO, 0) * " +
+                                    quantidade + " ELSE " + quantidade + " END";
+    const std::string rateio =
+        "CASE WHEN Y.TIPO_FRETE = 'C' AND Y.TOTAL_PEDIDO > 0\n"
+        "   THEN ROUND(NVL(Y.VALOR_FRETE, 0) * Y.VALOR_TOTAL / Y.TOTAL_PEDIDO, 2) ELSE 0 END";
+    return "/*PRG# 0263*/ SELECT Y.*, NVL(Y.ALIQUOTA, 0) ALIQ_ICMS, 0 ALIQ_IPI, 0 VALOR_IPI,\n " + rateio +
+           " RATEIO_FRETE,\n Y.VALOR_TOTAL + " + rateio +
+           " TOTAL_ITEM,\n"
+           " CASE WHEN Y.ALIQUOTA IS NULL THEN '*' END PROBLEMA_CADASTRAL\n"
+           "FROM (SELECT X.*, SUM(X.VALOR_TOTAL) OVER () TOTAL_PEDIDO\n"
+           "FROM (SELECT IT.SEQUENCIAL_ITEM_PEDIDO, PR.CODIGO_PRODUTO, PR.NOME,\n"
+           " PR.CODIGO_PRODUTO || ' ' || PR.NOME COD_NOME_PRODUTO,\n"
+           " DECODE(PR.TIPO_UNIDADE_MEDIDA, 'U', 'Und', 'Peso') TIPO_UNIDADE,\n"
+           " CASE WHEN " +
+           porUnidade +
+           " THEN DECODE(PR.TIPO_CLASSIFICACAO, 'CCO', 'PC', 'CX')\n"
+           "   ELSE NVL(PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA) END TIPO_UNIDADE_MEDIDA_PRODUTO,\n"
+           " " +
+           quantidade + " QUANTIDADE, " + pesoLiquido +
+           " PESO_LIQUIDO,\n"
+           " CASE WHEN " +
+           porUnidade + " THEN NVL(PR.PESO_BRUTO, 0) * " + quantidade +
+           " ELSE NVL(IT.QUANTIDADE_BRUTA_PESO, 0) END PESO_BRUTO,\n"
+           " IT.VALOR_UNITARIO,\n"
+           " CASE WHEN NVL(IT.EXPEDIDO, 0) = 0 AND NVL(PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA) = "
+           "'KG'\n"
+           "   THEN ROUND(" +
+           pesoLiquido + " * IT.VALOR_UNITARIO, 2) ELSE " + TextoValorItemPedido() +
+           " END VALOR_TOTAL,\n"
+           " (SELECT MAX(CASE WHEN ROUND(I2.VALOR_UNITARIO, 1) = I2.VALOR_UNITARIO THEN 1\n"
+           "   WHEN ROUND(I2.VALOR_UNITARIO, 2) = I2.VALOR_UNITARIO THEN 2\n"
+           "   WHEN ROUND(I2.VALOR_UNITARIO, 3) = I2.VALOR_UNITARIO THEN 3 ELSE 4 END)\n"
+           "   FROM MORVA_VEN.ITEM_PEDIDO I2 WHERE I2.SEQUENCIAL_PEDIDO = IT.SEQUENCIAL_PEDIDO) "
+           "QTDE_DECIMAL,\n"
+           " (SELECT MAX(G.ALIQUOTA_ICMS) FROM MORVA_VEN.ITEM_GRUPO_ICMS G, MORVA_FIN.CLIENTE C,\n"
+           "   MORVA_FIN.CIDADE CID, MORVA_MAT.ESTADO E\n"
+           "   WHERE G.SEQUENCIAL_GRUPO_ICMS = PR.SEQUENCIAL_GRUPO_ICMS AND G.SEQUENCIAL_PRODUTO = "
+           "PR.SEQUENCIAL_PRODUTO\n"
+           "   AND G.SEQUENCIAL_CATEGORIA_PEDIDO = P.SEQUENCIAL_CATEGORIA_PEDIDO AND C.CODIGO_CLIENTE = "
+           "P.CODIGO_CLIENTE\n"
+           "   AND CID.CODIGO_CIDADE = C.CODIGO_CIDADE AND E.UF = CID.UF AND G.DESTINO = E.CODIGO_REGIAO_UF) "
+           "ALIQUOTA,\n"
+           " P.TIPO_FRETE, P.VALOR_FRETE\n"
+           "FROM MORVA_VEN.ITEM_PEDIDO IT, MORVA_VEN.PRODUTO PR, MORVA_VEN.PEDIDO P\n"
+           "WHERE PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO AND P.SEQUENCIAL_PEDIDO = "
+           "IT.SEQUENCIAL_PEDIDO\n"
+           " AND IT.SEQUENCIAL_PEDIDO = :sequencial_pedido) X) Y\n"
+           "ORDER BY Y.SEQUENCIAL_ITEM_PEDIDO";
+}
+
+} // namespace kortavo
