@@ -107,19 +107,28 @@ void DemoImpressaoPedido(rtl::TCustomForm& lista, const std::string& numero, Tra
             t.Falha(std::string("impressão do pedido ") + numero + ": " + e.what());
             continue;
         }
-        const auto& documentos = t.Documentos();
-        if (documentos.size() == antes) t.Falha("a impressão do pedido " + numero + " não gravou arquivos");
-        for (std::size_t i = antes; i < documentos.size(); ++i) {
-            if (layout != 1 || documentos[i].extension() != ".txt") continue;
-            const std::string linha = SegundaLinha(documentos[i]);
-            const bool certo =
-                linha.size() > esperado.size() && linha.compare(1, esperado.size(), esperado) == 0;
-            t.Linha("página de texto, linha 2, coluna 2: \"" +
-                    (linha.size() > 1 ? linha.substr(1, esperado.size()) : "") + "\"");
-            if (!certo) t.Falha("a página de texto não mostra \"" + esperado + "\" na linha 2, coluna 2");
-        }
+        if (t.Documentos().size() == antes) t.Falha("a impressão do pedido " + numero + " não gravou arquivos");
+        if (layout == 1) ConferePaginasTexto(antes, numero, t);
         t.Impressos();
     }
+}
+
+int ConferePaginasTexto(std::size_t desde, const std::string& numero, Transcricao& t) {
+    const std::string esperado = "PEDIDO " + numero;
+    const auto& documentos = t.Documentos();
+    int conferidas = 0;
+    for (std::size_t i = desde; i < documentos.size(); ++i) {
+        if (documentos[i].extension() != ".txt" ||
+            documentos[i].filename().string().rfind("Impressão de Pedidos", 0) != 0)
+            continue;
+        ++conferidas;
+        const std::string linha = SegundaLinha(documentos[i]);
+        const bool certo = linha.size() > esperado.size() && linha.compare(1, esperado.size(), esperado) == 0;
+        t.Linha("página de texto " + documentos[i].filename().string() + ", linha 2, coluna 2: \"" +
+                (linha.size() > 1 ? linha.substr(1, esperado.size()) : "") + "\"");
+        if (!certo) t.Falha("a página de texto não mostra \"" + esperado + "\" na linha 2, coluna 2");
+    }
+    return conferidas;
 }
 
 void DemoSaldoEstoque(rtl::TCustomForm& lista, Transcricao& t) {

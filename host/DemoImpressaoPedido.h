@@ -14,6 +14,11 @@ namespace host {
 // "PEDIDO <numero>" at line 2, column 2, else the run records a failure.
 void DemoImpressaoPedido(rtl::TCustomForm& lista, const std::string& numero, Transcricao& t);
 
+// Checks the matrix layout's text pages ("Impressão de Pedidos-<n>.txt") among the files written
+// since document number desde: each must read "PEDIDO <numero>" at line 2, column 2 (a failure
+// recorded otherwise); how many were checked.
+int ConferePaginasTexto(std::size_t desde, const std::string& numero, Transcricao& t);
+
 // Opens the list's stock balance once and closes it, listing how many products it shows.
 void DemoSaldoEstoque(rtl::TCustomForm& lista, Transcricao& t);
 

@@ -3,6 +3,7 @@
 // new number. The script's lines drive the windows; this step opens the list and reads back what the
 // database kept.
 #include "host/BancoDemo.h"
+#include "host/DemoImpressaoPedido.h"
 #include "host/Demonstracao.h"
 #include "platform/core/DateUtils.h"
 #include "platform/core/SysUtils.h"
@@ -49,7 +50,9 @@ void DemoPedidoNovo(Demonstracao& d) {
     // The library's connection writes the order: this session holds nothing open meanwhile.
     d.sessao->execute("COMMIT");
     auto* exDigitacao = d.kortavo->Simbolo<ExDigitacaoPedidoFn>("Ex_F_DigitacaoPedido");
+    const std::size_t documentosAntes = d.t.Documentos().size();
     Tenta(d.t, [&] { exDigitacao(nullptr, 1); });
+    d.t.Impressos();
 
     const auto numero =
         d.variaveis != nullptr ? d.variaveis->find("PEDIDO") : VariaveisRoteiro::const_iterator{};
@@ -72,8 +75,13 @@ void DemoPedidoNovo(Demonstracao& d) {
               Texto(l[2]) + ", entrega " + Texto(l[3]) + ", itens " + std::to_string(itens));
     if (l[2].asInteger() != 1) d.t.Falha("o pedido novo " + numero->second + " não ficou fechado");
     if (itens < 2) d.t.Falha("o pedido novo " + numero->second + " tem menos de dois itens");
-    // What the list prints of the order found (the script's steps before its "clica B_Sair") is
-    // read back from here on.
+    // The script printed the order found in both layouts: a sales report and a matrix text page.
+    std::size_t pdfs = 0;
+    for (std::size_t i = documentosAntes; i < d.t.Documentos().size(); ++i)
+        if (d.t.Documentos()[i].extension() == ".pdf") ++pdfs;
+    if (pdfs < 2) d.t.Falha("o pedido novo " + numero->second + " não foi impresso nos dois layouts");
+    if (ConferePaginasTexto(documentosAntes, numero->second, d.t) == 0)
+        d.t.Falha("o pedido novo " + numero->second + " não tem página de texto impressa");
 }
 
 } // namespace host

@@ -23,14 +23,15 @@
 
 namespace host {
 
-const char* const kRoteiroDemonstracao = R"(# Answers of the demonstration run, in the order the library asks.
+const char* const kRoteiroDemonstracao = R"roteiro(# Answers of the demonstration run, in the order the library asks.
 # A new order: the list's "Novo" opens the header window (its steps follow), then the list is
-# searched by the number the header kept and the order found is checked closed. The print of the
-# order found goes after the last "confere", before the list's "clica B_Sair".
+# searched by the number the header kept, the order found is checked closed and printed twice
+# through the list's print options.
 janela F_DigitacaoPedido clica B_Novo \
   escolhe ComboCampo "Número Pedido" escolhe ComboOperador = digita Word_Search $PEDIDO \
   tecla Word_Search enter \
   confere view_Pedido NUMERO_PEDIDO=$PEDIDO confere view_Pedido SITUACAO_PED=Aprovado \
+  clica B_Print clica B_Print \
   clica B_Sair
 # The header: representative from its lookup, category and customer typed (the customer's exit
 # brings its price table and species, checked), delivery date, condition; leaving the condition
@@ -47,13 +48,19 @@ janela F_DigitacaoPedidoDetalheProduto digita Codigo_Produto 1001 digita DBEdit2
 dialogo sim
 # The list's search by number opens the order found: closed, it offers "&Reabrir".
 janela F_DigitacaoPedidoDetalhe confere DBTextNumeroPedido $PEDIDO confere B_FecharPedido &Reabrir clica B_Sair
+# The print options of the order found: "Venda", then "Venda (Matricial)", each sent to the printer.
+janela F_DigitacaoPedidoParametroRelatorio escolhe RadioGroup1 Venda clica B_Imprime resultado ok
+dialogo ok
+janela F_DigitacaoPedidoParametroRelatorio escolhe RadioGroup1 "Venda (Matricial)" clica B_Imprime \
+  resultado ok
+dialogo ok
 # The error window: copy the technical text, then OK.
 janela F_Erro menu Copiarinformaestcnicas1 clica SpeedButton1
 # The accounting inconsistencies: print the report, then leave.
 janela F_ProcessarContabilizacaoInconsistencia clica B_Imprime clica B_Sair
 # After LibExit the platform's own box reports the error.
 dialogo ok
-)";
+)roteiro";
 
 namespace {
 

@@ -78,10 +78,26 @@ TEST_F(AuditHostRun, FirstRunCreatesTheDatabaseAndWalksEveryStepInOrder) {
         "nomes de item",
         "Consulta de cadastro na Sefaz (TF_SEFAZ)",
         "Ex_F_DigitacaoPedido",
+        // A closed demo order printed through the list's print options, then the stock balance.
+        "janela: F_DigitacaoPedidoParametroRelatorio",
+        "linha 2, coluna 2: \"PEDIDO 1009\"",
+        "produtos com saldo alocado: ",
+        "no Romaneio 2! Por favor verifique.",
         "mensagem: ATENÇÃO! Usuário sem permissão para alterar pedido Expedido!",
         "Altera habilitado depois da recusa: não",
         "cabeçalho digitado até a entrada de itens: por região de venda (empresa 1)",
         "cabeçalho digitado até a entrada de itens: por equipe de venda (empresa 2)",
+        "corte de produto: um item do pedido 1003 cortado",
+        "quantidade cortada 0 -> 1",
+        "itens: item 2; Altera",
+        "critério gravado",
+        "mensagem: O usuário de confirmação deve ser diferente do usuário conectado!",
+        "mensagem: Informe um Motivo!",
+        "gravado; botão &Reabrir",
+        "no banco: pedido 1003, Sintegra F, fechado 0, revalidar 1",
+        "botão \"Liberar Preço\" (visível, habilitado)",
+        "mensagem: ATENÇÃO! O Cliente está Bloqueado. Por favor verifique.",
+        "total distribuído do item: 2",
         // The new order of the script: typed, saved, closed and found again by its number.
         "pedido novo pelo roteiro",
         "janela: F_DigitacaoPedido (TF_DigitacaoPedido)",
@@ -101,7 +117,16 @@ TEST_F(AuditHostRun, FirstRunCreatesTheDatabaseAndWalksEveryStepInOrder) {
         "ação: tecla Word_Search enter",
         "ação: confere B_FecharPedido &Reabrir",
         "ação: confere view_Pedido SITUACAO_PED=Aprovado",
+        // The order found, printed in both layouts from the script.
+        "ação: clica B_Print",
+        "janela: F_DigitacaoPedidoParametroRelatorio (TF_DigitacaoPedidoParametroRelatorio)",
+        "ação: escolhe RadioGroup1 Venda",
+        "pergunta (Print)",
+        "impresso: ",
+        "ação: escolhe RadioGroup1 \"Venda (Matricial)\"",
+        "impresso: ",
         ", situação A, fechado 1, entrega ",
+        "página de texto Impressão de Pedidos-",
         "ex_impressao_certificado_sanitario_avulso_quenlivaro: impresso",
         "ex_impressao_certificado_sanitario_talovrin: impresso",
         "ex_impressao_certificado_sanitario_talovrinnorte: impresso",
@@ -219,7 +244,8 @@ TEST_F(AuditHostRun, ASecondRunReusesTheDatabase) {
     for (const std::string& linha :
          {"ação: digita Word_Search $PEDIDO (digita Word_Search " + agora + ")",
           "ação: confere view_Pedido NUMERO_PEDIDO=$PEDIDO (confere view_Pedido NUMERO_PEDIDO=" + agora + ")",
-          "no banco: pedido " + agora + ", situação A, fechado 1, entrega "})
+          "no banco: pedido " + agora + ", situação A, fechado 1, entrega ",
+          "linha 2, coluna 2: \"PEDIDO " + agora + "\""})
         EXPECT_NE(Onde(e.texto, linha), std::string::npos) << linha << "\n" << e.texto;
     EXPECT_EQ(Onde(e.texto, "criando o banco de demonstração"), std::string::npos) << e.texto;
     EXPECT_NE(Onde(e.texto, "banco de demonstração: " + (pasta / "demo.db").string()), std::string::npos)
