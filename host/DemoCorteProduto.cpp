@@ -2,6 +2,7 @@
 // dialog, with a justification, then the customer's cuts list read. The company cuts only while
 // the step runs. The windows are reached by component names.
 #include "host/BancoDemo.h"
+#include "host/ConduzDemo.h"
 #include "host/DemoPedidos.h"
 #include "host/Demonstracao.h"
 #include "host/PecasJanela.h"
@@ -27,52 +28,27 @@ std::int64_t Numero(const server::ExecResult& r) {
 
 // Drives the list, the header window, the cut dialog and the cuts list; writes every message and
 // question into the transcript.
-class ConduzCorte : public rtl::ModalDriver, public rtl::DialogResponder {
+class ConduzCorte : public ConduzDemo {
 public:
-    ConduzCorte(Transcricao& t, std::int64_t item) : t_(t), item_(item) {
-        modalAnterior_ = rtl::InstallModalDriver(this);
-        dialogoAnterior_ = rtl::InstallDialogResponder(this);
-    }
-    ~ConduzCorte() override {
-        rtl::InstallModalDriver(modalAnterior_);
-        rtl::InstallDialogResponder(dialogoAnterior_);
-    }
-    ConduzCorte(const ConduzCorte&) = delete;
-    ConduzCorte& operator=(const ConduzCorte&) = delete;
+    ConduzCorte(Transcricao& t, std::int64_t item) : ConduzDemo(t), item_(item) {}
 
     void Run(rtl::TCustomForm& janela) override {
         if (janela.Name() == "F_DigitacaoPedido") return Lista(janela);
         if (janela.Name() == "F_DigitacaoPedidoDetalhe") return Detalhe(janela);
         if (janela.Name() == "F_DigitacaoPedidoCorteProduto") return Corte(janela);
         if (janela.Name() == "F_DigitacaoPedidoListaCortesProdutos") return Cortes(janela);
-        if (modalAnterior_ != nullptr) modalAnterior_->Run(janela);
+        Passa(janela);
     }
 
     rtl::DialogAnswer Answer(const rtl::DialogRequest& pedido) override {
-        std::string texto = pedido.Text;
-        for (char& c : texto)
-            if (c == '\r' || c == '\n') c = ' ';
-        if (pedido.Buttons.Contains(rtl::mbYes)) {
-            t_.Linha("pergunta: " + texto + " -> Não");
-            return {rtl::mrNo, {}};
-        }
-        t_.Linha("mensagem: " + texto);
-        return {rtl::mrOk, {}};
+        return PerguntaNao(pedido);
     }
 
     bool cortou = false;
 
 private:
     void Lista(rtl::TCustomForm& janela) {
-        Peca<rtl::TComboBox>(janela, "ComboPeriodo").SetItemIndex(4);
-        Peca<rtl::TSpeedButton>(janela, "B_Localiza").Click();
-        auto& view = Peca<rtl::TcxGridDBBandedTableView>(janela, "view_Pedido");
-        rtl::TDataSource* fonte = view.DataController().DataSource();
-        if (fonte == nullptr || fonte->DataSet() == nullptr || !fonte->DataSet()->Locate("NUMERO_PEDIDO", 1003))
-            throw rtl::Exception("A lista não mostra o pedido 1003.");
-        t_.Linha("lista: Este Mês; pedido 1003; Altera");
-        Peca<rtl::TSpeedButton>(janela, "B_Altera").Click();
-        janela.SetModalResult(rtl::mrOk);
+        AlteraDaLista(janela, 1003, "lista: Este Mês; pedido 1003; Altera");
     }
 
     void Detalhe(rtl::TCustomForm& janela) {
@@ -142,10 +118,7 @@ private:
         rtl::Input::Type(c, texto);
     }
 
-    Transcricao& t_;
     std::int64_t item_;
-    rtl::ModalDriver* modalAnterior_ = nullptr;
-    rtl::DialogResponder* dialogoAnterior_ = nullptr;
 };
 
 } // namespace

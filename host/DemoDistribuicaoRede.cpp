@@ -3,6 +3,7 @@
 // (a blocked one refused), a quantity refused for passing the item's and one accepted; the order is
 // then put back as it was. The windows are reached by component names only.
 #include "host/BancoDemo.h"
+#include "host/ConduzDemo.h"
 #include "host/DemoPedidos.h"
 #include "host/Demonstracao.h"
 #include "host/PecasJanela.h"
@@ -24,12 +25,6 @@ namespace host {
 
 namespace {
 
-std::string UmaLinha(std::string texto) {
-    for (char& c : texto)
-        if (c == '\r' || c == '\n') c = ' ';
-    return texto;
-}
-
 std::string Texto(const rtl::Variant& v) {
     return rtl::VarToStr(v);
 }
@@ -42,50 +37,26 @@ std::string Texto(const server::Value& v) {
 
 // Drives the list, the header window and the stores dialog inside it; writes every message and
 // question into the transcript.
-class ConduzDistribuicao : public rtl::ModalDriver, public rtl::DialogResponder {
+class ConduzDistribuicao : public ConduzDemo {
 public:
-    explicit ConduzDistribuicao(Transcricao& t) : t_(t) {
-        modalAnterior_ = rtl::InstallModalDriver(this);
-        dialogoAnterior_ = rtl::InstallDialogResponder(this);
-    }
-    ~ConduzDistribuicao() override {
-        rtl::InstallModalDriver(modalAnterior_);
-        rtl::InstallDialogResponder(dialogoAnterior_);
-    }
-    ConduzDistribuicao(const ConduzDistribuicao&) = delete;
-    ConduzDistribuicao& operator=(const ConduzDistribuicao&) = delete;
+    explicit ConduzDistribuicao(Transcricao& t) : ConduzDemo(t) {}
 
     void Run(rtl::TCustomForm& janela) override {
         if (janela.Name() == "F_DigitacaoPedido") return Lista(janela);
         if (janela.Name() == "F_DigitacaoPedidoDetalhe") return Detalhe(janela);
         if (janela.Name() == "F_DigitacaoPedidoDetalhesRedeLojas") return Lojas(janela);
-        if (modalAnterior_ != nullptr) modalAnterior_->Run(janela);
+        Passa(janela);
     }
 
     rtl::DialogAnswer Answer(const rtl::DialogRequest& pedido) override {
-        const std::string texto = UmaLinha(pedido.Text);
-        if (pedido.Buttons.Contains(rtl::mbYes)) {
-            t_.Linha("pergunta: " + texto + " -> Não");
-            return {rtl::mrNo, {}};
-        }
-        t_.Linha("mensagem: " + texto);
-        return {rtl::mrOk, {}};
+        return PerguntaNao(pedido);
     }
 
     bool bloqueadaRecusada = false, excessoRecusado = false;
 
 private:
     void Lista(rtl::TCustomForm& janela) {
-        Peca<rtl::TComboBox>(janela, "ComboPeriodo").SetItemIndex(4);
-        Peca<rtl::TSpeedButton>(janela, "B_Localiza").Click();
-        auto& view = Peca<rtl::TcxGridDBBandedTableView>(janela, "view_Pedido");
-        rtl::TDataSource* fonte = view.DataController().DataSource();
-        if (fonte == nullptr || fonte->DataSet() == nullptr ||
-            !fonte->DataSet()->Locate("NUMERO_PEDIDO", 1003))
-            throw rtl::Exception("A lista não mostra o pedido 1003.");
-        t_.Linha("lista: Este Mês; pedido 1003 (da rede do cliente 101); Altera");
-        Peca<rtl::TSpeedButton>(janela, "B_Altera").Click();
-        janela.SetModalResult(rtl::mrOk);
+        AlteraDaLista(janela, 1003, "lista: Este Mês; pedido 1003 (da rede do cliente 101); Altera");
     }
 
     void Detalhe(rtl::TCustomForm& janela) {
@@ -106,7 +77,7 @@ private:
         }
         std::string titulos;
         for (rtl::TcxGridColumn* c : lojas)
-            titulos += (titulos.empty() ? "" : ", ") + ("\"" + UmaLinha(c->Caption) + "\"");
+            titulos += (titulos.empty() ? "" : ", ") + ("\"" + EmUmaLinha(c->Caption) + "\"");
         t_.Linha("grade: " + std::to_string(grade.RecordCountShown()) +
                  " itens; colunas das lojas: " + titulos);
         if (lojas.size() < 2 || grade.RecordCountShown() == 0) {
@@ -175,9 +146,6 @@ private:
         if (janela.Visible()) janela.SetModalResult(rtl::mrCancel);
     }
 
-    Transcricao& t_;
-    rtl::ModalDriver* modalAnterior_ = nullptr;
-    rtl::DialogResponder* dialogoAnterior_ = nullptr;
 };
 
 // The stores of the demo customer's chain, also in a demo database made by an earlier version.

@@ -1,5 +1,6 @@
 // The order list's print options and stock balance driven by their component names, as a host that
 // does not link the library sees them; the print folder's new files are checked and listed.
+#include "host/ConduzDemo.h"
 #include "host/DemoImpressaoPedido.h"
 
 #include "platform/data/DB.h"
@@ -17,33 +18,18 @@ namespace host {
 
 namespace {
 
-template <class T> T& Peca(rtl::TCustomForm& janela, const std::string& nome) {
-    auto* c = dynamic_cast<T*>(janela.FindComponent(nome));
-    if (c == nullptr) throw rtl::Exception("A janela " + janela.Name() + " não tem " + nome + ".");
-    return *c;
-}
-
 // Runs the print options (one layout a time) and the stock balance while they are modal and
 // answers the printer dialog; the host's own driver and responder take everything else.
-class ConduzImpressao : public rtl::ModalDriver, public rtl::DialogResponder {
+class ConduzImpressao : public ConduzDemo {
 public:
-    explicit ConduzImpressao(Transcricao& t) : t_(t) {
-        modalAnterior_ = rtl::InstallModalDriver(this);
-        dialogoAnterior_ = rtl::InstallDialogResponder(this);
-    }
-    ~ConduzImpressao() override {
-        rtl::InstallModalDriver(modalAnterior_);
-        rtl::InstallDialogResponder(dialogoAnterior_);
-    }
-    ConduzImpressao(const ConduzImpressao&) = delete;
-    ConduzImpressao& operator=(const ConduzImpressao&) = delete;
+    explicit ConduzImpressao(Transcricao& t) : ConduzDemo(t) {}
 
     int layout = 0;
 
     void Run(rtl::TCustomForm& janela) override {
         if (janela.Name() == "F_DigitacaoPedidoParametroRelatorio") return Opcoes(janela);
         if (janela.Name() == "F_DigitacaoPedidoConsultaSaldo") return Saldo(janela);
-        if (modalAnterior_ != nullptr) modalAnterior_->Run(janela);
+        Passa(janela);
     }
 
     rtl::DialogAnswer Answer(const rtl::DialogRequest& pedido) override {
@@ -77,9 +63,6 @@ private:
         janela.SetModalResult(rtl::mrCancel);
     }
 
-    Transcricao& t_;
-    rtl::ModalDriver* modalAnterior_ = nullptr;
-    rtl::DialogResponder* dialogoAnterior_ = nullptr;
 };
 
 // Line 2 of a text page file, from column 1.

@@ -3,6 +3,7 @@
 // release detail it opens refuses a price outside the user's rights, then saves one at the table
 // price), and a credit-limit request from the header's credit button.
 #include "host/BancoDemo.h"
+#include "host/ConduzDemo.h"
 #include "host/Demonstracao.h"
 #include "host/PecasJanela.h"
 #include "platform/core/SysUtils.h"
@@ -31,18 +32,9 @@ void Campo(rtl::TCustomForm& janela, const std::string& nome, const std::string&
     c->Field()->SetAsString(texto);
 }
 
-class ConduzLiberacao : public rtl::ModalDriver, public rtl::DialogResponder {
+class ConduzLiberacao : public ConduzDemo {
 public:
-    ConduzLiberacao(Transcricao& t, std::int64_t pedido) : t_(t), pedido_(pedido) {
-        modalAnterior_ = rtl::InstallModalDriver(this);
-        dialogoAnterior_ = rtl::InstallDialogResponder(this);
-    }
-    ~ConduzLiberacao() override {
-        rtl::InstallModalDriver(modalAnterior_);
-        rtl::InstallDialogResponder(dialogoAnterior_);
-    }
-    ConduzLiberacao(const ConduzLiberacao&) = delete;
-    ConduzLiberacao& operator=(const ConduzLiberacao&) = delete;
+    ConduzLiberacao(Transcricao& t, std::int64_t pedido) : ConduzDemo(t), pedido_(pedido) {}
 
     void Run(rtl::TCustomForm& janela) override {
         const std::string nome = janela.Name();
@@ -50,16 +42,12 @@ public:
         if (nome == "F_DigitacaoPedidoDetalhe") return Cabecalho(janela);
         if (nome == "F_LiberacaoPrecoDetalhe") return Liberacao(janela);
         if (nome == "F_Solicita_Alteracao_Limite_Credito_Detalhe") return Solicitacao(janela);
-        if (modalAnterior_ != nullptr) modalAnterior_->Run(janela);
+        Passa(janela);
     }
 
     rtl::DialogAnswer Answer(const rtl::DialogRequest& pedido) override {
-        std::string texto = pedido.Text;
-        for (char& c : texto)
-            if (c == '\r' || c == '\n') c = ' ';
-        t_.Linha("mensagem: " + texto);
         mensagens.push_back(pedido.Text);
-        return {pedido.Buttons.Contains(rtl::mbYes) ? rtl::mrNo : rtl::mrOk, {}};
+        return MensagemNao(pedido);
     }
 
     std::vector<std::string> mensagens;
@@ -68,17 +56,8 @@ public:
 
 private:
     void Lista(rtl::TCustomForm& janela) {
-        Peca<rtl::TComboBox>(janela, "ComboPeriodo").SetItemIndex(4);
-        Peca<rtl::TSpeedButton>(janela, "B_Localiza").Click();
         // An open order: a closed one keeps the item grid's release button disabled.
-        auto& view = Peca<rtl::TcxGridDBBandedTableView>(janela, "view_Pedido");
-        rtl::TDataSource* fonte = view.DataController().DataSource();
-        const std::string numero = std::to_string(pedido_);
-        if (fonte == nullptr || fonte->DataSet() == nullptr || !fonte->DataSet()->Locate("NUMERO_PEDIDO", pedido_))
-            throw rtl::Exception("A lista não mostra o pedido " + numero + ".");
-        t_.Linha("lista: Este Mês; pedido " + numero + " (aberto); Altera");
-        Peca<rtl::TSpeedButton>(janela, "B_Altera").Click();
-        janela.SetModalResult(rtl::mrOk);
+        AlteraDaLista(janela, pedido_, "lista: Este Mês; pedido " + std::to_string(pedido_) + " (aberto); Altera");
     }
 
     void Cabecalho(rtl::TCustomForm& janela) {
@@ -168,11 +147,8 @@ private:
         solicitada = true;
     }
 
-    Transcricao& t_;
     std::int64_t pedido_;
     std::string produto_, preco_;
-    rtl::ModalDriver* modalAnterior_ = nullptr;
-    rtl::DialogResponder* dialogoAnterior_ = nullptr;
 };
 
 std::string Texto(const server::Value& v) {

@@ -1,6 +1,7 @@
 // The main job's release sheet: a demo order opened in its header window, the header's hidden
 // price-release list asked for its sheet ("Planilha de Liberação"), a customer chosen there, one
 // product row added at a released price, and the stored release read back.
+#include "host/ConduzDemo.h"
 #include "host/Demonstracao.h"
 #include "host/PecasJanela.h"
 #include "platform/core/SysUtils.h"
@@ -20,33 +21,20 @@ namespace host {
 
 namespace {
 
-class ConduzPlanilha : public rtl::ModalDriver, public rtl::DialogResponder {
+class ConduzPlanilha : public ConduzDemo {
 public:
-    explicit ConduzPlanilha(Transcricao& t) : t_(t) {
-        modalAnterior_ = rtl::InstallModalDriver(this);
-        dialogoAnterior_ = rtl::InstallDialogResponder(this);
-    }
-    ~ConduzPlanilha() override {
-        rtl::InstallModalDriver(modalAnterior_);
-        rtl::InstallDialogResponder(dialogoAnterior_);
-    }
-    ConduzPlanilha(const ConduzPlanilha&) = delete;
-    ConduzPlanilha& operator=(const ConduzPlanilha&) = delete;
+    explicit ConduzPlanilha(Transcricao& t) : ConduzDemo(t) {}
 
     void Run(rtl::TCustomForm& janela) override {
         const std::string nome = janela.Name();
         if (nome == "F_DigitacaoPedido") return Lista(janela);
         if (nome == "F_DigitacaoPedidoDetalhe") return Cabecalho(janela);
         if (nome == "F_LiberacaoPrecoProduto") return Planilha(janela);
-        if (modalAnterior_ != nullptr) modalAnterior_->Run(janela);
+        Passa(janela);
     }
 
     rtl::DialogAnswer Answer(const rtl::DialogRequest& pedido) override {
-        std::string texto = pedido.Text;
-        for (char& c : texto)
-            if (c == '\r' || c == '\n') c = ' ';
-        t_.Linha("mensagem: " + texto);
-        return {pedido.Buttons.Contains(rtl::mbYes) ? rtl::mrNo : rtl::mrOk, {}};
+        return MensagemNao(pedido);
     }
 
     bool gravou = false;
@@ -115,9 +103,6 @@ private:
         if (janela.Visible()) janela.SetModalResult(rtl::mrOk);
     }
 
-    Transcricao& t_;
-    rtl::ModalDriver* modalAnterior_ = nullptr;
-    rtl::DialogResponder* dialogoAnterior_ = nullptr;
 };
 
 std::string Texto(const server::Value& v) {

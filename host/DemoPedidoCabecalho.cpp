@@ -2,6 +2,7 @@
 // team): team, representative and customer chosen in the lookups, the customer's exit filling region,
 // category, price table, species and freight, the rest picked in its lookup, until item entry starts
 // by itself. The windows are reached by component names only.
+#include "host/ConduzDemo.h"
 #include "host/DemoPedidos.h"
 #include "host/Demonstracao.h"
 #include "host/PecasJanela.h"
@@ -34,32 +35,19 @@ struct ModoDigitacao {
 
 // Drives the list, the header window and the lookups it opens; every message goes into the
 // transcript and is answered with OK (No to a question).
-class ConduzCabecalho : public rtl::ModalDriver, public rtl::DialogResponder {
+class ConduzCabecalho : public ConduzDemo {
 public:
-    ConduzCabecalho(Transcricao& t, const ModoDigitacao& modo) : t_(t), modo_(modo) {
-        modalAnterior_ = rtl::InstallModalDriver(this);
-        dialogoAnterior_ = rtl::InstallDialogResponder(this);
-    }
-    ~ConduzCabecalho() override {
-        rtl::InstallModalDriver(modalAnterior_);
-        rtl::InstallDialogResponder(dialogoAnterior_);
-    }
-    ConduzCabecalho(const ConduzCabecalho&) = delete;
-    ConduzCabecalho& operator=(const ConduzCabecalho&) = delete;
+    ConduzCabecalho(Transcricao& t, const ModoDigitacao& modo) : ConduzDemo(t), modo_(modo) {}
 
     void Run(rtl::TCustomForm& janela) override {
         if (janela.Name() == "F_DigitacaoPedido") return Lista(janela);
         if (janela.Name() == "F_DigitacaoPedidoDetalhe") return Cabecalho(janela);
         if (janela.Name() == "F_PesquisaGlobal5") return Pesquisa(janela);
-        if (modalAnterior_ != nullptr) modalAnterior_->Run(janela);
+        Passa(janela);
     }
 
     rtl::DialogAnswer Answer(const rtl::DialogRequest& pedido) override {
-        std::string texto = pedido.Text;
-        for (char& c : texto)
-            if (c == '\r' || c == '\n') c = ' ';
-        t_.Linha("mensagem: " + texto);
-        return {pedido.Buttons.Contains(rtl::mbYes) ? rtl::mrNo : rtl::mrOk, {}};
+        return MensagemNao(pedido);
     }
 
     bool itensIniciados = false;
@@ -191,11 +179,8 @@ private:
         if (janela.Visible()) janela.SetModalResult(rtl::mrCancel);
     }
 
-    Transcricao& t_;
     const ModoDigitacao& modo_;
     std::string procurado_;
-    rtl::ModalDriver* modalAnterior_ = nullptr;
-    rtl::DialogResponder* dialogoAnterior_ = nullptr;
 };
 
 const ModoDigitacao kModos[] = {

@@ -1,6 +1,7 @@
 // The main job's order list commands: an expedited demo order that a user without the right to
 // alter expedited orders tries to alter, refused with its warning and no header window. The
 // windows are reached by component names only.
+#include "host/ConduzDemo.h"
 #include "host/Demonstracao.h"
 #include "host/PecasJanela.h"
 #include "platform/core/SysUtils.h"
@@ -22,18 +23,9 @@ namespace {
 constexpr int kPedidoExpedido = 1004;
 
 // Drives the list: finds the order by its number, alters it and tells what came of it.
-class ConduzComandos : public rtl::ModalDriver, public rtl::DialogResponder {
+class ConduzComandos : public ConduzDemo {
 public:
-    explicit ConduzComandos(Transcricao& t) : t_(t) {
-        modalAnterior_ = rtl::InstallModalDriver(this);
-        dialogoAnterior_ = rtl::InstallDialogResponder(this);
-    }
-    ~ConduzComandos() override {
-        rtl::InstallModalDriver(modalAnterior_);
-        rtl::InstallDialogResponder(dialogoAnterior_);
-    }
-    ConduzComandos(const ConduzComandos&) = delete;
-    ConduzComandos& operator=(const ConduzComandos&) = delete;
+    explicit ConduzComandos(Transcricao& t) : ConduzDemo(t) {}
 
     void Run(rtl::TCustomForm& janela) override {
         if (janela.Name() == "F_DigitacaoPedido") return Lista(janela);
@@ -43,7 +35,7 @@ public:
             janela.SetModalResult(rtl::mrCancel);
             return;
         }
-        if (modalAnterior_ != nullptr) modalAnterior_->Run(janela);
+        Passa(janela);
     }
 
     rtl::DialogAnswer Answer(const rtl::DialogRequest& pedido) override {
@@ -82,9 +74,6 @@ private:
         janela.SetModalResult(rtl::mrOk);
     }
 
-    Transcricao& t_;
-    rtl::ModalDriver* modalAnterior_ = nullptr;
-    rtl::DialogResponder* dialogoAnterior_ = nullptr;
 };
 
 // The user's right to alter expedited orders, taken away for the step and given back after it.

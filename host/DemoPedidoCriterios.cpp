@@ -3,6 +3,7 @@
 // item window the criterion, export and pallet selection windows, each typed and saved; the rows the
 // database then holds. The windows are reached by component names only.
 #include "host/BancoDemo.h"
+#include "host/ConduzDemo.h"
 #include "host/DemoPedidos.h"
 #include "host/Demonstracao.h"
 #include "host/PecasJanela.h"
@@ -35,24 +36,9 @@ void Digita(rtl::TCustomForm& janela, const std::string& nome, const std::string
     c->Field()->SetAsString(texto);
 }
 
-std::string UmaLinha(std::string texto) {
-    for (char& c : texto)
-        if (c == '\r' || c == '\n') c = ' ';
-    return texto;
-}
-
-class ConduzCriterios : public rtl::ModalDriver, public rtl::DialogResponder {
+class ConduzCriterios : public ConduzDemo {
 public:
-    explicit ConduzCriterios(Transcricao& t) : t_(t) {
-        modalAnterior_ = rtl::InstallModalDriver(this);
-        dialogoAnterior_ = rtl::InstallDialogResponder(this);
-    }
-    ~ConduzCriterios() override {
-        rtl::InstallModalDriver(modalAnterior_);
-        rtl::InstallDialogResponder(dialogoAnterior_);
-    }
-    ConduzCriterios(const ConduzCriterios&) = delete;
-    ConduzCriterios& operator=(const ConduzCriterios&) = delete;
+    explicit ConduzCriterios(Transcricao& t) : ConduzDemo(t) {}
 
     void Run(rtl::TCustomForm& janela) override {
         const std::string nome = janela.Name();
@@ -63,7 +49,7 @@ public:
         if (nome == "F_DigitacaoPedidoDetalheProdutoCriterioExpedicao") return Criterio(janela);
         if (nome == "F_DigitacaoPedidoDetalheProdutoExportacao") return Exportacao(janela);
         if (nome == "F_DigitacaoPedidoDetalheReservaPallet") return Pallets(janela);
-        if (modalAnterior_ != nullptr) modalAnterior_->Run(janela);
+        Passa(janela);
     }
 
     rtl::DialogAnswer Answer(const rtl::DialogRequest& pedido) override {
@@ -72,7 +58,7 @@ public:
             return {rtl::mrYes, {}};
         }
         const bool pergunta = pedido.Buttons.Contains(rtl::mbYes) && pedido.Buttons.Contains(rtl::mbNo);
-        t_.Linha((pergunta ? "pergunta: " : "mensagem: ") + UmaLinha(pedido.Text) +
+        t_.Linha((pergunta ? "pergunta: " : "mensagem: ") + EmUmaLinha(pedido.Text) +
                  (pergunta ? " -> Não" : ""));
         if (!pergunta) ++mensagens;
         return {pergunta ? rtl::mrNo : rtl::mrOk, {}};
@@ -83,14 +69,7 @@ public:
 
 private:
     void Lista(rtl::TCustomForm& janela) {
-        Peca<rtl::TComboBox>(janela, "ComboPeriodo").SetItemIndex(4);
-        Peca<rtl::TSpeedButton>(janela, "B_Localiza").Click();
-        auto& pedidos = Peca<rtl::TcxCustomGridTableView>(janela, "view_Pedido");
-        rtl::TDataSet* d = pedidos.DataController().DataSource()->DataSet();
-        if (!d->Locate("NUMERO_PEDIDO", 1001)) throw rtl::Exception("O pedido 1001 não está na lista.");
-        t_.Linha("lista: Este Mês; pedido 1001; Altera");
-        Peca<rtl::TSpeedButton>(janela, "B_Altera").Click();
-        janela.SetModalResult(rtl::mrOk);
+        AlteraDaLista(janela, 1001, "lista: Este Mês; pedido 1001; Altera");
     }
 
     void Pedido(rtl::TCustomForm& janela) {
@@ -184,10 +163,7 @@ private:
         if (janela.ModalResult() == rtl::mrNone) janela.SetModalResult(rtl::mrCancel);
     }
 
-    Transcricao& t_;
     bool abriuItem_ = false;
-    rtl::ModalDriver* modalAnterior_ = nullptr;
-    rtl::DialogResponder* dialogoAnterior_ = nullptr;
 };
 
 // The stock and the entry invoice the step reads, also in a demo database made before them (the

@@ -2,6 +2,7 @@
 // and credit printed, a save refused by a check with its message, then an observation typed and
 // saved; and a new order started and left. The windows are reached by component names only.
 #include "host/BancoDemo.h"
+#include "host/ConduzDemo.h"
 #include "host/DemoPedidos.h"
 #include "host/Demonstracao.h"
 #include "host/PecasJanela.h"
@@ -36,23 +37,14 @@ void Digita(rtl::TCustomForm& janela, const std::string& nome, const std::string
 
 // Drives the list and, inside it, the header window; answers the questions the save asks and
 // writes every other message into the transcript.
-class ConduzDetalhe : public rtl::ModalDriver, public rtl::DialogResponder {
+class ConduzDetalhe : public ConduzDemo {
 public:
-    explicit ConduzDetalhe(Transcricao& t) : t_(t) {
-        modalAnterior_ = rtl::InstallModalDriver(this);
-        dialogoAnterior_ = rtl::InstallDialogResponder(this);
-    }
-    ~ConduzDetalhe() override {
-        rtl::InstallModalDriver(modalAnterior_);
-        rtl::InstallDialogResponder(dialogoAnterior_);
-    }
-    ConduzDetalhe(const ConduzDetalhe&) = delete;
-    ConduzDetalhe& operator=(const ConduzDetalhe&) = delete;
+    explicit ConduzDetalhe(Transcricao& t) : ConduzDemo(t) {}
 
     void Run(rtl::TCustomForm& janela) override {
         if (janela.Name() == "F_DigitacaoPedido") return Lista(janela);
         if (janela.Name() == "F_DigitacaoPedidoDetalhe") return novo_ ? Novo(janela) : Alteracao(janela);
-        if (modalAnterior_ != nullptr) modalAnterior_->Run(janela);
+        Passa(janela);
     }
 
     rtl::DialogAnswer Answer(const rtl::DialogRequest& pedido) override {
@@ -60,12 +52,8 @@ public:
             t_.Linha("pergunta: " + pedido.Text + " -> Não");
             return {rtl::mrNo, {}};
         }
-        std::string texto = pedido.Text;
-        for (char& c : texto)
-            if (c == '\r' || c == '\n') c = ' ';
-        t_.Linha("mensagem: " + texto);
         mensagens_.push_back(pedido.Text);
-        return {pedido.Buttons.Contains(rtl::mbYes) ? rtl::mrNo : rtl::mrOk, {}};
+        return MensagemNao(pedido);
     }
 
     bool ok = true;
@@ -124,11 +112,8 @@ private:
         if (janela.Visible()) janela.SetModalResult(rtl::mrCancel);
     }
 
-    Transcricao& t_;
     bool novo_ = false;
     std::vector<std::string> mensagens_;
-    rtl::ModalDriver* modalAnterior_ = nullptr;
-    rtl::DialogResponder* dialogoAnterior_ = nullptr;
 };
 
 // The demo data the save checks read, also in a demo database made by an earlier version (the

@@ -3,6 +3,7 @@
 // on the save's question, then opened again from the list and reopened. The windows are reached by
 // component names only; the second user's password comes from the demo settings and is never shown.
 #include "host/BancoDemo.h"
+#include "host/ConduzDemo.h"
 #include "host/DemoPedidos.h"
 #include "host/Demonstracao.h"
 #include "host/PecasJanela.h"
@@ -27,28 +28,13 @@ constexpr int kPedido = 1003;
 constexpr const char* kSegundoUsuario = "GERENTE";
 constexpr const char* kMotivo = "Sintegra fora do ar; cadastro do cliente conferido por telefone";
 
-std::string UmaLinha(std::string texto) {
-    for (char& c : texto)
-        if (c == '\r' || c == '\n') c = ' ';
-    return texto;
-}
-
 std::string Legenda(rtl::TCustomForm& janela, const std::string& nome) {
     return Peca<rtl::TControl>(janela, nome).Caption();
 }
 
-class ConduzFechamento : public rtl::ModalDriver, public rtl::DialogResponder {
+class ConduzFechamento : public ConduzDemo {
 public:
-    explicit ConduzFechamento(Transcricao& t) : t_(t) {
-        modalAnterior_ = rtl::InstallModalDriver(this);
-        dialogoAnterior_ = rtl::InstallDialogResponder(this);
-    }
-    ~ConduzFechamento() override {
-        rtl::InstallModalDriver(modalAnterior_);
-        rtl::InstallDialogResponder(dialogoAnterior_);
-    }
-    ConduzFechamento(const ConduzFechamento&) = delete;
-    ConduzFechamento& operator=(const ConduzFechamento&) = delete;
+    explicit ConduzFechamento(Transcricao& t) : ConduzDemo(t) {}
 
     void Run(rtl::TCustomForm& janela) override {
         const std::string nome = janela.Name();
@@ -56,14 +42,14 @@ public:
         if (nome == "F_DigitacaoPedidoDetalhe") return vez_++ == 0 ? Habilita(janela) : Reabre(janela);
         if (nome == "F_Login_Confirmacao") return Login(janela);
         if (nome == "F_MotivoSintegra") return Motivo(janela);
-        if (modalAnterior_ != nullptr) modalAnterior_->Run(janela);
+        Passa(janela);
     }
 
     // "Fechar o pedido?" is answered Yes; any other question No.
     rtl::DialogAnswer Answer(const rtl::DialogRequest& pedido) override {
         const bool pergunta = pedido.Buttons.Contains(rtl::mbYes) && pedido.Buttons.Contains(rtl::mbNo);
         const bool sim = pedido.Text == "Fechar o pedido?";
-        t_.Linha((pergunta ? "pergunta: " : "mensagem: ") + UmaLinha(pedido.Text) +
+        t_.Linha((pergunta ? "pergunta: " : "mensagem: ") + EmUmaLinha(pedido.Text) +
                  (pergunta ? (sim ? " -> Sim" : " -> Não") : ""));
         if (!pergunta) return {rtl::mrOk, {}};
         return {sim ? rtl::mrYes : rtl::mrNo, {}};
@@ -142,10 +128,7 @@ private:
         if (janela.Visible() && janela.ModalResult() == rtl::mrNone) janela.SetModalResult(rtl::mrCancel);
     }
 
-    Transcricao& t_;
     int vez_ = 0;
-    rtl::ModalDriver* modalAnterior_ = nullptr;
-    rtl::DialogResponder* dialogoAnterior_ = nullptr;
 };
 
 // Order 1003 open and not consulted at the registry, the connected user allowed to enable and

@@ -2,6 +2,7 @@
 // opened with the header's add button, a product and quantity typed with the price the table gives,
 // saved with the save button, which closes the window. The windows are reached by component names.
 #include "host/BancoDemo.h"
+#include "host/ConduzDemo.h"
 #include "host/DemoPedidos.h"
 #include "host/Demonstracao.h"
 #include "host/PecasJanela.h"
@@ -24,37 +25,20 @@ namespace {
 
 // Drives the list, the header window and the item window inside it; writes every message and
 // question into the transcript.
-class ConduzItem : public rtl::ModalDriver, public rtl::DialogResponder {
+class ConduzItem : public ConduzDemo {
 public:
-    explicit ConduzItem(Transcricao& t) : t_(t) {
-        modalAnterior_ = rtl::InstallModalDriver(this);
-        dialogoAnterior_ = rtl::InstallDialogResponder(this);
-    }
-    ~ConduzItem() override {
-        rtl::InstallModalDriver(modalAnterior_);
-        rtl::InstallDialogResponder(dialogoAnterior_);
-    }
-    ConduzItem(const ConduzItem&) = delete;
-    ConduzItem& operator=(const ConduzItem&) = delete;
+    explicit ConduzItem(Transcricao& t) : ConduzDemo(t) {}
 
     void Run(rtl::TCustomForm& janela) override {
         if (janela.Name() == "F_DigitacaoPedido") return Lista(janela);
         if (janela.Name() == "F_DigitacaoPedidoDetalhe") return Detalhe(janela);
         if (janela.Name() == "F_DigitacaoPedidoDetalheProduto") return Item(janela);
-        if (modalAnterior_ != nullptr) modalAnterior_->Run(janela);
+        Passa(janela);
     }
 
     rtl::DialogAnswer Answer(const rtl::DialogRequest& pedido) override {
-        std::string texto = pedido.Text;
-        for (char& c : texto)
-            if (c == '\r' || c == '\n') c = ' ';
-        if (pedido.Buttons.Contains(rtl::mbYes)) {
-            t_.Linha("pergunta: " + texto + " -> Não");
-            return {rtl::mrNo, {}};
-        }
-        t_.Linha("mensagem: " + texto);
-        ++mensagens;
-        return {rtl::mrOk, {}};
+        if (!pedido.Buttons.Contains(rtl::mbYes)) ++mensagens;
+        return PerguntaNao(pedido);
     }
 
     int mensagens = 0;
@@ -62,16 +46,8 @@ public:
 
 private:
     void Lista(rtl::TCustomForm& janela) {
-        Peca<rtl::TComboBox>(janela, "ComboPeriodo").SetItemIndex(4);
-        Peca<rtl::TSpeedButton>(janela, "B_Localiza").Click();
         // An open order: a closed one opens its items locked.
-        auto& view = Peca<rtl::TcxGridDBBandedTableView>(janela, "view_Pedido");
-        rtl::TDataSource* fonte = view.DataController().DataSource();
-        if (fonte == nullptr || fonte->DataSet() == nullptr || !fonte->DataSet()->Locate("NUMERO_PEDIDO", 1003))
-            throw rtl::Exception("A lista não mostra o pedido 1003.");
-        t_.Linha("lista: Este Mês; pedido 1003 (aberto); Altera");
-        Peca<rtl::TSpeedButton>(janela, "B_Altera").Click();
-        janela.SetModalResult(rtl::mrOk);
+        AlteraDaLista(janela, 1003, "lista: Este Mês; pedido 1003 (aberto); Altera");
     }
 
     void Detalhe(rtl::TCustomForm& janela) {
@@ -112,9 +88,6 @@ private:
         rtl::Input::Type(c, texto);
     }
 
-    Transcricao& t_;
-    rtl::ModalDriver* modalAnterior_ = nullptr;
-    rtl::DialogResponder* dialogoAnterior_ = nullptr;
 };
 
 // The product lines, materials and units the item window reads, also in a demo database made by an

@@ -1,5 +1,6 @@
 // The order list in the main job: the window is reached by its component names only, as a host
 // that does not link the library sees it.
+#include "host/ConduzDemo.h"
 #include "host/DemoPedidos.h"
 
 #include "host/BancoDemo.h"
@@ -58,22 +59,13 @@ std::filesystem::path ReservaNome(const std::filesystem::path& desejado) {
 
 // Drives the list while it is modal and answers the export's file dialogs; the host's own
 // responder and driver take everything else and come back afterwards.
-class ConduzLista : public rtl::ModalDriver, public rtl::DialogResponder {
+class ConduzLista : public ConduzDemo {
 public:
-    ConduzLista(std::filesystem::path arquivo, Transcricao& t) : arquivo_(std::move(arquivo)), t_(t) {
-        modalAnterior_ = rtl::InstallModalDriver(this);
-        dialogoAnterior_ = rtl::InstallDialogResponder(this);
-    }
-    ~ConduzLista() override {
-        rtl::InstallModalDriver(modalAnterior_);
-        rtl::InstallDialogResponder(dialogoAnterior_);
-    }
-    ConduzLista(const ConduzLista&) = delete;
-    ConduzLista& operator=(const ConduzLista&) = delete;
+    ConduzLista(std::filesystem::path arquivo, Transcricao& t) : ConduzDemo(t), arquivo_(std::move(arquivo)) {}
 
     void Run(rtl::TCustomForm& janela) override {
         if (janela.Name() != "F_DigitacaoPedido") {
-            if (modalAnterior_ != nullptr) modalAnterior_->Run(janela);
+            Passa(janela);
             return;
         }
         t_.Linha("janela: " + janela.Name() + " \"" + janela.Caption() + "\"");
@@ -138,9 +130,6 @@ public:
 
 private:
     std::filesystem::path arquivo_;
-    Transcricao& t_;
-    rtl::ModalDriver* modalAnterior_ = nullptr;
-    rtl::DialogResponder* dialogoAnterior_ = nullptr;
 };
 
 } // namespace

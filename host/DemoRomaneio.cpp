@@ -1,6 +1,7 @@
 // The main job's load list: a closed demo order put on a new load list through the window that
 // "&Gerar Romaneio" opens by class name, the registry check of its customer against the host's
 // stand-in gateway, and the list sent to shipping. The windows are reached by component names.
+#include "host/ConduzDemo.h"
 #include "host/Demonstracao.h"
 #include "host/PecasJanela.h"
 #include "host/Roteiro.h"
@@ -29,18 +30,9 @@ std::string Texto(const server::Value& v) {
 
 // Drives the load-list window and the registry check while they are modal, answers their
 // questions, and hands everything else back to the host's own responder and driver.
-class ConduzRomaneio : public rtl::ModalDriver, public rtl::DialogResponder {
+class ConduzRomaneio : public ConduzDemo {
 public:
-    ConduzRomaneio(double pedido, Transcricao& t) : pedido_(pedido), t_(t) {
-        modalAnterior_ = rtl::InstallModalDriver(this);
-        dialogoAnterior_ = rtl::InstallDialogResponder(this);
-    }
-    ~ConduzRomaneio() override {
-        rtl::InstallModalDriver(modalAnterior_);
-        rtl::InstallDialogResponder(dialogoAnterior_);
-    }
-    ConduzRomaneio(const ConduzRomaneio&) = delete;
-    ConduzRomaneio& operator=(const ConduzRomaneio&) = delete;
+    ConduzRomaneio(double pedido, Transcricao& t) : ConduzDemo(t), pedido_(pedido) {}
 
     void Run(rtl::TCustomForm& janela) override {
         t_.Linha("janela: " + janela.Name() + " \"" + janela.Caption() + "\" (" + janela.ClassName() + ")");
@@ -48,7 +40,7 @@ public:
             janela.Name() == "F_AdicionaPedidoRomaneioCarregamento")
             return Romaneio(janela);
         if (janela.Name() == "F_ExpedicaoNovoConsultaClienteSefaz") return Consulta(janela);
-        if (modalAnterior_ != nullptr) modalAnterior_->Run(janela);
+        Passa(janela);
     }
 
     rtl::DialogAnswer Answer(const rtl::DialogRequest& pedido) override {
@@ -116,9 +108,6 @@ private:
     }
 
     double pedido_;
-    Transcricao& t_;
-    rtl::ModalDriver* modalAnterior_ = nullptr;
-    rtl::DialogResponder* dialogoAnterior_ = nullptr;
 };
 
 } // namespace

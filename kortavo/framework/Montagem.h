@@ -2,6 +2,7 @@
 #pragma once
 
 #include "components/Montagem.h"
+#include "platform/vcl/cxGrid.h"
 
 namespace kortavo {
 
@@ -22,6 +23,18 @@ T* CriaLigado(rtl::TComponent* dono, rtl::TWinControl* pai, const std::string& n
     T* c = montagem::Cria<T>(dono, nome, pai);
     c->SetDataSource(fonte);
     c->SetDataField(campo);
+    return c;
+}
+
+// A read-only column of a banded view, named by the view, its field and its band.
+inline rtl::TcxGridColumn* ColunaDeBanda(rtl::TcxCustomGridTableView* v, int banda, const std::string& campo,
+                                         const std::string& titulo) {
+    rtl::TcxGridColumn* c = v->CreateColumn();
+    c->SetName(v->Name() + campo + std::to_string(banda));
+    c->DataBinding.FieldName = campo;
+    c->Caption = titulo;
+    c->Position.BandIndex = banda;
+    c->Options.Editing = false;
     return c;
 }
 

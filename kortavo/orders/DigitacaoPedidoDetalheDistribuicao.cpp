@@ -48,19 +48,6 @@ double ValorDigitado(const rtl::Variant& v) {
     return v.AsFloat();
 }
 
-void Executa(const std::string& sql, double pedido, const rtl::Variant& loja = rtl::Variant()) {
-    rtl::TQuery q("Q_CompletaDistribuicao");
-    q.DatabaseName = "Data_Base";
-    q.SQL.SetText(sql);
-    q.ParamByName("SEQUENCIAL_PEDIDO").DataType = rtl::ftFloat;
-    q.ParamByName("SEQUENCIAL_PEDIDO").SetAsFloat(pedido);
-    if (!loja.IsEmpty()) {
-        q.ParamByName("CODIGO_CLIENTE").DataType = rtl::ftFloat;
-        q.ParamByName("CODIGO_CLIENTE").SetValue(loja);
-    }
-    q.ExecSQL();
-}
-
 } // namespace
 
 std::string TF_DigitacaoPedidoDetalhe::TextoItemDistribuicaoRede() {
@@ -259,7 +246,7 @@ void TF_DigitacaoPedidoDetalhe::AtualizaGradeDistribuicao() {
 void TF_DigitacaoPedidoDetalhe::CompletaDistribuicaoRede() {
     rtl::TQuery& p = Pedido();
     const double pedido = SequencialPedidoAtual();
-    Executa(
+    ExecutaBlocoDistribuicao(
         "/*PRG#270*/ BEGIN\n"
         " INSERT INTO MORVA_VEN.PEDIDO_DISTRIBUICAO_REDE (ID_PEDIDO_DISTRIBUICAO_REDE, SEQUENCIAL_PEDIDO,\n"
         "  SEQUENCIAL_ITEM_PEDIDO)\n"
@@ -279,7 +266,7 @@ void TF_DigitacaoPedidoDetalhe::CompletaDistribuicaoRede() {
         for (; !l.Eof(); l.Next()) {
             const int coluna = static_cast<int>(Num(l, "COLUNA"));
             if (coluna < 1 || coluna > kLojas) continue;
-            Executa("/*PRG#270*/ BEGIN\n UPDATE MORVA_VEN.PEDIDO_DISTRIBUICAO_REDE SET " +
+            ExecutaBlocoDistribuicao("/*PRG#270*/ BEGIN\n UPDATE MORVA_VEN.PEDIDO_DISTRIBUICAO_REDE SET " +
                         ColunaLojaDistribuicao(coluna) +
                         " = :CODIGO_CLIENTE\n  WHERE SEQUENCIAL_ITEM_PEDIDO IN (SELECT "
                         "SEQUENCIAL_ITEM_PEDIDO FROM "

@@ -33,19 +33,6 @@ const std::string kItensDoPedido = "SEQUENCIAL_ITEM_PEDIDO IN\n"
                                    "  (SELECT SEQUENCIAL_ITEM_PEDIDO FROM MORVA_VEN.ITEM_PEDIDO WHERE "
                                    "SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)";
 
-// One block with its own query object; every bind is a number.
-void Bloco(const std::string& sql, double pedido, const rtl::Variant& loja = rtl::Variant()) {
-    rtl::TQuery q("Q_GravaLojas");
-    q.DatabaseName = "Data_Base";
-    q.SQL.SetText(sql);
-    q.ParamByName("SEQUENCIAL_PEDIDO").DataType = rtl::ftFloat;
-    q.ParamByName("SEQUENCIAL_PEDIDO").SetAsFloat(pedido);
-    if (!loja.IsEmpty()) {
-        q.ParamByName("CODIGO_CLIENTE").DataType = rtl::ftFloat;
-        q.ParamByName("CODIGO_CLIENTE").SetValue(loja);
-    }
-    q.ExecSQL();
-}
 
 std::string TextoRedesLojas() {
     return "/*PRG#270*/ SELECT X.*,\n"
@@ -80,6 +67,19 @@ void Desmarca(rtl::TDataSet& q) {
 }
 
 } // namespace
+
+void ExecutaBlocoDistribuicao(const std::string& sql, double pedido, const rtl::Variant& loja) {
+    rtl::TQuery q("Q_Distribuicao");
+    q.DatabaseName = "Data_Base";
+    q.SQL.SetText(sql);
+    q.ParamByName("SEQUENCIAL_PEDIDO").DataType = rtl::ftFloat;
+    q.ParamByName("SEQUENCIAL_PEDIDO").SetAsFloat(pedido);
+    if (!loja.IsEmpty()) {
+        q.ParamByName("CODIGO_CLIENTE").DataType = rtl::ftFloat;
+        q.ParamByName("CODIGO_CLIENTE").SetValue(loja);
+    }
+    q.ExecSQL();
+}
 
 std::string ColunaLojaDistribuicao(int coluna) {
     return "CODIGO_CLIENTE_" + std::to_string(coluna);
@@ -220,12 +220,12 @@ void TF_DigitacaoPedidoDetalhesRedeLojas::cxGridRedesLojasDBTVCustomDrawCell(
 
 void TF_DigitacaoPedidoDetalhesRedeLojas::GravaLojasDistribuicao() {
     if (qtdeAdicionada == 0) {
-        Bloco("/*PRG#270*/ BEGIN\n DELETE FROM MORVA_VEN.PEDIDO_DISTRIBUICAO_REDE WHERE " + kItensDoPedido +
+        ExecutaBlocoDistribuicao("/*PRG#270*/ BEGIN\n DELETE FROM MORVA_VEN.PEDIDO_DISTRIBUICAO_REDE WHERE " + kItensDoPedido +
                   ";\n COMMIT;\nEND;",
               pedido_);
         return;
     }
-    Bloco("/*PRG#270*/ BEGIN\n MERGE INTO MORVA_VEN.PEDIDO_DISTRIBUICAO_REDE D\n"
+    ExecutaBlocoDistribuicao("/*PRG#270*/ BEGIN\n MERGE INTO MORVA_VEN.PEDIDO_DISTRIBUICAO_REDE D\n"
           "  USING (SELECT SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO FROM MORVA_VEN.ITEM_PEDIDO\n"
           "          WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO) I\n"
           "  ON (D.SEQUENCIAL_ITEM_PEDIDO = I.SEQUENCIAL_ITEM_PEDIDO)\n"
@@ -259,7 +259,7 @@ void TF_DigitacaoPedidoDetalhesRedeLojas::GravaLojasDistribuicao() {
         if (coluna == 0) continue;
         // The freed column keeps no quantity that would count unseen or pass to the next store.
         const std::string n = std::to_string(coluna);
-        Bloco("/*PRG#270*/ BEGIN\n UPDATE MORVA_VEN.PEDIDO_DISTRIBUICAO_REDE SET CODIGO_CLIENTE_" + n +
+        ExecutaBlocoDistribuicao("/*PRG#270*/ BEGIN\n UPDATE MORVA_VEN.PEDIDO_DISTRIBUICAO_REDE SET CODIGO_CLIENTE_" + n +
                   " = NULL, QUANTIDADE_" + n + " = NULL\n  WHERE " + kItensDoPedido + ";\n COMMIT;\nEND;",
               pedido_);
     }
@@ -279,7 +279,7 @@ void TF_DigitacaoPedidoDetalhesRedeLojas::GravaLojasDistribuicao() {
             if (usadas.count(i) == 0) livre = i;
         if (livre == 0) throw rtl::Exception(kLimite);
         const std::string n = std::to_string(livre);
-        Bloco("/*PRG#270*/ BEGIN\n UPDATE MORVA_VEN.PEDIDO_DISTRIBUICAO_REDE SET CODIGO_CLIENTE_" + n +
+        ExecutaBlocoDistribuicao("/*PRG#270*/ BEGIN\n UPDATE MORVA_VEN.PEDIDO_DISTRIBUICAO_REDE SET CODIGO_CLIENTE_" + n +
                   " = :CODIGO_CLIENTE, QUANTIDADE_" + n + " = NULL\n  WHERE " + kItensDoPedido +
                   ";\n COMMIT;\nEND;",
               pedido_, loja);

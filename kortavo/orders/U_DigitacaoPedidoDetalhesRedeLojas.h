@@ -51,4 +51,7 @@ std::string TextoLocalizaColunaDistribuicao();
 // The store columns of the order's distribution rows: "CODIGO_CLIENTE_<coluna>".
 std::string ColunaLojaDistribuicao(int coluna);
 
+// One block on an order's distribution rows with its own query; order and store bound as numbers.
+void ExecutaBlocoDistribuicao(const std::string& sql, double pedido, const rtl::Variant& loja = rtl::Variant());
+
 } // namespace kortavo

@@ -225,17 +225,6 @@ void Advertencia(const std::string& texto) {
     rtl::Abort();
 }
 
-rtl::TcxGridColumn* Coluna(rtl::TcxCustomGridTableView* v, int banda, const std::string& campo,
-                           const std::string& titulo) {
-    rtl::TcxGridColumn* c = v->CreateColumn();
-    c->SetName(v->Name() + campo + std::to_string(banda));
-    c->DataBinding.FieldName = campo;
-    c->Caption = titulo;
-    c->Position.BandIndex = banda;
-    c->Options.Editing = false;
-    return c;
-}
-
 } // namespace
 
 TF_DigitacaoPedidoListaCortesProdutos::TF_DigitacaoPedidoListaCortesProdutos(rtl::TComponent* owner)
@@ -313,25 +302,25 @@ TF_DigitacaoPedidoListaCortesProdutos::TF_DigitacaoPedidoListaCortesProdutos(rtl
     p->AddBand("");
     p->AddBand("Estoque Diponível");
     p->AddBand("");
-    rtl::TcxGridColumn* marca = Coluna(p, 0, "FLAG", "...");
+    rtl::TcxGridColumn* marca = ColunaDeBanda(p, 0, "FLAG", "...");
     marca->Options.Editing = true;
     marca->Properties.ValueChecked = rtl::Variant(1.0);
     marca->Properties.ValueUnchecked = rtl::Variant(0.0);
     marca->Properties.ImmediatePost = true;
-    Coluna(p, 0, "CODIGO_PRODUTO", "Código");
-    Coluna(p, 0, "DESCRICAO_PRODUTO", "Descrição");
-    Coluna(p, 0, "NUMERO_PEDIDO", "Pedido");
-    rtl::TcxGridColumn* qtdeCorte = Coluna(p, 1, "QTDE_CORTE", "Qtde");
-    rtl::TcxGridColumn* pesoCorte = Coluna(p, 1, "PESO_CORTE", "KG");
-    Coluna(p, 2, "CODIGO_UNIDADE_MEDIDO", "Unid.");
-    Coluna(p, 2, "VALOR_UNITARIO", "Vlr. Unit.");
-    Coluna(p, 2, "VALOR_TOTAL_ITEM", "Vlr. Total Item");
-    rtl::TcxGridColumn* caixas = Coluna(p, 3, "DISPONIVEL_CAIXA", "Qtde");
-    rtl::TcxGridColumn* quilos = Coluna(p, 3, "DISPONIVEL_PESO", "KG");
-    Coluna(p, 4, "DATA_CORTE", "Data Corte");
-    Coluna(p, 4, "USUARIO_CORTE", "Usuário Corte");
-    Coluna(p, 4, "SEQUENCIAL_ITEM_PEDIDO", "Item")->Visible = false;
-    Coluna(p, 4, "JUSTIFICATIVA_CORTE", "Justificativa Corte");
+    ColunaDeBanda(p, 0, "CODIGO_PRODUTO", "Código");
+    ColunaDeBanda(p, 0, "DESCRICAO_PRODUTO", "Descrição");
+    ColunaDeBanda(p, 0, "NUMERO_PEDIDO", "Pedido");
+    rtl::TcxGridColumn* qtdeCorte = ColunaDeBanda(p, 1, "QTDE_CORTE", "Qtde");
+    rtl::TcxGridColumn* pesoCorte = ColunaDeBanda(p, 1, "PESO_CORTE", "KG");
+    ColunaDeBanda(p, 2, "CODIGO_UNIDADE_MEDIDO", "Unid.");
+    ColunaDeBanda(p, 2, "VALOR_UNITARIO", "Vlr. Unit.");
+    ColunaDeBanda(p, 2, "VALOR_TOTAL_ITEM", "Vlr. Total Item");
+    rtl::TcxGridColumn* caixas = ColunaDeBanda(p, 3, "DISPONIVEL_CAIXA", "Qtde");
+    rtl::TcxGridColumn* quilos = ColunaDeBanda(p, 3, "DISPONIVEL_PESO", "KG");
+    ColunaDeBanda(p, 4, "DATA_CORTE", "Data Corte");
+    ColunaDeBanda(p, 4, "USUARIO_CORTE", "Usuário Corte");
+    ColunaDeBanda(p, 4, "SEQUENCIAL_ITEM_PEDIDO", "Item")->Visible = false;
+    ColunaDeBanda(p, 4, "JUSTIFICATIVA_CORTE", "Justificativa Corte");
     p->OptionsView.Footer = true;
     p->DataController().KeyFieldNames = "SEQUENCIAL_ITEM_PEDIDO";
     p->DataController().AddFooterSummary(rtl::skSum, qtdeCorte, "###,##0");
@@ -345,15 +334,15 @@ TF_DigitacaoPedidoListaCortesProdutos::TF_DigitacaoPedidoListaCortesProdutos(rtl
     cxGridDescartados->SetAlign(rtl::alClient);
     auto* d = Cria<rtl::TcxGridDBTableView>(this, "cxGridDescartadosDBTV", nullptr);
     cxGridDescartadosDBTV = d;
-    Coluna(d, 0, "CODIGO_PRODUTO", "Código");
-    Coluna(d, 0, "DESCRICAO_PRODUTO", "Descrição");
-    Coluna(d, 0, "NUMERO_PEDIDO", "Pedido");
-    rtl::TcxGridColumn* qtdeDescarte = Coluna(d, 0, "QTDE_CORTE", "Qtde");
-    rtl::TcxGridColumn* pesoDescarte = Coluna(d, 0, "PESO_CORTE", "KG");
-    Coluna(d, 0, "CODIGO_UNIDADE_MEDIDO", "Unid.");
-    Coluna(d, 0, "VALOR_UNITARIO", "Vlr. Unit.");
-    Coluna(d, 0, "DATA_DESCARTE", "Data Descarte");
-    Coluna(d, 0, "USUARIO_DESCARTE", "Usuário Descarte");
+    ColunaDeBanda(d, 0, "CODIGO_PRODUTO", "Código");
+    ColunaDeBanda(d, 0, "DESCRICAO_PRODUTO", "Descrição");
+    ColunaDeBanda(d, 0, "NUMERO_PEDIDO", "Pedido");
+    rtl::TcxGridColumn* qtdeDescarte = ColunaDeBanda(d, 0, "QTDE_CORTE", "Qtde");
+    rtl::TcxGridColumn* pesoDescarte = ColunaDeBanda(d, 0, "PESO_CORTE", "KG");
+    ColunaDeBanda(d, 0, "CODIGO_UNIDADE_MEDIDO", "Unid.");
+    ColunaDeBanda(d, 0, "VALOR_UNITARIO", "Vlr. Unit.");
+    ColunaDeBanda(d, 0, "DATA_DESCARTE", "Data Descarte");
+    ColunaDeBanda(d, 0, "USUARIO_DESCARTE", "Usuário Descarte");
     d->OptionsView.Footer = true;
     d->DataController().AddFooterSummary(rtl::skSum, qtdeDescarte, "###,##0");
     d->DataController().AddFooterSummary(rtl::skSum, pesoDescarte, "###,##0.000");

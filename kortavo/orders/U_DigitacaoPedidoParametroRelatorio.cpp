@@ -325,6 +325,27 @@ rtl::TReportDBText* MontaCabecalhoGrupo(rtl::TReportBand& banda, const CampoCabe
     return numero;
 }
 
+// The order's two observations and the shipping note under them, at the top of a group footer.
+rtl::TReportMemo& MontaObservacoes(rtl::TReportBand& rodape, const std::string& nomeNota) {
+    Rotulo(rodape, "Observação Pedido", 0, 1, 40, 8, true);
+    auto& obsPedido = rodape.Add<rtl::TReportMemo>();
+    obsPedido.DataField = "OBSERVACAO_PEDIDO";
+    obsPedido.Top = 5;
+    obsPedido.Width = 190;
+    obsPedido.Font = Fonte(8);
+    auto& obs = rodape.Add<rtl::TReportMemo>();
+    obs.DataField = "OBSERVACAO";
+    obs.Top = 10;
+    obs.Width = 190;
+    obs.Font = Fonte(8);
+    auto& expedicao = rodape.Add<rtl::TReportMemo>(nomeNota);
+    expedicao.Top = 15;
+    expedicao.Width = 190;
+    expedicao.Font = Fonte(8);
+    expedicao.Lines.SetText(kObservacaoExpedicao);
+    return expedicao;
+}
+
 } // namespace
 
 void TF_DigitacaoPedidoParametroRelatorio::MontaRelatorioVenda(rtl::TReport& relatorio, bool modeloB) {
@@ -366,23 +387,7 @@ void TF_DigitacaoPedidoParametroRelatorio::MontaRelatorioVenda(rtl::TReport& rel
     }
 
     grupo.Footer.Height = 24;
-    Rotulo(grupo.Footer, "Observação Pedido", 0, 1, 40, 8, true);
-    auto& obsPedido = grupo.Footer.Add<rtl::TReportMemo>();
-    obsPedido.DataField = "OBSERVACAO_PEDIDO";
-    obsPedido.Top = 5;
-    obsPedido.Width = 190;
-    obsPedido.Font = Fonte(8);
-    auto& obs = grupo.Footer.Add<rtl::TReportMemo>();
-    obs.DataField = "OBSERVACAO";
-    obs.Top = 10;
-    obs.Width = 190;
-    obs.Font = Fonte(8);
-    auto& expedicao = grupo.Footer.Add<rtl::TReportMemo>("ppMemo1");
-    expedicao.Top = 15;
-    expedicao.Width = 190;
-    expedicao.Font = Fonte(8);
-    expedicao.Lines.SetText(kObservacaoExpedicao);
-    observacoesExpedicao_.push_back(&expedicao);
+    observacoesExpedicao_.push_back(&MontaObservacoes(grupo.Footer, "ppMemo1"));
     auto& divergencia = Rotulo(grupo.Footer, kDivergencia, 0, 20, 190, 8, true);
     divergencia.Visible = false;
     divergencias_.push_back(&divergencia);
@@ -403,23 +408,7 @@ void TF_DigitacaoPedidoParametroRelatorio::MontaRelatorioDistribuicao() {
                std::make_shared<Totais>(), &contador);
 
     grupo.Footer.Height = 20;
-    Rotulo(grupo.Footer, "Observação Pedido", 0, 1, 40, 8, true);
-    auto& obsPedido = grupo.Footer.Add<rtl::TReportMemo>();
-    obsPedido.DataField = "OBSERVACAO_PEDIDO";
-    obsPedido.Top = 5;
-    obsPedido.Width = 190;
-    obsPedido.Font = Fonte(8);
-    auto& obs = grupo.Footer.Add<rtl::TReportMemo>();
-    obs.DataField = "OBSERVACAO";
-    obs.Top = 10;
-    obs.Width = 190;
-    obs.Font = Fonte(8);
-    auto& expedicao = grupo.Footer.Add<rtl::TReportMemo>("ppMemo2");
-    expedicao.Top = 15;
-    expedicao.Width = 190;
-    expedicao.Font = Fonte(8);
-    expedicao.Lines.SetText(kObservacaoExpedicao);
-    observacoesExpedicao_.push_back(&expedicao);
+    observacoesExpedicao_.push_back(&MontaObservacoes(grupo.Footer, "ppMemo2"));
 }
 
 bool TF_DigitacaoPedidoParametroRelatorio::ModeloB() const {

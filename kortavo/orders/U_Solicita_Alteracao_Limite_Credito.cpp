@@ -39,17 +39,6 @@ constexpr const char* kSolicitacoes = R"(SELECT /*PRG# 9086*/ LS.ID_LIMITE_SOLIC
 constexpr const char* kClientes = "SELECT /*PRG# 9086*/ C.CODIGO_CLIENTE \"Código\", C.RAZAO_SOCIAL \"Razão Social\", "
                                   "C.CGC \"CNPJ\"\n  FROM MORVA_FIN.CLIENTE C\n ORDER BY 2";
 
-rtl::TcxGridColumn* Coluna(rtl::TcxGridDBBandedTableView* v, int banda, const std::string& campo,
-                           const std::string& titulo) {
-    rtl::TcxGridColumn* c = v->CreateColumn();
-    c->SetName(v->Name() + campo + std::to_string(banda));
-    c->DataBinding.FieldName = campo;
-    c->Caption = titulo;
-    c->Position.BandIndex = banda;
-    c->Options.Editing = false;
-    return c;
-}
-
 } // namespace
 
 TF_Solicita_Alteracao_Limite_Credito::TF_Solicita_Alteracao_Limite_Credito(rtl::TComponent* owner)
@@ -72,18 +61,18 @@ TF_Solicita_Alteracao_Limite_Credito::TF_Solicita_Alteracao_Limite_Credito(rtl::
     gridManutencaoCreditoDBBandedTableView1 = v;
     v->AddBand("Solicitação");
     v->AddBand("Aprovação");
-    Coluna(v, 0, "ID_LIMITE_SOLICITACAO", "ID");
-    Coluna(v, 0, "ORIGEM_SOLICITACAO", "Origem");
-    Coluna(v, 0, "CODIGO_CLIENTE", "Código Cliente");
-    Coluna(v, 0, "RAZAO_SOCIAL", "Razão Social");
-    Coluna(v, 0, "DATA", "Data");
-    Coluna(v, 0, "USUARIO", "Usuário");
-    Coluna(v, 0, "MOTIVO", "Motivo");
-    Coluna(v, 0, "VALOR_SOLICITADO", "Valor");
-    Coluna(v, 1, "VALOR_APROVADO", "Valor");
-    Coluna(v, 1, "DATA_APROVACAO", "Data");
-    Coluna(v, 1, "USUARIO_APROVACAO", "Usuário");
-    Coluna(v, 1, "INFO_SITUACAO", "Situação");
+    ColunaDeBanda(v, 0, "ID_LIMITE_SOLICITACAO", "ID");
+    ColunaDeBanda(v, 0, "ORIGEM_SOLICITACAO", "Origem");
+    ColunaDeBanda(v, 0, "CODIGO_CLIENTE", "Código Cliente");
+    ColunaDeBanda(v, 0, "RAZAO_SOCIAL", "Razão Social");
+    ColunaDeBanda(v, 0, "DATA", "Data");
+    ColunaDeBanda(v, 0, "USUARIO", "Usuário");
+    ColunaDeBanda(v, 0, "MOTIVO", "Motivo");
+    ColunaDeBanda(v, 0, "VALOR_SOLICITADO", "Valor");
+    ColunaDeBanda(v, 1, "VALOR_APROVADO", "Valor");
+    ColunaDeBanda(v, 1, "DATA_APROVACAO", "Data");
+    ColunaDeBanda(v, 1, "USUARIO_APROVACAO", "Usuário");
+    ColunaDeBanda(v, 1, "INFO_SITUACAO", "Situação");
     v->DataController().KeyFieldNames = "ID_LIMITE_SOLICITACAO";
     v->DataController().SetDataSource(DS_MainTable.get());
     gridManutencaoCredito->Levels().Add()->SetGridView(v);
