@@ -46,13 +46,16 @@ TEST(HostScript, RefusesLinesItCannotReadNamingTheLine) {
     }
 }
 
-TEST(HostScript, TheDemonstrationScriptTypesTheNewOrderBeforeTheErrorWindows) {
+TEST(HostScript, TheDemonstrationScriptTypesAndPrintsTheNewOrderBeforeTheErrorWindows) {
     std::vector<std::string> passos;
     for (const host::PassoRoteiro& p : host::LeRoteiro(host::kRoteiroDemonstracao))
         passos.push_back(p.janela ? p.nome : "dialogo " + p.resposta);
+    // Each print of the order found answers the printer dialog.
     EXPECT_EQ(passos, (std::vector<std::string>{"F_DigitacaoPedido", "F_DigitacaoPedidoDetalhe",
                                                 "F_PesquisaGlobal5", "F_DigitacaoPedidoDetalheProduto",
-                                                "dialogo sim", "F_DigitacaoPedidoDetalhe", "F_Erro",
+                                                "dialogo sim", "F_DigitacaoPedidoDetalhe",
+                                                "F_DigitacaoPedidoParametroRelatorio", "dialogo ok",
+                                                "F_DigitacaoPedidoParametroRelatorio", "dialogo ok", "F_Erro",
                                                 "F_ProcessarContabilizacaoInconsistencia", "dialogo ok"}));
 }
 
