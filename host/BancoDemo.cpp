@@ -98,4 +98,10 @@ bool CompletaBancoDemo(server::Database& db, server::Session& sessao, Transcrica
     return true;
 }
 
+std::string TextoDoBanco(const server::Value& v) {
+    if (v.kind() == server::Value::Kind::Null) return "";
+    if (v.kind() == server::Value::Kind::Text) return v.asText();
+    return rtl::FloatToStr(v.asReal());
+}
+
 } // namespace host

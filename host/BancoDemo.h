@@ -22,6 +22,9 @@ std::shared_ptr<server::Database> AbreBancoDemo(const std::filesystem::path& arq
 // is left as it is.
 bool CompletaBancoDemo(server::Database& db, server::Session& sessao, Transcricao& t);
 
+// A value read back from the database as the transcript shows it: empty for null.
+std::string TextoDoBanco(const server::Value& v);
+
 // The demo users' password: the setting "demo.password", "morva-demo" by default.
 std::string SenhaDemo();
 

@@ -29,12 +29,6 @@ std::string Texto(const rtl::Variant& v) {
     return rtl::VarToStr(v);
 }
 
-std::string Texto(const server::Value& v) {
-    if (v.kind() == server::Value::Kind::Null) return "";
-    if (v.kind() == server::Value::Kind::Text) return v.asText();
-    return rtl::FloatToStr(v.asReal());
-}
-
 // Drives the list, the header window and the stores dialog inside it; writes every message and
 // question into the transcript.
 class ConduzDistribuicao : public ConduzDemo {
@@ -200,14 +194,14 @@ void DemoDistribuicaoRede(Demonstracao& d) {
                                      " ORDER BY SEQUENCIAL_ITEM_PEDIDO");
     int lojasNoBanco = 0;
     for (const auto& linha : r.result.rows) {
-        std::string texto = "no banco: item " + Texto(linha[0]) + ":";
+        std::string texto = "no banco: item " + TextoDoBanco(linha[0]) + ":";
         int nesta = 0;
         for (int i = 1; i <= 50; ++i) {
             const server::Value& loja = linha[static_cast<std::size_t>(2 * i - 1)];
             if (loja.isNull()) continue;
             const server::Value& q = linha[static_cast<std::size_t>(2 * i)];
-            texto += " coluna " + std::to_string(i) + " loja " + Texto(loja) + " quantidade " +
-                     (q.isNull() ? std::string("-") : Texto(q)) + ";";
+            texto += " coluna " + std::to_string(i) + " loja " + TextoDoBanco(loja) + " quantidade " +
+                     (q.isNull() ? std::string("-") : TextoDoBanco(q)) + ";";
             ++nesta;
         }
         lojasNoBanco = std::max(lojasNoBanco, nesta);

@@ -151,12 +151,6 @@ private:
     std::string produto_, preco_;
 };
 
-std::string Texto(const server::Value& v) {
-    if (v.kind() == server::Value::Kind::Null) return "";
-    if (v.kind() == server::Value::Kind::Text) return v.asText();
-    return rtl::FloatToStr(v.asReal());
-}
-
 // A demo database written before a rolled-back number stayed taken across runs can hold a release
 // keyed by the sequence's next number: the sequence is taken past the stored keys.
 void SequenciaAlemDasLiberacoes(Demonstracao& d) {
@@ -213,16 +207,17 @@ void DemoLiberacaoPreco(Demonstracao& d) {
         "JOIN MORVA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO "
         "WHERE L.USUARIO = USER ORDER BY L.ID_LIBERACAO_PRECO");
     for (const auto& linha : lib.result.rows)
-        d.t.Linha("no banco: liberação " + Texto(linha[0]) + ", produto " + Texto(linha[1]) + ", anterior " +
-                  Texto(linha[2]) + ", liberado " + Texto(linha[3]) + ", usuário " + Texto(linha[4]) +
-                  ", fora da alçada " + Texto(linha[5]));
+        d.t.Linha("no banco: liberação " + TextoDoBanco(linha[0]) + ", produto " + TextoDoBanco(linha[1]) +
+                  ", anterior " + TextoDoBanco(linha[2]) + ", liberado " + TextoDoBanco(linha[3]) +
+                  ", usuário " + TextoDoBanco(linha[4]) + ", fora da alçada " + TextoDoBanco(linha[5]));
     const auto sol = d.sessao->execute(
         "SELECT TO_CHAR(ID_LIMITE_SOLICITACAO), TO_CHAR(CODIGO_CLIENTE), VALOR_SOLICITADO, MOTIVO, SITUACAO, ORIGEM, "
         "USUARIO FROM MORVA_FIN.LIMITE_SOLICITACAO ORDER BY ID_LIMITE_SOLICITACAO");
     for (const auto& linha : sol.result.rows)
-        d.t.Linha("no banco: solicitação " + Texto(linha[0]) + ", cliente " + Texto(linha[1]) + ", valor " +
-                  Texto(linha[2]) + ", motivo \"" + Texto(linha[3]) + "\", situação " + Texto(linha[4]) +
-                  ", origem " + Texto(linha[5]) + ", usuário " + Texto(linha[6]));
+        d.t.Linha("no banco: solicitação " + TextoDoBanco(linha[0]) + ", cliente " + TextoDoBanco(linha[1]) +
+                  ", valor " + TextoDoBanco(linha[2]) + ", motivo \"" + TextoDoBanco(linha[3]) +
+                  "\", situação " + TextoDoBanco(linha[4]) + ", origem " + TextoDoBanco(linha[5]) +
+                  ", usuário " + TextoDoBanco(linha[6]));
 
     d.banco->runScript("UPDATE MORVA_VEN.PARAMETROS SET ATIVAR_CONTROLE_ANALI_CREDITO = " +
                        std::to_string(static_cast<int>(chave)) + " WHERE CODIGO_EMPRESA = 1;\n"

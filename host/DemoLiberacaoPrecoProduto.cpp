@@ -1,6 +1,7 @@
 // The main job's release sheet: a demo order opened in its header window, the header's hidden
 // price-release list asked for its sheet ("Planilha de Liberação"), a customer chosen there, one
 // product row added at a released price, and the stored release read back.
+#include "host/BancoDemo.h"
 #include "host/ConduzDemo.h"
 #include "host/Demonstracao.h"
 #include "host/PecasJanela.h"
@@ -105,12 +106,6 @@ private:
 
 };
 
-std::string Texto(const server::Value& v) {
-    if (v.kind() == server::Value::Kind::Null) return "";
-    if (v.kind() == server::Value::Kind::Text) return v.asText();
-    return rtl::FloatToStr(v.asReal());
-}
-
 } // namespace
 
 void DemoLiberacaoPrecoProduto(Demonstracao& d) {
@@ -128,9 +123,9 @@ void DemoLiberacaoPrecoProduto(Demonstracao& d) {
         "AND TRUNC(SYSDATE) BETWEEN L.DATA_VENCIMENTO AND NVL(L.DATA_VENCIMENTO_FINAL, L.DATA_VENCIMENTO) "
         "ORDER BY L.ID_LIBERACAO_PRECO");
     for (const auto& linha : lib.result.rows)
-        d.t.Linha("no banco: liberação " + Texto(linha[0]) + ", produto " + Texto(linha[1]) + ", anterior " +
-                  Texto(linha[2]) + ", liberado " + Texto(linha[3]) + ", de " + Texto(linha[4]) + " a " +
-                  Texto(linha[5]));
+        d.t.Linha("no banco: liberação " + TextoDoBanco(linha[0]) + ", produto " + TextoDoBanco(linha[1]) +
+                  ", anterior " + TextoDoBanco(linha[2]) + ", liberado " + TextoDoBanco(linha[3]) + ", de " +
+                  TextoDoBanco(linha[4]) + " a " + TextoDoBanco(linha[5]));
     if (!conduz.gravou || lib.result.rows.empty())
         d.t.Falha("a linha da planilha de liberação não foi gravada");
 }

@@ -15,12 +15,6 @@ namespace host {
 
 namespace {
 
-std::string Texto(const server::Value& v) {
-    if (v.isNull()) return "";
-    if (v.kind() == server::Value::Kind::Text) return v.asText();
-    return std::to_string(v.asInteger());
-}
-
 // The customers' state the save's registry check sends, also in a demo database made before it.
 void GaranteDadosPedidoNovo(Demonstracao& d) {
     const auto r =
@@ -71,8 +65,8 @@ void DemoPedidoNovo(Demonstracao& d) {
     }
     const auto& l = r.result.rows[0];
     const std::int64_t itens = l[4].asInteger();
-    d.t.Linha("no banco: pedido " + numero->second + ", situação " + Texto(l[1]) + ", fechado " +
-              Texto(l[2]) + ", entrega " + Texto(l[3]) + ", itens " + std::to_string(itens));
+    d.t.Linha("no banco: pedido " + numero->second + ", situação " + TextoDoBanco(l[1]) + ", fechado " +
+              TextoDoBanco(l[2]) + ", entrega " + TextoDoBanco(l[3]) + ", itens " + std::to_string(itens));
     if (l[2].asInteger() != 1) d.t.Falha("o pedido novo " + numero->second + " não ficou fechado");
     if (itens < 2) d.t.Falha("o pedido novo " + numero->second + " tem menos de dois itens");
     // The script printed the order found in both layouts: a sales report and a matrix text page.

@@ -1,6 +1,7 @@
 // TF_DigitacaoPedidoDetalhe: closing an order through the server's validation, reopening it, the
 // automatic close of an order on a load list, the close query, and the displayed situation with
 // the controls it enables.
+#include "components/Sinalizador.h"
 #include "kortavo/framework/U_MORVA.h"
 #include "kortavo/orders/CamposDetalhe.h"
 #include "kortavo/orders/U_DigitacaoPedido.h"
@@ -166,11 +167,7 @@ void TF_DigitacaoPedidoDetalhe::B_FecharPedidoClick(rtl::TObject*) {
         ReabrePedido();
     } else {
         PostaDistribuicaoPendente();
-        FechandoPedido = true;
-        struct Fim {
-            bool& f;
-            ~Fim() { f = false; }
-        } fim{FechandoPedido};
+        const morva::Sinalizador fechando(FechandoPedido);
         ValidaPedidoMinimo();
         FechaComLinkCartao([this] { FechaPedido(); });
         if (Num(p, "FECHADO") == 1 && Num(p, "DISTRIBUICAO_REDE") == 1) {

@@ -1,16 +1,17 @@
 // TF_DigitacaoPedidoDetalhe: layout, datasets, creation, showing and activation, the save, new,
 // leave and close commands, the page change and the commit hook that writes the observations.
 #include "kortavo/orders/U_DigitacaoPedidoDetalhe.h"
-#include "kortavo/orders/CamposDetalhe.h"
 
+#include "components/Sinalizador.h"
 #include "kortavo/framework/Montagem.h"
 #include "kortavo/framework/U_MORVA.h"
 #include "kortavo/loading/U_HistoricoTransacaoPagamento.h"
+#include "kortavo/orders/CamposDetalhe.h"
 #include "kortavo/orders/U_DigitacaoPedido.h"
 #include "kortavo/orders/U_LiberacaoPreco.h"
 #include "kortavo/orders/U_Solicita_Alteracao_Limite_Credito.h"
-#include "platform/vcl/Application.h"
 #include "platform/core/SysUtils.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 
 #include <chrono>
@@ -871,25 +872,11 @@ void TF_DigitacaoPedidoDetalhe::FormActivate(rtl::TObject* Sender) {
 
 // ---- save, new, leave, close -------------------------------------------------------------------
 
-namespace {
-
-struct Salvando {
-    bool& f;
-    explicit Salvando(bool& flag) : f(flag) { f = true; }
-    ~Salvando() { f = false; }
-};
-
-} // namespace
-
 void TF_DigitacaoPedidoDetalhe::B_GravaClick(rtl::TObject* Sender) {
     if (salvando_) return;
-    Salvando salvando(salvando_);
+    const morva::Sinalizador salvando(salvando_);
     PostaDistribuicaoPendente();
-    GravandoPedido = true;
-    struct Fim {
-        bool& f;
-        ~Fim() { f = false; }
-    } fim{GravandoPedido};
+    const morva::Sinalizador gravando(GravandoPedido);
     ValidaPedidoMinimo();
     ValidaPedidoCliente();
     ValidaFecharAutomatico();
@@ -902,15 +889,11 @@ void TF_DigitacaoPedidoDetalhe::B_GravaClick(rtl::TObject* Sender) {
 
 void TF_DigitacaoPedidoDetalhe::B_NovoClick(rtl::TObject* Sender) {
     if (salvando_) return;
-    Salvando salvando(salvando_);
+    const morva::Sinalizador salvando(salvando_);
     for (rtl::TControl* c :
          std::initializer_list<rtl::TControl*>{DBEdit1, b_representante, DBEdit4, B_Cliente})
         c->SetEnabled(true);
-    GravandoPedido = true;
-    struct Fim {
-        bool& f;
-        ~Fim() { f = false; }
-    } fim{GravandoPedido};
+    const morva::Sinalizador gravando(GravandoPedido);
     ValidaPedidoMinimo();
     ValidaPedidoCliente();
     F_DigitacaoPedido->altera = false;

@@ -2,6 +2,7 @@
 // the Enter rules, the edit rights and the public checks the header window calls.
 #include "kortavo/orders/U_DigitacaoPedidoDetalheProduto.h"
 
+#include "components/Sinalizador.h"
 #include "kortavo/framework/Montagem.h"
 #include "kortavo/framework/U_MORVA.h"
 #include "kortavo/orders/CamposDetalhe.h"
@@ -319,11 +320,7 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(rtl::TObject* Sender) {
     rtl::TQuery& p = Pedido();
     TF_DigitacaoPedidoDetalhe& d = Detalhe();
     const bool simplificado = F_DigitacaoPedido->ProcessoSimplificadoExpedicaoManual;
-    struct Mostrando {
-        bool& flag;
-        explicit Mostrando(bool& f) : flag(f) { flag = true; }
-        ~Mostrando() { flag = false; }
-    } mostrando{mostrando_};
+    const morva::Sinalizador mostrando(mostrando_);
     // 1-2.
     TF_DetailGrid5::FormShow(Sender);
     CarregaTabelaPrecoItem();
@@ -494,12 +491,6 @@ void TF_DigitacaoPedidoDetalheProduto::HabilitaEdicaoItem() {
     if (d.pnlNotaDevolucao->Visible()) AdrockDBRadioGroup2->SetEnabled(false);
 }
 
-struct Gravando {
-    bool& flag;
-    explicit Gravando(bool& f) : flag(f) { flag = true; }
-    ~Gravando() { flag = false; }
-};
-
 void TF_DigitacaoPedidoDetalheProduto::B_NovoClick(rtl::TObject*) {
     if (gravando_) return;
     if (rtl::Trim(Codigo_Produto->Text()).empty()) {
@@ -511,7 +502,7 @@ void TF_DigitacaoPedidoDetalheProduto::B_NovoClick(rtl::TObject*) {
     Valor_Total();
     if (Num(Item(), "ID_CAMPANHA_FIFO") == 0) PnlItemPedidoCampanhaFIFO->SetVisible(false);
     try {
-        Gravando g(gravando_);
+        const morva::Sinalizador g(gravando_);
         ExecutaOnExit();
         Grava();
         Novo();
@@ -541,7 +532,7 @@ void TF_DigitacaoPedidoDetalheProduto::B_GravaClick(rtl::TObject* Sender) {
     Valor_Total();
     Gravou = true;
     try {
-        Gravando g(gravando_);
+        const morva::Sinalizador g(gravando_);
         TF_DetailGrid5::B_GravaClick(Sender);
     } catch (...) {
         if (!rtl::Trim(Codigo_Produto->Text()).empty()) Estoque_Vendas(Num(Item(), "CODIGO_PRODUTO"));

@@ -3,12 +3,13 @@
 #include "melvanta/parameters/pages/U_ParametrosVendaDetalhe.h"
 
 #include "components/Montagem.h"
+#include "components/Sinalizador.h"
 #include "melvanta/framework/U_Global_Library.h"
 #include "melvanta/framework/U_MORVA7.h"
 #include "melvanta/parameters/U_ParametrosVenda.h"
+#include "melvanta/parameters/U_ParametrosVendaDetalheFornecedorUF.h"
 #include "melvanta/parameters/pages/U_ParametrosVendaDetalheHistoricoDadosAdicionais.h"
 #include "melvanta/parameters/pages/U_ParametrosVendaDetalhePagina.h"
-#include "melvanta/parameters/U_ParametrosVendaDetalheFornecedorUF.h"
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
@@ -510,11 +511,7 @@ const std::vector<TF_ParametrosVendaDetalhe::TPassoExibicao>& TF_ParametrosVenda
 }
 
 void TF_ParametrosVendaDetalhe::FormShow(rtl::TObject*) {
-    mostrando_ = true;
-    struct Fim {
-        bool& f;
-        ~Fim() { f = false; }
-    } fim{mostrando_};
+    const morva::Sinalizador mostrando(mostrando_);
     for (const TPassoExibicao& p : PassosExibicao()) {
         (this->*p.passo)();
         for (const auto& pagina : paginas_) pagina->Passo(p.nome);
