@@ -3,6 +3,7 @@
 // cancelled when it raised.
 #include "host/BancoDemo.h"
 #include "host/Demonstracao.h"
+#include "host/TransacaoDaChamada.h"
 #include "host/U_CertificadoInspecao.h"
 #include "platform/vcl/Application.h"
 
@@ -106,6 +107,8 @@ void ImprimeComJanelaNova(Demonstracao& d, rtl::TApplication& aplicacao, const s
     rtl::FreeAndNil(d.certificado);
     aplicacao.CreateForm(d.certificado);
     TF_CertificadoInspecao& j = *d.certificado;
+    // A document that did not come out keeps none of the stamps its export left on the batches.
+    TransacaoDaChamada transacao(*d.sessao, d.t, "os carimbos de " + documento + " nos lotes não ficam");
     Preenche(d, j);
     rtl::TRDprint& impressora = segundaImpressora ? j.RDprint2 : j.RDprint1;
     impressora.Titulo = documento;
@@ -117,8 +120,7 @@ void ImprimeComJanelaNova(Demonstracao& d, rtl::TApplication& aplicacao, const s
         throw;
     }
     impressora.Fechar();
-    // A printed document keeps the stamps it left on the batches; nothing stays locked for later steps.
-    d.sessao->commit();
+    transacao.Conclui();
 }
 
 } // namespace host

@@ -3,6 +3,7 @@
 // window's print from demo items typed into its work table.
 #include "host/BancoDemo.h"
 #include "host/Demonstracao.h"
+#include "host/TransacaoDaChamada.h"
 #include "host/U_CertificadoInspecao.h"
 #include "platform/vcl/Application.h"
 
@@ -41,6 +42,7 @@ void ImprimeAvulsoComJanelaNova(Demonstracao& d, rtl::TApplication& aplicacao, c
     aplicacao.CreateForm(d.avulsa);
     TF_CertificadoInspecaoAvulsa& j = *d.avulsa;
     GaranteRemessaCertificados(d);
+    TransacaoDaChamada transacao(*d.sessao, d.t, "os itens e carimbos de " + documento + " não ficam");
     d.sessao->execute("DELETE FROM MORVA_VEN.TEMP_CERTIFICADO_AVULSA");
     j.Q_Certificado_Avulsa->Open();
     j.IncluiItem(9001, 820.5, 40, "CAIXA");
@@ -63,6 +65,7 @@ void ImprimeAvulsoComJanelaNova(Demonstracao& d, rtl::TApplication& aplicacao, c
         throw;
     }
     j.RDprint1.Fechar();
+    transacao.Conclui();
 }
 
 } // namespace host

@@ -83,13 +83,19 @@ void DemoImpressaoPedido(rtl::TCustomForm& lista, const std::string& numero, Tra
     for (int layout : {0, 1}) {
         conduz.layout = layout;
         const std::size_t antes = t.Documentos().size();
+        const int falhasAntes = t.FalhasDeImpressao();
         t.Linha("pedido " + numero + ": clica Imprime na lista");
         try {
             Peca<rtl::TSpeedButton>(lista, "B_Print").Click();
         } catch (const std::exception& e) {
-            t.Falha(std::string("impressão do pedido ") + numero + ": " + e.what());
+            // A delivery that failed is on record already: the print is listed once.
+            if (t.FalhasDeImpressao() != falhasAntes)
+                t.Linha(std::string("impressão do pedido ") + numero + " não saiu: " + e.what());
+            else
+                t.Falha(std::string("impressão do pedido ") + numero + ": " + e.what());
             continue;
         }
+        if (t.FalhasDeImpressao() != falhasAntes) continue;
         if (t.Documentos().size() == antes) t.Falha("a impressão do pedido " + numero + " não gravou arquivos");
         if (layout == 1) ConferePaginasTexto(antes, numero, t);
         t.Impressos();

@@ -118,6 +118,16 @@ std::string UmaLinha(const std::string& texto) {
     return rtl::StringReplace(s, "\n", " | ", rtl::rfReplaceAll);
 }
 
+// The start of a job's file names: its title with what a file name cannot hold replaced.
+std::string RaizDoArquivo(const std::string& titulo) {
+    std::string raiz;
+    for (char c : titulo) {
+        const auto u = static_cast<unsigned char>(c);
+        raiz += (u < 0x20 || c == '/' || c == '\\') ? '_' : c;
+    }
+    return raiz;
+}
+
 // The rows of a data grid (a lookup's, say), its first columns, the current row marked; the
 // current row stays where it was.
 void DescreveGrade(Transcricao& t, rtl::TCustomDBGrid& grade) {
@@ -228,7 +238,23 @@ void Transcricao::DocumentWritten(const std::filesystem::path& file) {
 
 void Transcricao::DeliveryFailed(const std::string& title, const std::string& message) {
     ++falhasImpressao_;
-    Falha("a impressão de \"" + title + "\" falhou: " + message);
+    // A delivery that wrote its files and then failed (the queue refused it) wrote them just before
+    // saying so: they are not this run's printed documents.
+    std::string deixados;
+    const std::string raizTitulo = RaizDoArquivo(title);
+    std::string base;
+    while (documentos_.size() > mostrados_) {
+        const std::string nome = documentos_.back().stem().string();
+        const std::size_t traco = nome.rfind('-');
+        if (traco == std::string::npos || (!base.empty() && nome != base)) break;
+        const std::string raiz = nome.substr(0, traco);
+        if (raiz.empty() || (raizTitulo.rfind(raiz, 0) != 0 && raiz.rfind(raizTitulo, 0) != 0)) break;
+        base = nome;
+        deixados = documentos_.back().string() + (deixados.empty() ? "" : ", ") + deixados;
+        documentos_.pop_back();
+    }
+    Falha("a impressão de \"" + title + "\" falhou: " + message +
+          (deixados.empty() ? "" : " (arquivos gravados, não impressos: " + deixados + ")"));
 }
 
 // ---------------------------------------------------------------------------------------------

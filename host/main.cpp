@@ -8,6 +8,7 @@
 #include "host/DemoMelvanta.h"
 #include "host/DemoPedidos.h"
 #include "host/Demonstracao.h"
+#include "host/TransacaoDaChamada.h"
 #include "host/U_CertificadoInspecao.h"
 #include "platform/core/Settings.h"
 #include "platform/i18n/siLang.h"
@@ -368,6 +369,8 @@ int Executa(const Opcoes& o) {
         DemoMelvantaCredito(d);
     } catch (const std::exception& e) {
         t.Falha(std::string("a demonstração parou: ") + e.what());
+        // What the step that stopped left in the host's session is not kept.
+        if (d.sessao) TransacaoDaChamada(*d.sessao, t, "o que o passo deixou na sessão").Desfaz();
     }
     if (d.kortavo) d.kortavo->Descarrega();
     rtl::FreeAndNil(d.certificado);

@@ -127,7 +127,15 @@ TEST_F(HostFailures, AScriptThatIsEmptyOrAFolderOrGivenWithInteractiveIsRefused)
     }
 }
 
-TEST_F(HostFailures, APrintQueueThatFailsFailsTheRunAndNothingIsReportedPrinted) {
+// Every print of the run fails at the queue after its files were written: each library call the host
+// wraps in a transaction rolls it back, nothing stays locked for the sales-parameters half, and no
+// file of a failed print is listed as printed.
+TEST_F(HostFailures, APrintQueueThatFailsFailsTheRunRollsBackEachCallAndTheRunGoesOn) {
+    setenv("MORVA_SQL_PASSWORD", "morva-demo", 1);
+    const Execucao limpa = Sql({"--user", "VENDAS", Banco(),
+                                Arquivo("l.sql", "update morva_pcp.lote_entrada set tipo_documento = null, "
+                                                 "numero_documento = null where id_lote_entrada in (9001, 9002);\n")});
+    ASSERT_EQ(limpa.saida, 0) << limpa.texto;
     setenv("MORVA_PRINT_QUEUE", "fila", 1);
     setenv("MORVA_PRINT_LP_COMMAND", "false", 1);
     const Execucao e = Host({"--database", Banco(), "--output", (pasta / "impressos").string()});
@@ -138,6 +146,46 @@ TEST_F(HostFailures, APrintQueueThatFailsFailsTheRunAndNothingIsReportedPrinted)
         std::string::npos)
         << e.texto;
     EXPECT_NE(e.texto.find("a janela F_Erro apareceu sem passo no roteiro"), std::string::npos) << e.texto;
+
+    // Each wrapped call: its print failed and its transaction was rolled back.
+    for (const char* desfeita :
+         {"transação desfeita: os carimbos de ex_impressao_certificado_sanitario_talovrin nos lotes não ficam",
+          "transação desfeita: os carimbos de ex_impressao_guia_transito_kelmora nos lotes não ficam",
+          "transação desfeita: os itens e carimbos de ex_impressao_certificado_sanitario_avulso_quenlivaro "
+          "não ficam",
+          "transação desfeita: os itens e carimbos de ex_impressao_guia_transito_avulso_quenlivaro não ficam"})
+        EXPECT_NE(e.texto.find(desfeita), std::string::npos) << desfeita << "\n" << e.texto;
+    EXPECT_NE(e.texto.find("0 de 38 documentos impressos"), std::string::npos) << e.texto;
+    EXPECT_NE(e.texto.find("0 de 2 lotes do romaneio 900 com tipo e número de documento"), std::string::npos)
+        << "the stamps of documents that did not come out are not kept\n" << e.texto;
+
+    // Nothing was left locked: the sales-parameters half saved and the run went to its end.
+    EXPECT_EQ(e.texto.find("ORA-00054"), std::string::npos) << e.texto;
+    EXPECT_NE(e.texto.find("texto gravado da empresa 1: \"Produto de origem animal"), std::string::npos)
+        << e.texto;
+    EXPECT_NE(e.texto.find("alçada gravada: 10000 a 50000"), std::string::npos) << e.texto;
+    EXPECT_NE(e.texto.find("fim da demonstração, com falhas"), std::string::npos) << e.texto;
+
+    // A file of a print reported failed is never listed as printed; a failed order print is listed once.
+    const std::regex impresso(R"(impresso: (.*))");
+    std::istringstream linhas(e.texto);
+    for (std::string l; std::getline(linhas, l);) {
+        std::smatch m;
+        if (!std::regex_search(l, m, impresso)) continue;
+        const std::string arquivo = m[1];
+        EXPECT_EQ(e.texto.find("falhou: A fila de impressão fila recusou o trabalho. (arquivos gravados, não "
+                               "impressos: " + arquivo),
+                  std::string::npos)
+            << arquivo;
+    }
+    EXPECT_EQ(e.texto.find("FALHA: impressão do pedido"), std::string::npos) << e.texto;
+    const std::string lista = e.texto.substr(e.texto.rfind("\nfalhas ("));
+    const std::string pedidoVenda = "a impressão de \"Pedidos de Venda\" falhou: A fila de impressão fila recusou "
+                                    "o trabalho. (arquivos gravados, não impressos: ";
+    std::size_t vezes = 0;
+    for (std::size_t at = lista.find(pedidoVenda); at != std::string::npos; at = lista.find(pedidoVenda, at + 1))
+        ++vezes;
+    EXPECT_EQ(vezes, 2u) << "two order prints failed, each listed once\n" << lista;
 }
 
 TEST_F(HostFailures, ThePrintFolderSettingHoldsUnlessOutputIsGiven) {
