@@ -53,6 +53,7 @@ public:
     std::vector<std::string> mensagens;
     bool liberada = false;
     bool solicitada = false;
+    std::string idLiberacao;
 
 private:
     void Lista(rtl::TCustomForm& janela) {
@@ -128,6 +129,8 @@ private:
         t_.Linha("digita: Preço Liberado " + TextoDoCampo(janela, "DBEdit4") + " (o de tabela); Grava");
         Peca<rtl::TSpeedButton>(janela, "B_Grava").Click();
         liberada = !janela.Visible() || janela.ModalResult() != rtl::mrNone;
+        // The release this step saved, new or changed, whoever wrote it first.
+        if (liberada) idLiberacao = liberacao.FieldByName("ID_LIBERACAO_PRECO")->AsString();
         t_.Linha(liberada ? "liberação gravada" : "a liberação não foi gravada");
     }
 
@@ -205,7 +208,8 @@ void DemoLiberacaoPreco(Demonstracao& d) {
         "SELECT TO_CHAR(L.ID_LIBERACAO_PRECO), P.CODIGO_PRODUTO, L.PRECO_ANTERIOR, L.PRECO_LIBERADO, L.USUARIO, "
         "L.LIBERADO_PRECO_FORA_ALCADA FROM MORVA_VEN.LIBERACAO_PRECO L "
         "JOIN MORVA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO "
-        "WHERE L.USUARIO = USER ORDER BY L.ID_LIBERACAO_PRECO");
+        "WHERE TO_CHAR(L.ID_LIBERACAO_PRECO) = :ID ORDER BY L.ID_LIBERACAO_PRECO",
+        {{"ID", server::Value(conduz.idLiberacao)}});
     for (const auto& linha : lib.result.rows)
         d.t.Linha("no banco: liberação " + TextoDoBanco(linha[0]) + ", produto " + TextoDoBanco(linha[1]) +
                   ", anterior " + TextoDoBanco(linha[2]) + ", liberado " + TextoDoBanco(linha[3]) +

@@ -25,7 +25,11 @@ namespace host {
 namespace {
 
 constexpr int kPedido = 1003;
-constexpr const char* kSegundoUsuario = "GERENTE";
+
+// The second user who confirms: another demo user than the one connected.
+std::string SegundoUsuario(const std::string& conectado) {
+    return conectado == "GERENTE" ? "VENDAS" : "GERENTE";
+}
 constexpr const char* kMotivo = "Sintegra fora do ar; cadastro do cliente conferido por telefone";
 
 std::string Legenda(rtl::TCustomForm& janela, const std::string& nome) {
@@ -34,7 +38,8 @@ std::string Legenda(rtl::TCustomForm& janela, const std::string& nome) {
 
 class ConduzFechamento : public ConduzDemo {
 public:
-    explicit ConduzFechamento(Transcricao& t) : ConduzDemo(t) {}
+    ConduzFechamento(Transcricao& t, std::string segundoUsuario)
+        : ConduzDemo(t), segundoUsuario_(std::move(segundoUsuario)) {}
 
     void Run(rtl::TCustomForm& janela) override {
         const std::string nome = janela.Name();
@@ -105,8 +110,8 @@ private:
         t_.Linha("janela: " + janela.Name() + " \"" + janela.Caption() + "\", usuário " + usuario.Text() +
                  "; OK");
         Tenta(t_, [&] { Peca<rtl::TSpeedButton>(janela, "B_OK").Click(); });
-        t_.Linha(std::string("digita: usuário ") + kSegundoUsuario + " e a sua senha (não mostrada); OK");
-        usuario.SetText(kSegundoUsuario);
+        t_.Linha("digita: usuário " + segundoUsuario_ + " e a sua senha (não mostrada); OK");
+        usuario.SetText(segundoUsuario_);
         senha.SetText(SenhaDemo());
         Tenta(t_, [&] { Peca<rtl::TSpeedButton>(janela, "B_OK").Click(); });
         senha.SetText("");
@@ -129,6 +134,7 @@ private:
     }
 
     int vez_ = 0;
+    std::string segundoUsuario_;
 };
 
 // Order 1003 open and not consulted at the registry, the connected user allowed to enable and
@@ -170,7 +176,7 @@ void DemoPedidoFechamento(Demonstracao& d) {
     GaranteDadosFechamento(d);
     auto* exDigitacao = d.kortavo->Simbolo<ExDigitacaoPedidoFn>("Ex_F_DigitacaoPedido");
     {
-        ConduzFechamento conduz(d.t);
+        ConduzFechamento conduz(d.t, SegundoUsuario(d.opcoes.usuario));
         Tenta(d.t, [&] { exDigitacao(nullptr, 1); });
         if (!conduz.logou || !conduz.motivou) d.t.Falha("as janelas de login e de motivo não abriram");
         if (conduz.botaoAposGravar != "&Reabrir") d.t.Falha("o pedido não fechou na gravação");
