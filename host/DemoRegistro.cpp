@@ -267,7 +267,7 @@ void DemoRegistro(Demonstracao& d) {
             d.t.Falha("demo.registry_gateway não é um endereço: " + real);
             return;
         }
-        GravaParametros(s, host, porta, nullptr, nullptr);
+        GravaParametros(Preparo(d), host, porta, nullptr, nullptr);
         d.t.Linha("gateway de cadastro: o da configuração demo.registry_gateway, " + host + ":" + porta +
                   " (usuário e senha: os já gravados em MORVA_NFE.PARAMETROS)");
     } else {
@@ -276,7 +276,7 @@ void DemoRegistro(Demonstracao& d) {
         const std::string senha = ChaveDaExecucao();
         auto gateway = std::make_shared<GatewayCadastroLocal>(clientes, usuario, senha);
         const std::string porta = std::to_string(gateway->Porta());
-        GravaParametros(s, "http://127.0.0.1", porta, &usuario, &senha);
+        GravaParametros(Preparo(d), "http://127.0.0.1", porta, &usuario, &senha);
         d.t.Linha("gateway de cadastro: substituto local do programa em http://127.0.0.1:" + porta +
                   ", não o gateway eDoc real; responde \"111\" (habilitado) para os " +
                   std::to_string(clientes.size()) + " clientes de demonstração");
@@ -293,9 +293,10 @@ void DemoRegistro(Demonstracao& d) {
 
     const ClienteDemo& c = clientes.front();
     // The demonstration always asks the gateway first: the answer of an earlier run is forgotten.
-    s.execute("DELETE FROM MORVA.CACHE_CADASTRO WHERE CNPJ = :CNPJ AND UF = :UF",
-              {{"CNPJ", c.cnpj}, {"UF", c.uf}});
-    s.execute("COMMIT");
+    Prepara(d, [&](server::Session& p) {
+        p.execute("DELETE FROM MORVA.CACHE_CADASTRO WHERE CNPJ = :CNPJ AND UF = :UF",
+                  {{"CNPJ", c.cnpj}, {"UF", c.uf}});
+    });
 
     auto* nova = d.kortavo->Simbolo<kortavo::IConsultaCadastro*(rtl::TComponent*)>(
         "_ZN7kortavo20NovaConsultaCadastroEPN3rtl10TComponentE");

@@ -45,7 +45,16 @@ struct Demonstracao {
     // What the script's "guarda" kept so far (the number of the order it saved), and what the
     // steps give the script ($ENTREGA).
     VariaveisRoteiro* variaveis = nullptr;
+    // The host's own session for its preparation of the steps (host/main.cpp, Preparo).
+    std::unique_ptr<server::Session> preparo = nullptr;
 };
+
+// The host's own preparation of a step (demo rows, switches, a stand-in's address): written through
+// a session of the host's own, not the user's, so a user who may only read still gets the windows.
+// The user's session ends its transaction first, so its next statement sees what was written.
+server::Session& Preparo(Demonstracao& d);
+// Runs `escreve` on the preparation session and commits it; what failed is rolled back.
+void Prepara(Demonstracao& d, const std::function<void(server::Session&)>& escreve);
 
 // Calls an export that may fail: the transcript says whether it returned or what it raised.
 void Tenta(Transcricao& t, const std::function<void()>& chamada);

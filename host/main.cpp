@@ -389,6 +389,23 @@ int Executa(const Opcoes& o) {
 
 } // namespace
 
+server::Session& Preparo(Demonstracao& d) {
+    d.sessao->commit();
+    if (!d.preparo) d.preparo = d.banco->ownerSession();
+    return *d.preparo;
+}
+
+void Prepara(Demonstracao& d, const std::function<void(server::Session&)>& escreve) {
+    server::Session& s = Preparo(d);
+    try {
+        escreve(s);
+        s.commit();
+    } catch (...) {
+        s.rollback();
+        throw;
+    }
+}
+
 void Tenta(Transcricao& t, const std::function<void()>& chamada) {
     try {
         chamada();

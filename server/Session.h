@@ -249,6 +249,7 @@ private:
 };
 
 class DatabaseImpl;
+class Session;
 class SessionImpl;
 
 // One database: a file, or private memory for tests. Shared by the sessions connected to it.
@@ -274,6 +275,8 @@ public:
     // A default role of the user, enabled at each log-in.
     void grantRole(const std::string& role, const std::string& user);
     void runScript(std::string_view oracleScript); // statements separated by ';' or '/' lines, as owner
+    // A session of the schemas' owner of its own, for the host's own set-up; never handed to a library.
+    std::unique_ptr<Session> ownerSession();
     // Runs the schema files (server/schema/*.sql, or $MORVA_SERVER_DATA_DIR/schema) not yet run on
     // this database, in name order.
     void installSchema();
@@ -334,7 +337,7 @@ public:
 
 private:
     friend class Database;
-    // The schemas' owner, for Database::runScript: no log-in, never handed to a library.
+    // The schemas' owner, for Database::runScript and ownerSession: no log-in, never handed to a library.
     static std::unique_ptr<Session> connectAsOwner(Database& db);
 
     Session();

@@ -746,6 +746,10 @@ void Database::runScript(std::string_view oracleScript) {
     }
 }
 
+std::unique_ptr<Session> Database::ownerSession() {
+    return Session::connectAsOwner(*this);
+}
+
 void Database::installSchema() {
     const char* env = std::getenv("MORVA_SERVER_DATA_DIR");
 #ifdef MORVA_SERVER_DATA_DIR
