@@ -64,7 +64,8 @@ std::shared_ptr<server::Database> AbreBancoDemo(const std::filesystem::path& arq
     criado = false;
     std::error_code ec;
     if (std::filesystem::exists(arquivo, ec)) {
-        t.Linha("banco de demonstração: " + arquivo.string());
+        // Whether it is the host's own demo database is known after the log-in.
+        t.Linha("banco existente: " + arquivo.string());
         return server::Database::open(arquivo.string(), server::Database::OpenMode::ExistingOnly);
     }
     t.Linha("criando o banco de demonstração: " + arquivo.string());
@@ -93,6 +94,7 @@ bool CompletaBancoDemo(server::Database& db, server::Session& sessao, Transcrica
         t.Linha("não é um banco criado como demonstração: usado como está, sem esquema novo");
         return false;
     }
+    t.Linha("é o banco de demonstração do programa");
     db.installSchema();
     t.Linha("arquivos de esquema novos instalados (se havia)");
     return true;

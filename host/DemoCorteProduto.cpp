@@ -156,7 +156,7 @@ void DemoCorteProduto(Demonstracao& d) {
     try {
         auto* exDigitacao = d.kortavo->Simbolo<ExDigitacaoPedidoFn>("Ex_F_DigitacaoPedido");
         ConduzCorte conduz(d.t, item);
-        Tenta(d.t, [&] { exDigitacao(nullptr, 1); });
+        Tenta(d.t, "Ex_F_DigitacaoPedido", [&] { exDigitacao(nullptr, 1); });
         cortou = conduz.cortou;
     } catch (...) {
         poe(cortava);

@@ -85,7 +85,7 @@ public:
             Clica(form, "btnAltera");
             Clica(form, "btnSair");
         } else if (form.Name() == "F_ParametrosVendaDetalhe") {
-            Tenta(t_, [&] { Detalhe(form); });
+            Tenta(t_, "o trabalho na janela de detalhe", [&] { Detalhe(form); });
             Clica(form, "B_Sair");
         }
         if (!form.ModalCheck()) form.AbortModal();
@@ -153,7 +153,7 @@ void DemoMelvantaCredito(Demonstracao& d) {
         abreLista();
     });
 
-    Tenta(t, [&] {
+    Tenta(t, "a leitura das alçadas gravadas", [&] {
         auto s = server::Session::connect(d.banco, d.opcoes.usuario, SenhaDemo());
         const auto r = s->execute("SELECT P.CODIGO_EMPRESA, P.ALCADA_APROVAR_AVFINANCEIRA, P.APROVAR_DESBLOQUEIO_INATIVOS,\n"
                                   "       P.APROVAR_DESBLOQ_INADIMPLENTE\n  FROM MORVA_VEN.PARAMETROS P\n"

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -121,20 +122,31 @@ private:
     rtl::ModalDriver* anterior_;
 };
 
-// A name of the folder no other run takes (created exclusively: nome.pdf, nome-2.pdf, ...), so
-// runs sharing a folder keep each their own file.
+// The export's title, which names its files as every print's title names its own.
+constexpr const char* kTituloExportacao = "Fornecedores por UF";
+
+// A name of the folder no other run takes, as the prints name theirs: <title>-<n>.pdf with its
+// <title>-<n>.txt beside, both created exclusively, so runs sharing a folder keep each their own.
 std::filesystem::path ReservaArquivo(const std::filesystem::path& desejado) {
     for (int n = 1; n < 10000; ++n) {
         std::filesystem::path p = desejado;
-        if (n > 1)
-            p.replace_filename(desejado.stem().string() + "-" + std::to_string(n) +
-                               desejado.extension().string());
+        p.replace_filename(desejado.stem().string() + "-" + std::to_string(n) + ".pdf");
+        std::filesystem::path txt = p;
+        txt.replace_extension(".txt");
         const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            break;
+        }
+        ::close(fd);
+        const int fdTxt = ::open(txt.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fdTxt >= 0) {
+            ::close(fdTxt);
             return p;
         }
-        if (errno != EEXIST) break;
+        const int erro = errno;
+        ::unlink(p.c_str());
+        if (erro != EEXIST) break;
     }
     throw std::runtime_error("Não foi possível criar o arquivo de exportação em " +
                              desejado.parent_path().string());
@@ -150,11 +162,13 @@ void ExportaLista(Demonstracao& d, const std::filesystem::path& desejado) {
                               " WHERE F.CODIGO_FORNECEDOR = U.CODIGO_FORNECEDOR AND U.CODIGO_EMPRESA = 1\n"
                               " ORDER BY U.UF");
     std::vector<std::vector<rtl::Variant>> linhas;
+    std::string texto = std::string(kTituloExportacao) + "\n";
     for (const auto& l : r.result.rows) {
-        const std::string texto = l.at(0).asText() + "  " + std::to_string(l.at(1).asInteger()) + "  " +
+        const std::string linha = l.at(0).asText() + "  " + std::to_string(l.at(1).asInteger()) + "  " +
                                   (l.at(2).isNull() ? std::string() : l.at(2).asText());
-        linhas.push_back({rtl::Variant(texto)});
-        d.t.Linha("    " + texto);
+        linhas.push_back({rtl::Variant(linha)});
+        texto += linha + "\n";
+        d.t.Linha("    " + linha);
     }
     rtl::MemoryDataSource fonte({"LINHA"}, linhas);
     rtl::TReport relatorio;
@@ -169,6 +183,10 @@ void ExportaLista(Demonstracao& d, const std::filesystem::path& desejado) {
     morva::ExportaPdf(&relatorio, proprio.string());
     std::filesystem::copy_file(proprio, arquivo, std::filesystem::copy_options::overwrite_existing);
     std::filesystem::remove(proprio);
+    std::filesystem::path paginaTexto = arquivo;
+    paginaTexto.replace_extension(".txt");
+    std::ofstream(paginaTexto, std::ios::binary | std::ios::trunc) << texto;
+    d.t.DocumentWritten(paginaTexto);
     d.t.DocumentWritten(arquivo);
     d.t.Linha("PDF " + arquivo.string() + ": " + std::to_string(std::filesystem::file_size(arquivo)) +
               " bytes");
@@ -188,7 +206,7 @@ void DemoMelvantaImpressao(Demonstracao& d) {
     });
 
     t.Linha("a exportação em PDF da base de impressão, com a lista gravada:");
-    Tenta(t, [&] { ExportaLista(d, d.opcoes.impressos / "melvanta_fornecedores_uf.pdf"); });
+    Tenta(t, "a exportação em PDF", [&] { ExportaLista(d, d.opcoes.impressos / (std::string(kTituloExportacao) + ".pdf")); });
 }
 
 } // namespace host

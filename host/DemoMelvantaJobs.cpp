@@ -82,7 +82,7 @@ void DemoMelvantaJobs(Demonstracao& d) {
         abreLista();
     });
 
-    Tenta(t, [&] {
+    Tenta(t, "a leitura do job agendado", [&] {
         auto s = server::Session::connect(d.banco, d.opcoes.usuario, SenhaDemo());
         const auto r =
             s->execute("SELECT J.JOB, TO_CHAR(J.NEXT_DATE, 'DD/MM/YYYY HH24:MI:SS'), J.\"INTERVAL\"\n"

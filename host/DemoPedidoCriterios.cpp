@@ -81,7 +81,7 @@ private:
         if (!d->Locate("SEQUENCIAL_ITEM_PEDIDO", kItem))
             throw rtl::Exception("O item 2 não está no pedido 1001.");
         t_.Linha("itens: item 2; Altera");
-        Tenta(t_, [&] { Peca<rtl::TSpeedButton>(janela, "B_Altera").Click(); });
+        Tenta(t_, "o clique em B_Altera", [&] { Peca<rtl::TSpeedButton>(janela, "B_Altera").Click(); });
         if (!abriuItem_) t_.Falha("a janela do item não abriu");
         Peca<rtl::TSpeedButton>(janela, "B_Sair").Click();
         if (janela.Visible() && janela.ModalResult() == rtl::mrNone) janela.SetModalResult(rtl::mrCancel);
@@ -111,7 +111,7 @@ private:
             t_.Falha("o botão Adiciona do critério não aceitou o clique");
         // The export tab is hidden for this order's category: its button is reached by name.
         t_.Linha("item: Exportação, Incluir nota");
-        Tenta(t_, [&] { botao("btnincluiNEEXP").Click(); });
+        Tenta(t_, "o clique em btnincluiNEEXP", [&] { botao("btnincluiNEEXP").Click(); });
         t_.Linha("item: Reservas, Reservar Pallet");
         if (!rtl::Input::Click(botao("btnReservaPallet")))
             t_.Falha("o botão Reservar Pallet não aceitou o clique");
@@ -224,7 +224,7 @@ void DemoPedidoCriterios(Demonstracao& d) {
     auto* exDigitacao = d.kortavo->Simbolo<ExDigitacaoPedidoFn>("Ex_F_DigitacaoPedido");
     {
         ConduzCriterios conduz(d.t);
-        Tenta(d.t, [&] { exDigitacao(nullptr, 1); });
+        Tenta(d.t, "Ex_F_DigitacaoPedido", [&] { exDigitacao(nullptr, 1); });
         if (conduz.janelas != 3) d.t.Falha("as janelas de critério, exportação e pallets não abriram todas");
         if (conduz.mensagens != 1)
             d.t.Falha("o critério acima da quantidade do item não foi recusado uma vez");

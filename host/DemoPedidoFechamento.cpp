@@ -74,7 +74,7 @@ private:
             if (!d->Locate("NUMERO_PEDIDO", kPedido))
                 throw rtl::Exception("O pedido 1003 não está na lista.");
             t_.Linha(std::string("lista: Este Mês; pedido 1003; Altera") + (vez == 0 ? "" : " de novo"));
-            Tenta(t_, [&] { Peca<rtl::TSpeedButton>(janela, "B_Altera").Click(); });
+            Tenta(t_, "o clique em B_Altera", [&] { Peca<rtl::TSpeedButton>(janela, "B_Altera").Click(); });
         }
         janela.SetModalResult(rtl::mrOk);
     }
@@ -84,9 +84,9 @@ private:
                  Legenda(janela, "txtSituacaoConsultaSefaz") + "\", botão " +
                  Legenda(janela, "B_FecharPedido"));
         t_.Linha("Habilitar Pedido");
-        Tenta(t_, [&] { Peca<rtl::TButton>(janela, "btnHabilitaPedido").Click(); });
+        Tenta(t_, "o clique em btnHabilitaPedido", [&] { Peca<rtl::TButton>(janela, "btnHabilitaPedido").Click(); });
         t_.Linha("Sintegra \"" + Legenda(janela, "txtSituacaoConsultaSefaz") + "\"; Grava");
-        Tenta(t_, [&] { Peca<rtl::TSpeedButton>(janela, "B_Grava").Click(); });
+        Tenta(t_, "o clique em B_Grava", [&] { Peca<rtl::TSpeedButton>(janela, "B_Grava").Click(); });
         botaoAposGravar = Legenda(janela, "B_FecharPedido");
         t_.Linha("gravado; botão " + botaoAposGravar);
         if (janela.Visible() && janela.ModalResult() == rtl::mrNone) janela.SetModalResult(rtl::mrCancel);
@@ -95,10 +95,10 @@ private:
     void Reabre(rtl::TCustomForm& janela) {
         t_.Linha("pedido " + TextoDoCampo(janela, "DBTextNumeroPedido") + ": botão " +
                  Legenda(janela, "B_FecharPedido") + "; clica");
-        Tenta(t_, [&] { Peca<rtl::TSpeedButton>(janela, "B_FecharPedido").Click(); });
+        Tenta(t_, "o clique em B_FecharPedido", [&] { Peca<rtl::TSpeedButton>(janela, "B_FecharPedido").Click(); });
         botaoAposReabrir = Legenda(janela, "B_FecharPedido");
         t_.Linha("botão " + botaoAposReabrir + "; Sair");
-        Tenta(t_, [&] { Peca<rtl::TSpeedButton>(janela, "B_Sair").Click(); });
+        Tenta(t_, "o clique em B_Sair", [&] { Peca<rtl::TSpeedButton>(janela, "B_Sair").Click(); });
         if (janela.Visible() && janela.ModalResult() == rtl::mrNone) janela.SetModalResult(rtl::mrCancel);
     }
 
@@ -109,11 +109,11 @@ private:
         auto& senha = Peca<rtl::TEdit>(janela, "Senha");
         t_.Linha("janela: " + janela.Name() + " \"" + janela.Caption() + "\", usuário " + usuario.Text() +
                  "; OK");
-        Tenta(t_, [&] { Peca<rtl::TSpeedButton>(janela, "B_OK").Click(); });
+        Tenta(t_, "o clique em B_OK", [&] { Peca<rtl::TSpeedButton>(janela, "B_OK").Click(); });
         t_.Linha("digita: usuário " + segundoUsuario_ + " e a sua senha (não mostrada); OK");
         usuario.SetText(segundoUsuario_);
         senha.SetText(SenhaDemo());
-        Tenta(t_, [&] { Peca<rtl::TSpeedButton>(janela, "B_OK").Click(); });
+        Tenta(t_, "o clique em B_OK", [&] { Peca<rtl::TSpeedButton>(janela, "B_OK").Click(); });
         senha.SetText("");
         if (janela.Visible() && janela.ModalResult() == rtl::mrNone) {
             t_.Falha("a confirmação do segundo usuário não fechou a janela de login");
@@ -177,7 +177,7 @@ void DemoPedidoFechamento(Demonstracao& d) {
     auto* exDigitacao = d.kortavo->Simbolo<ExDigitacaoPedidoFn>("Ex_F_DigitacaoPedido");
     {
         ConduzFechamento conduz(d.t, SegundoUsuario(d.opcoes.usuario));
-        Tenta(d.t, [&] { exDigitacao(nullptr, 1); });
+        Tenta(d.t, "Ex_F_DigitacaoPedido", [&] { exDigitacao(nullptr, 1); });
         if (!conduz.logou || !conduz.motivou) d.t.Falha("as janelas de login e de motivo não abriram");
         if (conduz.botaoAposGravar != "&Reabrir") d.t.Falha("o pedido não fechou na gravação");
         if (conduz.botaoAposReabrir != "&Fechar") d.t.Falha("o pedido não reabriu");

@@ -152,7 +152,7 @@ void DemoPedidos(ExDigitacaoPedidoFn* exDigitacao, const std::filesystem::path& 
     try {
         ConduzLista conduz(impressos / "pedidos.xlsx", t);
         exDigitacao(nullptr, 1);
-        t.Linha("retornou sem erro");
+        t.Linha("Ex_F_DigitacaoPedido (modal) retornou sem erro");
     } catch (const std::exception& e) {
         t.Linha(std::string("erro devolvido ao programa: ") + e.what());
     }
@@ -160,7 +160,7 @@ void DemoPedidos(ExDigitacaoPedidoFn* exDigitacao, const std::filesystem::path& 
     t.Linha("não modal:");
     try {
         exDigitacao(nullptr, 0);
-        t.Linha("retornou sem erro; a lista fica aberta até o LibExit");
+        t.Linha("Ex_F_DigitacaoPedido (não modal) retornou sem erro; a lista fica aberta até o LibExit");
     } catch (const std::exception& e) {
         t.Linha(std::string("erro devolvido ao programa: ") + e.what());
     }

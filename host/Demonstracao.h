@@ -29,6 +29,7 @@ struct Opcoes {
     std::string roteiro;
     std::string usuario = "VENDAS";
     bool interativo = false;
+    bool mostraRoteiro = false; // --print-script
 };
 
 struct Demonstracao {
@@ -56,8 +57,9 @@ server::Session& Preparo(Demonstracao& d);
 // Runs `escreve` on the preparation session and commits it; what failed is rolled back.
 void Prepara(Demonstracao& d, const std::function<void(server::Session&)>& escreve);
 
-// Calls an export that may fail: the transcript says whether it returned or what it raised.
-void Tenta(Transcricao& t, const std::function<void()>& chamada);
+// Calls an export that may fail: the transcript says whether the call named `nome` returned or
+// what it raised.
+void Tenta(Transcricao& t, const std::string& nome, const std::function<void()>& chamada);
 
 // An event of the library that fails, as its windows' events do: the error goes to the library's
 // application object, whose handler is the error window once DBSync has run.

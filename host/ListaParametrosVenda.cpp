@@ -25,15 +25,15 @@ void ListaParametrosVenda(Demonstracao& d, int empresa,
                               "\r\n";
     const std::string ansi = rtl::Utf8ToWin1252(texto);
     bool conectada = false;
-    Tenta(t, [&] {
+    Tenta(t, "ZIRezeDA", [&] {
         melvanta.Simbolo<ZIRezeDAFn>("ZIRezeDA")(0, 0, ansi.c_str());
         conectada = true;
     });
     if (conectada)
         conduz([&] {
-            Tenta(t, [&] { melvanta.Simbolo<ExParametrosVendaFn>("Ex_F_ParametrosVenda")(nullptr, true); });
+            Tenta(t, "Ex_F_ParametrosVenda", [&] { melvanta.Simbolo<ExParametrosVendaFn>("Ex_F_ParametrosVenda")(nullptr, true); });
         });
-    Tenta(t, [&] { melvanta.Simbolo<LibExitFn>("LibExit")(); });
+    Tenta(t, "LibExit", [&] { melvanta.Simbolo<LibExitFn>("LibExit")(); });
     melvanta.Descarrega();
 }
 

@@ -84,6 +84,37 @@ std::string Acao(const std::vector<std::string>& p, std::size_t de, std::size_t 
     return out;
 }
 
+// Line breaks of a shown text as the transcript prints them.
+std::string UmaLinha(const std::string& texto) {
+    std::string s = rtl::StringReplace(texto, "\r\n", " | ", rtl::rfReplaceAll);
+    return rtl::StringReplace(s, "\n", " | ", rtl::rfReplaceAll);
+}
+
+// An answer or a window's result in the script's words; a number no word names stays a number.
+std::string NomeDoResultado(int resultado) {
+    switch (resultado) {
+    case rtl::mrOk:
+        return "ok";
+    case rtl::mrCancel:
+        return "cancelar";
+    case rtl::mrYes:
+        return "sim";
+    case rtl::mrNo:
+        return "nao";
+    default:
+        return std::to_string(resultado);
+    }
+}
+
+// What a dialog asks, as the transcript names it: its text, or for the printer dialogs their name.
+std::string OQuePergunta(const rtl::DialogRequest& pedido) {
+    std::string nome;
+    if (pedido.Kind == rtl::TDialogKind::Print) nome = "diálogo de impressão";
+    if (pedido.Kind == rtl::TDialogKind::PrinterSetup) nome = "configuração da impressora";
+    if (nome.empty() || !pedido.Text.empty()) return "\"" + UmaLinha(pedido.Text) + "\"";
+    return nome + (pedido.Caption.empty() ? "" : " \"" + UmaLinha(pedido.Caption) + "\"");
+}
+
 int Resultado(const std::string& resposta) {
     if (resposta == "ok" || resposta == "texto") return rtl::mrOk;
     if (resposta == "cancelar") return rtl::mrCancel;
@@ -110,12 +141,6 @@ int RespostaPadrao(const rtl::TMsgDlgButtons& botoes) {
     if (botoes.Contains(rtl::mbNo)) return rtl::mrNo;
     if (botoes.Contains(rtl::mbCancel)) return rtl::mrCancel;
     return rtl::mrOk;
-}
-
-// Line breaks of a shown text as the transcript prints them.
-std::string UmaLinha(const std::string& texto) {
-    std::string s = rtl::StringReplace(texto, "\r\n", " | ", rtl::rfReplaceAll);
-    return rtl::StringReplace(s, "\n", " | ", rtl::rfReplaceAll);
 }
 
 // The start of a job's file names: its title with what a file name cannot hold replaced.
@@ -272,14 +297,15 @@ Respondedor::~Respondedor() {
 }
 
 rtl::DialogAnswer Respondedor::Answer(const rtl::DialogRequest& request) {
-    t_.Linha(std::string("pergunta (") + rtl::DialogKindName(request.Kind) + "): \"" +
-             UmaLinha(request.Text) + "\" [" + Botoes(request.Buttons) + "]");
+    t_.Linha(std::string("pergunta (") + rtl::DialogKindName(request.Kind) + "): " + OQuePergunta(request) +
+             " [" + Botoes(request.Buttons) + "]");
     rtl::DialogAnswer resposta;
     if (interativo_) {
         t_.Saida() << "    resposta? ";
         t_.Saida().flush();
         std::string linha;
         if (!std::getline(in_, linha)) linha.clear();
+        t_.Linha("lido: " + linha);
         const std::vector<std::string> p = Palavras(linha);
         const int r = p.empty() ? -1 : Resultado(p[0]);
         resposta.Result = r >= 0 ? r : RespostaPadrao(request.Buttons);
@@ -287,13 +313,14 @@ rtl::DialogAnswer Respondedor::Answer(const rtl::DialogRequest& request) {
     } else if (!roteiro_.empty() && !roteiro_.front().janela) {
         const PassoRoteiro passo = roteiro_.front();
         roteiro_.pop_front();
+        ++rodados_;
         resposta.Result = Resultado(passo.resposta);
         resposta.Value = passo.texto;
     } else {
         resposta.Result = RespostaPadrao(request.Buttons);
         t_.Linha("(sem resposta no roteiro: a resposta segura)");
     }
-    t_.Linha("respondido: " + std::to_string(resposta.Result) +
+    t_.Linha("respondido: " + NomeDoResultado(resposta.Result) +
              (resposta.Value.empty() ? "" : " \"" + resposta.Value + "\""));
     return resposta;
 }
@@ -308,14 +335,18 @@ void Respondedor::DescreveJanela(rtl::TCustomForm& form) {
         if (auto* memo = dynamic_cast<rtl::TMemo*>(c)) {
             if (!interativo_) t_.Linha("  " + memo->Name() + ": \"" + UmaLinha(memo->Text()) + "\"");
         } else if (auto* view = dynamic_cast<rtl::TcxCustomGridTableView*>(c)) {
-            std::string titulos;
+            // A column without a title (a check box, a colour mark) is left out, heading and cells.
+            std::vector<int> colunas;
             for (int i = 0; i < view->ColumnCount(); ++i)
-                titulos += (i ? " | " : "") + view->Columns(i)->Caption;
+                if (!rtl::Trim(view->Columns(i)->Caption).empty()) colunas.push_back(i);
+            std::string titulos;
+            for (std::size_t k = 0; k < colunas.size(); ++k)
+                titulos += (k ? " | " : "") + view->Columns(colunas[k])->Caption;
             t_.Linha("  " + view->Name() + ": " + titulos);
             view->ForEachShownRecord([&](rtl::TcxCustomGridRecord& r) {
                 std::string linha;
-                for (int i = 0; i < view->ColumnCount(); ++i)
-                    linha += (i ? " | " : "") + r.DisplayTexts(i);
+                for (std::size_t k = 0; k < colunas.size(); ++k)
+                    linha += (k ? " | " : "") + r.DisplayTexts(colunas[k]);
                 t_.Linha("    " + linha);
             });
             if (view->OptionsView.Footer && view->ColumnCount() > 0)
@@ -360,6 +391,7 @@ void Respondedor::Interativo(rtl::TCustomForm& form) {
         t_.Saida().flush();
         std::string linha;
         if (!std::getline(in_, linha)) return; // the terminal closed: the window is cancelled
+        t_.Linha("ação lida: " + rtl::Trim(linha));
         std::string motivo;
         if (!Age(form, rtl::Trim(linha), motivo))
             t_.Linha("ação não reconhecida: " + linha + " (" + motivo + ")");
@@ -386,6 +418,7 @@ void Respondedor::Run(rtl::TCustomForm& form) {
     }
     const PassoRoteiro passo = roteiro_.front();
     roteiro_.pop_front();
+    ++rodados_;
     for (const std::string& acao : passo.acoes) {
         if (form.ModalCheck()) {
             t_.Falha("roteiro, linha " + std::to_string(passo.linha) + ": a janela " + form.Name() +
@@ -409,11 +442,22 @@ void Respondedor::Run(rtl::TCustomForm& form) {
         t_.Falha("roteiro, linha " + std::to_string(passo.linha) + ": a janela " + form.Name() +
                  " ficou aberta");
     } else {
-        t_.Linha("fechada: resultado " + std::to_string(form.ModalResult()));
+        t_.Linha("fechada: resultado " + NomeDoResultado(form.ModalResult()));
     }
 }
 
-void Respondedor::FalhasDosRestantes() {
+void Respondedor::FalhasDosRestantes(bool parou) {
+    // After the run stopped, what never ran is one failure naming its lines.
+    if (parou && !roteiro_.empty()) {
+        std::string linhas;
+        for (const PassoRoteiro& p : roteiro_)
+            linhas += (linhas.empty() ? "" : ", ") + std::to_string(p.linha);
+        t_.Falha(std::to_string(roteiro_.size()) +
+                 (roteiro_.size() == 1 ? " passo do roteiro não rodou (linha " : " passos do roteiro não rodaram (linhas ") +
+                 linhas + ")");
+        roteiro_.clear();
+        return;
+    }
     for (const PassoRoteiro& p : roteiro_)
         t_.Falha("roteiro, linha " + std::to_string(p.linha) + ": o passo não rodou (" +
                  (p.janela ? "a janela " + p.nome + " não apareceu" : std::string("nenhum diálogo o pediu")) +

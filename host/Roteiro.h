@@ -82,6 +82,8 @@ public:
     const std::vector<std::string>& Falhas() const { return falhas_; }
     int FalhasDeImpressao() const { return falhasImpressao_; }
     const std::vector<std::filesystem::path>& Documentos() const { return documentos_; }
+    int Passos() const { return passo_; }
+    const std::filesystem::path& PastaImpressos() const { return pasta_; }
 
     void DocumentWritten(const std::filesystem::path& file) override;
     void DeliveryFailed(const std::string& title, const std::string& message) override;
@@ -111,8 +113,10 @@ public:
     int Restantes() const { return static_cast<int>(roteiro_.size()); }
     // The host may set some before the script uses them (a date of the run, say).
     VariaveisRoteiro& Variaveis() { return variaveis_; }
-    // Each step left over is a failure naming its line.
-    void FalhasDosRestantes();
+    // Each step left over is a failure naming its line; after a run that stopped, one failure
+    // with their count and lines.
+    void FalhasDosRestantes(bool parou = false);
+    int Rodados() const { return rodados_; }
 
 private:
     void DescreveJanela(rtl::TCustomForm& form);
@@ -127,6 +131,7 @@ private:
     rtl::DialogResponder* respondedorAnterior_;
     rtl::ModalDriver* pilotoAnterior_;
     VariaveisRoteiro variaveis_;
+    int rodados_ = 0;
 };
 
 } // namespace host

@@ -15,6 +15,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Clipbrd.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -24,6 +25,9 @@
 
 namespace host {
 namespace {
+
+// The numbered steps of a whole run.
+constexpr int kPassosDaDemonstracao = 24;
 
 // Every print export and the host window it takes.
 struct ExportacaoImpressao {
@@ -95,8 +99,17 @@ void Uso(const Opcoes& padrao) {
               << "\n"
                  "  --user USUARIO       o usuário que entra (padrão: VENDAS; também GERENTE e CONSULTA).\n"
                  "                       A senha é a configuração demo.password (padrão morva-demo).\n"
+                 "                       VENDAS: a demonstração inteira como o vendedor, com o pedido novo\n"
+                 "                       digitado, gravado, fechado e impresso; GERENTE o confirma como\n"
+                 "                       segundo usuário.\n"
+                 "                       GERENTE: a mesma demonstração como o gerente; o segundo usuário\n"
+                 "                       que confirma é VENDAS.\n"
+                 "                       CONSULTA: só lê; as janelas como ele as vê, e o banco recusa\n"
+                 "                       (ORA-01031) o que ele não pode gravar.\n"
                  "  --script ROTEIRO     as respostas às perguntas e janelas da biblioteca, uma por linha\n"
-                 "                       (padrão: o roteiro da demonstração)\n"
+                 "                       (padrão: o roteiro da demonstração). Um roteiro próprio traz todos\n"
+                 "                       os passos, também os que não muda: --print-script mostra o padrão.\n"
+                 "  --print-script       escreve o roteiro da demonstração e termina\n"
                  "  --interactive        as respostas são digitadas no terminal (não com --script)\n"
                  "  --help               este texto\n"
                  "A transcrição na saída é o registro da execução. O programa termina com 0 quando tudo\n"
@@ -105,6 +118,23 @@ void Uso(const Opcoes& padrao) {
               << kAjudaRoteiro;
     for (const VerboRoteiro& v : VerbosRoteiro())
         std::cout << "  " << v.nome << " " << v.ajuda << "\n";
+}
+
+// The settings file the environment names, checked before the settings read it, so that what is
+// wrong with it is said in the transcript's language.
+void ConfereConfiguracao() {
+    const char* caminho = std::getenv("MORVA_CONFIG");
+    if (caminho == nullptr || *caminho == '\0') return;
+    std::error_code ec;
+    if (std::filesystem::is_directory(caminho, ec))
+        throw std::runtime_error(std::string("o arquivo de configuração ") + caminho +
+                                 " (MORVA_CONFIG) é uma pasta, não um arquivo");
+    std::ifstream in(caminho, std::ios::binary);
+    if (!in)
+        throw std::runtime_error(std::string("não foi possível ler o arquivo de configuração ") + caminho +
+                                 " (MORVA_CONFIG): " +
+                                 (std::filesystem::exists(caminho, ec) ? "sem permissão de leitura" : "não existe"));
+    rtl::Settings::Instance();
 }
 
 // False when the options ask for the help.
@@ -132,11 +162,14 @@ bool LeOpcoes(int argc, char** argv, Opcoes& o, Opcoes& padrao) {
             o.roteiro = valor();
         else if (a == "--interactive")
             o.interativo = true;
+        else if (a == "--print-script")
+            o.mostraRoteiro = true;
         else if (a == "--help" || a == "-h")
             return false;
         else
             throw std::runtime_error("opção desconhecida: " + a + " (veja --help)");
     }
+    if (o.mostraRoteiro) return true;
     if (o.interativo && !o.roteiro.empty())
         throw std::runtime_error(
             "--script e --interactive não vão juntos: as respostas vêm de um ou de outro");
@@ -325,6 +358,20 @@ void SaidaEDescarga(Demonstracao& d) {
     d.t.Linha("descarregada");
 }
 
+// The run in a few lines: steps, script, printed files and their folder, the new order, failures.
+void Resumo(Transcricao& t, Respondedor& respondedor, int passosDoRoteiro, bool interativo) {
+    std::cout << "\nresumo:\n";
+    std::cout << "  passos: " << t.Passos() << " de " << kPassosDaDemonstracao;
+    if (!interativo)
+        std::cout << "; do roteiro: " << respondedor.Rodados() << " de " << passosDoRoteiro << " rodaram";
+    std::cout << "\n";
+    std::cout << "  impressos: " << t.Documentos().size() << " arquivos em " << t.PastaImpressos().string() << "\n";
+    const auto pedido = respondedor.Variaveis().find("PEDIDO");
+    std::cout << "  pedido novo: "
+              << (pedido == respondedor.Variaveis().end() ? std::string("nenhum") : pedido->second) << "\n";
+    std::cout << "  falhas: " << t.Falhas().size() << "\n";
+}
+
 int Executa(const Opcoes& o) {
     std::deque<PassoRoteiro> roteiro = CarregaRoteiro(o);
     rtl::Settings::Instance().Set("print.output_dir", o.impressos.string());
@@ -338,6 +385,7 @@ int Executa(const Opcoes& o) {
     d.variaveis = &respondedor.Variaveis();
 
     int status = 0;
+    bool parou = false;
     try {
         // The main sequence: one line per group of steps.
         BancoELogin(d);
@@ -368,6 +416,7 @@ int Executa(const Opcoes& o) {
         DemoMelvantaJobs(d);
         DemoMelvantaCredito(d);
     } catch (const std::exception& e) {
+        parou = true;
         t.Falha(std::string("a demonstração parou: ") + e.what());
         // What the step that stopped left in the host's session is not kept.
         if (d.sessao) TransacaoDaChamada(*d.sessao, t, "o que o passo deixou na sessão").Desfaz();
@@ -376,13 +425,15 @@ int Executa(const Opcoes& o) {
     rtl::FreeAndNil(d.certificado);
     rtl::FreeAndNil(d.avulsa);
     t.Impressos();
-    respondedor.FalhasDosRestantes();
+    const int passosDoRoteiro = respondedor.Rodados() + respondedor.Restantes();
+    respondedor.FalhasDosRestantes(parou);
     if (!t.Falhas().empty()) {
         std::cout << "\nfalhas (" << t.Falhas().size() << "):\n";
         for (const std::string& f : t.Falhas())
             std::cout << "  " << f << "\n";
         status = 1;
     }
+    Resumo(t, respondedor, passosDoRoteiro, o.interativo);
     std::cout << "\nfim da demonstração" << (status == 0 ? "" : ", com falhas") << "\n";
     return status;
 }
@@ -406,10 +457,10 @@ void Prepara(Demonstracao& d, const std::function<void(server::Session&)>& escre
     }
 }
 
-void Tenta(Transcricao& t, const std::function<void()>& chamada) {
+void Tenta(Transcricao& t, const std::string& nome, const std::function<void()>& chamada) {
     try {
         chamada();
-        t.Linha("retornou sem erro");
+        t.Linha(nome + " retornou sem erro");
     } catch (const std::exception& e) {
         t.Linha(std::string("erro devolvido ao programa: ") + e.what());
     }
@@ -424,8 +475,13 @@ void EventoDaBiblioteca(rtl::TApplication* aplicacao, const std::function<void()
 int main(int argc, char** argv) {
     try {
         host::Opcoes opcoes, padrao;
+        host::ConfereConfiguracao();
         if (!host::LeOpcoes(argc, argv, opcoes, padrao)) {
             host::Uso(padrao);
+            return 0;
+        }
+        if (opcoes.mostraRoteiro) {
+            std::cout << host::kRoteiroDemonstracao;
             return 0;
         }
         return host::Executa(opcoes);
