@@ -29,12 +29,17 @@ protected:
     }
     void TearDown() override { fs::remove_all(pasta); }
 
-    Execucao Demonstracao() {
-        return Roda(MORVA_HOST_PROGRAM,
-                    {"--database", (pasta / "demo.db").string(), "--output", (pasta / "impressos").string()});
+    Execucao Demonstracao(const std::string& banco = "demo.db", const std::string& usuario = "VENDAS") {
+        return Roda(MORVA_HOST_PROGRAM, {"--database", (pasta / banco).string(), "--output",
+                                         (pasta / "impressos").string(), "--user", usuario});
     }
     fs::path pasta;
 };
+
+std::string SemBrancosNaFrente(const std::string& l) {
+    const std::size_t at = l.find_first_not_of(' ');
+    return at == std::string::npos ? std::string() : l.substr(at);
+}
 
 // Where each text first appears; npos when it does not.
 std::size_t Onde(const std::string& texto, const std::string& trecho) {
@@ -113,6 +118,8 @@ TEST_F(AuditHostRun, FirstRunCreatesTheDatabaseAndWalksEveryStepInOrder) {
         "DBText1: \"\" -> \"Picanha bovina resfriada\"",
         "DBText1: \"Picanha bovina resfriada\" -> \"Linguiça toscana pacote 5 kg\"",
         "pergunta (MessageDlg): \"Fechar o pedido?\" [sim/nao]",
+        // Answers in the script's words.
+        "respondido: sim",
         "B_FecharPedido: \"&Fechar\" -> \"&Reabrir\"",
         "ação: tecla Word_Search enter",
         "ação: confere B_FecharPedido &Reabrir",
@@ -121,7 +128,8 @@ TEST_F(AuditHostRun, FirstRunCreatesTheDatabaseAndWalksEveryStepInOrder) {
         "ação: clica B_Print",
         "janela: F_DigitacaoPedidoParametroRelatorio (TF_DigitacaoPedidoParametroRelatorio)",
         "ação: escolhe RadioGroup1 Venda",
-        "pergunta (Print)",
+        "pergunta (Print): diálogo de impressão [ok/cancelar]",
+        "respondido: ok",
         "impresso: ",
         "ação: escolhe RadioGroup1 \"Venda (Matricial)\"",
         "impresso: ",
@@ -148,6 +156,13 @@ TEST_F(AuditHostRun, FirstRunCreatesTheDatabaseAndWalksEveryStepInOrder) {
         "inconsistências que restaram no servidor: 0",
         "[13] LibExit",
         "descarregada",
+        "[24] Crédito e Cobrança",
+        // The closing summary.
+        "resumo:",
+        "  passos: 24 de 24; do roteiro: 13 de 13 rodaram",
+        "  impressos: ",
+        "  pedido novo: ",
+        "  falhas: 0",
         "fim da demonstração",
     };
     std::size_t anterior = 0;
@@ -155,6 +170,19 @@ TEST_F(AuditHostRun, FirstRunCreatesTheDatabaseAndWalksEveryStepInOrder) {
         const std::size_t aqui = e.texto.find(p, anterior);
         ASSERT_NE(aqui, std::string::npos) << "missing after the previous step: " << p << "\n" << e.texto;
         anterior = aqui;
+    }
+    // Each return names the call that returned.
+    EXPECT_NE(Onde(e.texto, "Ex_F_DigitacaoPedido (modal) retornou sem erro"), std::string::npos) << e.texto;
+    EXPECT_NE(Onde(e.texto, "Ex_F_ParametrosVenda retornou sem erro"), std::string::npos) << e.texto;
+    std::istringstream linhas(e.texto);
+    for (std::string l; std::getline(linhas, l);) {
+        EXPECT_NE(SemBrancosNaFrente(l).rfind("retornou sem erro", 0), 0u) << "a return that names no call: " << l;
+        // A grid's heading names only the columns that have a title.
+        if (l.rfind("      ", 0) == 0 && l.find(": ") != std::string::npos && l.find(" | ") != std::string::npos &&
+            l.find("(") == std::string::npos) {
+            const std::string titulos = l.substr(l.find(": ") + 2);
+            EXPECT_EQ(("| " + titulos + " |").find("|  |"), std::string::npos) << l;
+        }
     }
     // The user's password appears nowhere, neither in the rows shown nor in a message.
     EXPECT_EQ(Onde(e.texto, "morva-demo"), std::string::npos) << e.texto;
@@ -248,14 +276,36 @@ TEST_F(AuditHostRun, ASecondRunReusesTheDatabase) {
           "linha 2, coluna 2: \"PEDIDO " + agora + "\""})
         EXPECT_NE(Onde(e.texto, linha), std::string::npos) << linha << "\n" << e.texto;
     EXPECT_EQ(Onde(e.texto, "criando o banco de demonstração"), std::string::npos) << e.texto;
-    EXPECT_NE(Onde(e.texto, "banco de demonstração: " + (pasta / "demo.db").string()), std::string::npos)
+    EXPECT_NE(Onde(e.texto, "banco existente: " + (pasta / "demo.db").string()), std::string::npos)
         << e.texto;
+    EXPECT_NE(Onde(e.texto, "é o banco de demonstração do programa"), std::string::npos) << e.texto;
     EXPECT_NE(Onde(e.texto, "linhas *BDE* que restaram: 0"), std::string::npos);
     EXPECT_NE(Onde(e.texto, "inconsistências que restaram no servidor: 0"), std::string::npos);
     EXPECT_NE(Onde(e.texto, "38 de 38 documentos impressos"), std::string::npos)
         << "every document prints again";
     EXPECT_NE(Onde(e.texto, "2 de 2 lotes do romaneio 900 com tipo e número de documento"), std::string::npos)
         << e.texto;
+}
+
+// Each demo user other than the default one on a fresh database, then the users one after the
+// other on a database the other used before: every run ends with status 0. The second user who
+// confirms the order's enabling is always another than the one connected.
+TEST_F(AuditHostRun, TheManagerRunsOnAFreshDatabaseAndTheUsersTakeTurnsOnOneUsedBefore) {
+    struct Vez {
+        const char* usuario;
+        const char* confirma;
+    };
+    for (const Vez& v : {Vez{"GERENTE", "VENDAS"}, Vez{"VENDAS", "GERENTE"}, Vez{"GERENTE", "VENDAS"}}) {
+        const Execucao e = Demonstracao("usuarios.db", v.usuario);
+        EXPECT_EQ(e.saida, 0) << v.usuario << "\n" << e.texto;
+        EXPECT_NE(Onde(e.texto, std::string("usuário ") + v.usuario + " conectado"), std::string::npos);
+        EXPECT_NE(Onde(e.texto, std::string("digita: usuário ") + v.confirma + " e a sua senha"), std::string::npos)
+            << e.texto;
+        EXPECT_NE(Onde(e.texto, "liberação gravada"), std::string::npos) << e.texto;
+        EXPECT_NE(Onde(e.texto, "no banco: liberação "), std::string::npos)
+            << "the release the step saved is read back, whoever wrote it first\n" << e.texto;
+        EXPECT_NE(Onde(e.texto, "  falhas: 0"), std::string::npos) << e.texto;
+    }
 }
 
 } // namespace

@@ -209,6 +209,20 @@ TEST_F(HostFailures, ADatabaseTheHostDidNotCreateIsUsedAsItIs) {
     const Execucao e = Host({"--database", outro, "--output", (pasta / "impressos").string()});
     EXPECT_EQ(e.saida, 1) << e.texto;
     EXPECT_NE(e.texto.find("usado como está"), std::string::npos) << e.texto;
+    EXPECT_EQ(e.texto.find("banco de demonstração do programa"), std::string::npos)
+        << "only the host's own demo database is announced as one\n" << e.texto;
+    // The run stopped: the script's steps it never reached are one failure with their lines.
+    EXPECT_NE(e.texto.find("FALHA: a demonstração parou"), std::string::npos) << e.texto;
+    const auto passos = host::LeRoteiro(host::kRoteiroDemonstracao);
+    std::string linhas;
+    for (const host::PassoRoteiro& p : passos)
+        linhas += (linhas.empty() ? "" : ", ") + std::to_string(p.linha);
+    const std::string n = std::to_string(passos.size());
+    EXPECT_NE(e.texto.find("FALHA: " + n + " passos do roteiro não rodaram (linhas " + linhas + ")"),
+              std::string::npos)
+        << e.texto;
+    EXPECT_EQ(e.texto.find("o passo não rodou"), std::string::npos) << e.texto;
+    EXPECT_NE(e.texto.find("; do roteiro: 0 de " + n + " rodaram"), std::string::npos) << e.texto;
     const Execucao tabelas =
         Sql({"--user", "VENDAS", outro, Arquivo("t.sql", "select count(*) n from all_tables;\n")});
     EXPECT_EQ(tabelas.texto, "N\n0\n(1 row)\n") << "no demo schema was installed into it";
@@ -319,19 +333,40 @@ TEST_F(HostFailures, HelpGivesEachOptionItsDefaultAndTheScriptsWords) {
                                "escolhe <lista> <item>",
                                "guarda <controle> <NOME>",
                                "confere <controle> <texto>",
-                               "$ENTREGA"})
+                               "$ENTREGA",
+                               // What each demo user's run shows, and where the default script is.
+                               "VENDAS: a demonstração inteira",
+                               "GERENTE: a mesma demonstração",
+                               "CONSULTA: só lê",
+                               "Um roteiro próprio traz todos",
+                               "--print-script"})
         EXPECT_NE(e.texto.find(trecho), std::string::npos) << trecho << "\n" << e.texto;
     // Every verb the script reads, with its words.
     for (const host::VerboRoteiro& v : host::VerbosRoteiro())
         EXPECT_NE(e.texto.find("  " + std::string(v.nome) + " " + v.ajuda), std::string::npos) << v.nome;
 }
 
-TEST_F(HostFailures, AMissingSettingsFileIsRefused) {
-    setenv("MORVA_CONFIG", (pasta / "nao-existe.ini").c_str(), 1);
-    const Execucao e = Host({"--database", Banco(), "--output", (pasta / "impressos").string()});
-    unsetenv("MORVA_CONFIG");
-    EXPECT_EQ(e.saida, 1);
-    EXPECT_NE(e.texto.find((pasta / "nao-existe.ini").string()), std::string::npos) << e.texto;
+TEST_F(HostFailures, PrintScriptWritesTheDefaultScript) {
+    const Execucao e = Host({"--print-script"});
+    EXPECT_EQ(e.saida, 0);
+    EXPECT_EQ(e.texto, host::kRoteiroDemonstracao);
+}
+
+TEST_F(HostFailures, AMissingSettingsFileIsRefusedInTheTranscriptsLanguage) {
+    struct Caso {
+        fs::path arquivo;
+        const char* diz;
+    };
+    for (const Caso& c : {Caso{pasta / "nao-existe.ini", "não foi possível ler o arquivo de configuração"},
+                          Caso{pasta, "é uma pasta, não um arquivo"}}) {
+        setenv("MORVA_CONFIG", c.arquivo.c_str(), 1);
+        const Execucao e = Host({"--database", Banco(), "--output", (pasta / "impressos").string()});
+        unsetenv("MORVA_CONFIG");
+        EXPECT_EQ(e.saida, 1);
+        EXPECT_NE(e.texto.find(c.arquivo.string()), std::string::npos) << e.texto;
+        EXPECT_NE(e.texto.find(c.diz), std::string::npos) << e.texto;
+        EXPECT_NE(e.texto.find("(MORVA_CONFIG)"), std::string::npos) << e.texto;
+    }
 }
 
 } // namespace

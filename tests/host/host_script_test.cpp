@@ -103,6 +103,39 @@ TEST(HostScript, AnswersFromTheScriptAndSafelyWithoutIt) {
         << saida.str();
     EXPECT_NE(saida.str().find("janela: F_Teste"), std::string::npos);
     EXPECT_NE(saida.str().find("sem passo no roteiro"), std::string::npos);
+    // Answers and results in the script's own words.
+    EXPECT_NE(saida.str().find("respondido: sim\n"), std::string::npos) << saida.str();
+    EXPECT_NE(saida.str().find("respondido: nao\n"), std::string::npos) << saida.str();
+    EXPECT_NE(saida.str().find("fechada: resultado ok\n"), std::string::npos) << saida.str();
+}
+
+TEST(HostScript, ThePrintDialogIsNamed) {
+    std::ostringstream saida;
+    std::istringstream entrada;
+    host::Transcricao t(saida, std::filesystem::temp_directory_path() / "morva-host-nada");
+    host::Respondedor r(t, host::LeRoteiro("dialogo ok\n"), false, entrada);
+    rtl::TPrintDialog dialogo(nullptr);
+    EXPECT_TRUE(dialogo.Execute());
+    EXPECT_NE(saida.str().find("pergunta (Print): diálogo de impressão [ok/cancelar]"), std::string::npos)
+        << saida.str();
+    EXPECT_NE(saida.str().find("respondido: ok"), std::string::npos) << saida.str();
+}
+
+TEST(HostScript, StepsLeftAfterAStopAreOneFailureWithTheirLinesOtherwiseOneEach) {
+    const std::string roteiro = "dialogo sim\n# nada\njanela F_A clica X\ndialogo ok\n";
+    for (const bool parou : {true, false}) {
+        std::ostringstream saida;
+        std::istringstream entrada;
+        host::Transcricao t(saida, std::filesystem::temp_directory_path() / "morva-host-nada");
+        host::Respondedor r(t, host::LeRoteiro(roteiro), false, entrada);
+        EXPECT_EQ(rtl::MessageDlg("Confirma?", rtl::mtConfirmation, rtl::mbYesNo), rtl::mrYes);
+        r.FalhasDosRestantes(parou);
+        EXPECT_EQ(r.Rodados(), 1);
+        if (parou)
+            EXPECT_EQ(t.Falhas(), std::vector<std::string>{"2 passos do roteiro não rodaram (linhas 3, 4)"});
+        else
+            EXPECT_EQ(t.Falhas().size(), 2u);
+    }
 }
 
 TEST(HostScript, InteractiveAnswersComeFromTheTerminal) {
@@ -115,6 +148,9 @@ TEST(HostScript, InteractiveAnswersComeFromTheTerminal) {
     EXPECT_EQ(janela->ShowModal(), rtl::mrOk);
     // The terminal closed: the window is cancelled rather than waited for.
     EXPECT_EQ(janela->ShowModal(), rtl::mrCancel);
+    // Each answer and action read is echoed in the transcript.
+    EXPECT_NE(saida.str().find("lido: sim\n"), std::string::npos) << saida.str();
+    EXPECT_NE(saida.str().find("ação lida: clica OK\n"), std::string::npos) << saida.str();
 }
 
 // A window with one control of each kind the generic verbs reach.
