@@ -251,9 +251,9 @@ void DemoCep(Demonstracao& d) {
     if (substituto) {
         d.t.Linha("pedidos recebidos pelo serviço de CEP do programa: " +
                   std::to_string(substituto->Pedidos()));
-        if (r != 0) d.t.Falha("a consulta do CEP " + codigo + " deu " + std::to_string(r));
-        if (cidades == "0" || ceps != "1") d.t.Falha("a consulta não completou as tabelas de cidade e CEP");
-        if (pesquisa != 0) d.t.Falha("a pesquisa por endereço deu " + std::to_string(pesquisa));
+        if (r != 0) d.t.FalhaSalvoSoLeitura("a consulta do CEP " + codigo + " deu " + std::to_string(r));
+        if (cidades == "0" || ceps != "1") d.t.FalhaSalvoSoLeitura("a consulta não completou as tabelas de cidade e CEP");
+        if (pesquisa != 0) d.t.FalhaSalvoSoLeitura("a pesquisa por endereço deu " + std::to_string(pesquisa));
         config.Set(kServidor, "");
         config.Set(kHashAut, "");
     }

@@ -147,9 +147,10 @@ void DemoCorteProduto(Demonstracao& d) {
     const std::int64_t cortava =
         Numero(s.execute("SELECT NVL(CORTE_AUTOMATICO_PEDIDO, 0) FROM MORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 1"));
     const auto poe = [&](std::int64_t v) {
-        s.execute("UPDATE MORVA_VEN.PARAMETROS SET CORTE_AUTOMATICO_PEDIDO = :V WHERE CODIGO_EMPRESA = 1",
-                  {{"V", server::Value(v)}});
-        s.execute("COMMIT");
+        Prepara(d, [&](server::Session& p) {
+            p.execute("UPDATE MORVA_VEN.PARAMETROS SET CORTE_AUTOMATICO_PEDIDO = :V WHERE CODIGO_EMPRESA = 1",
+                      {{"V", server::Value(v)}});
+        });
     };
     poe(1);
     bool cortou = false;
@@ -166,7 +167,7 @@ void DemoCorteProduto(Demonstracao& d) {
     const double depois = corte().result.rows[0][0].asReal();
     d.t.Linha("no banco: item " + std::to_string(item) + ", quantidade cortada " + rtl::FloatToStr(antes) + " -> " +
               rtl::FloatToStr(depois));
-    if (!cortou || depois != antes + 1) d.t.Falha("o corte do item do pedido 1003 não foi gravado");
+    if (!cortou || depois != antes + 1) d.t.FalhaSalvoSoLeitura("o corte do item do pedido 1003 não foi gravado");
 }
 
 } // namespace host

@@ -162,10 +162,10 @@ const char* const kLinhasDoPedido =
 
 // The order as the other steps know it: not distributed, without distribution rows.
 void RestauraPedido(Demonstracao& d) {
-    d.sessao->execute("COMMIT");
-    d.sessao->execute(std::string("DELETE FROM MORVA_VEN.PEDIDO_DISTRIBUICAO_REDE WHERE ") + kLinhasDoPedido);
-    d.sessao->execute("UPDATE MORVA_VEN.PEDIDO SET DISTRIBUICAO_REDE = 0 WHERE SEQUENCIAL_PEDIDO = 1003");
-    d.sessao->execute("COMMIT");
+    Preparo(d).commit();
+    Preparo(d).execute(std::string("DELETE FROM MORVA_VEN.PEDIDO_DISTRIBUICAO_REDE WHERE ") + kLinhasDoPedido);
+    Preparo(d).execute("UPDATE MORVA_VEN.PEDIDO SET DISTRIBUICAO_REDE = 0 WHERE SEQUENCIAL_PEDIDO = 1003");
+    Preparo(d).commit();
 }
 
 } // namespace
@@ -174,8 +174,8 @@ void DemoDistribuicaoRede(Demonstracao& d) {
     d.t.Linha("distribuição rede: o pedido 1003 repartido entre lojas da rede do cliente");
     GaranteLojasRede(d);
     RestauraPedido(d);
-    d.sessao->execute("UPDATE MORVA_VEN.PEDIDO SET DISTRIBUICAO_REDE = 1 WHERE SEQUENCIAL_PEDIDO = 1003");
-    d.sessao->execute("COMMIT");
+    Preparo(d).execute("UPDATE MORVA_VEN.PEDIDO SET DISTRIBUICAO_REDE = 1 WHERE SEQUENCIAL_PEDIDO = 1003");
+    Preparo(d).commit();
     auto* exDigitacao = d.kortavo->Simbolo<ExDigitacaoPedidoFn>("Ex_F_DigitacaoPedido");
     bool bloqueada = false, excesso = false;
     {
@@ -210,7 +210,7 @@ void DemoDistribuicaoRede(Demonstracao& d) {
     RestauraPedido(d);
     d.t.Linha("pedido 1003 de volta sem distribuição");
     if (lojasNoBanco != 2 || !bloqueada || !excesso)
-        d.t.Falha("a distribuição não ficou com duas lojas, ou uma recusa não aconteceu");
+        d.t.FalhaSalvoSoLeitura("a distribuição não ficou com duas lojas, ou uma recusa não aconteceu");
 }
 
 } // namespace host

@@ -92,7 +92,7 @@ void DemoImpressaoPedido(rtl::TCustomForm& lista, const std::string& numero, Tra
             if (t.FalhasDeImpressao() != falhasAntes)
                 t.Linha(std::string("impressão do pedido ") + numero + " não saiu: " + e.what());
             else
-                t.Falha(std::string("impressão do pedido ") + numero + ": " + e.what());
+                t.FalhaOuRecusa(std::string("impressão do pedido ") + numero + ": " + e.what());
             continue;
         }
         if (t.FalhasDeImpressao() != falhasAntes) continue;

@@ -229,9 +229,9 @@ void DemoLiberacaoPreco(Demonstracao& d) {
                        std::to_string(static_cast<int>(liberaPreco)) + " WHERE USERNAME = '" + d.opcoes.usuario +
                        "';\n");
     d.sessao->execute("COMMIT");
-    if (!conduz.liberada || lib.result.rows.empty()) d.t.Falha("a liberação de preço do item não foi gravada");
-    if (!conduz.solicitada || sol.result.rows.empty()) d.t.Falha("a solicitação de limite de crédito não foi gravada");
-    if (conduz.mensagens.empty()) d.t.Falha("a liberação fora da alçada não foi recusada com uma mensagem");
+    if (!conduz.liberada || lib.result.rows.empty()) d.t.FalhaSalvoSoLeitura("a liberação de preço do item não foi gravada");
+    if (!conduz.solicitada || sol.result.rows.empty()) d.t.FalhaSalvoSoLeitura("a solicitação de limite de crédito não foi gravada");
+    if (conduz.mensagens.empty()) d.t.FalhaSalvoSoLeitura("a liberação fora da alçada não foi recusada com uma mensagem");
 }
 
 } // namespace host

@@ -127,7 +127,7 @@ void DemoLiberacaoPrecoProduto(Demonstracao& d) {
                   ", anterior " + TextoDoBanco(linha[2]) + ", liberado " + TextoDoBanco(linha[3]) + ", de " +
                   TextoDoBanco(linha[4]) + " a " + TextoDoBanco(linha[5]));
     if (!conduz.gravou || lib.result.rows.empty())
-        d.t.Falha("a linha da planilha de liberação não foi gravada");
+        d.t.FalhaSalvoSoLeitura("a linha da planilha de liberação não foi gravada");
 }
 
 } // namespace host

@@ -17,8 +17,9 @@ std::string Texto(const server::Value& v) {
 // Every batch of the shipment is of the company's plant, the only batches a print stamps; a demo
 // database made before had one batch of another plant, which no print would ever stamp.
 void GaranteLotesDaEmpresa(Demonstracao& d) {
-    auto r = d.sessao->execute("UPDATE MORVA_PCP.LOTE_ENTRADA SET CODIGO_SIF = '4521' "
+    auto r = Preparo(d).execute("UPDATE MORVA_PCP.LOTE_ENTRADA SET CODIGO_SIF = '4521' "
                                "WHERE ID_LOTE_ENTRADA = 9002 AND CODIGO_SIF = '3310'");
+    Preparo(d).commit();
     if (r.rowsAffected > 0) d.t.Linha("lote 9002 da remessa de demonstração: planta da empresa (SIF 4521)");
 }
 

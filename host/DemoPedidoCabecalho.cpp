@@ -194,27 +194,27 @@ void DemoPedidoCabecalho(Demonstracao& d) {
     d.t.Linha("cabeçalho de um pedido novo nos dois modos de digitação: equipe, representante e cliente pela "
               "pesquisa, o resto pela saída do cliente");
     // Customer 101 sells with its own table, so the customer brings it.
-    d.sessao->execute("COMMIT");
+    Preparo(d).commit();
     const auto r =
-        d.sessao->execute("SELECT COUNT(*) FROM MORVA_FIN.CLIENTE_TABELA_PRECO WHERE CODIGO_CLIENTE = 101");
+        Preparo(d).execute("SELECT COUNT(*) FROM MORVA_FIN.CLIENTE_TABELA_PRECO WHERE CODIGO_CLIENTE = 101");
     if (!r.result.rows.empty() && r.result.rows[0][0].asInteger() == 0) {
-        d.sessao->execute(
+        Preparo(d).execute(
             "INSERT INTO MORVA_FIN.CLIENTE_TABELA_PRECO (CODIGO_CLIENTE, SEQUENCIAL_TABELA_PRECO) "
             "VALUES (101, 2)");
-        d.sessao->execute("COMMIT");
+        Preparo(d).commit();
     }
     // The team's representative 202 also serves region 1, where the team's customer 104 lies: a
     // customer's representative is looked for in the customer's own region.
-    const auto rr = d.sessao->execute("SELECT COUNT(*) FROM MORVA_FIN.REGIAO_REPRESENTANTE "
+    const auto rr = Preparo(d).execute("SELECT COUNT(*) FROM MORVA_FIN.REGIAO_REPRESENTANTE "
                                       "WHERE SEQUENCIAL_REGIAO_VENDA = 1 AND CODIGO_REPRESENTANTE = 202");
     if (!rr.result.rows.empty() && rr.result.rows[0][0].asInteger() == 0) {
-        d.sessao->execute(
+        Preparo(d).execute(
             "INSERT INTO MORVA_FIN.REGIAO_REPRESENTANTE (SEQUENCIAL_REGIAO_VENDA, CODIGO_REPRESENTANTE) "
             "VALUES (1, 202)");
-        d.sessao->execute("COMMIT");
+        Preparo(d).commit();
     }
     // The invoice's freight modalities, from which the customer's cascade takes the order's.
-    const auto fm = d.sessao->execute("SELECT COUNT(*) FROM MORVA_FIS.MODALIDADE_FRETE_NFE");
+    const auto fm = Preparo(d).execute("SELECT COUNT(*) FROM MORVA_FIS.MODALIDADE_FRETE_NFE");
     if (!fm.result.rows.empty() && fm.result.rows[0][0].asInteger() == 0) {
         for (const char* linha :
              {"0, 'Contratação do Frete por conta do Remetente (CIF)'",
@@ -222,11 +222,11 @@ void DemoPedidoCabecalho(Demonstracao& d) {
               "2, 'Contratação do Frete por conta de Terceiros'",
               "3, 'Transporte Próprio por conta do Remetente'",
               "4, 'Transporte Próprio por conta do Destinatário'", "9, 'Sem Ocorrência de Transporte'"})
-            d.sessao->execute(
+            Preparo(d).execute(
                 std::string("INSERT INTO MORVA_FIS.MODALIDADE_FRETE_NFE (CODIGO_MODALIDADE_FRETE, "
                             "DESCRICAO) VALUES (") +
                 linha + ")");
-        d.sessao->execute("COMMIT");
+        Preparo(d).commit();
     }
     auto* exDigitacao = d.kortavo->Simbolo<ExDigitacaoPedidoFn>("Ex_F_DigitacaoPedido");
     for (const ModoDigitacao& modo : kModos) {
@@ -234,9 +234,9 @@ void DemoPedidoCabecalho(Demonstracao& d) {
         ConduzCabecalho conduz(d.t, modo);
         Tenta(d.t, "Ex_F_DigitacaoPedido", [&] { exDigitacao(nullptr, 1); });
         if (!conduz.janelaAberta)
-            d.t.Falha(std::string("a janela do pedido novo não abriu na digitação ") + modo.titulo);
+            d.t.FalhaSalvoSoLeitura(std::string("a janela do pedido novo não abriu na digitação ") + modo.titulo);
         else if (!conduz.itensIniciados)
-            d.t.Falha(std::string("o cabeçalho completo não iniciou a entrada de itens na digitação ") +
+            d.t.FalhaSalvoSoLeitura(std::string("o cabeçalho completo não iniciou a entrada de itens na digitação ") +
                       modo.titulo);
         else
             d.t.Linha(std::string("cabeçalho digitado até a entrada de itens: ") + modo.titulo);

@@ -79,9 +79,9 @@ private:
 // The user's right to alter expedited orders, taken away for the step and given back after it.
 class SemDireitoExpedido {
 public:
-    explicit SemDireitoExpedido(server::Session& s) : s_(s) {
-        const auto r =
-            s_.execute("SELECT NVL(ALTERAR_PEDIDOS, 0) FROM MORVA_RH.FUNCIONARIO WHERE USERNAME = USER");
+    SemDireitoExpedido(server::Session& s, std::string usuario) : s_(s), usuario_(std::move(usuario)) {
+        const auto r = s_.execute("SELECT NVL(ALTERAR_PEDIDOS, 0) FROM MORVA_RH.FUNCIONARIO WHERE USERNAME = :U",
+                                  {{"U", usuario_}});
         antes_ = r.result.rows.empty() ? 0 : r.result.rows[0][0].asInteger();
         Poe(0);
     }
@@ -96,11 +96,12 @@ public:
 
 private:
     void Poe(std::int64_t valor) {
-        s_.execute("UPDATE MORVA_RH.FUNCIONARIO SET ALTERAR_PEDIDOS = :V WHERE USERNAME = USER",
-                   {{"V", valor}});
+        s_.execute("UPDATE MORVA_RH.FUNCIONARIO SET ALTERAR_PEDIDOS = :V WHERE USERNAME = :U",
+                   {{"V", valor}, {"U", usuario_}});
         s_.execute("COMMIT");
     }
     server::Session& s_;
+    std::string usuario_;
     std::int64_t antes_ = 0;
 };
 
@@ -110,12 +111,12 @@ void DemoPedidoComandos(Demonstracao& d) {
     // Part of the order-entry step: the transcript's step numbers stay as they were.
     d.t.Linha("comandos da lista: alterar um pedido expedido sem o direito ALTERAR_PEDIDOS");
     auto* exDigitacao = d.kortavo->Simbolo<ExDigitacaoPedidoFn>("Ex_F_DigitacaoPedido");
-    SemDireitoExpedido semDireito(*d.sessao);
+    SemDireitoExpedido semDireito(Preparo(d), d.opcoes.usuario);
     ConduzComandos conduz(d.t);
     Tenta(d.t, "Ex_F_DigitacaoPedido", [&] { exDigitacao(nullptr, 1); });
     if (!conduz.achou) return;
     const bool recusou = conduz.avisos.size() == 1 && !conduz.abriuCabecalho && !conduz.alteraHabilitado;
-    if (!recusou) d.t.Falha("a alteração de um pedido expedido sem o direito não foi recusada como devia");
+    if (!recusou) d.t.FalhaSalvoSoLeitura("a alteração de um pedido expedido sem o direito não foi recusada como devia");
 }
 
 } // namespace host

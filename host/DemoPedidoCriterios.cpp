@@ -82,7 +82,7 @@ private:
             throw rtl::Exception("O item 2 não está no pedido 1001.");
         t_.Linha("itens: item 2; Altera");
         Tenta(t_, "o clique em B_Altera", [&] { Peca<rtl::TSpeedButton>(janela, "B_Altera").Click(); });
-        if (!abriuItem_) t_.Falha("a janela do item não abriu");
+        if (!abriuItem_) t_.FalhaSalvoSoLeitura("a janela do item não abriu");
         Peca<rtl::TSpeedButton>(janela, "B_Sair").Click();
         if (janela.Visible() && janela.ModalResult() == rtl::mrNone) janela.SetModalResult(rtl::mrCancel);
     }
@@ -108,13 +108,13 @@ private:
         paginas.SelectPage(&criterio);
         t_.Linha("item: Critério Expedição, Adiciona");
         if (!rtl::Input::Click(botao("B_Adiciona")))
-            t_.Falha("o botão Adiciona do critério não aceitou o clique");
+            t_.FalhaSalvoSoLeitura("o botão Adiciona do critério não aceitou o clique");
         // The export tab is hidden for this order's category: its button is reached by name.
         t_.Linha("item: Exportação, Incluir nota");
         Tenta(t_, "o clique em btnincluiNEEXP", [&] { botao("btnincluiNEEXP").Click(); });
         t_.Linha("item: Reservas, Reservar Pallet");
         if (!rtl::Input::Click(botao("btnReservaPallet")))
-            t_.Falha("o botão Reservar Pallet não aceitou o clique");
+            t_.FalhaSalvoSoLeitura("o botão Reservar Pallet não aceitou o clique");
         Peca<rtl::TSpeedButton>(janela, "B_Sair").Click();
         if (janela.Visible() && janela.ModalResult() == rtl::mrNone) janela.SetModalResult(rtl::mrCancel);
     }
@@ -169,25 +169,25 @@ private:
 // The stock and the entry invoice the step reads, also in a demo database made before them (the
 // chamber marks them).
 void GaranteDadosCriterios(Demonstracao& d) {
-    d.sessao->execute("COMMIT");
+    Preparo(d).commit();
     // A later run starts the item over: what an earlier run wrote for it would refuse the criterion.
     for (const char* t : {"MORVA_VEN.CRITERIO_EXPEDICAO", "MORVA_VEN.ITEM_PEDIDO_EXPORTACAO",
                           "MORVA_VEN.ITEM_RESERVA_PALLET", "MORVA_VEN.ITEM_RESERVA_CAIXA"})
-        d.sessao->execute(std::string("DELETE FROM ") + t + " WHERE SEQUENCIAL_ITEM_PEDIDO = 2");
+        Preparo(d).execute(std::string("DELETE FROM ") + t + " WHERE SEQUENCIAL_ITEM_PEDIDO = 2");
     // The demo user sees the item's criterion tab; the closed order is open for the step (a closed
     // order's item window locks its criteria) and closed again after it.
-    d.sessao->execute("UPDATE MORVA_RH.FUNCIONARIO SET VISUALIZA_CRITERIO_EXPEDICAO = 1 WHERE USERNAME = :U",
+    Preparo(d).execute("UPDATE MORVA_RH.FUNCIONARIO SET VISUALIZA_CRITERIO_EXPEDICAO = 1 WHERE USERNAME = :U",
                       {{"U", server::Value(d.opcoes.usuario)}});
-    d.sessao->execute("UPDATE MORVA_VEN.PEDIDO SET FECHADO = 0 WHERE SEQUENCIAL_PEDIDO = 1001");
-    d.sessao->execute("COMMIT");
-    const auto r = d.sessao->execute("SELECT COUNT(*) FROM MORVA_MAT.CAMARA WHERE ID_CAMARA = 10");
+    Preparo(d).execute("UPDATE MORVA_VEN.PEDIDO SET FECHADO = 0 WHERE SEQUENCIAL_PEDIDO = 1001");
+    Preparo(d).commit();
+    const auto r = Preparo(d).execute("SELECT COUNT(*) FROM MORVA_MAT.CAMARA WHERE ID_CAMARA = 10");
     if (!r.result.rows.empty() && r.result.rows[0][0].asInteger() > 0) return;
     std::ifstream in(PastaDemo() / "demo_pedido_criterios.sql", std::ios::binary);
     if (!in) throw rtl::Exception("Não foi possível ler os dados de demonstração dos critérios de itens.");
     std::stringstream s;
     s << in.rdbuf();
     d.banco->runScript(s.str());
-    d.sessao->execute("COMMIT");
+    Preparo(d).commit();
     d.t.Linha(
         "dados de demonstração: câmara 10 com os pallets 512, 1200 e 7 do produto 2001, nota de entrada "
         "9001 para exportação");
@@ -225,13 +225,12 @@ void DemoPedidoCriterios(Demonstracao& d) {
     {
         ConduzCriterios conduz(d.t);
         Tenta(d.t, "Ex_F_DigitacaoPedido", [&] { exDigitacao(nullptr, 1); });
-        if (conduz.janelas != 3) d.t.Falha("as janelas de critério, exportação e pallets não abriram todas");
+        if (conduz.janelas != 3) d.t.FalhaSalvoSoLeitura("as janelas de critério, exportação e pallets não abriram todas");
         if (conduz.mensagens != 1)
-            d.t.Falha("o critério acima da quantidade do item não foi recusado uma vez");
+            d.t.FalhaSalvoSoLeitura("o critério acima da quantidade do item não foi recusado uma vez");
     }
-    d.sessao->execute("COMMIT");
-    d.sessao->execute("UPDATE MORVA_VEN.PEDIDO SET FECHADO = 1 WHERE SEQUENCIAL_PEDIDO = 1001");
-    d.sessao->execute("COMMIT");
+    Preparo(d).execute("UPDATE MORVA_VEN.PEDIDO SET FECHADO = 1 WHERE SEQUENCIAL_PEDIDO = 1001");
+    Preparo(d).commit();
     MostraGravados(d);
 }
 

@@ -146,7 +146,7 @@ void DemoPedidoDetalhe(Demonstracao& d) {
                                      "ORDER BY NUMERO_PEDIDO");
     for (const auto& linha : r.result.rows)
         d.t.Linha("no banco: pedido " + linha[0].asText() + ", observação \"" + linha[1].asText() + "\"");
-    if (!conduz.ok) d.t.Falha("a gravação com número reservado sem série não foi recusada com uma mensagem");
+    if (!conduz.ok) d.t.FalhaSalvoSoLeitura("a gravação com número reservado sem série não foi recusada com uma mensagem");
 }
 
 } // namespace host

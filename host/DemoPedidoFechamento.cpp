@@ -116,7 +116,7 @@ private:
         Tenta(t_, "o clique em B_OK", [&] { Peca<rtl::TSpeedButton>(janela, "B_OK").Click(); });
         senha.SetText("");
         if (janela.Visible() && janela.ModalResult() == rtl::mrNone) {
-            t_.Falha("a confirmação do segundo usuário não fechou a janela de login");
+            t_.FalhaSalvoSoLeitura("a confirmação do segundo usuário não fechou a janela de login");
             janela.SetModalResult(rtl::mrCancel);
         }
     }
@@ -140,15 +140,15 @@ private:
 // Order 1003 open and not consulted at the registry, the connected user allowed to enable and
 // reopen orders; also in a demo database made before them and on every later run.
 void GaranteDadosFechamento(Demonstracao& d) {
-    d.sessao->execute("COMMIT");
-    d.sessao->execute(
+    Preparo(d).commit();
+    Preparo(d).execute(
         "UPDATE MORVA_RH.FUNCIONARIO SET LIBERA_PEDIDO_SEM_SINTEGRA = 1, PERMITE_REABRIR_PEDIDO = 1 "
         "WHERE USERNAME = :U",
         {{"U", server::Value(d.opcoes.usuario)}});
-    d.sessao->execute(
+    Preparo(d).execute(
         "UPDATE MORVA_VEN.PEDIDO SET SITUACAO_SINTEGRA = 'N', FECHADO = 0 WHERE SEQUENCIAL_PEDIDO = :P",
         {{"P", server::Value(std::int64_t{kPedido})}});
-    d.sessao->execute("COMMIT");
+    Preparo(d).commit();
     d.t.Linha("dados de demonstração: pedido 1003 aberto e sem consulta ao Sintegra; " + d.opcoes.usuario +
               " pode habilitar e reabrir pedidos");
 }
@@ -178,9 +178,9 @@ void DemoPedidoFechamento(Demonstracao& d) {
     {
         ConduzFechamento conduz(d.t, SegundoUsuario(d.opcoes.usuario));
         Tenta(d.t, "Ex_F_DigitacaoPedido", [&] { exDigitacao(nullptr, 1); });
-        if (!conduz.logou || !conduz.motivou) d.t.Falha("as janelas de login e de motivo não abriram");
-        if (conduz.botaoAposGravar != "&Reabrir") d.t.Falha("o pedido não fechou na gravação");
-        if (conduz.botaoAposReabrir != "&Fechar") d.t.Falha("o pedido não reabriu");
+        if (!conduz.logou || !conduz.motivou) d.t.FalhaSalvoSoLeitura("as janelas de login e de motivo não abriram");
+        if (conduz.botaoAposGravar != "&Reabrir") d.t.FalhaSalvoSoLeitura("o pedido não fechou na gravação");
+        if (conduz.botaoAposReabrir != "&Fechar") d.t.FalhaSalvoSoLeitura("o pedido não reabriu");
     }
     d.sessao->execute("COMMIT");
     MostraGravados(d);

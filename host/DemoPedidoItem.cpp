@@ -139,7 +139,7 @@ void DemoPedidoItem(Demonstracao& d) {
     const auto depois = d.sessao->execute("SELECT COUNT(*) FROM MORVA_VEN.ITEM_PEDIDO");
     const auto n = [](const server::ExecResult& r) { return r.result.rows.empty() ? 0 : r.result.rows[0][0].asInteger(); };
     d.t.Linha("no banco: itens de pedido " + std::to_string(n(antes)) + " -> " + std::to_string(n(depois)));
-    if (n(depois) != n(antes) + 1) d.t.Falha("o item digitado na janela de itens não foi gravado");
+    if (n(depois) != n(antes) + 1) d.t.FalhaSalvoSoLeitura("o item digitado na janela de itens não foi gravado");
 }
 
 } // namespace host

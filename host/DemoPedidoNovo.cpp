@@ -51,7 +51,7 @@ void DemoPedidoNovo(Demonstracao& d) {
     const auto numero =
         d.variaveis != nullptr ? d.variaveis->find("PEDIDO") : VariaveisRoteiro::const_iterator{};
     if (d.variaveis == nullptr || numero == d.variaveis->end()) {
-        d.t.Falha("o roteiro não guardou o número do pedido novo ($PEDIDO)");
+        d.t.FalhaSalvoSoLeitura("o roteiro não guardou o número do pedido novo ($PEDIDO)");
         return;
     }
     const auto r = d.sessao->execute(
@@ -60,22 +60,22 @@ void DemoPedidoNovo(Demonstracao& d) {
         " FROM MORVA_VEN.PEDIDO P WHERE P.CODIGO_EMPRESA = 1 AND P.NUMERO_PEDIDO = :NUMERO",
         {{"NUMERO", server::Value(std::string(numero->second))}});
     if (r.result.rows.empty()) {
-        d.t.Falha("o pedido novo " + numero->second + " não está no banco");
+        d.t.FalhaSalvoSoLeitura("o pedido novo " + numero->second + " não está no banco");
         return;
     }
     const auto& l = r.result.rows[0];
     const std::int64_t itens = l[4].asInteger();
     d.t.Linha("no banco: pedido " + numero->second + ", situação " + TextoDoBanco(l[1]) + ", fechado " +
               TextoDoBanco(l[2]) + ", entrega " + TextoDoBanco(l[3]) + ", itens " + std::to_string(itens));
-    if (l[2].asInteger() != 1) d.t.Falha("o pedido novo " + numero->second + " não ficou fechado");
-    if (itens < 2) d.t.Falha("o pedido novo " + numero->second + " tem menos de dois itens");
+    if (l[2].asInteger() != 1) d.t.FalhaSalvoSoLeitura("o pedido novo " + numero->second + " não ficou fechado");
+    if (itens < 2) d.t.FalhaSalvoSoLeitura("o pedido novo " + numero->second + " tem menos de dois itens");
     // The script printed the order found in both layouts: a sales report and a matrix text page.
     std::size_t pdfs = 0;
     for (std::size_t i = documentosAntes; i < d.t.Documentos().size(); ++i)
         if (d.t.Documentos()[i].extension() == ".pdf") ++pdfs;
-    if (pdfs < 2) d.t.Falha("o pedido novo " + numero->second + " não foi impresso nos dois layouts");
+    if (pdfs < 2) d.t.FalhaSalvoSoLeitura("o pedido novo " + numero->second + " não foi impresso nos dois layouts");
     if (ConferePaginasTexto(documentosAntes, numero->second, d.t) == 0)
-        d.t.Falha("o pedido novo " + numero->second + " não tem página de texto impressa");
+        d.t.FalhaSalvoSoLeitura("o pedido novo " + numero->second + " não tem página de texto impressa");
 }
 
 } // namespace host

@@ -313,8 +313,10 @@ void DemoRegistro(Demonstracao& d) {
                       x.Bairro + " - " + x.Cidade + "/" + x.UF + " | CEP " + x.CEP);
         if (pedidos) d.t.Linha("  pedidos recebidos pelo substituto local: " + std::to_string(pedidos()));
         if (pedidos && r != kortavo::kCadastroHabilitado)
-            d.t.Falha("o substituto local respondeu \"111\" habilitado e a consulta deu " +
-                      std::to_string(r));
+            d.t.FalhaOuRecusa(x.MotivoRetorno.find("ORA-01031") != std::string::npos
+                                  ? "a consulta não gravou o cadastro: " + x.MotivoRetorno.substr(0, x.MotivoRetorno.find('\n'))
+                                  : "o substituto local respondeu \"111\" habilitado e a consulta deu " +
+                                        std::to_string(r));
     }
     // The lookup keeps its cache in the host's session, which the library shares: the host commits
     // it, so that the next steps' own connections meet no lock.

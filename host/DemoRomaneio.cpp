@@ -114,7 +114,8 @@ private:
 
 void DemoRomaneio(Demonstracao& d) {
     d.t.Linha("romaneio: \"&Gerar Romaneio\" com um pedido fechado, consulta Sefaz e envio para expedição");
-    server::Session& s = *d.sessao;
+    // The host's own preparation and read-back, through its own session.
+    server::Session& s = Preparo(d);
     // The demo order goes on a new list in every run: an earlier run's list lets it go first.
     const double pedido = 1001;
     s.execute("UPDATE MORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL, ORDEM_CARREGAMENTO = 0, "
@@ -146,9 +147,11 @@ void DemoRomaneio(Demonstracao& d) {
     try {
         gera("TF_AdicionaPedidoRomaneio", {pedido});
     } catch (const std::exception& e) {
-        d.t.Falha(std::string("o romaneio parou: ") + e.what());
+        d.sessao->rollback();
+        d.t.FalhaOuRecusa(std::string("o romaneio parou: ") + e.what());
         return;
     }
+    d.sessao->commit();
     s.execute("COMMIT");
     const auto r =
         s.execute("SELECT P.SEQUENCIAL_ROMANEIO, P.ORDEM_CARREGAMENTO, P.SITUACAO_SEFAZ_EXPEDICAO, "
@@ -169,10 +172,10 @@ void DemoRomaneio(Demonstracao& d) {
                   ", resposta da Sefaz com " + Texto(resposta.result.rows[0][1]) + " caracteres");
     // Only the host's stand-in answers as the demonstration expects; a real gateway's answer is shown.
     if (!d.gatewayCadastro) return;
-    if (!conduz.enviado || Texto(linha[3]) != "1") d.t.Falha("o romaneio não foi enviado para expedição");
-    if (Texto(linha[1]) != "1") d.t.Falha("o pedido não ficou na ordem de carregamento 1");
-    if (Texto(linha[2]) != "H") d.t.Falha("a situação Sefaz do pedido não é \"H\"");
-    if (novas <= 0) d.t.Falha("a consulta não gravou a ocorrência do cliente");
+    if (!conduz.enviado || Texto(linha[3]) != "1") d.t.FalhaSalvoSoLeitura("o romaneio não foi enviado para expedição");
+    if (Texto(linha[1]) != "1") d.t.FalhaSalvoSoLeitura("o pedido não ficou na ordem de carregamento 1");
+    if (Texto(linha[2]) != "H") d.t.FalhaSalvoSoLeitura("a situação Sefaz do pedido não é \"H\"");
+    if (novas <= 0) d.t.FalhaSalvoSoLeitura("a consulta não gravou a ocorrência do cliente");
 }
 
 } // namespace host

@@ -62,6 +62,15 @@ janela F_ProcessarContabilizacaoInconsistencia clica B_Imprime clica B_Sair
 dialogo ok
 )roteiro";
 
+const char* const kRoteiroSomenteLeitura = R"roteiro(# Answers of the demonstration run of a user who may only read: the new order's list is opened
+# and left (the user may not type an order: "Novo" is disabled); then the error window and the
+# accounting inconsistencies' report, as in the default script.
+janela F_DigitacaoPedido clica B_Sair
+janela F_Erro menu Copiarinformaestcnicas1 clica SpeedButton1
+janela F_ProcessarContabilizacaoInconsistencia clica B_Imprime clica B_Sair
+dialogo ok
+)roteiro";
+
 namespace {
 
 std::vector<std::string> Palavras(const std::string& linha) {
@@ -252,6 +261,24 @@ void Transcricao::Falha(const std::string& texto) {
     Linha("FALHA: " + texto);
 }
 
+void Transcricao::FalhaOuRecusa(const std::string& texto) {
+    // Oracle names a function the user may not execute an invalid identifier.
+    const bool recusa = texto.find("ORA-01031") != std::string::npos ||
+                        (texto.find("ORA-00904") != std::string::npos && texto.find("\"MORVA") != std::string::npos);
+    if (somenteLeitura_ && recusa) {
+        ++recusas_;
+        Linha("recusado pelo banco, como o usuário só lê: " + texto);
+        return;
+    }
+    Falha(texto);
+}
+
+void Transcricao::FalhaSalvoSoLeitura(const std::string& texto) {
+    if (!somenteLeitura_) return Falha(texto);
+    ++recusas_;
+    Linha("como o usuário só lê, sem gravar: " + texto);
+}
+
 void Transcricao::Impressos() {
     for (; mostrados_ < documentos_.size(); ++mostrados_)
         Linha("impresso: " + documentos_[mostrados_].string());
@@ -406,6 +433,16 @@ void Respondedor::Run(rtl::TCustomForm& form) {
         return;
     }
     if (roteiro_.empty() || !roteiro_.front().janela || roteiro_.front().nome != form.Name()) {
+        // A window that shows the database's refusal of a read-only user's write is what that
+        // user's run expects, scripted or not.
+        if (t_.SomenteLeitura())
+            for (rtl::TComponent* c : form.ComponentList())
+                if (auto* memo = dynamic_cast<rtl::TMemo*>(c);
+                    memo != nullptr && memo->Text().find("ORA-01031") != std::string::npos) {
+                    t_.FalhaOuRecusa("a janela " + form.Name() + " mostrou " + UmaLinha(memo->Text()));
+                    t_.Linha("(fechada sem resposta)");
+                    return;
+                }
         t_.Linha("(sem passo no roteiro para esta janela: fechada sem resposta)");
         std::string proximo = roteiro_.empty()
                                   ? std::string("o roteiro acabou")

@@ -30,8 +30,9 @@ struct PassoRoteiro {
 // Parses a script; a line it cannot read is an error naming the line.
 std::deque<PassoRoteiro> LeRoteiro(const std::string& texto);
 
-// The script the main job runs with when none is given.
+// The script the main job runs with when none is given, and the one of a user who may only read.
 extern const char* const kRoteiroDemonstracao;
+extern const char* const kRoteiroSomenteLeitura;
 
 // The words of the script, for the program's help.
 extern const char* const kAjudaRoteiro;
@@ -75,6 +76,15 @@ public:
     void Linha(const std::string& texto);
     // A failure of the run: shown at once and listed again at the end.
     void Falha(const std::string& texto);
+    // For a user who may only read, the database's refusal of a write (ORA-01031) is what the run
+    // expects: a line, not a failure. For every other user, and any other error, a failure.
+    void FalhaOuRecusa(const std::string& texto);
+    // What a write the database refuses leaves undone, when the library reports no error text (a
+    // lookup's result code): for a user who may only read, the line it expects; else a failure.
+    void FalhaSalvoSoLeitura(const std::string& texto);
+    void SomenteLeitura(bool soLe) { somenteLeitura_ = soLe; }
+    bool SomenteLeitura() const { return somenteLeitura_; }
+    int Recusas() const { return recusas_; }
     // Documents this run's jobs wrote since the last look.
     void Impressos();
     std::ostream& Saida() { return out_; }
@@ -95,6 +105,8 @@ private:
     std::size_t mostrados_ = 0;
     std::vector<std::string> falhas_;
     int falhasImpressao_ = 0;
+    bool somenteLeitura_ = false;
+    int recusas_ = 0;
     int passo_ = 0;
     rtl::DeliveryObserver* observadorAnterior_;
 };
@@ -111,6 +123,8 @@ public:
     rtl::DialogAnswer Answer(const rtl::DialogRequest& request) override;
     void Run(rtl::TCustomForm& form) override;
     int Restantes() const { return static_cast<int>(roteiro_.size()); }
+    // The script from here on (the host's choice for the user connected, before any step ran).
+    void UsaRoteiro(std::deque<PassoRoteiro> roteiro) { roteiro_ = std::move(roteiro); }
     // The host may set some before the script uses them (a date of the run, say).
     VariaveisRoteiro& Variaveis() { return variaveis_; }
     // Each step left over is a failure naming its line; after a run that stopped, one failure

@@ -246,6 +246,15 @@ void BancoELogin(Demonstracao& d) {
     d.t.Passo("Login");
     d.sessao = server::Session::connect(d.banco, d.opcoes.usuario, SenhaDemo());
     d.t.Linha("usuário " + d.sessao->user() + " conectado");
+    // A user the application lets neither insert, change nor delete: the run expects the database
+    // to refuse its writes.
+    const auto direitos = d.sessao->execute(
+        "SELECT COUNT(*) FROM MORVA.DIREITO_USUARIO WHERE USERNAME = :U AND PROGRAMA IS NULL "
+        "AND NO_INSERT = 1 AND NO_UPDATE = 1 AND NO_DELETE = 1",
+        {{"U", d.sessao->user()}});
+    d.t.SomenteLeitura(!direitos.result.rows.empty() && direitos.result.rows[0][0].asInteger() > 0);
+    if (d.t.SomenteLeitura())
+        d.t.Linha("o usuário só lê: as gravações que ele não pode fazer são recusadas pelo banco");
     const bool demo = criado || CompletaBancoDemo(*d.banco, *d.sessao, d.t);
     if (demo) InstalaDemoPedidos(*d.banco, *d.sessao, d.t);
 
@@ -303,7 +312,8 @@ void ExportacoesDeImpressao(Demonstracao& d, rtl::TApplication& aplicacao) {
             } else
                 d.t.Linha(std::string(e.nome) + ": a impressão falhou");
         } catch (const std::exception& err) {
-            d.t.Linha(std::string(e.nome) + ": " + err.what());
+            const std::string erro = err.what();
+            d.t.FalhaOuRecusa(std::string(e.nome) + ": " + erro.substr(0, erro.find('\n')));
         }
         d.t.Impressos();
     }
@@ -369,6 +379,7 @@ void Resumo(Transcricao& t, Respondedor& respondedor, int passosDoRoteiro, bool 
     const auto pedido = respondedor.Variaveis().find("PEDIDO");
     std::cout << "  pedido novo: "
               << (pedido == respondedor.Variaveis().end() ? std::string("nenhum") : pedido->second) << "\n";
+    if (t.SomenteLeitura()) std::cout << "  gravações recusadas ao usuário que só lê: " << t.Recusas() << "\n";
     std::cout << "  falhas: " << t.Falhas().size() << "\n";
 }
 
@@ -389,6 +400,10 @@ int Executa(const Opcoes& o) {
     try {
         // The main sequence: one line per group of steps.
         BancoELogin(d);
+        if (t.SomenteLeitura() && !o.interativo && o.roteiro.empty()) {
+            respondedor.UsaRoteiro(LeRoteiro(kRoteiroSomenteLeitura));
+            t.Linha("roteiro: o do usuário que só lê (sem pedido novo)");
+        }
         CargaEDBSync(d);
         DemoContratos(d);
         DemoRegistro(d);
@@ -426,6 +441,7 @@ int Executa(const Opcoes& o) {
     rtl::FreeAndNil(d.avulsa);
     t.Impressos();
     const int passosDoRoteiro = respondedor.Rodados() + respondedor.Restantes();
+    if (d.preparo) TransacaoDaChamada(*d.preparo, t, "").Desfaz();
     respondedor.FalhasDosRestantes(parou);
     if (!t.Falhas().empty()) {
         std::cout << "\nfalhas (" << t.Falhas().size() << "):\n";
