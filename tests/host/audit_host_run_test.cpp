@@ -287,24 +287,44 @@ TEST_F(AuditHostRun, ASecondRunReusesTheDatabase) {
         << e.texto;
 }
 
-// Each demo user other than the default one on a fresh database, then the users one after the
-// other on a database the other used before: every run ends with status 0. The second user who
-// confirms the order's enabling is always another than the one connected.
-TEST_F(AuditHostRun, TheManagerRunsOnAFreshDatabaseAndTheUsersTakeTurnsOnOneUsedBefore) {
+// Each demo user on a fresh database and on one the others used before, one after the other: every
+// run ends with status 0. The second user who confirms the order's enabling is always another than
+// the one connected; the user who may only read sees the windows, its writes refused by the
+// database as its run expects.
+TEST_F(AuditHostRun, EveryDemoUserRunsOnAFreshDatabaseAndOnOneTheOthersUsedBefore) {
     struct Vez {
+        const char* banco;
         const char* usuario;
-        const char* confirma;
+        const char* confirma; // empty: the user who may only read
     };
-    for (const Vez& v : {Vez{"GERENTE", "VENDAS"}, Vez{"VENDAS", "GERENTE"}, Vez{"GERENTE", "VENDAS"}}) {
-        const Execucao e = Demonstracao("usuarios.db", v.usuario);
-        EXPECT_EQ(e.saida, 0) << v.usuario << "\n" << e.texto;
-        EXPECT_NE(Onde(e.texto, std::string("usuário ") + v.usuario + " conectado"), std::string::npos);
-        EXPECT_NE(Onde(e.texto, std::string("digita: usuário ") + v.confirma + " e a sua senha"), std::string::npos)
-            << e.texto;
-        EXPECT_NE(Onde(e.texto, "liberação gravada"), std::string::npos) << e.texto;
-        EXPECT_NE(Onde(e.texto, "no banco: liberação "), std::string::npos)
-            << "the release the step saved is read back, whoever wrote it first\n" << e.texto;
-        EXPECT_NE(Onde(e.texto, "  falhas: 0"), std::string::npos) << e.texto;
+    for (const Vez& v : {Vez{"a.db", "CONSULTA", ""}, Vez{"a.db", "VENDAS", "GERENTE"},
+                         Vez{"a.db", "GERENTE", "VENDAS"}, Vez{"a.db", "CONSULTA", ""},
+                         Vez{"b.db", "GERENTE", "VENDAS"}}) {
+        const Execucao e = Demonstracao(v.banco, v.usuario);
+        const std::string qual = std::string(v.usuario) + " em " + v.banco;
+        EXPECT_EQ(e.saida, 0) << qual << "\n" << e.texto;
+        EXPECT_NE(Onde(e.texto, std::string("usuário ") + v.usuario + " conectado"), std::string::npos) << qual;
+        EXPECT_NE(Onde(e.texto, "  passos: 24 de 24"), std::string::npos) << qual << "\n" << e.texto;
+        EXPECT_NE(Onde(e.texto, "  falhas: 0"), std::string::npos) << qual << "\n" << e.texto;
+        if (*v.confirma != '\0') {
+            EXPECT_NE(Onde(e.texto, std::string("digita: usuário ") + v.confirma + " e a sua senha"),
+                      std::string::npos)
+                << qual << "\n" << e.texto;
+            EXPECT_NE(Onde(e.texto, "no banco: liberação "), std::string::npos)
+                << "the release the step saved is read back, whoever wrote it first\n" << e.texto;
+            EXPECT_EQ(Onde(e.texto, "  pedido novo: nenhum"), std::string::npos) << qual;
+            EXPECT_EQ(Onde(e.texto, "recusado pelo banco"), std::string::npos) << qual;
+        } else {
+            // The windows as the user sees them; what it may not write refused by the database.
+            for (const char* trecho :
+                 {"o usuário só lê: as gravações que ele não pode fazer são recusadas pelo banco",
+                  "roteiro: o do usuário que só lê", "janela: F_DigitacaoPedido \"Digitação Pedido Venda\"",
+                  "recusado pelo banco, como o usuário só lê: impressão do pedido 1009: ORA-01031",
+                  "janela: F_ParametrosVendaDetalhe", "  pedido novo: nenhum",
+                  "  gravações recusadas ao usuário que só lê: "})
+                EXPECT_NE(Onde(e.texto, trecho), std::string::npos) << qual << ": " << trecho << "\n" << e.texto;
+            EXPECT_EQ(Onde(e.texto, "ORA-01031: insufficient privileges\n    FALHA"), std::string::npos) << qual;
+        }
     }
 }
 
