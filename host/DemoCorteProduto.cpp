@@ -157,7 +157,7 @@ void DemoCorteProduto(Demonstracao& d) {
     try {
         auto* exDigitacao = d.kortavo->Simbolo<ExDigitacaoPedidoFn>("Ex_F_DigitacaoPedido");
         ConduzCorte conduz(d.t, item);
-        Tenta(d.t, "Ex_F_DigitacaoPedido", [&] { exDigitacao(nullptr, 1); });
+        TentaNaSessao(d, "Ex_F_DigitacaoPedido", [&] { exDigitacao(nullptr, 1); });
         cortou = conduz.cortou;
     } catch (...) {
         poe(cortava);

@@ -180,7 +180,7 @@ void DemoDistribuicaoRede(Demonstracao& d) {
     bool bloqueada = false, excesso = false;
     {
         ConduzDistribuicao conduz(d.t);
-        Tenta(d.t, "Ex_F_DigitacaoPedido", [&] { exDigitacao(nullptr, 1); });
+        TentaNaSessao(d, "Ex_F_DigitacaoPedido", [&] { exDigitacao(nullptr, 1); });
         bloqueada = conduz.bloqueadaRecusada;
         excesso = conduz.excessoRecusado;
     }

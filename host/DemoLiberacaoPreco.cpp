@@ -202,7 +202,7 @@ void DemoLiberacaoPreco(Demonstracao& d) {
     }
     ConduzLiberacao conduz(d.t, r.result.rows[0][0].asInteger());
     auto* exDigitacao = d.kortavo->Simbolo<ExDigitacaoPedidoFn>("Ex_F_DigitacaoPedido");
-    Tenta(d.t, "Ex_F_DigitacaoPedido", [&] { exDigitacao(nullptr, 1); });
+    TentaNaSessao(d, "Ex_F_DigitacaoPedido", [&] { exDigitacao(nullptr, 1); });
 
     const auto lib = d.sessao->execute(
         "SELECT TO_CHAR(L.ID_LIBERACAO_PRECO), P.CODIGO_PRODUTO, L.PRECO_ANTERIOR, L.PRECO_LIBERADO, L.USUARIO, "

@@ -113,7 +113,7 @@ void DemoLiberacaoPrecoProduto(Demonstracao& d) {
     d.sessao->execute("COMMIT");
     ConduzPlanilha conduz(d.t);
     auto* exDigitacao = d.kortavo->Simbolo<ExDigitacaoPedidoFn>("Ex_F_DigitacaoPedido");
-    Tenta(d.t, "Ex_F_DigitacaoPedido", [&] { exDigitacao(nullptr, 1); });
+    TentaNaSessao(d, "Ex_F_DigitacaoPedido", [&] { exDigitacao(nullptr, 1); });
     const auto lib = d.sessao->execute(
         "SELECT TO_CHAR(L.ID_LIBERACAO_PRECO), P.CODIGO_PRODUTO, L.PRECO_ANTERIOR, L.PRECO_LIBERADO, "
         "TO_CHAR(L.DATA_VENCIMENTO, 'DD/MM/YYYY'), TO_CHAR(L.DATA_VENCIMENTO_FINAL, 'DD/MM/YYYY') "

@@ -232,7 +232,7 @@ void DemoPedidoCabecalho(Demonstracao& d) {
     for (const ModoDigitacao& modo : kModos) {
         d.t.Linha(std::string("digitação ") + modo.titulo);
         ConduzCabecalho conduz(d.t, modo);
-        Tenta(d.t, "Ex_F_DigitacaoPedido", [&] { exDigitacao(nullptr, 1); });
+        TentaNaSessao(d, "Ex_F_DigitacaoPedido", [&] { exDigitacao(nullptr, 1); });
         if (!conduz.janelaAberta)
             d.t.FalhaSalvoSoLeitura(std::string("a janela do pedido novo não abriu na digitação ") + modo.titulo);
         else if (!conduz.itensIniciados)

@@ -113,7 +113,7 @@ void DemoPedidoComandos(Demonstracao& d) {
     auto* exDigitacao = d.kortavo->Simbolo<ExDigitacaoPedidoFn>("Ex_F_DigitacaoPedido");
     SemDireitoExpedido semDireito(Preparo(d), d.opcoes.usuario);
     ConduzComandos conduz(d.t);
-    Tenta(d.t, "Ex_F_DigitacaoPedido", [&] { exDigitacao(nullptr, 1); });
+    TentaNaSessao(d, "Ex_F_DigitacaoPedido", [&] { exDigitacao(nullptr, 1); });
     if (!conduz.achou) return;
     const bool recusou = conduz.avisos.size() == 1 && !conduz.abriuCabecalho && !conduz.alteraHabilitado;
     if (!recusou) d.t.FalhaSalvoSoLeitura("a alteração de um pedido expedido sem o direito não foi recusada como devia");

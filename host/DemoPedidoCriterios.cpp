@@ -224,7 +224,7 @@ void DemoPedidoCriterios(Demonstracao& d) {
     auto* exDigitacao = d.kortavo->Simbolo<ExDigitacaoPedidoFn>("Ex_F_DigitacaoPedido");
     {
         ConduzCriterios conduz(d.t);
-        Tenta(d.t, "Ex_F_DigitacaoPedido", [&] { exDigitacao(nullptr, 1); });
+        TentaNaSessao(d, "Ex_F_DigitacaoPedido", [&] { exDigitacao(nullptr, 1); });
         if (conduz.janelas != 3) d.t.FalhaSalvoSoLeitura("as janelas de critério, exportação e pallets não abriram todas");
         if (conduz.mensagens != 1)
             d.t.FalhaSalvoSoLeitura("o critério acima da quantidade do item não foi recusado uma vez");

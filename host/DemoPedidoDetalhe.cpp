@@ -140,7 +140,7 @@ void DemoPedidoDetalhe(Demonstracao& d) {
     GaranteDadosGravacao(d);
     auto* exDigitacao = d.kortavo->Simbolo<ExDigitacaoPedidoFn>("Ex_F_DigitacaoPedido");
     ConduzDetalhe conduz(d.t);
-    Tenta(d.t, "Ex_F_DigitacaoPedido", [&] { exDigitacao(nullptr, 1); });
+    TentaNaSessao(d, "Ex_F_DigitacaoPedido", [&] { exDigitacao(nullptr, 1); });
     const auto r = d.sessao->execute("SELECT TO_CHAR(NUMERO_PEDIDO), OBSERVACAO_PEDIDO FROM MORVA_VEN.PEDIDO "
                                      "WHERE OBSERVACAO_PEDIDO IS NOT NULL "
                                      "ORDER BY NUMERO_PEDIDO");

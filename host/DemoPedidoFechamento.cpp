@@ -177,7 +177,7 @@ void DemoPedidoFechamento(Demonstracao& d) {
     auto* exDigitacao = d.kortavo->Simbolo<ExDigitacaoPedidoFn>("Ex_F_DigitacaoPedido");
     {
         ConduzFechamento conduz(d.t, SegundoUsuario(d.opcoes.usuario));
-        Tenta(d.t, "Ex_F_DigitacaoPedido", [&] { exDigitacao(nullptr, 1); });
+        TentaNaSessao(d, "Ex_F_DigitacaoPedido", [&] { exDigitacao(nullptr, 1); });
         if (!conduz.logou || !conduz.motivou) d.t.FalhaSalvoSoLeitura("as janelas de login e de motivo não abriram");
         if (conduz.botaoAposGravar != "&Reabrir") d.t.FalhaSalvoSoLeitura("o pedido não fechou na gravação");
         if (conduz.botaoAposReabrir != "&Fechar") d.t.FalhaSalvoSoLeitura("o pedido não reabriu");

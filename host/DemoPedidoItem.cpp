@@ -135,7 +135,7 @@ void DemoPedidoItem(Demonstracao& d) {
     d.sessao->execute("COMMIT");
     auto* exDigitacao = d.kortavo->Simbolo<ExDigitacaoPedidoFn>("Ex_F_DigitacaoPedido");
     ConduzItem conduz(d.t);
-    Tenta(d.t, "Ex_F_DigitacaoPedido", [&] { exDigitacao(nullptr, 1); });
+    TentaNaSessao(d, "Ex_F_DigitacaoPedido", [&] { exDigitacao(nullptr, 1); });
     const auto depois = d.sessao->execute("SELECT COUNT(*) FROM MORVA_VEN.ITEM_PEDIDO");
     const auto n = [](const server::ExecResult& r) { return r.result.rows.empty() ? 0 : r.result.rows[0][0].asInteger(); };
     d.t.Linha("no banco: itens de pedido " + std::to_string(n(antes)) + " -> " + std::to_string(n(depois)));

@@ -45,7 +45,7 @@ void DemoPedidoNovo(Demonstracao& d) {
     d.sessao->execute("COMMIT");
     auto* exDigitacao = d.kortavo->Simbolo<ExDigitacaoPedidoFn>("Ex_F_DigitacaoPedido");
     const std::size_t documentosAntes = d.t.Documentos().size();
-    Tenta(d.t, "Ex_F_DigitacaoPedido", [&] { exDigitacao(nullptr, 1); });
+    TentaNaSessao(d, "Ex_F_DigitacaoPedido", [&] { exDigitacao(nullptr, 1); });
     d.t.Impressos();
 
     const auto numero =

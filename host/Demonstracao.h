@@ -61,6 +61,10 @@ void Prepara(Demonstracao& d, const std::function<void(server::Session&)>& escre
 // what it raised.
 void Tenta(Transcricao& t, const std::string& nome, const std::function<void()>& chamada);
 
+// The same for a call on the host's session: what a call that raised left unwritten in the session
+// is rolled back, not committed by the host's next step.
+void TentaNaSessao(Demonstracao& d, const std::string& nome, const std::function<void()>& chamada);
+
 // An event of the library that fails, as its windows' events do: the error goes to the library's
 // application object, whose handler is the error window once DBSync has run.
 void EventoDaBiblioteca(rtl::TApplication* aplicacao, const std::function<void()>& evento);

@@ -34,6 +34,8 @@ public:
         decidida_ = true;
         return true;
     }
+    // Leaves the transaction as the call left it: the library decided it.
+    void Mantem() { decidida_ = true; }
     void Desfaz() noexcept {
         decidida_ = true;
         try {

@@ -484,6 +484,16 @@ void Tenta(Transcricao& t, const std::string& nome, const std::function<void()>&
     }
 }
 
+void TentaNaSessao(Demonstracao& d, const std::string& nome, const std::function<void()>& chamada) {
+    TransacaoDaChamada transacao(*d.sessao, d.t, "o que " + nome + " deixou por gravar");
+    bool voltou = false;
+    Tenta(d.t, nome, [&] {
+        chamada();
+        voltou = true;
+    });
+    if (voltou) transacao.Mantem();
+}
+
 void EventoDaBiblioteca(rtl::TApplication* aplicacao, const std::function<void()>& evento) {
     rtl::Dispatch(aplicacao, evento);
 }
