@@ -250,11 +250,18 @@ void BancoELogin(Demonstracao& d) {
     d.t.Linha("usuário " + d.sessao->user() + " conectado");
     // A user the application lets neither insert, change nor delete: the run expects the database
     // to refuse its writes.
-    const auto direitos = d.sessao->execute(
-        "SELECT COUNT(*) FROM MORVA.DIREITO_USUARIO WHERE USERNAME = :U AND PROGRAMA IS NULL "
-        "AND NO_INSERT = 1 AND NO_UPDATE = 1 AND NO_DELETE = 1",
-        {{"U", d.sessao->user()}});
-    d.t.SomenteLeitura(!direitos.result.rows.empty() && direitos.result.rows[0][0].asInteger() > 0);
+    // A database without the rights table (not the host's) has no such user.
+    bool soLe = false;
+    try {
+        const auto direitos = d.sessao->execute(
+            "SELECT COUNT(*) FROM MORVA.DIREITO_USUARIO WHERE USERNAME = :U AND PROGRAMA IS NULL "
+            "AND NO_INSERT = 1 AND NO_UPDATE = 1 AND NO_DELETE = 1",
+            {{"U", d.sessao->user()}});
+        soLe = !direitos.result.rows.empty() && direitos.result.rows[0][0].asInteger() > 0;
+    } catch (const server::OracleError&) {
+        d.sessao->rollback();
+    }
+    d.t.SomenteLeitura(soLe);
     if (d.t.SomenteLeitura())
         d.t.Linha("o usuário só lê: as gravações que ele não pode fazer são recusadas pelo banco");
     const bool demo = criado || CompletaBancoDemo(*d.banco, *d.sessao, d.t);
