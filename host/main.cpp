@@ -492,6 +492,8 @@ void Tenta(Transcricao& t, const std::string& nome, const std::function<void()>&
 }
 
 void TentaNaSessao(Demonstracao& d, const std::string& nome, const std::function<void()>& chamada) {
+    // The host's own session holds nothing open while the library works.
+    if (d.preparo) d.preparo->commit();
     TransacaoDaChamada transacao(*d.sessao, d.t, "o que " + nome + " deixou por gravar");
     bool voltou = false;
     Tenta(d.t, nome, [&] {
