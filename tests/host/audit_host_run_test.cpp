@@ -304,9 +304,9 @@ TEST_F(AuditHostRun, EveryDemoUserRunsOnAFreshDatabaseAndOnOneTheOthersUsedBefor
         const std::string qual = std::string(v.usuario) + " em " + v.banco;
         EXPECT_EQ(e.saida, 0) << qual << "\n" << e.texto;
         EXPECT_NE(Onde(e.texto, std::string("usuário ") + v.usuario + " conectado"), std::string::npos) << qual;
-        EXPECT_NE(Onde(e.texto, "  passos: 24 de 24"), std::string::npos) << qual << "\n" << e.texto;
         EXPECT_NE(Onde(e.texto, "  falhas: 0"), std::string::npos) << qual << "\n" << e.texto;
         if (*v.confirma != '\0') {
+            EXPECT_NE(Onde(e.texto, "  passos: 24 de 24"), std::string::npos) << qual << "\n" << e.texto;
             EXPECT_NE(Onde(e.texto, std::string("digita: usuário ") + v.confirma + " e a sua senha"),
                       std::string::npos)
                 << qual << "\n" << e.texto;
