@@ -124,7 +124,8 @@ void TF_AdicionaPedidoRomaneio::Monta() {
     SetBounds(0, 0, 1000, 600);
 
     const bool carregamento = regras_.OrdemCarregamento;
-    b_enviar = montagem::BotaoBarra(this, ToolBar1, carregamento ? "b_Enviar" : "b_enviar", "&Enviar Expedição", 60);
+    b_enviar =
+        montagem::BotaoBarra(this, ToolBar1, carregamento ? "b_Enviar" : "b_enviar", "&Enviar Expedição", 60);
     b_Romaneio = montagem::BotaoBarra(this, ToolBar1, "b_Romaneio", "Romaneio", 120);
 
     Panel2 = montagem::Cria<rtl::TPanel>(this, "Panel2", this);
@@ -133,8 +134,8 @@ void TF_AdicionaPedidoRomaneio::Monta() {
     Edit1 = montagem::Cria<rtl::TEdit>(this, "Edit1", Panel2);
     // The loading-order window has no my-orders box: it never restricts the list to the user's orders.
     if (!carregamento)
-        chkMeusPedidos =
-            CriaComLegenda<rtl::TCheckBox>(this, Panel2, "chkMeusPedidos", "Visualizar Somente  meus Pedidos");
+        chkMeusPedidos = CriaComLegenda<rtl::TCheckBox>(this, Panel2, "chkMeusPedidos",
+                                                        "Visualizar Somente  meus Pedidos");
     rdgNomeSocialRazaoSocial = CriaComLegenda<rtl::TRadioGroup>(this, Panel2, "rdgNomeSocialRazaoSocial",
                                                                 "Identificar clientes por");
     rdgNomeSocialRazaoSocial->Items().Add("Nome Fantasia");
@@ -256,7 +257,8 @@ void TF_AdicionaPedidoRomaneio::Monta() {
     b_Desce->OnClick = [this](rtl::TObject* s) { b_DesceClick(s); };
     b_enviar->OnClick = [this](rtl::TObject* s) { b_EnviarClick(s); };
     b_Romaneio->OnClick = [this](rtl::TObject* s) { b_RomaneioClick(s); };
-    if (chkMeusPedidos != nullptr) chkMeusPedidos->OnClick = [this](rtl::TObject* s) { chkMeusPedidosClick(s); };
+    if (chkMeusPedidos != nullptr)
+        chkMeusPedidos->OnClick = [this](rtl::TObject* s) { chkMeusPedidosClick(s); };
     CHK_FiltroData->OnClick = [this](rtl::TObject* s) { CHK_FiltroDataClick(s); };
     B_Filtrar->OnClick = [this](rtl::TObject* s) { B_FiltrarClick(s); };
     rdgNomeSocialRazaoSocial->OnClick = [this](rtl::TObject* s) {
@@ -277,11 +279,12 @@ void TF_AdicionaPedidoRomaneio::MontaColunas() {
     };
     const bool carregamento = regras_.OrdemCarregamento;
     const char* frete = carregamento ? "FRETE" : "CODIGO_MODALIDADE_FRETE";
-    std::vector<C> pendentes = carregamento
-                                   ? std::vector<C>{{"NUMERO_PEDIDO", "Pedido", 60}, {"DATA_ENTREGA", "Entrega", 70},
-                                                    {"DATA_EMISSAO", "Emissão", 70}}
-                                   : std::vector<C>{{"NUMERO_PEDIDO", "Pedido", 60}, {"DATA_EMISSAO", "Emissão", 70},
-                                                    {"DATA_ENTREGA", "Entrega", 70}};
+    std::vector<C> pendentes = carregamento ? std::vector<C>{{"NUMERO_PEDIDO", "Pedido", 60},
+                                                             {"DATA_ENTREGA", "Entrega", 70},
+                                                             {"DATA_EMISSAO", "Emissão", 70}}
+                                            : std::vector<C>{{"NUMERO_PEDIDO", "Pedido", 60},
+                                                             {"DATA_EMISSAO", "Emissão", 70},
+                                                             {"DATA_ENTREGA", "Entrega", 70}};
     for (const C& c : std::vector<C>{{"VALOR_TOTAL", "Valor", 80},
                                      {"CODIGO_CLIENTE", "Código", 60},
                                      {"FANTASIA", "Nome Fantasia Cliente", 160},
@@ -323,11 +326,12 @@ void TF_AdicionaPedidoRomaneio::AjustaLayout() {
     const int largura = (Width() - Panel3->Width() - Panel4->Width()) / 2;
     GroupBox1->SetWidth(largura);
     Panel4->SetLeft(largura);
-    GroupBox2->SetBounds(Panel4->Left() + Panel4->Width(), GroupBox2->Top(), largura - 10, GroupBox2->Height());
+    GroupBox2->SetBounds(Panel4->Left() + Panel4->Width(), GroupBox2->Top(), largura - 10,
+                         GroupBox2->Height());
     Panel3->SetLeft(GroupBox2->Left() + GroupBox2->Width());
     Label1->SetLeft(GroupBox2->Left());
-    Edit1->SetBounds(Label1->Left() + Label1->Width() + 2, Edit1->Top(), GroupBox2->Width() - Label1->Width() - 2,
-                     Edit1->Height());
+    Edit1->SetBounds(Label1->Left() + Label1->Width() + 2, Edit1->Top(),
+                     GroupBox2->Width() - Label1->Width() - 2, Edit1->Height());
     DBGrid1->SetBounds(0, 0, GroupBox1->Width(), GroupBox1->Height());
     Panel1->SetWidth(Width());
 }
@@ -999,7 +1003,8 @@ void TF_AdicionaPedidoRomaneio::AdicionaTodos() {
             sequencialPedidosIncluir = {pedido};
             count = 1;
             // A refused order gets no position: the next one takes it.
-            if (IncluiPedidosRomaneio(romaneio, 0).empty()) GravaOrdemCarregamento(++ordem_carregamento, pedido);
+            if (IncluiPedidosRomaneio(romaneio, 0).empty())
+                GravaOrdemCarregamento(++ordem_carregamento, pedido);
         }
         struct Volta {
             bool& f;

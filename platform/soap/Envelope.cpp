@@ -571,7 +571,8 @@ public:
         // A document type declaration could define entities the answer then uses: such an answer
         // is not read at all.
         for (auto c : doc.children())
-            if (c.type() == pugi::node_doctype) Bad("Envelope", "resposta com declaração de tipo (DTD) não é aceita");
+            if (c.type() == pugi::node_doctype)
+                Bad("Envelope", "resposta com declaração de tipo (DTD) não é aceita");
         std::string where;
         if (const char* fault = TreeFault(doc, where)) Bad(where.empty() ? "Envelope" : where, fault);
         auto env = doc.document_element();
@@ -579,7 +580,8 @@ public:
             Bad("Envelope", "não é um envelope SOAP 1.1");
         pugi::xml_node body_;
         for (auto c : env.children())
-            if (c.type() == pugi::node_element && Local(c.name()) == "Body" && InNamespace(c, kEnvNs)) body_ = c;
+            if (c.type() == pugi::node_element && Local(c.name()) == "Body" && InNamespace(c, kEnvNs))
+                body_ = c;
         if (!body_) Bad("Envelope", "sem Body");
         for (auto c : body_.children()) {
             if (c.type() != pugi::node_element) continue;
@@ -942,7 +944,8 @@ TSoapAnswer ReadSoapResponse(const TSoapRegistries& registries, const TInterface
             if (it != method->Params.end()) info = &it->second;
         }
         if (r.Encoded() || (info && (info->Flags & mfUnqualified))) return InNamespace(c, "");
-        return InNamespace(c, entry.Namespace) || (info && !info->Namespace.empty() && InNamespace(c, info->Namespace));
+        return InNamespace(c, entry.Namespace) ||
+               (info && !info->Namespace.empty() && InNamespace(c, info->Namespace));
     };
     auto child = [&](const std::string& name) {
         for (auto c : response.children())

@@ -40,7 +40,8 @@ TEST_F(DetalheTest, EveryCaptionOfTheOrderAndInvoicePagesShowsByItsControl) {
         {"DBCheckBox14", "Informar Percentual Frete no Pedido"},
         {"DBCheckBox27", "Habilitar Critérios de Faturamento na Digitação do Pedido"},
         {"DBCheckBox36", "Validar Grupo de ICMS no pedido"},
-        {"DBCheckBox50", "Utilizar Limite de Crédito do Cliente Centralizado na Matriz (Utiliza Replicação de Dados)"},
+        {"DBCheckBox50",
+         "Utilizar Limite de Crédito do Cliente Centralizado na Matriz (Utiliza Replicação de Dados)"},
         {"DBTipoFrete", "Validar Tipo Frete ao Gerar Romaneio"},
         {"DBCheckBox66", "Validar Cliente Inadimplente na Montagem de Romaneio"},
         {"ckUtilizaCorteAutomaticoPedido", "Utiliza Corte Automático de Pedidos"},
@@ -101,8 +102,9 @@ TEST_F(DetalheTest, EveryCaptionOfTheOrderAndInvoicePagesShowsByItsControl) {
         rtl::TcxEditorRow* lote = d.LinhaFaturamento("INF_NUMERO_LOTE_PRODUTO");
         ASSERT_NE(lote, nullptr);
         EXPECT_EQ(lote->Properties.Caption, "Informar Número do Lote de Produto");
-        EXPECT_EQ(lote->Properties.Hint, "Habilita na tela de Fechamento do Romaneio o campo para informar o número "
-                                         "do lote do produto para que seja impresso na Nota Fiscal");
+        EXPECT_EQ(lote->Properties.Hint,
+                  "Habilita na tela de Fechamento do Romaneio o campo para informar o número "
+                  "do lote do produto para que seja impresso na Nota Fiscal");
         Sai(d);
     });
 }

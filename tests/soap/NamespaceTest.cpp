@@ -46,8 +46,9 @@ TEST_F(Namespaces, TheSameNameInTheRightNamespaceAfterAWrongOneIsRead) {
 }
 
 TEST_F(Namespaces, ItemsOfAnotherNamespaceAreNotItems) {
-    Answer(Resposta("<a:Codigos><b:int xmlns:b=\"" + kNsArrays + "\">1</b:int><o:int>7</o:int><b:int xmlns:b=\"" +
-                    kNsArrays + "\">2</b:int></a:Codigos>"));
+    Answer(Resposta("<a:Codigos><b:int xmlns:b=\"" + kNsArrays +
+                    "\">1</b:int><o:int>7</o:int><b:int xmlns:b=\"" + kNsArrays +
+                    "\">2</b:int></a:Codigos>"));
     auto c = Cadastro();
     ASSERT_TRUE(c);
     EXPECT_EQ(c->FCodigos, (std::vector<int>{1, 2}));
@@ -59,9 +60,11 @@ TEST_F(Namespaces, AResultOrAnAnswerOfAnotherNamespaceIsRefused) {
         std::string corpo;
     };
     const std::vector<Caso> casos = {
-        {"answer element", "<ContarResponse xmlns=\"urn:outro\"><ContarResult>3</ContarResult></ContarResponse>"},
-        {"result element", "<ContarResponse xmlns=\"" + kNsServico +
-                               "\"><o:ContarResult xmlns:o=\"urn:outro\">3</o:ContarResult></ContarResponse>"},
+        {"answer element",
+         "<ContarResponse xmlns=\"urn:outro\"><ContarResult>3</ContarResult></ContarResponse>"},
+        {"result element",
+         "<ContarResponse xmlns=\"" + kNsServico +
+             "\"><o:ContarResult xmlns:o=\"urn:outro\">3</o:ContarResult></ContarResponse>"},
     };
     for (const Caso& c : casos) {
         Answer(c.corpo);
@@ -73,11 +76,12 @@ TEST_F(Namespaces, AResultOrAnAnswerOfAnotherNamespaceIsRefused) {
 }
 
 TEST_F(Namespaces, ABodyOfAnotherNamespaceIsNoBody) {
-    server.Reply({200, "text/xml; charset=utf-8",
-                  "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><o:Body xmlns:o=\"urn:outro\">"
-                  "<ContarResponse xmlns=\"" +
-                      kNsServico + "\"><ContarResult>3</ContarResult></ContarResponse></o:Body></s:Envelope>",
-                  0});
+    server.Reply(
+        {200, "text/xml; charset=utf-8",
+         "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><o:Body xmlns:o=\"urn:outro\">"
+         "<ContarResponse xmlns=\"" +
+             kNsServico + "\"><ContarResult>3</ContarResult></ContarResponse></o:Body></s:Envelope>",
+         0});
     TSoapArgs args;
     args.push_back({"inicio", 0});
     args.push_back({"limite", 10});
@@ -93,9 +97,10 @@ TEST_F(Namespaces, ABodyOfAnotherNamespaceIsNoBody) {
 // text that is not UTF-8, whatever element holds it.
 TEST_F(Namespaces, AnAnswerWithADtdOrInvalidUtf8IsNotRead) {
     const std::string envelope = Envelope(Resposta("<a:Nome>&nome;</a:Nome>"));
-    const std::string comDtd = "<?xml version=\"1.0\" encoding=\"utf-8\"?><!DOCTYPE s:Envelope [<!ENTITY nome "
-                               "\"Ana\">]>" +
-                               envelope.substr(envelope.find("?>") + 2);
+    const std::string comDtd =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><!DOCTYPE s:Envelope [<!ENTITY nome "
+        "\"Ana\">]>" +
+        envelope.substr(envelope.find("?>") + 2);
     struct Caso {
         const char* nome;
         std::string corpo;

@@ -215,8 +215,8 @@ TEST_F(ConsultaExpedicaoTest, TheCustomersOwnStateIsConsulted) {
     Run("INSERT INTO MORVA_FIN.CIDADE (CODIGO_CIDADE, NOME, UF) VALUES (77, 'Campinas', 'SP')");
     for (const Caso& c : {Caso{"city in SP", "77"}, Caso{"no city", nullptr}}) {
         Run("DELETE FROM MORVA.CACHE_CADASTRO");
-        Run(std::string("UPDATE MORVA_FIN.CLIENTE SET UF = 'PR', CODIGO_CIDADE = ") + (c.cidade ? c.cidade : "NULL") +
-            " WHERE CODIGO_CLIENTE = 101");
+        Run(std::string("UPDATE MORVA_FIN.CLIENTE SET UF = 'PR', CODIGO_CIDADE = ") +
+            (c.cidade ? c.cidade : "NULL") + " WHERE CODIGO_CLIENTE = 101");
         servidor.Reply({200, "text/xml", Resposta("111", "1"), 0});
         const std::size_t antes = servidor.Requests().size();
         Consulta();

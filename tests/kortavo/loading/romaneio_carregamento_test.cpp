@@ -43,7 +43,8 @@ TEST_F(RomaneioCarregamentoTest, OpenAndReturnedOrdersAreOfferedAndTheSelectionD
     Run("UPDATE MORVA_VEN.PEDIDO SET SITUACAO = 'R' WHERE SEQUENCIAL_PEDIDO = 9103");
     Run("UPDATE MORVA_VEN.PEDIDO SET SITUACAO = 'C' WHERE SEQUENCIAL_PEDIDO = 9104");
     std::vector<double> carregamento, simples;
-    Gera({9101}, [&](TF_AdicionaPedidoRomaneio& j) { carregamento = Pendentes(j); }, kCarregamento);
+    Gera(
+        {9101}, [&](TF_AdicionaPedidoRomaneio& j) { carregamento = Pendentes(j); }, kCarregamento);
     Gera({9101}, [&](TF_AdicionaPedidoRomaneio& j) { simples = Pendentes(j); });
     for (const double p : {9101.0, 9102.0, 9103.0, 1001.0})
         EXPECT_TRUE(Contem(carregamento, p)) << p;
@@ -68,7 +69,8 @@ TEST_F(RomaneioCarregamentoTest, TheOrdersPeriodIsTheOrderListsDateEdits) {
     NovoPedido(9101);
     lista->Data->SetDate(rtl::TDateTime(kMarcoRomaneio + 10));
     std::vector<double> pendentes;
-    Gera({9101}, [&](TF_AdicionaPedidoRomaneio& j) { pendentes = Pendentes(j); }, kCarregamento);
+    Gera(
+        {9101}, [&](TF_AdicionaPedidoRomaneio& j) { pendentes = Pendentes(j); }, kCarregamento);
     EXPECT_FALSE(Contem(pendentes, 9101));
 }
 
@@ -188,12 +190,18 @@ struct Legenda {
 
 TEST_F(RomaneioCarregamentoTest, CaptionsAndColumnsOfBothWindows) {
     const std::vector<Legenda> comuns = {
-        {"Label1", "Observações"},     {"rdgNomeSocialRazaoSocial", "Identificar clientes por"},
-        {"CHK_FiltroData", "Data Entrega"}, {"GroupBox1", "Pedidos"},
-        {"GroupBox2", "Romaneio"},     {"b_Adiciona_Todos", ">>"},
-        {"b_Adiciona", ">"},           {"b_Remove_Todos", "<<"},
-        {"b_Remove", "<"},             {"b_Romaneio", "Romaneio"},
-        {"Label4", "0"},               {"Label5", "0.000"},
+        {"Label1", "Observações"},
+        {"rdgNomeSocialRazaoSocial", "Identificar clientes por"},
+        {"CHK_FiltroData", "Data Entrega"},
+        {"GroupBox1", "Pedidos"},
+        {"GroupBox2", "Romaneio"},
+        {"b_Adiciona_Todos", ">>"},
+        {"b_Adiciona", ">"},
+        {"b_Remove_Todos", "<<"},
+        {"b_Remove", "<"},
+        {"b_Romaneio", "Romaneio"},
+        {"Label4", "0"},
+        {"Label5", "0.000"},
     };
     struct Janela {
         const char* classe;
@@ -276,8 +284,8 @@ TEST_F(RomaneioCarregamentoTest, CaptionsAndColumnsOfBothWindows) {
                     ASSERT_NE(c, nullptr) << janela.classe << " " << l.controle;
                     EXPECT_EQ(c->Caption(), l.texto) << janela.classe << " " << l.controle;
                 }
-                EXPECT_EQ(j.DBGrid1->Hint(),
-                          "Selecione o(s) pedido(s) mantendo a tecla CTRL pressionada e clicando na linha desejada !");
+                EXPECT_EQ(j.DBGrid1->Hint(), "Selecione o(s) pedido(s) mantendo a tecla CTRL pressionada e "
+                                             "clicando na linha desejada !");
                 colunas(*j.DBGrid1, janela.pendentes, std::string(janela.classe) + " pending ");
                 colunas(*j.DBGrid2, janela.romaneio, std::string(janela.classe) + " load list ");
             },

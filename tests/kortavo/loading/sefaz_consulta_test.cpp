@@ -179,10 +179,12 @@ TEST_F(SefazConsultaTest, TransportFaultsAreNoUsableAnswerAndNeverCached) {
 // and such a row already in the cache is not taken from it.
 TEST_F(SefazConsultaTest, AStatusWithoutTheRegistrationItAnnouncesIsMalformed) {
     const std::vector<std::pair<const char*, std::string>> casos = {
-        {"111 without infCad", "<retConsCad><infCons><cStat>111</cStat><xMotivo>uma</xMotivo></infCons></retConsCad>"},
+        {"111 without infCad",
+         "<retConsCad><infCons><cStat>111</cStat><xMotivo>uma</xMotivo></infCons></retConsCad>"},
         {"111 without cSit", "<retConsCad><infCons><cStat>111</cStat><xMotivo>uma</xMotivo><infCad><IE>1</IE>"
                              "</infCad></infCons></retConsCad>"},
-        {"112 without infCad", "<retConsCad><infCons><cStat>112</cStat><xMotivo>varias</xMotivo></infCons></retConsCad>"},
+        {"112 without infCad",
+         "<retConsCad><infCons><cStat>112</cStat><xMotivo>varias</xMotivo></infCons></retConsCad>"},
     };
     for (const auto& [nome, corpo] : casos) {
         servidor.Reply({200, "text/xml", corpo, 0});
