@@ -126,6 +126,12 @@ void DemoRomaneio(Demonstracao& d) {
         "UPDATE MORVA_FIN.CLIENTE SET TIPO_PESSOA = 'J' WHERE CODIGO_CLIENTE = (SELECT CODIGO_CLIENTE FROM "
         "MORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :P) AND TIPO_CLIENTE = 'J'",
         {{"P", pedido}});
+    // The check consults the customer in its own state: a demo customer without one takes its city's.
+    s.execute(
+        "UPDATE MORVA_FIN.CLIENTE C SET UF = (SELECT CI.UF FROM MORVA_FIN.CIDADE CI WHERE CI.CODIGO_CIDADE = "
+        "C.CODIGO_CIDADE) WHERE C.UF IS NULL AND C.CODIGO_CLIENTE = (SELECT CODIGO_CLIENTE FROM "
+        "MORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :P)",
+        {{"P", pedido}});
     s.execute("COMMIT");
     const auto ocorrencias = [&] {
         return s.execute("SELECT COUNT(*) FROM MORVA_FIN.OCORRENCIA_CLIENTE")

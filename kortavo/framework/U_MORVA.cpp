@@ -327,7 +327,8 @@ void LimpaClausulaIn(int chave) {
 }
 
 void InsereClausulaIn(int chave, const rtl::Variant& valor) {
-    std::string coluna;
+    // The column's line by the value's kind, as the statement has always been written.
+    const char* coluna = nullptr;
     switch (valor.VarType()) {
     case rtl::varSmallint:
     case rtl::varInteger:
@@ -335,22 +336,22 @@ void InsereClausulaIn(int chave, const rtl::Variant& valor) {
     case rtl::varDouble:
     case rtl::varCurrency:
     case rtl::varByte:
-        coluna = "NUMERO";
+        coluna = "NUMERO ) ";
         break;
     case rtl::varDate:
-        coluna = "DATA";
+        coluna = "DATA )";
         break;
     case rtl::varString:
     case rtl::varUString:
-        coluna = "CARACTER";
+        coluna = "CARACTER ) ";
         break;
     default:
         throw rtl::Exception("Tipo de dado inválido!");
     }
     rtl::TQuery q;
-    Prepara(q, {"INSERT INTO MORVA.CLAUSULA_IN (CHAVE, " + coluna + ") VALUES (:CHAVE, :VALOR)"});
+    Prepara(q, {"INSERT INTO MORVA.CLAUSULA_IN ( CHAVE , ", coluna, "VALUES ( :CHAVE , :DADOS )"});
     q.ParamByName("CHAVE").SetAsInteger(chave);
-    q.ParamByName("VALOR").SetAsString(rtl::VarToStr(valor));
+    q.ParamByName("DADOS").SetAsString(rtl::VarToStr(valor));
     q.ExecSQL();
 }
 

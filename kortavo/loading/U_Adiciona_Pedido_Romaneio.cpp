@@ -123,15 +123,19 @@ void TF_AdicionaPedidoRomaneio::Monta() {
     SetCaption("Adiciona Pedido ao Romaneio");
     SetBounds(0, 0, 1000, 600);
 
-    b_enviar = montagem::BotaoBarra(this, ToolBar1, "b_enviar", "&Enviar Expedição", 60);
+    const bool carregamento = regras_.OrdemCarregamento;
+    b_enviar =
+        montagem::BotaoBarra(this, ToolBar1, carregamento ? "b_Enviar" : "b_enviar", "&Enviar Expedição", 60);
     b_Romaneio = montagem::BotaoBarra(this, ToolBar1, "b_Romaneio", "Romaneio", 120);
 
     Panel2 = montagem::Cria<rtl::TPanel>(this, "Panel2", this);
     Panel2->SetBounds(0, 40, 1000, 60);
     Label1 = CriaComLegenda<rtl::TLabel>(this, Panel2, "Label1", "Observações");
     Edit1 = montagem::Cria<rtl::TEdit>(this, "Edit1", Panel2);
-    chkMeusPedidos =
-        CriaComLegenda<rtl::TCheckBox>(this, Panel2, "chkMeusPedidos", "Visualizar Somente  meus Pedidos");
+    // The loading-order window has no my-orders box: it never restricts the list to the user's orders.
+    if (!carregamento)
+        chkMeusPedidos = CriaComLegenda<rtl::TCheckBox>(this, Panel2, "chkMeusPedidos",
+                                                        "Visualizar Somente  meus Pedidos");
     rdgNomeSocialRazaoSocial = CriaComLegenda<rtl::TRadioGroup>(this, Panel2, "rdgNomeSocialRazaoSocial",
                                                                 "Identificar clientes por");
     rdgNomeSocialRazaoSocial->Items().Add("Nome Fantasia");
@@ -156,7 +160,7 @@ void TF_AdicionaPedidoRomaneio::Monta() {
     DBGrid2 = montagem::Cria<rtl::TDBGrid>(this, "DBGrid2", GroupBox2);
     DBGrid2->ReadOnly = true;
     DBGrid2->Options.Include(rtl::dgMultiSelect);
-    DBGrid2->Options.Exclude(rtl::dgTitleClick);
+    if (!carregamento) DBGrid2->Options.Exclude(rtl::dgTitleClick);
     Panel3 = montagem::Cria<rtl::TPanel>(this, "Panel3", this);
     b_Sobe = CriaComLegenda<rtl::TSpeedButton>(this, Panel3, "b_Sobe", "");
     b_Desce = CriaComLegenda<rtl::TSpeedButton>(this, Panel3, "b_Desce", "");
@@ -164,9 +168,17 @@ void TF_AdicionaPedidoRomaneio::Monta() {
     Label4 = CriaComLegenda<rtl::TLabel>(this, Panel1, "Label4", "0");
     Label5 = CriaComLegenda<rtl::TLabel>(this, Panel1, "Label5", "0.000");
 
-    for (rtl::TControl* c :
-         std::initializer_list<rtl::TControl*>{b_enviar, b_Romaneio, b_Remove_Todos, b_Remove})
-        c->SetEnabled(false);
+    Panel4->SetBounds(0, 100, 40, 440);
+    Panel3->SetBounds(0, 100, 40, 440);
+    GroupBox1->SetBounds(0, 100, 400, 440);
+    GroupBox2->SetBounds(0, 100, 400, 440);
+    Label1->SetBounds(0, 4, 70, 13);
+    Panel1->SetBounds(0, 540, 1000, 30);
+    b_enviar->SetEnabled(false);
+    b_Romaneio->SetEnabled(false);
+    // The loading-order window starts with its remove buttons enabled.
+    b_Remove_Todos->SetEnabled(carregamento);
+    b_Remove->SetEnabled(carregamento);
 
     const std::string tag = regras_.Tag;
     const auto texto = [](const char* nome, const std::string& sql) {
@@ -174,14 +186,16 @@ void TF_AdicionaPedidoRomaneio::Monta() {
         q->SQL.SetText(sql);
         return q;
     };
-    Q_PedidosRegiao = texto("Q_PedidosRegiao", romaneio_sql::Pendentes(tag, true, false));
-    Q_PedidosEquipe = texto("Q_PedidosEquipe", romaneio_sql::Pendentes(tag, false, false));
-    Q_PedidoRegiaoFiltroData = texto("Q_PedidoRegiaoFiltroData", romaneio_sql::Pendentes(tag, true, true));
-    Q_PedidoEquipeFiltroData = texto("Q_PedidoEquipeFiltroData", romaneio_sql::Pendentes(tag, false, true));
+    Q_PedidosRegiao = texto("Q_PedidosRegiao", romaneio_sql::Pendentes(tag, true, false, carregamento));
+    Q_PedidosEquipe = texto("Q_PedidosEquipe", romaneio_sql::Pendentes(tag, false, false, carregamento));
+    Q_PedidoRegiaoFiltroData =
+        texto("Q_PedidoRegiaoFiltroData", romaneio_sql::Pendentes(tag, true, true, carregamento));
+    Q_PedidoEquipeFiltroData =
+        texto("Q_PedidoEquipeFiltroData", romaneio_sql::Pendentes(tag, false, true, carregamento));
     Q_Pedidos = std::make_unique<rtl::TQuery>("Q_Pedidos");
     DS_Pedidos = std::make_unique<rtl::TDataSource>("DS_Pedidos");
     DS_Pedidos->SetDataSet(Q_Pedidos.get());
-    Q_Pedido_Romaneio = texto("Q_Pedido_Romaneio", romaneio_sql::PedidosRomaneio(tag));
+    Q_Pedido_Romaneio = texto("Q_Pedido_Romaneio", romaneio_sql::PedidosRomaneio(tag, carregamento));
     DS_Pedido_Romaneio = std::make_unique<rtl::TDataSource>("DS_Pedido_Romaneio");
     DS_Pedido_Romaneio->SetDataSet(Q_Pedido_Romaneio.get());
     Q_OrdemCarregamento =
@@ -227,36 +241,9 @@ void TF_AdicionaPedidoRomaneio::Monta() {
 
     DBGrid1->SetDataSource(DS_Pedidos.get());
     DBGrid2->SetDataSource(DS_Pedido_Romaneio.get());
-    Coluna(DBGrid1, "NUMERO_PEDIDO", "Pedido", 60);
-    Coluna(DBGrid1, "DATA_EMISSAO", "Emissão", 70);
-    Coluna(DBGrid1, "DATA_ENTREGA", "Entrega", 70);
-    Coluna(DBGrid1, "VALOR_TOTAL", "Valor", 80);
-    Coluna(DBGrid1, "CODIGO_CLIENTE", "Código", 60);
-    Coluna(DBGrid1, "FANTASIA", "Nome Fantasia Cliente", 160);
-    Coluna(DBGrid1, "LOCAL_ENTREGA", "Local de Entrega", 160);
-    Coluna(DBGrid1, "CODIGO_MODALIDADE_FRETE", "Frete", 40);
-    Coluna(DBGrid1, "CEP", "CEP", 70);
-    Coluna(DBGrid1, "CIDADE", "Cidade", 100);
-    Coluna(DBGrid1, "UF", "UF", 30);
-    Coluna(DBGrid1, "BAIRRO", "Bairro", 100);
-    Coluna(DBGrid1, "DESCRICAO_COMPOSICAO", "Tipo Comissão", 80);
-    Coluna(DBGrid1, "DATA_ENTREGA", "Previsão Embarque", 80);
-    Coluna(DBGrid1, "PESO_TOTAL_PEDIDO", "Peso Pedido", 80);
-    Coluna(DBGrid2, "ORDEM_CARREGAMENTO", "Ord.", 30);
-    Coluna(DBGrid2, "NUMERO_PEDIDO", "Pedido", 60);
-    Coluna(DBGrid2, "DATA_EMISSAO", "Emissão", 70);
-    Coluna(DBGrid2, "VALOR_TOTAL", "Valor", 80);
-    Coluna(DBGrid2, "CODIGO_CLIENTE", "Código", 60);
-    Coluna(DBGrid2, "FANTASIA", "Nome Fantasia Cliente", 160);
-    Coluna(DBGrid2, "LOCAL_ENTREGA", "Local de Entrega", 160);
-    Coluna(DBGrid2, "CODIGO_MODALIDADE_FRETE", "Frete", 40);
-    Coluna(DBGrid2, "DATA_ENTREGA", "Previsão Embarque", 80);
-    Coluna(DBGrid2, "CIDADE", "Cidade", 100);
-    Coluna(DBGrid2, "UF", "UF", 30);
-    Coluna(DBGrid2, "BAIRRO", "Bairro", 100);
-    Coluna(DBGrid2, "PESO_TOTAL_PEDIDO", "Peso Pedido", 80);
+    MontaColunas();
 
-    Q_Pedidos->BeforeOpen = [this](rtl::TDataSet* d) { Q_PedidosBeforeOpen(d); };
+    if (!carregamento) Q_Pedidos->BeforeOpen = [this](rtl::TDataSet* d) { Q_PedidosBeforeOpen(d); };
     Q_Pedidos->AfterOpen = [this](rtl::TDataSet* d) { Q_PedidosAfterOpen(d); };
     Q_Pedido_Romaneio->AfterOpen = [this](rtl::TDataSet* d) { Q_Pedido_RomaneioAfterOpen(d); };
     Q_Pedido_Romaneio->AfterScroll = [this](rtl::TDataSet* d) { Q_Pedido_RomaneioAfterScroll(d); };
@@ -270,13 +257,83 @@ void TF_AdicionaPedidoRomaneio::Monta() {
     b_Desce->OnClick = [this](rtl::TObject* s) { b_DesceClick(s); };
     b_enviar->OnClick = [this](rtl::TObject* s) { b_EnviarClick(s); };
     b_Romaneio->OnClick = [this](rtl::TObject* s) { b_RomaneioClick(s); };
-    chkMeusPedidos->OnClick = [this](rtl::TObject* s) { chkMeusPedidosClick(s); };
+    if (chkMeusPedidos != nullptr)
+        chkMeusPedidos->OnClick = [this](rtl::TObject* s) { chkMeusPedidosClick(s); };
     CHK_FiltroData->OnClick = [this](rtl::TObject* s) { CHK_FiltroDataClick(s); };
     B_Filtrar->OnClick = [this](rtl::TObject* s) { B_FiltrarClick(s); };
     rdgNomeSocialRazaoSocial->OnClick = [this](rtl::TObject* s) {
         rdgNomeSocialRazaoSocialPropertiesChange(s);
     };
     DBGrid1->OnTitleClick = [this](rtl::TColumn* c) { CliqueTitulo(c); };
+    if (carregamento) DBGrid2->OnTitleClick = [this](rtl::TColumn* c) { CliqueTitulo(c); };
+    OnResize = [this](rtl::TObject* s) { FormCanResize(s); };
+}
+
+void TF_AdicionaPedidoRomaneio::MontaColunas() {
+    // The loading-order window shows the entry date second, the freight as CIF or FOB, and no
+    // commission type.
+    struct C {
+        const char* campo;
+        const char* titulo;
+        int largura;
+    };
+    const bool carregamento = regras_.OrdemCarregamento;
+    const char* frete = carregamento ? "FRETE" : "CODIGO_MODALIDADE_FRETE";
+    std::vector<C> pendentes = carregamento ? std::vector<C>{{"NUMERO_PEDIDO", "Pedido", 60},
+                                                             {"DATA_ENTREGA", "Entrega", 70},
+                                                             {"DATA_EMISSAO", "Emissão", 70}}
+                                            : std::vector<C>{{"NUMERO_PEDIDO", "Pedido", 60},
+                                                             {"DATA_EMISSAO", "Emissão", 70},
+                                                             {"DATA_ENTREGA", "Entrega", 70}};
+    for (const C& c : std::vector<C>{{"VALOR_TOTAL", "Valor", 80},
+                                     {"CODIGO_CLIENTE", "Código", 60},
+                                     {"FANTASIA", "Nome Fantasia Cliente", 160},
+                                     {"LOCAL_ENTREGA", "Local de Entrega", 160},
+                                     {frete, "Frete", 40},
+                                     {"CEP", "CEP", 70},
+                                     {"CIDADE", "Cidade", 100},
+                                     {"UF", "UF", 30},
+                                     {"BAIRRO", "Bairro", 100}})
+        pendentes.push_back(c);
+    if (!carregamento) pendentes.push_back({"DESCRICAO_COMPOSICAO", "Tipo Comissão", 80});
+    pendentes.push_back({"DATA_ENTREGA", "Previsão Embarque", 80});
+    pendentes.push_back({"PESO_TOTAL_PEDIDO", "Peso Pedido", 80});
+    const std::vector<C> romaneio{{"ORDEM_CARREGAMENTO", "Ord.", 30},
+                                  {"NUMERO_PEDIDO", "Pedido", 60},
+                                  {"DATA_EMISSAO", "Emissão", 70},
+                                  {"VALOR_TOTAL", "Valor", 80},
+                                  {"CODIGO_CLIENTE", "Código", 60},
+                                  {"FANTASIA", "Nome Fantasia Cliente", 160},
+                                  {"LOCAL_ENTREGA", "Local de Entrega", 160},
+                                  {frete, "Frete", 40},
+                                  {"DATA_ENTREGA", "Previsão Embarque", 80},
+                                  {"CIDADE", "Cidade", 100},
+                                  {"UF", "UF", 30},
+                                  {"BAIRRO", "Bairro", 100},
+                                  {"PESO_TOTAL_PEDIDO", "Peso Pedido", 80}};
+    for (const C& c : pendentes)
+        Coluna(DBGrid1, c.campo, c.titulo, c.largura);
+    for (const C& c : romaneio)
+        Coluna(DBGrid2, c.campo, c.titulo, c.largura);
+}
+
+void TF_AdicionaPedidoRomaneio::FormCanResize(rtl::TObject*) {
+    AjustaLayout();
+}
+
+// The two grids share the width the button panels leave; the notes edit follows the load list.
+void TF_AdicionaPedidoRomaneio::AjustaLayout() {
+    const int largura = (Width() - Panel3->Width() - Panel4->Width()) / 2;
+    GroupBox1->SetWidth(largura);
+    Panel4->SetLeft(largura);
+    GroupBox2->SetBounds(Panel4->Left() + Panel4->Width(), GroupBox2->Top(), largura - 10,
+                         GroupBox2->Height());
+    Panel3->SetLeft(GroupBox2->Left() + GroupBox2->Width());
+    Label1->SetLeft(GroupBox2->Left());
+    Edit1->SetBounds(Label1->Left() + Label1->Width() + 2, Edit1->Top(),
+                     GroupBox2->Width() - Label1->Width() - 2, Edit1->Height());
+    DBGrid1->SetBounds(0, 0, GroupBox1->Width(), GroupBox1->Height());
+    Panel1->SetWidth(Width());
 }
 
 void TF_AdicionaPedidoRomaneio::FormCreate(rtl::TObject* Sender) {
@@ -359,8 +416,10 @@ double EmpresaDaLista() {
     return F_DigitacaoPedido == nullptr ? 0 : Numero(F_DigitacaoPedido->ComboEmpresa->KeyValue());
 }
 
-rtl::TDateTime PeriodoLista(bool fim) {
+// The order list's period: that of its query, or that of its two date edits.
+rtl::TDateTime PeriodoLista(bool fim, bool dosEdits = false) {
     if (F_DigitacaoPedido == nullptr) return rtl::TDateTime();
+    if (dosEdits) return fim ? F_DigitacaoPedido->DataFinal->Date() : F_DigitacaoPedido->Data->Date();
     rtl::TField* f = F_DigitacaoPedido->MainTable->Active()
                          ? F_DigitacaoPedido->MainTable->FindField(fim ? "DATA_FINAL" : "DATA")
                          : nullptr;
@@ -389,8 +448,10 @@ void TF_AdicionaPedidoRomaneio::AtribuiParametrosPedidos() {
         DefineParametro("SEQUENCIAL_REGIAO_VENDA", rtl::StrToIntDef(regiao, 0));
     }
     DefineParametro("CODIGO_EMPRESA", EmpresaDaLista());
-    DefineParametro("DATA", rtl::Variant(PeriodoLista(false)));
-    DefineParametro("DATA_FINAL", rtl::Variant(PeriodoLista(true)));
+    // The loading-order window always takes the period from the order list's date edits.
+    const bool edits = regras_.OrdemCarregamento;
+    DefineParametro("DATA", rtl::Variant(PeriodoLista(false, edits)));
+    DefineParametro("DATA_FINAL", rtl::Variant(PeriodoLista(true, edits || fimPeloEdit_)));
 }
 
 void TF_AdicionaPedidoRomaneio::ReabrePendentes() {
@@ -507,8 +568,8 @@ bool TF_AdicionaPedidoRomaneio::EhMarchant() {
 rtl::Variant TF_AdicionaPedidoRomaneio::ObjetoCustoPedido(double pedido) {
     rtl::TQuery q;
     q.DatabaseName = "Data_Base";
-    q.SQL.SetText("SELECT " + regras_.Tag +
-                  " CODIGO_OBJETO_CUSTO\n"
+    // Both windows tag this statement as the plain one does.
+    q.SQL.SetText("SELECT /*PRG# 0231*/ CODIGO_OBJETO_CUSTO\n"
                   "  FROM MORVA_VEN.CATEGORIA_PEDIDO C, MORVA_VEN.PEDIDO P\n"
                   " WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = P.SEQUENCIAL_CATEGORIA_PEDIDO\n"
                   "   AND C.CODIGO_OBJETO_CUSTO IS NOT NULL\n"
@@ -702,8 +763,10 @@ void TF_AdicionaPedidoRomaneio::ResetaRomaneio() {
     b_enviar->SetEnabled(false);
     b_Romaneio->SetEnabled(false);
     b_Romaneio->SetVisible(false);
-    b_Remove->SetEnabled(false);
-    b_Remove_Todos->SetEnabled(false);
+    if (!regras_.OrdemCarregamento) {
+        b_Remove->SetEnabled(false);
+        b_Remove_Todos->SetEnabled(false);
+    }
 }
 
 // ---- open --------------------------------------------------------------------------------------
@@ -713,12 +776,17 @@ void TF_AdicionaPedidoRomaneio::FormShow(rtl::TObject* Sender) {
     existe_romaneio = false;
     FIsRegiao = false;
     FIsEquipe = false;
-    rtl::TQuery q;
-    q.DatabaseName = "Data_Base";
-    q.SQL.SetText("select max(1) filtrar_por_pedido from morva.clausula_in where chave = 2 ");
-    q.Open();
-    const bool selecionados = Numero(q.FieldByName("FILTRAR_POR_PEDIDO")->Value()) == 1;
-    q.Close();
+    Q_Pedidos->Close();
+    // The selection the order list passed turns the period off; the loading-order window ignores it.
+    bool selecionados = false;
+    if (!regras_.OrdemCarregamento) {
+        rtl::TQuery q;
+        q.DatabaseName = "Data_Base";
+        q.SQL.SetText("select max(1) filtrar_por_pedido from morva.clausula_in where chave = 2 ");
+        q.Open();
+        selecionados = Numero(q.FieldByName("FILTRAR_POR_PEDIDO")->Value()) == 1;
+        q.Close();
+    }
     if (vFiltro_digitacao_pedido != "R") {
         Q_Pedidos->SQL.Assign(Q_PedidosEquipe->SQL.Strings());
         FIsEquipe = true;
@@ -727,11 +795,11 @@ void TF_AdicionaPedidoRomaneio::FormShow(rtl::TObject* Sender) {
         FIsRegiao = true;
     }
     FSQLRomaneio = Q_Pedidos->SQL.Text();
-    DefineParametro("FILTRAR_DATA", selecionados ? 0 : 1);
+    if (!regras_.OrdemCarregamento) DefineParametro("FILTRAR_DATA", selecionados ? 0 : 1);
     AtribuiParametrosPedidos();
     Q_Pedidos->Open();
     VerificaRomaneiosAbertos();
-    if (!regras_.OrdemCarregamento) {
+    if (chkMeusPedidos != nullptr) {
         if (PermissaoLista("VISUALIZA_PEDIDOS_USUARIO") != 1) {
             chkMeusPedidos->SetChecked(false);
             chkMeusPedidos->SetEnabled(true);
@@ -739,8 +807,6 @@ void TF_AdicionaPedidoRomaneio::FormShow(rtl::TObject* Sender) {
             chkMeusPedidos->SetChecked(true);
             chkMeusPedidos->SetEnabled(false);
         }
-    } else {
-        chkMeusPedidos->SetVisible(false);
     }
     EDT_DataInicial->SetEnabled(CHK_FiltroData->Checked());
     EDT_DataFinal->SetEnabled(CHK_FiltroData->Checked());
@@ -869,10 +935,89 @@ void TF_AdicionaPedidoRomaneio::b_Adiciona_TodosClick(rtl::TObject*) {
             DBGrid1->SelectedRows().SelectAll();
             Q_Pedidos->First();
             Q_Pedidos->EnableControls();
-            Adiciona(true);
+            if (Q_Pedidos->IsEmpty()) return;
+            if (regras_.OrdemCarregamento)
+                Adiciona(true);
+            else
+                AdicionaTodos();
         });
     } catch (const rtl::EAbort&) {
     }
+}
+
+// Add all of the plain window, over every pending order in the list's order (the first row is the
+// current one). A new list numbers its orders before they are linked; on a shown list each order
+// is linked alone after the highest position, through the overdue-customer check.
+void TF_AdicionaPedidoRomaneio::AdicionaTodos() {
+    std::vector<double> marchant, outros;
+    std::string textoMarchant;
+    for (Q_Pedidos->First(); !Q_Pedidos->Eof(); Q_Pedidos->Next()) {
+        const double pedido = Q_Pedidos->FieldByName("SEQUENCIAL_PEDIDO")->AsFloat();
+        if (EhMarchant()) {
+            marchant.push_back(pedido);
+            textoMarchant += Chave(pedido) + ", ";
+        } else {
+            outros.push_back(pedido);
+        }
+    }
+    Q_Pedidos->First();
+    const std::string infoMarchant =
+        " É necessário criar um Romaneio para cada Pedido de Representante do tipo Marchant! Os pedidos: " +
+        textoMarchant + "não serão incluidos no romaneio!";
+
+    if (!RomaneioAberto()) {
+        sequencial_romaneio.clear();
+        if (marchant.size() > 1 && outros.empty()) Erro(kMarchantErro);
+        if (!marchant.empty() && !outros.empty()) Informa(infoMarchant);
+        CriaRomaneio();
+        GroupBox2->SetCaption(" Romaneio Número - " + sequencial_romaneio);
+        const double romaneio = rtl::StrToFloat(sequencial_romaneio);
+        ordem_carregamento = MaiorOrdem(romaneio);
+        // Each order gets its position before the link, after those the list already holds.
+        sequencialPedidosIncluir = outros.empty() ? marchant : outros;
+        for (const double pedido : sequencialPedidosIncluir)
+            GravaOrdemCarregamento(++ordem_carregamento, pedido);
+        count = static_cast<int>(sequencialPedidosIncluir.size());
+        clausula_in = JuntaChaves(sequencialPedidosIncluir);
+        IncluiPedidosRomaneio(romaneio, 0);
+        ReabrePendentes();
+        AbreRomaneio(romaneio);
+        if (!existe_romaneio) {
+            NumeraPorPosicao();
+            AbreRomaneio(romaneio);
+        }
+    } else {
+        if (Numero(Q_Pedido_Romaneio->FieldByName("MARCHANT")->Value()) > 0) {
+            Informa("O Romaneio já possui um representante Marchant. Crie um novo Romaneio!! ");
+            Para();
+        }
+        if (EhMarchant()) {
+            Informa(infoMarchant);
+            if (outros.empty()) Para();
+        }
+        const double romaneio = rtl::StrToFloat(sequencial_romaneio);
+        clausula_in.clear();
+        ordem_carregamento = MaiorOrdem(romaneio);
+        for (const double pedido : outros) {
+            AbreRomaneio(romaneio);
+            sequencialPedidosIncluir = {pedido};
+            count = 1;
+            // A refused order gets no position: the next one takes it.
+            if (IncluiPedidosRomaneio(romaneio, 0).empty())
+                GravaOrdemCarregamento(++ordem_carregamento, pedido);
+        }
+        struct Volta {
+            bool& f;
+            ~Volta() { f = false; }
+        };
+        fimPeloEdit_ = true;
+        const Volta volta{fimPeloEdit_};
+        ReabrePendentes();
+        AbreRomaneio(romaneio);
+    }
+    MostraPeso();
+    B_Sair->SetEnabled(false);
+    b_enviar->SetEnabled(true);
 }
 
 void TF_AdicionaPedidoRomaneio::Adiciona(bool todos) {
@@ -1079,6 +1224,8 @@ void TF_AdicionaPedidoRomaneio::b_RemoveClick(rtl::TObject*) {
 }
 
 void TF_AdicionaPedidoRomaneio::RemoveTodos() {
+    // With no list shown there is nothing to take off.
+    if (!RomaneioAberto() || sequencial_romaneio.empty()) return;
     EmTransacao([this] {
         clausula_in.clear();
         const double romaneio = rtl::StrToFloat(sequencial_romaneio);

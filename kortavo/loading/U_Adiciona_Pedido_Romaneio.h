@@ -38,7 +38,7 @@ public:
     rtl::TPanel* Panel2;
     rtl::TLabel* Label1;
     rtl::TEdit* Edit1;
-    rtl::TCheckBox* chkMeusPedidos;
+    rtl::TCheckBox* chkMeusPedidos = nullptr; // none in the loading-order window
     rtl::TRadioGroup* rdgNomeSocialRazaoSocial;
     rtl::TCheckBox* CHK_FiltroData;
     rtl::TDateTimePicker* EDT_DataInicial;
@@ -103,13 +103,17 @@ public:
     void rdgNomeSocialRazaoSocialPropertiesChange(rtl::TObject* Sender);
     void CliqueTitulo(rtl::TColumn* Column);
     void ReposicionaRegistro();
+    void FormCanResize(rtl::TObject* Sender);
 
 protected:
     TF_AdicionaPedidoRomaneio(rtl::TComponent* owner, TRegrasRomaneio regras);
 
 private:
     void Monta();
+    void MontaColunas();
+    void AjustaLayout();
     void Adiciona(bool todos);
+    void AdicionaTodos();
     void AdicionaCarregamento(bool todos, const std::vector<double>& pedidos, int marchants);
     void RemoveTodos();
     void Move(bool sobe);
@@ -159,6 +163,8 @@ private:
     // The key of a list this operation may create, taken before its transaction starts: the
     // sequence runs on a connection of its own, which an open transaction of this one would block.
     double chaveReservada_ = 0;
+    // Add all on a shown list reopens the pending list up to the order list's end-date edit.
+    bool fimPeloEdit_ = false;
     void ReservaChave();
 };
 

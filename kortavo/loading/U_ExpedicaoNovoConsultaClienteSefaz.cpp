@@ -212,19 +212,18 @@ void TF_ExpedicaoNovoConsultaClienteSefaz::consultaClientesRomaneio(double roman
 
     rtl::TQuery q;
     q.DatabaseName = "Data_Base";
-    // The customer's state is that of its city.
+    // The customer is looked up in its own state, whatever its city's row says.
     q.SQL.SetText("SELECT /*PRG #9001*/ PD.SEQUENCIAL_PEDIDO,\n"
                   "       PD.CODIGO_EMPRESA,\n"
                   "       CL.CODIGO_CLIENTE,\n"
                   "       CL.CGC,\n"
-                  "       CI.UF,\n"
+                  "       CL.UF,\n"
                   "       SUBSTR(RPAD(nvl(CL.NOME_FANTAZIA, ' '), 22, ' '), 1, 22) NOME_FANTASIA,\n"
                   "       CL.TIPO_PESSOA,\n"
                   "       COUNT(1) OVER() TOTAL\n"
-                  "  FROM MORVA_FIN.CLIENTE CL, MORVA_FIN.CIDADE CI, MORVA_VEN.PEDIDO PD,\n"
+                  "  FROM MORVA_FIN.CLIENTE CL, MORVA_VEN.PEDIDO PD,\n"
                   "       MORVA_VEN.CATEGORIA_PEDIDO CP, MORVA_VEN.ROMANEIO R\n"
                   " WHERE CL.CODIGO_CLIENTE = PD.CODIGO_CLIENTE\n"
-                  "   AND CI.CODIGO_CIDADE (+) = CL.CODIGO_CIDADE\n"
                   "   AND CP.SEQUENCIAL_CATEGORIA_PEDIDO = PD.SEQUENCIAL_CATEGORIA_PEDIDO\n"
                   "   AND R.SEQUENCIAL_ROMANEIO = PD.SEQUENCIAL_ROMANEIO\n"
                   "   AND NVL(CP.CONSULTA_SIT_CLIENTE_SEFAZ, 1) = 1\n"

@@ -200,6 +200,19 @@ std::string LimpaExcecaoGateway(const std::string& resposta) {
     return texto;
 }
 
+bool RespostaComFormato(const std::string& xml) {
+    const std::string situacao = GetValueTag("cStat", xml);
+    if (situacao.empty()) return false;
+    // A status that announces registrations must bring them: one with its situation for "111", at
+    // least one whole element for "112".
+    if (situacao == "111") return !GetValueTag("cSit", GetValueTag("infCad", xml)).empty();
+    if (situacao == "112") {
+        const auto abre = xml.find("<infCad>");
+        return abre != std::string::npos && xml.find("</infCad>", abre) != std::string::npos;
+    }
+    return true;
+}
+
 TRespostaCadastro LeRespostaCadastro(const std::string& xml, const TBuscaCidade& buscaCidade) {
     TRespostaCadastro resposta;
     if (RespostaComExcecao(xml)) {
@@ -211,6 +224,10 @@ TRespostaCadastro LeRespostaCadastro(const std::string& xml, const TBuscaCidade&
     c.SituacaoRetorno = GetValueTag("cStat", xml);
     if (c.SituacaoRetorno.empty()) {
         resposta.Falha = "Resposta do eDoc sem situação (cStat).";
+        return resposta;
+    }
+    if (!RespostaComFormato(xml)) {
+        resposta.Falha = "Resposta do eDoc com situação " + c.SituacaoRetorno + " sem o cadastro (infCad).";
         return resposta;
     }
     c.MotivoRetorno = GetValueTag("xMotivo", xml);
@@ -416,7 +433,7 @@ bool TF_SEFAZ::ConsultaCadastro(const std::string& CNPJ, const std::string& UF, 
     cache.Open();
     const std::string emCache = cache.IsEmpty() ? std::string() : cache.FieldByName("XML")->AsString();
     cache.Close();
-    if (!GetValueTag("cStat", emCache).empty()) {
+    if (RespostaComFormato(emCache)) {
         xml = emCache;
         return true;
     }
@@ -437,7 +454,7 @@ bool TF_SEFAZ::ConsultaCadastro(const std::string& CNPJ, const std::string& UF, 
         motivo = "Erro HTTP " + std::to_string(e.ErrorCode()) + " do eDoc.";
         return false;
     }
-    if (xml.size() <= kMaximoCache && !GetValueTag("cStat", xml).empty()) {
+    if (xml.size() <= kMaximoCache && RespostaComFormato(xml)) {
         rtl::TQuery grava;
         grava.DatabaseName = "Data_Base";
         grava.SQL.SetText("BEGIN\n"

@@ -67,6 +67,9 @@ bool RespostaComExcecao(const std::string& resposta);
 // A gateway answer: a gateway exception or an answer without cStat is a failure; otherwise the
 // statuses and the fields of the first infCad (CEP formatted, the city by cMun when xMun is "-").
 TRespostaCadastro LeRespostaCadastro(const std::string& xml, const TBuscaCidade& buscaCidade);
+// Whether an answer has the shape the lookup reads: a status, and the registrations "111" and
+// "112" announce. Only such answers are cached or taken from the cache.
+bool RespostaComFormato(const std::string& xml);
 
 // The several-registrations walk: stops at the first element whose IE is the customer's or that is
 // enabled; the fields are those of the last element read. 0 or 1 as that element's situation, or

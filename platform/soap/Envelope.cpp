@@ -34,8 +34,9 @@ bool IsLatin1(std::string_view encoding) {
     return SameTextNoCase(encoding, "ISO-8859-1") || SameTextNoCase(encoding, "latin1");
 }
 
-// Checks UTF-8 and the characters XML 1.0 allows; the largest code point seen goes to maxCode.
-const char* TextFault(std::string_view s, std::uint32_t& maxCode) {
+// Checks UTF-8 and, unless only the encoding is asked for, the characters XML 1.0 allows; the
+// largest code point seen goes to maxCode.
+const char* TextFault(std::string_view s, std::uint32_t& maxCode, bool soUtf8 = false) {
     maxCode = 0;
     for (std::size_t i = 0; i < s.size();) {
         const auto c = static_cast<unsigned char>(s[i]);
@@ -62,7 +63,7 @@ const char* TextFault(std::string_view s, std::uint32_t& maxCode) {
             return "UTF-8 inválido";
         const bool allowed = cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
                              (cp >= 0xE000 && cp <= 0xFFFD) || cp >= 0x10000;
-        if (!allowed) return "caractere que o XML não admite";
+        if (!allowed && !soUtf8) return "caractere que o XML não admite";
         if (cp > maxCode) maxCode = cp;
         i += n;
     }
@@ -516,10 +517,43 @@ pugi::xml_attribute Attr(pugi::xml_node n, const char* ns, std::string_view loca
     return {};
 }
 
+bool InNamespace(pugi::xml_node n, const std::string& ns) {
+    return ElementNamespace(n) == ns;
+}
+
+// Every name and text of the tree as valid UTF-8 (the parser passes invalid bytes through).
+const char* TreeFault(pugi::xml_node root, std::string& where) {
+    std::uint32_t maxCode = 0;
+    std::vector<pugi::xml_node> pending{root};
+    while (!pending.empty()) {
+        const pugi::xml_node n = pending.back();
+        pending.pop_back();
+        for (const char* text : {n.name(), n.value()})
+            if (const char* fault = TextFault(text, maxCode, true)) {
+                where = n.type() == pugi::node_element ? n.name() : n.parent().name();
+                return fault;
+            }
+        for (auto a : n.attributes())
+            for (const char* text : {a.name(), a.value()})
+                if (const char* fault = TextFault(text, maxCode, true)) {
+                    where = n.name();
+                    return fault;
+                }
+        for (auto c : n.children())
+            pending.push_back(c);
+    }
+    return nullptr;
+}
+
 class Reader {
 public:
-    Reader(const std::string& op, const std::string& address, const TSoapReadLimits& l)
-        : op_(op), address_(address), limits_(l) {}
+    // Literal answers qualify elements as the writer does: record members by their record type's
+    // namespace, array items by the array's, unless a member is unqualified; encoded answers do not.
+    Reader(const TSoapRegistries& reg, bool encoded, const std::string& op, const std::string& address,
+           const TSoapReadLimits& l)
+        : reg_(reg), encoded_(encoded), op_(op), address_(address), limits_(l) {}
+
+    bool Encoded() const { return encoded_; }
 
     [[noreturn]] void Bad(const std::string& path, const std::string& why, std::string_view text = {}) const {
         std::string shown(text.substr(0, 60));
@@ -531,14 +565,23 @@ public:
     pugi::xml_node Body(pugi::xml_document& doc, std::string_view body) {
         if (body.size() > limits_.MaxBytes) Bad("Envelope", "resposta maior que o limite");
         budget_ = body.size() + 1024;
-        const auto r = doc.load_buffer(body.data(), body.size(), pugi::parse_default | pugi::parse_ws_pcdata);
+        const auto r = doc.load_buffer(body.data(), body.size(),
+                                       pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_doctype);
         if (!r) Bad("Envelope", "não é XML");
+        // A document type declaration could define entities the answer then uses: such an answer
+        // is not read at all.
+        for (auto c : doc.children())
+            if (c.type() == pugi::node_doctype)
+                Bad("Envelope", "resposta com declaração de tipo (DTD) não é aceita");
+        std::string where;
+        if (const char* fault = TreeFault(doc, where)) Bad(where.empty() ? "Envelope" : where, fault);
         auto env = doc.document_element();
         if (Local(env.name()) != "Envelope" || ElementNamespace(env) != kEnvNs)
             Bad("Envelope", "não é um envelope SOAP 1.1");
         pugi::xml_node body_;
         for (auto c : env.children())
-            if (c.type() == pugi::node_element && Local(c.name()) == "Body") body_ = c;
+            if (c.type() == pugi::node_element && Local(c.name()) == "Body" && InNamespace(c, kEnvNs))
+                body_ = c;
         if (!body_) Bad("Envelope", "sem Body");
         for (auto c : body_.children()) {
             if (c.type() != pugi::node_element) continue;
@@ -560,6 +603,8 @@ public:
         std::string code, text, detail;
         for (auto c : f.children()) {
             if (c.type() != pugi::node_element) continue;
+            // The fault's parts are unqualified; a part of another namespace is something else.
+            if (!InNamespace(c, "") && !InNamespace(c, kEnvNs)) continue;
             const auto name = Local(c.name());
             if (name == "faultcode")
                 code = c.child_value();
@@ -618,6 +663,7 @@ public:
             return Record(n, static_cast<const TRecordInfo&>(type), path, depth);
         case TTypeKind::Array: {
             const auto& item = *static_cast<const TArrayInfo&>(type).Item;
+            const std::optional<std::string> itemNs = ItemNamespace(type, flags);
             TSoapValue::TItems items;
             int i = 0;
             for (auto c : n.children()) {
@@ -628,6 +674,7 @@ public:
                         Bad(path, "texto onde se espera uma lista", t);
                 }
                 if (c.type() != pugi::node_element) continue;
+                if (itemNs && !InNamespace(c, *itemNs)) continue;
                 items.push_back(
                     Value(c, item, mfNillable, path + "[" + std::to_string(i++) + "]", depth + 1));
             }
@@ -635,6 +682,27 @@ public:
         }
         }
         return {};
+    }
+
+    // The namespace a record's member must be in; none to check for an encoded answer or a record
+    // type the registry does not know.
+    std::optional<std::string> MemberNamespace(const TRecordInfo& info, const TMemberInfo& m) const {
+        if (encoded_) return std::nullopt;
+        // A referenced document (a dataset's schema) is its own element, in its own namespace.
+        if ((m.Flags & mfReference) && m.Type()->Kind == TTypeKind::Word &&
+            static_cast<const TWordInfo*>(m.Type())->Word == TTypeWord::XMLDocument)
+            return std::nullopt;
+        if (m.Flags & mfUnqualified) return std::string();
+        const auto id = reg_.Remotable.IdentityOf(info);
+        if (!id) return std::nullopt;
+        return id->Namespace;
+    }
+    std::optional<std::string> ItemNamespace(const TTypeInfo& array, unsigned flags) const {
+        if (encoded_) return std::nullopt;
+        if (flags & mfUnqualified) return std::string();
+        const auto id = reg_.Remotable.IdentityOf(array);
+        if (!id) return std::nullopt;
+        return id->Namespace;
     }
 
     TSoapValue Record(pugi::xml_node n, const TRecordInfo& info, const std::string& path, int depth) {
@@ -651,6 +719,9 @@ public:
             for (std::size_t i = 0; i < info.Members.size(); ++i) {
                 const TMemberInfo& m = info.Members[i];
                 if (m.Name != name) continue;
+                // A child of the member's name in another namespace is not the member.
+                const auto ns = MemberNamespace(info, m);
+                if (ns && !InNamespace(c, *ns)) continue;
                 const std::string mpath = path + "." + std::string(m.Name);
                 if (m.Type()->Kind == TTypeKind::Array && (m.Flags & mfUnbounded)) {
                     if (done[i]) break;
@@ -660,6 +731,7 @@ public:
                     int k = 0;
                     for (auto s = c; s; s = s.next_sibling()) {
                         if (s.type() != pugi::node_element || Local(s.name()) != m.Name) continue;
+                        if (ns && !InNamespace(s, *ns)) continue;
                         items.push_back(Value(s, item, m.Flags & ~mfUnbounded,
                                               mpath + "[" + std::to_string(k++) + "]", depth + 1));
                     }
@@ -671,7 +743,11 @@ public:
                     std::vector<pugi::xml_node> run{c};
                     for (auto s = c.next_sibling(); s; s = s.next_sibling()) {
                         if (s.type() != pugi::node_element) continue;
-                        if (info.Member(Local(s.name())) != nullptr) break;
+                        const TMemberInfo* outro = info.Member(Local(s.name()));
+                        if (outro != nullptr) {
+                            const auto ons = MemberNamespace(info, *outro);
+                            if (!ons || InNamespace(s, *ons)) break;
+                        }
                         run.push_back(s);
                     }
                     if (run.size() > 1) keptUntil = run.back();
@@ -795,6 +871,8 @@ public:
     }
 
 private:
+    const TSoapRegistries& reg_;
+    bool encoded_ = false;
     std::string op_;
     std::string address_;
     TSoapReadLimits limits_;
@@ -832,13 +910,14 @@ TSoapAnswer ReadSoapResponse(const TSoapRegistries& registries, const TInterface
     const TInterfaceEntry& entry = EntryOf(registries, intf);
     const TOperationDecl& op = OperationOf(intf, operation);
     const TMethodInfo* method = entry.Method(operation);
-    Reader r(operation, address, limits);
+    Reader r(registries, !entry.Document(), operation, address, limits);
     pugi::xml_document doc;
     pugi::xml_node b = r.Body(doc, body);
     r.Fault(b);
     pugi::xml_node response = Reader::FirstElement(b);
     const std::string opName = method && !method->ExternalName.empty() ? method->ExternalName : op.Name;
-    if (!response || Local(response.name()) != opName + "Response")
+    // The answer element is in the service's namespace.
+    if (!response || Local(response.name()) != opName + "Response" || !InNamespace(response, entry.Namespace))
         r.Bad("Body", "não é a resposta de " + op.Name, response ? response.name() : "");
 
     auto paramName = [&](const TParamDecl& p) {
@@ -856,9 +935,21 @@ TSoapAnswer ReadSoapResponse(const TSoapRegistries& registries, const TInterface
         }
         return unsigned{mfNone};
     };
+    // A parameter or the result is unqualified in an encoded answer or when registered so; in a
+    // literal one it is in the service's namespace or in the one registered for it.
+    auto paramNs = [&](const std::string& name, const pugi::xml_node c) {
+        const TParamInfo* info = nullptr;
+        if (method) {
+            const auto it = method->Params.find(name);
+            if (it != method->Params.end()) info = &it->second;
+        }
+        if (r.Encoded() || (info && (info->Flags & mfUnqualified))) return InNamespace(c, "");
+        return InNamespace(c, entry.Namespace) ||
+               (info && !info->Namespace.empty() && InNamespace(c, info->Namespace));
+    };
     auto child = [&](const std::string& name) {
         for (auto c : response.children())
-            if (c.type() == pugi::node_element && Local(c.name()) == name) return c;
+            if (c.type() == pugi::node_element && Local(c.name()) == name && paramNs(name, c)) return c;
         return pugi::xml_node();
     };
 
@@ -890,7 +981,8 @@ TSoapAnswer ReadSoapResponse(const TSoapRegistries& registries, const TInterface
             bool isOut = false;
             for (const auto& p : op.Params)
                 if (p.Direction != TParamDirection::In && Local(c.name()) == paramName(p)) isOut = true;
-            if (!isOut) candidates.push_back(c);
+            const bool qualificado = r.Encoded() ? InNamespace(c, "") : InNamespace(c, entry.Namespace);
+            if (!isOut && qualificado) candidates.push_back(c);
         }
         if (candidates.size() == 1) result = candidates[0];
         for (auto c : candidates)

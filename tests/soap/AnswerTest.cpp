@@ -31,8 +31,9 @@ TEST_F(Answers, OnlyArrivedMembersArePresentAndUnknownChildrenIgnored) {
            "\"><a:Nome>Ana</a:Nome><a:Quantidade>0</a:Quantidade><a:Desconhecido>x</a:Desconhecido>"
            "<a:Conta>Poupança</a:Conta><a:Valor>0.10</a:Valor><a:Total>9007199254740993</a:Total>"
            "<a:Vencimento>2024-05-01T10:20:30-03:00</a:Vencimento>"
-           "<a:Anexo><a:Codigo>4</a:Codigo></a:Anexo><a:Codigos><b:int xmlns:b=\"urn:arrays\">1</b:int>"
-           "<b:int xmlns:b=\"urn:arrays\">2</b:int></a:Codigos><Linhas>l1</Linhas><Linhas>l2</Linhas>"
+           "<a:Anexo><a:Codigo>4</a:Codigo></a:Anexo><a:Codigos><b:int xmlns:b=\"" +
+           kNsArrays + "\">1</b:int><b:int xmlns:b=\"" + kNsArrays +
+           "\">2</b:int></a:Codigos><Linhas xmlns=\"\">l1</Linhas><Linhas xmlns=\"\">l2</Linhas>"
            "</CadastroResult></CadastroResponse>");
     auto c = Record<Cadastro2>(Call("Cadastro"));
     ASSERT_TRUE(c);

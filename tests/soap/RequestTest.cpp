@@ -266,10 +266,11 @@ TEST(Latin1Requests, AnAnswerInIso88591ReadsAsUtf8) {
     r.Invokable.RegisterInterface(soaptest::IEncodado(), soaptest::kNsEncodado, "ISO-8859-1");
     r.Remotable.RegisterXSClass(soaptest::Estrutura::Info(), soaptest::kNsEstruturas, "Estrutura");
     r.Remotable.RegisterXSInfo(soaptest::EstruturaArrayInfo(), soaptest::kNsEstruturas, "EstruturaArray");
-    const std::string body = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
-                             "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>"
-                             "<ConsultaResponse><return><item><cep>1</cep><uf>S\xC3O</uf></item></return>"
-                             "</ConsultaResponse></s:Body></s:Envelope>";
+    const std::string body =
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
+        "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>"
+        "<NS1:ConsultaResponse xmlns:NS1=\"urn:Teste-IEncodado\"><return><item><cep>1</cep>"
+        "<uf>S\xC3O</uf></item></return></NS1:ConsultaResponse></s:Body></s:Envelope>";
     auto answer = rtl::ReadSoapResponse(r, soaptest::IEncodado(), "Consulta", body, "http://h/");
     ASSERT_EQ(answer.Result.Items()->size(), 1u);
     EXPECT_EQ(dynamic_cast<const soaptest::Estrutura*>((*answer.Result.Items())[0].Object())->Fuf,

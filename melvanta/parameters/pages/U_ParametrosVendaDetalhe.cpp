@@ -16,6 +16,7 @@
 #include "platform/vcl/cxGrid.h"
 
 #include <cstdio>
+#include <set>
 
 namespace melvanta {
 
@@ -196,6 +197,19 @@ void TF_ParametrosVendaDetalhe::MontaPaginas() {
         aba->SetCaption(p.titulo);
     }
     rtl::TDataSource* linha = F_ParametrosVenda != nullptr ? F_ParametrosVenda->dsMainTable.get() : nullptr;
+    // Captions a page gives as labels of their own; an edit's caption otherwise becomes its label.
+    std::set<std::pair<std::string, std::string>> rotulos;
+    for (const TCampoPagina& c : CamposDetalhe())
+        if (c.tipo == TTipoCampo::Rotulo && c.titulo != nullptr) rotulos.emplace(c.titulo, c.pai);
+    auto legenda = [&](const TCampoPagina& c, rtl::TWinControl* controle) {
+        const std::string nome = std::string("lbl_") + c.nome;
+        if (c.titulo == nullptr || *c.titulo == '\0' || rotulos.count({c.titulo, c.pai}) > 0) return;
+        if (FindComponent(nome) != nullptr) return;
+        auto* rotulo = Cria<rtl::TLabel>(this, nome, controle->Parent());
+        rotulo->SetCaption(c.titulo);
+        rotulo->FocusControl = controle;
+        rotulo->SetBounds(controle->Left(), controle->Top() - 16, 160, 13);
+    };
     for (const TCampoPagina& c : CamposDetalhe()) {
         auto* pai = Controle<rtl::TWinControl>(c.pai);
         const std::string titulo = c.titulo != nullptr ? c.titulo : "";
@@ -220,12 +234,16 @@ void TF_ParametrosVendaDetalhe::MontaPaginas() {
         case TTipoCampo::Grupo:
             Cria<rtl::TGroupBox>(this, c.nome, pai)->SetCaption(titulo);
             break;
-        case TTipoCampo::Edit:
-            liga(Cria<rtl::TDBEdit>(this, c.nome, pai));
+        case TTipoCampo::Edit: {
+            auto* e = Cria<rtl::TDBEdit>(this, c.nome, pai);
+            liga(e);
+            legenda(c, e);
             break;
+        }
         case TTipoCampo::Hora: {
             auto* e = Cria<rtl::TMaskEdit>(this, c.nome, pai);
             e->SetEditMask("!90:00;1;_");
+            legenda(c, e);
             break;
         }
         case TTipoCampo::Check: {
@@ -239,9 +257,12 @@ void TF_ParametrosVendaDetalhe::MontaPaginas() {
         case TTipoCampo::Texto:
             liga(Cria<rtl::TDBText>(this, c.nome, pai));
             break;
-        case TTipoCampo::Memo:
-            liga(Cria<rtl::TDBMemo>(this, c.nome, pai));
+        case TTipoCampo::Memo: {
+            auto* m = Cria<rtl::TDBMemo>(this, c.nome, pai);
+            liga(m);
+            legenda(c, m);
             break;
+        }
         case TTipoCampo::Radio: {
             auto* r = Cria<rtl::TDBRadioGroup>(this, c.nome, pai);
             r->SetCaption(titulo);

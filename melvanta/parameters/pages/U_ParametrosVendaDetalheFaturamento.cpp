@@ -260,6 +260,10 @@ void TF_ParametrosVendaDetalhe::MontaFaturamento() {
         auto* linha =
             grade.AddRow<rtl::TcxDBEditorRow>(categorias[l.categoria - 1], NomeLinhaFaturamento(l.coluna));
         linha->Properties.Caption = l.titulo;
+        if (l.coluna == std::string("INF_NUMERO_LOTE_PRODUTO"))
+            linha->Properties.Hint =
+                "Habilita na tela de Fechamento do Romaneio o campo para informar o número do "
+                "lote do produto para que seja impresso na Nota Fiscal";
         linha->Properties.DataBinding.FieldName = l.coluna;
         rtl::TcxEditProperties& p = linha->Properties.EditProperties;
         p.ImmediatePost = l.imediato;

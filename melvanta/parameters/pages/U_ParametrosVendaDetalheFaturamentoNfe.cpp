@@ -143,6 +143,9 @@ TPaginaNfe::TPaginaNfe(TF_ParametrosVendaDetalhe& j) : TPaginaDetalhe(j) {
     x.AfterPost = [](rtl::TDataSet* d) { AplicaJa(d); };
     x.AfterDelete = [](rtl::TDataSet* d) { AplicaJa(d); };
 
+    if (auto* pdf = C<rtl::TControl>("CB_IMPRIMIR_DODUMENTO_PDF"))
+        pdf->SetHint("Será gerado um arquivo PDF e impresso na impressora padrão");
+
     DBGrid4 = Cria<rtl::TDBGrid>(&janela, "DBGrid4", C<rtl::TWinControl>("tabNfeContingencia"));
     DBGrid4->ReadOnly = true;
     DBGrid4->SetDataSource(DS_NFE_Contingencia.get());

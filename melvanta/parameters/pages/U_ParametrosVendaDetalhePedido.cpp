@@ -119,6 +119,7 @@ std::vector<TCampoPagina> CamposPedido() {
         {T::Check, "chkCancelarAutPedidos", "CANCELAR_AUT_PEDIDOS",
          "Cancelar Automaticamente Pedidos não Adicionados em Romaneio", "GroupBox6", nullptr},
         {T::Edit, "edtDiasCancelamento", "DIAS_CANCELAMENTO_PEDIDO", "Após", "GroupBox6", nullptr},
+        {T::Rotulo, "lblDiasCancelamento", nullptr, "Dias da Data de Entrega/Emissão", "GroupBox6", nullptr},
         {T::Hora, "edtHorarioCancelamentoPedido", "HR_EXECUCAO_JOB_CANCEL_PEDIDO", "Horário da Execução",
          "GroupBox6", nullptr},
         {T::Grupo, "grbExcecaoAgentes", nullptr, "Exceção por Agente de Venda", "GroupBox6", nullptr},

@@ -5,10 +5,12 @@
 #include "platform/vcl/Application.h"
 #include "tests/kortavo/framework/morva_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <vector>
 
 namespace kortavo::testing {
@@ -334,6 +336,36 @@ TEST_F(Rotinas, InsereClausulaInFillsTheColumnOfEachKind) {
             }
         }
     }
+}
+
+// The statement goes in its three lines, the middle one naming the column by the value's kind,
+// with the key and the value bound as :CHAVE and :DADOS.
+TEST_F(Rotinas, InsereClausulaInSendsItsStatementInItsLines) {
+    const std::vector<std::pair<Variant, const char*>> rows = {
+        {Variant(42), "NUMERO ) "},
+        {Variant(rtl::EncodeDate(2026, 5, 17)), "DATA )"},
+        {Variant("abc"), "CARACTER ) "},
+    };
+    for (const auto& [valor, coluna] : rows) {
+        spy.Reset();
+        InsereClausulaIn(5, valor);
+        ASSERT_EQ(spy.Count(), 1) << coluna;
+        std::vector<std::string> linhas;
+        std::istringstream texto(spy.Statements()[0]);
+        for (std::string l; std::getline(texto, l);) {
+            if (!l.empty() && l.back() == '\r') l.pop_back();
+            linhas.push_back(l);
+        }
+        EXPECT_EQ(linhas, (std::vector<std::string>{"INSERT INTO MORVA.CLAUSULA_IN ( CHAVE , ", coluna,
+                                                    "VALUES ( :CHAVE , :DADOS )"}))
+            << coluna;
+        std::vector<std::string> nomes;
+        for (const server::Bind& b : spy.StatementBinds().at(0))
+            nomes.push_back(rtl::UpperCase(b.name));
+        std::sort(nomes.begin(), nomes.end());
+        EXPECT_EQ(nomes, (std::vector<std::string>{"CHAVE", "DADOS"})) << coluna;
+    }
+    EXPECT_EQ(Count("select count(*) from morva.clausula_in where chave = 5"), 3);
 }
 
 TEST_F(Rotinas, InsereClausulaInRefusesOtherKindsBeforeWritingAnything) {

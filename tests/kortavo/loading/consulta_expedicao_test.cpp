@@ -28,7 +28,8 @@ protected:
         rtl::Settings::Instance().Set("http.connect_timeout_ms", "2000");
         rtl::Settings::Instance().Set("http.timeout_ms", "800");
         Run("UPDATE MORVA_VEN.CATEGORIA_PEDIDO SET CONSULTA_SIT_CLIENTE_SEFAZ = NULL");
-        Run("UPDATE MORVA_FIN.CLIENTE SET TIPO_PESSOA = 'J' WHERE CODIGO_CLIENTE = 101");
+        // The customer is consulted in its own state.
+        Run("UPDATE MORVA_FIN.CLIENTE SET TIPO_PESSOA = 'J', UF = 'RS' WHERE CODIGO_CLIENTE = 101");
         Run("DELETE FROM MORVA_NFE.PARAMETROS");
         Run("INSERT INTO MORVA_NFE.PARAMETROS (CODIGO_EMPRESA, EDOC_HOST, EDOC_PORTA, EDOC_GRUPO, "
             "EDOC_USUARIO, "
@@ -202,6 +203,50 @@ TEST_F(ConsultaExpedicaoTest, AGatewayTimeOutIsNotConsultedAndAsksForTheRelease)
     GeraRomaneio("TF_AdicionaPedidoRomaneio", {});
     EXPECT_EQ(Inteiro("SELECT EXPEDIDO FROM MORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 500"), 0);
     EXPECT_EQ(Situacao(1001), "N");
+}
+
+// The customer is consulted in the state its own row gives, not in its city's: a customer of "PR"
+// whose city says "SP", and one without a city.
+TEST_F(ConsultaExpedicaoTest, TheCustomersOwnStateIsConsulted) {
+    struct Caso {
+        const char* nome;
+        const char* cidade; // the customer's city, or none
+    };
+    Run("INSERT INTO MORVA_FIN.CIDADE (CODIGO_CIDADE, NOME, UF) VALUES (77, 'Campinas', 'SP')");
+    for (const Caso& c : {Caso{"city in SP", "77"}, Caso{"no city", nullptr}}) {
+        Run("DELETE FROM MORVA.CACHE_CADASTRO");
+        Run(std::string("UPDATE MORVA_FIN.CLIENTE SET UF = 'PR', CODIGO_CIDADE = ") +
+            (c.cidade ? c.cidade : "NULL") + " WHERE CODIGO_CLIENTE = 101");
+        servidor.Reply({200, "text/xml", Resposta("111", "1"), 0});
+        const std::size_t antes = servidor.Requests().size();
+        Consulta();
+        ASSERT_EQ(servidor.Requests().size(), antes + 1) << c.nome;
+        const std::string caminho = servidor.Requests().back().Path;
+        EXPECT_EQ(caminho.substr(caminho.rfind("&UF=")), "&UF=PR") << c.nome;
+        EXPECT_EQ(Situacao(1001), "H") << c.nome;
+        rtl::Free(janela);
+        janela = nullptr;
+    }
+}
+
+// "111" announces one registration; an answer without it is malformed: not consulted, and never
+// kept in the cache to block the customer later.
+TEST_F(ConsultaExpedicaoTest, AnEnabledStatusWithoutTheRegistrationIsNotConsultedNorCached) {
+    const std::string semCadastro =
+        "<retConsCad><infCons><cStat>111</cStat><xMotivo>Consulta cadastro com uma ocorrencia</xMotivo>"
+        "<UF>RS</UF></infCons></retConsCad>";
+    for (int vez = 1; vez <= 2; ++vez) {
+        servidor.Reply({200, "text/xml", semCadastro, 0});
+        Consulta();
+        EXPECT_EQ(servidor.Requests().size(), static_cast<std::size_t>(vez)) << "asked again, not cached";
+        EXPECT_EQ(Situacao(1001), "N") << vez;
+        EXPECT_EQ(janela->qtdeNaoConsultado, 1) << vez;
+        EXPECT_FALSE(janela->bloqueado) << vez;
+        EXPECT_EQ(Bloqueios(), 0) << vez;
+        EXPECT_EQ(Inteiro("SELECT COUNT(*) FROM MORVA.CACHE_CADASTRO"), 0) << vez;
+        rtl::Free(janela);
+        janela = nullptr;
+    }
 }
 
 TEST_F(ConsultaExpedicaoTest, ANoConsultationCategoryShowsNothing) {

@@ -175,6 +175,31 @@ TEST_F(SefazConsultaTest, TransportFaultsAreNoUsableAnswerAndNeverCached) {
     Falha("sem resposta");
 }
 
+// A status announcing registrations it does not bring is malformed: no usable answer, not cached,
+// and such a row already in the cache is not taken from it.
+TEST_F(SefazConsultaTest, AStatusWithoutTheRegistrationItAnnouncesIsMalformed) {
+    const std::vector<std::pair<const char*, std::string>> casos = {
+        {"111 without infCad",
+         "<retConsCad><infCons><cStat>111</cStat><xMotivo>uma</xMotivo></infCons></retConsCad>"},
+        {"111 without cSit", "<retConsCad><infCons><cStat>111</cStat><xMotivo>uma</xMotivo><infCad><IE>1</IE>"
+                             "</infCad></infCons></retConsCad>"},
+        {"112 without infCad",
+         "<retConsCad><infCons><cStat>112</cStat><xMotivo>varias</xMotivo></infCons></retConsCad>"},
+    };
+    for (const auto& [nome, corpo] : casos) {
+        servidor.Reply({200, "text/xml", corpo, 0});
+        EXPECT_EQ(sefaz->ConsultaCNPJ(1, "A", "SP"), kCadastroSemResposta) << nome;
+        EXPECT_EQ(sefaz->XMLCadastro.SituacaoRetorno, "") << nome;
+        EXPECT_FALSE(sefaz->XMLCadastro.MotivoRetorno.empty()) << nome;
+        EXPECT_EQ(Cache(), 0) << nome;
+    }
+    Run("INSERT INTO MORVA.CACHE_CADASTRO (CNPJ, UF, XML) VALUES ('A', 'SP', :X)", {{"X", casos[0].second}});
+    servidor.Reply({200, "text/xml", Resposta111("1"), 0});
+    const std::size_t antes = servidor.Requests().size();
+    EXPECT_EQ(sefaz->ConsultaCNPJ(1, "A", "SP"), kCadastroHabilitado);
+    EXPECT_EQ(servidor.Requests().size(), antes + 1);
+}
+
 TEST_F(SefazConsultaTest, AnotherAuthorityStatusIsMinusOne) {
     servidor.Reply({200, "text/xml",
                     "<retConsCad><cStat>259</cStat><xMotivo>Nao contribuinte</xMotivo></retConsCad>", 0});
