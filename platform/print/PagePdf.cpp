@@ -119,7 +119,7 @@ double PaperHeight(const PrintPage& p) {
 std::string RenderJobPdf(const PrintJob& job) {
     const PrintPage empty{PageSetup{}};
     const PrintPage& first = job.pages.empty() ? empty : job.pages.front();
-    pi::PdfDocument doc(PaperWidth(first), PaperHeight(first), job.title);
+    pi::PdfDocument doc(PaperWidth(first), PaperHeight(first), job.title, job.date);
     for (std::size_t i = 0; i < job.pages.size(); ++i) {
         if (i > 0) doc.NextPage(PaperWidth(job.pages[i]), PaperHeight(job.pages[i]));
         DrawPage(doc.Cr(), job.pages[i], job.accents);

@@ -2,6 +2,8 @@
 // with its fonts, plus the log of every call that put text on a page. Every back end renders from it.
 #pragma once
 
+#include "platform/core/DateUtils.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <map>
@@ -131,6 +133,8 @@ public:
     std::string title;
     int copies = 1;
     TAcentuacao accents = TAcentuacao::Transliterate;
+    // When the job was opened (local clock); its PDF carries it as its creation date.
+    TDateTime date{};
 
     std::vector<PrintPage> pages;
     std::vector<PrintCall> calls;

@@ -25,6 +25,7 @@ void TRDprint::Abrir() {
     job_.title = Titulo;
     job_.copies = Copias < 1 ? 1 : Copias;
     job_.accents = Acentuacao;
+    job_.date = Now();
     job_.pages.emplace_back(CurrentSetup());
     open_ = true;
 }

@@ -450,7 +450,8 @@ double TReport::PrintableWidth() const {
 void TReport::PrintToPages() {
     if (BeforePrint) BeforePrint(*this);
     pages_.clear();
-    ReportContext ctx{*this, pages_, nullptr, Now(), 0, false, {}};
+    printedAt_ = Now();
+    ReportContext ctx{*this, pages_, nullptr, printedAt_, 0, false, {}};
     ctx.Run();
     if (AfterPrint) AfterPrint(*this);
 }

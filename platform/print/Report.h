@@ -287,6 +287,7 @@ private:
     friend struct ReportContext;
     std::vector<std::unique_ptr<TReportGroup>> groups_;
     std::vector<ReportPage> pages_;
+    TDateTime printedAt_{}; // when the pages were laid out: the date their PDF carries
 };
 
 // Page navigation as a preview window drives it: first, prior, next, last and go to a page.

@@ -117,7 +117,7 @@ void DrawShape(cairo_t* cr, const ReportDraw& d) {
 
 std::string TReport::RenderPdf() const {
     const double w = PageWidth() * pi::kPointsPerMm, h = PageHeight() * pi::kPointsPerMm;
-    pi::PdfDocument doc(w, h, Title.empty() ? Name : Title);
+    pi::PdfDocument doc(w, h, Title.empty() ? Name : Title, printedAt_);
     cairo_t* cr = doc.Cr();
     for (std::size_t i = 0; i < pages_.size(); ++i) {
         if (i > 0) doc.NextPage(pages_[i].width * pi::kPointsPerMm, pages_[i].height * pi::kPointsPerMm);
@@ -139,6 +139,7 @@ PrintJob TReport::ToPrintJob() const {
     constexpr double kLine = 25.4 / 6.0; // 6 an inch
     PrintJob job;
     job.title = Title.empty() ? Name : Title;
+    job.date = printedAt_;
     for (const ReportPage& page : pages_) {
         PageSetup setup;
         setup.columns = static_cast<int>(std::floor(page.width / kColumn));

@@ -66,20 +66,24 @@ TEST(PrintOutput, OverlayPageAsTextAsFlagAndAsPdf) {
     EXPECT_EQ(pdfLines, expected);
 }
 
-TEST(PrintOutput, SameJobTwiceGivesByteIdenticalPdf) {
+TEST(PrintOutput, APdfCarriesItsPrintsDateAndTheSameJobTwiceGivesTheSameBytes) {
+    // The clock is set, so the two prints are of the same moment: the bytes must then match.
+    SetLocalClock(EncodeDateTime(2026, 12, 18, 9, 5, 7, 0));
+    const PrintJob first = OverlayJob(), second = OverlayJob();
+    SetLocalClock(std::nullopt);
     ScratchDir dir;
-    SaveJobPdf(OverlayJob(), dir / "a.pdf");
-    SaveJobPdf(OverlayJob(), dir / "b.pdf");
+    SaveJobPdf(first, dir / "a.pdf");
+    SaveJobPdf(second, dir / "b.pdf");
     const std::string a = print_test::ReadFile(dir / "a.pdf");
     ASSERT_GT(a.size(), 1000u);
     EXPECT_EQ(a.substr(0, 5), "%PDF-");
     EXPECT_EQ(a, print_test::ReadFile(dir / "b.pdf"));
     EXPECT_NE(a.find("Guia"), std::string::npos) << "the title goes into the metadata";
-    // Two files of the same second would match anyway: the dates must not come from the clock.
+    // The date is the print's, not the rendering's nor a fixed one.
     const std::vector<std::string> info = print_test::WordLines(
         print_test::Capture("TZ=UTC /usr/bin/pdfinfo '" + (dir / "a.pdf").string() + "'"));
-    EXPECT_NE(std::find(info.begin(), info.end(), "CreationDate: Sat Jan 1 00:00:00 2000 UTC"), info.end());
-    EXPECT_NE(std::find(info.begin(), info.end(), "ModDate: Sat Jan 1 00:00:00 2000 UTC"), info.end());
+    EXPECT_NE(std::find(info.begin(), info.end(), "CreationDate: Fri Dec 18 09:05:07 2026 UTC"), info.end());
+    EXPECT_NE(std::find(info.begin(), info.end(), "ModDate: Fri Dec 18 09:05:07 2026 UTC"), info.end());
 }
 
 TEST(PrintOutput, PdfHasOnePageAPrintedPageAndAccentsAsTheJobAsks) {

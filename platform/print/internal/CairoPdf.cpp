@@ -11,15 +11,12 @@
 
 namespace rtl::print_internal {
 
-namespace {
-// Fixed, so a document depends on nothing but what is drawn on it.
-constexpr const char* kFixedDate = "2000-01-01T00:00:00Z";
-} // namespace
-
-PdfDocument::PdfDocument(double widthPt, double heightPt, const std::string& title) {
+PdfDocument::PdfDocument(double widthPt, double heightPt, const std::string& title, TDateTime date) {
     surface_ = cairo_pdf_surface_create_for_stream(&PdfDocument::Append, this, widthPt, heightPt);
-    cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATE_DATE, kFixedDate);
-    cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_MOD_DATE, kFixedDate);
+    // Local time, as the print's clock reads it; a job that never got a date keeps the day zero.
+    const std::string when = FormatDateTime("yyyy-mm-dd\"T\"hh:nn:ss", date);
+    cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATE_DATE, when.c_str());
+    cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_MOD_DATE, when.c_str());
     cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "Morva");
     if (!title.empty()) cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, title.c_str());
     cr_ = cairo_create(surface_);

@@ -1,6 +1,8 @@
-// Private to the print layer: a cairo PDF document written into memory with fixed metadata, and
+// Private to the print layer: a cairo PDF document written into memory with its print's metadata, and
 // text drawn at an exact pitch.
 #pragma once
+
+#include "platform/core/DateUtils.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -19,7 +21,9 @@ inline constexpr const char* kSansFamily = "DejaVu Sans";
 
 class PdfDocument {
 public:
-    PdfDocument(double widthPt, double heightPt, const std::string& title);
+    // The document's creation and change dates are `date`, the print's own, never the moment it is
+    // rendered: the same job rendered twice gives the same bytes.
+    PdfDocument(double widthPt, double heightPt, const std::string& title, TDateTime date);
     ~PdfDocument();
     PdfDocument(const PdfDocument&) = delete;
     PdfDocument& operator=(const PdfDocument&) = delete;
