@@ -237,8 +237,7 @@ const char* const kMetaSchema[] = {
     "FROM _MORVA_GTT WHERE instr(NAME, '.') > 0",
     // The server's users as the dictionary lists them; every account is open, in one tablespace.
     "CREATE VIEW IF NOT EXISTS ALL_USERS AS SELECT NAME AS USERNAME, USER_ID FROM _MORVA_USERS",
-    "CREATE VIEW IF NOT EXISTS DBA_USERS AS SELECT NAME AS USERNAME, USER_ID, 'OPEN' AS ACCOUNT_STATUS, "
-    "'USERS' AS DEFAULT_TABLESPACE FROM _MORVA_USERS",
+    "CREATE TABLE IF NOT EXISTS _MORVA_LOCKED_USERS (NAME TEXT PRIMARY KEY)",
     "INSERT INTO _MORVA_VIEW_COLUMNS (VIEW_NAME, COLUMN_NAME, DECL_TYPE) SELECT 'DBA_USERS', C, 'VARCHAR2(30)' "
     "FROM (SELECT 'ACCOUNT_STATUS' AS C UNION ALL SELECT 'DEFAULT_TABLESPACE') WHERE NOT EXISTS (SELECT 1 FROM "
     "_MORVA_VIEW_COLUMNS WHERE VIEW_NAME = 'DBA_USERS' AND COLUMN_NAME = C)",
@@ -292,12 +291,26 @@ DatabaseImpl::DatabaseImpl(std::string path, bool temporary, internal::FileAcces
             aux_.exec(sql);
         addParamsColumn("_MORVA_USERS");
         addParamsColumn("_MORVA_ROLES");
+        lockedAccountsView();
         aux_.exec("COMMIT");
     } catch (...) {
         sqlite3_exec(aux_.db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
     access_ = std::make_unique<internal::AccessControl>(path_, lockTimeoutMs_.load());
+}
+
+// The users as administrators list them, each open unless locked; made again over the view of a
+// database from before accounts could be locked.
+void DatabaseImpl::lockedAccountsView() {
+    {
+        Stmt q(aux_.db, "SELECT 1 FROM sqlite_schema WHERE name = 'DBA_USERS' AND sql LIKE '%_MORVA_LOCKED_USERS%'");
+        if (q.step(aux_.db)) return;
+    }
+    aux_.exec("DROP VIEW IF EXISTS DBA_USERS");
+    aux_.exec("CREATE VIEW DBA_USERS AS SELECT NAME AS USERNAME, USER_ID, CASE WHEN NAME IN (SELECT NAME FROM "
+              "_MORVA_LOCKED_USERS) THEN 'LOCKED' ELSE 'OPEN' END AS ACCOUNT_STATUS, 'USERS' AS "
+              "DEFAULT_TABLESPACE FROM _MORVA_USERS");
 }
 
 // Account tables of databases made before each hash kept its parameters.
@@ -698,8 +711,10 @@ std::shared_ptr<Database> Database::openByServerName(const std::string& serverNa
     return open(alias ? *alias : serverName);
 }
 
+// An installation's login: the account with the right to log in.
 void Database::createUser(const std::string& user, const std::string& password) {
     impl_->createUser(user, password);
+    impl_->access().grantSystem(upperAscii(user), internal::kCreateSession, false);
     impl_->schemaChanged();
 }
 

@@ -182,6 +182,7 @@ private:
     mutable std::set<std::string> auxTemps_;
     void refreshCatalog() const;
     void addParamsColumn(const char* table);
+    void lockedAccountsView();
     void storeHash(const char* table, const std::string& name, const std::string& password) const;
     static int iterationsOfColumn(sqlite3_stmt* s, int column);
     std::int64_t bumpSequence(sqlite3* db, const std::string& name);
@@ -310,6 +311,7 @@ private:
     std::uint64_t rightsEpoch_ = 0; // moves on whenever the session's rights are read again
     std::set<std::string> activeRoles_;
     std::unordered_map<std::string, unsigned> masks_;
+    std::unordered_map<std::string, bool> viewsUsable_; // views whose owner still holds their bases
     struct Identity {
         std::string user;
         std::int64_t uid;
@@ -329,6 +331,12 @@ private:
     void refreshRights();
     unsigned rightsOn(const std::string& object);
     void need(const std::string& object, unsigned privilege);
+    // The owner's own (direct or PUBLIC) right on an object, as a view or a grant of it needs.
+    bool ownerHolds(const std::string& owner, const std::string& object, unsigned privilege, bool grantable);
+    bool viewUsable(const std::string& view, int depth = 0);
+    bool hasSystemPrivilege(const char* privilege);
+    void dropAccount(const std::vector<internal::Token>& t, bool user);
+    void alterUserOptions(const std::vector<internal::Token>& t, const std::string& name, size_t i);
     void checkAccess(const internal::Translation& tr);
     void afterDdl(const internal::Translation& tr);
     void checkSequence(const std::string& sequence);

@@ -905,8 +905,11 @@ std::unique_ptr<Session> Session::connect(std::shared_ptr<Database> db, const st
     if (!db) throw OracleError(12154, "ORA-12154: TNS:could not resolve the connect identifier specified");
     auto account = db->impl().checkUser(user, password);
     if (!account) throw OracleError(1017, "ORA-01017: invalid username/password; logon denied");
-    std::unique_ptr<Session> s(new Session());
     DatabaseImpl& impl = db->impl();
+    if (impl.access().locked(account->name)) throw OracleError(28000, "ORA-28000: the account is locked");
+    if (!impl.access().canLogIn(account->name))
+        throw OracleError(1045, "ORA-01045: user " + account->name + " lacks CREATE SESSION privilege; logon denied");
+    std::unique_ptr<Session> s(new Session());
     s->impl_ = std::make_unique<SessionImpl>(impl, std::move(db), account->name, account->id);
     auto& h = handles();
     std::lock_guard g(h.mu);

@@ -49,6 +49,7 @@ TEST_F(ConsoleEcho, NeverShowsAPassword) {
                      "SET ROLE MORVA_USER IDENTIFIED BY \"papel secreto\";\n"
                      "set role morva_user identified by errada1;\n"
                      "CREATE USER VENDAS IDENTIFIED BY \"v-123\";\n"
+                     "GRANT CREATE SESSION TO VENDAS;\n"
                      "ALTER USER VENDAS IDENTIFIED BY v456;\n"
                      "ALTER USER VENDAS IDENTIFIED -- x\n BY \"com comentario\";\n"
                      "ALTER USER VENDAS IDENTIFIED /* y */ BY segredo789 REPLACE \"com comentario\";\n"
