@@ -458,6 +458,14 @@ void SessionImpl::grantOrRevoke(const std::vector<Token>& t, bool grant) {
         }
         return;
     }
+    // an unqualified name is the user's own schema object, as in a statement
+    if (object.find('.') == std::string::npos && !nameSchema().empty()) {
+        const std::string qualified = nameSchema() + "." + object;
+        const std::string owner = db_.unqualifiedOwner(object);
+        if (access.objectExists(qualified) || (owner != user_ && owner != internal::kServerUser) ||
+            !access.objectExists(object))
+            object = qualified;
+    }
     if (internal::reservedName(object) || !access.objectExists(object)) {
         throw OracleError(942, "ORA-00942: table or view does not exist");
     }

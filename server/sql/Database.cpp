@@ -343,15 +343,19 @@ void DatabaseImpl::setClock(std::optional<double> days) {
     clock_ = days;
 }
 
-std::shared_ptr<const internal::Translation> DatabaseImpl::translation(std::string_view oracleSql) {
+std::shared_ptr<const internal::Translation> DatabaseImpl::translation(std::string_view oracleSql,
+                                                                       const std::string& schema) {
     std::uint64_t gen = schemaGen_.load();
+    // the same text names other objects for another user: kept apart by the schema in front
+    std::string key;
+    key.reserve(schema.size() + 1 + oracleSql.size());
+    key.append(schema).append(1, '\x1f').append(oracleSql);
     {
         std::lock_guard g(cacheMu_);
-        auto it = cache_.find(oracleSql);
+        auto it = cache_.find(key);
         if (it != cache_.end() && it->second.gen == gen) return it->second.tr;
     }
-    std::string key(oracleSql);
-    auto tr = std::make_shared<const internal::Translation>(internal::translate(oracleSql, *this));
+    auto tr = std::make_shared<const internal::Translation>(internal::translate(oracleSql, *this, schema));
     translations_.fetch_add(1);
     if (upperAscii(key).find("IDENTIFIED") != std::string::npos) return tr;
     // long statements are translated each time: the cache holds many small ones, not a few huge ones
@@ -395,6 +399,11 @@ bool DatabaseImpl::isTemporary(const std::string& mappedName) const {
     std::lock_guard g(auxMu_);
     refreshCatalog();
     return tempCache_.count(mappedName) > 0;
+}
+
+std::string DatabaseImpl::unqualifiedOwner(const std::string& name) const {
+    if (columns(name).empty() && !isTemporary(name)) return {};
+    return access_->ownerOf(name);
 }
 
 std::vector<internal::CatalogColumn> DatabaseImpl::columns(const std::string& mappedName) const {

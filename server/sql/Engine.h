@@ -112,13 +112,16 @@ public:
 
     // The translation of a statement, from the cache when the schema has not changed since.
     // Statements that carry a password (IDENTIFIED BY) are translated each time, never kept.
-    std::shared_ptr<const internal::Translation> translation(std::string_view oracleSql);
+    // `schema`: the user whose schema the statement's unqualified names are in (empty: the server's).
+    std::shared_ptr<const internal::Translation> translation(std::string_view oracleSql,
+                                                             const std::string& schema = {});
     std::uint64_t schemaGeneration() const { return schemaGen_.load(); }
     std::uint64_t translationsMade() const { return translations_.load(); }
     void schemaChanged();
 
     bool isTemporary(const std::string& mappedName) const override;
     std::vector<internal::CatalogColumn> columns(const std::string& mappedName) const override;
+    std::string unqualifiedOwner(const std::string& name) const override;
     struct TempTable {
         std::string ddl;
         bool deleteOnCommit = false;
@@ -288,6 +291,7 @@ private:
         std::vector<Prepared*> prepared; // one per statement of the translation, null until prepared
         std::vector<Prepared*> preparedNumbers; // the same for its form without bind conversions
         std::uint64_t rightsChecked = 0;  // the rights epoch its objects were last checked at
+        bool serverNames = false; // translated with the server's names, inside its routines
     };
     struct TextHash {
         using is_transparent = void;
@@ -339,7 +343,15 @@ private:
     void alterUserOptions(const std::vector<internal::Token>& t, const std::string& name, size_t i);
     void checkAccess(const internal::Translation& tr);
     void afterDdl(const internal::Translation& tr);
+    void checkAcceptedStatement(const internal::Translation& tr);
     void checkSequence(const std::string& sequence);
+    // Whose schema unqualified names are in: the user's, or the server's inside its own routines.
+    const std::string& nameSchema() const;
+    void forgetKnownStatements() {
+        known_.clear();
+        last_ = nullptr;
+        lastText_ = nullptr;
+    }
     bool accountStatement(std::string_view sql);
     void grantOrRevoke(const std::vector<internal::Token>& t, bool grant);
     void setRole(const std::vector<internal::Token>& t);

@@ -594,6 +594,10 @@ void SessionImpl::checkAccess(const internal::Translation& tr) {
         }
         return;
     }
+    if (tr.kind == StatementKind::NoOp && tr.ddl != internal::DdlAction::None) {
+        checkAcceptedStatement(tr);
+        return;
+    }
     if (tr.kind != StatementKind::Ddl) return;
     // Definitions: the owner of the object (or an administrator) only; a new object goes into
     // the user's own schema unless an administrator names another.
@@ -626,6 +630,31 @@ void SessionImpl::checkAccess(const internal::Translation& tr) {
     if (admin_ || access.ownerOf(object) == user_) return;
     if (rightsOn(object) == 0) noSuchObject();
     insufficient();
+}
+
+// COMMENT ON, LOCK TABLE and CREATE SYNONYM change nothing here, but only who could run them in
+// Oracle gets them done: the table's owner comments on it, a holder of a right on it locks it, and
+// only an administrator makes synonyms (there is no CREATE SYNONYM privilege to hold).
+void SessionImpl::checkAcceptedStatement(const internal::Translation& tr) {
+    refreshRights();
+    auto& access = db_.access();
+    switch (tr.ddl) {
+    case internal::DdlAction::CommentOn:
+        if (internal::reservedName(tr.object) || !access.objectExists(tr.object)) noSuchObject();
+        if (admin_ || access.ownerOf(tr.object) == user_) return;
+        if (rightsOn(tr.object) == 0) noSuchObject();
+        insufficient();
+    case internal::DdlAction::LockTable:
+        if (internal::reservedName(tr.object) || !access.objectExists(tr.object) || rightsOn(tr.object) == 0)
+            noSuchObject();
+        return;
+    case internal::DdlAction::CreateSynonym:
+    case internal::DdlAction::CreatePublicSynonym:
+        if (!admin_) insufficient();
+        return;
+    default:
+        return;
+    }
 }
 
 void SessionImpl::afterDdl(const internal::Translation& tr) {

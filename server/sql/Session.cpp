@@ -237,6 +237,11 @@ void SessionImpl::notConnected() {
     throw OracleError(3114, "ORA-03114: not connected to ORACLE");
 }
 
+const std::string& SessionImpl::nameSchema() const {
+    static const std::string server;
+    return uid_ == 0 || definer_ > 0 ? server : user_;
+}
+
 std::shared_ptr<Database> SessionImpl::database() const {
     return keep_ ? keep_ : db_.self.lock();
 }
@@ -404,19 +409,20 @@ void describe(sqlite3_stmt* s, Columns& described, std::vector<char>& isDate) {
 SessionImpl::Known* SessionImpl::known(std::string_view sql, const Translation*& tr,
                                        std::shared_ptr<const Translation>& unkept, bool sameAsLastText) {
     const std::uint64_t gen = db_.schemaGeneration();
+    const bool serverNames = nameSchema().empty();
     // the same statement again, as loops send it: no hashing
-    if (sameAsLastText && last_ && last_->schemaGen == gen) {
+    if (sameAsLastText && last_ && last_->schemaGen == gen && last_->serverNames == serverNames) {
         tr = last_->tr.get();
         return last_;
     }
     auto it = known_.find(sql);
-    if (it != known_.end() && it->second.schemaGen == gen) {
+    if (it != known_.end() && it->second.schemaGen == gen && it->second.serverNames == serverNames) {
         tr = it->second.tr.get();
         lastText_ = &it->first;
         last_ = &it->second;
         return &it->second;
     }
-    unkept = db_.translation(sql);
+    unkept = db_.translation(sql, nameSchema());
     tr = unkept.get();
     if (upperAscii(sql).find("IDENTIFIED") != std::string::npos) return nullptr; // never kept
     // entries are dropped or replaced only between top-level statements, never under a running
@@ -431,6 +437,7 @@ SessionImpl::Known* SessionImpl::known(std::string_view sql, const Translation*&
         it = known_.emplace(std::string(sql), Known{}).first;
     }
     it->second = Known{std::move(unkept), gen, stmtsGen_, {}, {}};
+    it->second.serverNames = serverNames;
     lastText_ = &it->first;
     last_ = &it->second;
     return &it->second;
@@ -668,7 +675,8 @@ ExecResult SessionImpl::run(std::string_view sql, BindList binds, bool topLevel,
     const Translation* tr = nullptr;
     std::shared_ptr<const Translation> unkept; // a translation no entry of the session keeps
     Known* kept;
-    if (sameAsLastText && last_ && last_->schemaGen == db_.schemaGeneration()) {
+    if (sameAsLastText && last_ && last_->schemaGen == db_.schemaGeneration() &&
+        last_->serverNames == nameSchema().empty()) {
         kept = last_; // the same statement again, as loops send it
         tr = kept->tr.get();
     } else {
@@ -837,13 +845,24 @@ ExecResult SessionImpl::runSql(std::string_view oracleSql, const Binds& binds) {
 std::int64_t SessionImpl::nextval(const std::string& sequence) {
     std::string name = upperAscii(sequence);
     std::int64_t v;
-    try {
-        checkSequence(name);
-        v = db_.nextval(conn_->db, name);
-    } catch (const OracleError& e) {
-        if ((e.code() != 2289 && e.code() != 942) || name.find('.') != std::string::npos) throw;
-        name = user_ + "." + name; // an unqualified sequence of the user's own schema
-        v = db_.nextval(conn_->db, name);
+    // an unqualified sequence is the user's own first; the server's (or one from before names were
+    // qualified) after
+    std::vector<std::string> names{name};
+    if (name.find('.') == std::string::npos) {
+        if (nameSchema().empty())
+            names.push_back(user_ + "." + name);
+        else
+            names.insert(names.begin(), user_ + "." + name);
+    }
+    for (size_t k = 0;; ++k) {
+        try {
+            checkSequence(names[k]);
+            v = db_.nextval(conn_->db, names[k]);
+            name = names[k];
+            break;
+        } catch (const OracleError& e) {
+            if ((e.code() != 2289 && e.code() != 942) || k + 1 == names.size()) throw;
+        }
     }
     currvals_[upperAscii(sequence)] = v;
     currvals_[name] = v;

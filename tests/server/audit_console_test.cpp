@@ -105,6 +105,15 @@ protected:
     std::filesystem::path program_, dir_;
 };
 
+TEST_F(ConsoleProgram, HelpSaysCreateMakesAnAdministrator) {
+    auto [out, status] = runProgram("--help", "");
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("--create           create the user as an administrator when the database has none by\n"
+                       "                         that name\n"),
+              std::string::npos)
+        << out;
+}
+
 TEST_F(ConsoleProgram, WithoutAPasswordItDoesNotStart) {
     unsetenv("MORVA_SQL_PASSWORD");
     auto [out, status] = runProgram("--create " + db(), "select 1 from dual;\n");

@@ -42,7 +42,7 @@ protected:
         SessionTest::SetUp();
         for (const char* user : {"ALICE", "BOB", "DAVE", "EVE"}) {
             db->createUser(user, "senha-1");
-            run(std::string("GRANT CREATE TABLE, CREATE VIEW TO ") + user);
+            run(std::string("GRANT CREATE TABLE, CREATE VIEW, CREATE SEQUENCE TO ") + user);
         }
         alice = Session::connect(db, "ALICE", "senha-1");
         alice->execute("CREATE TABLE ALICE.OPEN_T (ID NUMBER)");
@@ -136,6 +136,39 @@ TEST_F(Owners, GrantOptionsGoOnlyToUsers) {
     EXPECT_EQ(codeOf(*alice, "GRANT SELECT ON ALICE.OPEN_T TO LEITORES WITH GRANT OPTION", &text), 1926) << text;
     EXPECT_EQ(codeOf(*alice, "GRANT SELECT ON ALICE.OPEN_T TO BOB WITH ADMIN OPTION"), 922);
     EXPECT_EQ(codeOf(*session, "GRANT LEITORES TO BOB WITH GRANT OPTION"), 922);
+}
+
+// ---- unqualified names -------------------------------------------------------------------------
+
+TEST_F(Owners, AnUnqualifiedNameIsTheUsersOwnSchemaObject) {
+    EXPECT_EQ(codeOf(*bob, "CREATE TABLE TSHARED (A NUMBER)"), 0);
+    bob->execute("INSERT INTO TSHARED VALUES (1)");
+    bob->commit();
+    EXPECT_EQ(codeOf(*alice, "CREATE TABLE TSHARED (A NUMBER)"), 0) << "the name is not taken from her";
+    alice->execute("INSERT INTO TSHARED (A) VALUES (2)");
+    alice->commit();
+    EXPECT_EQ(codeOf(*session, "SELECT * FROM TSHARED"), 942) << "the administrator has none by that name";
+    EXPECT_EQ(countOf(*bob, "SELECT A FROM TSHARED"), 1);
+    EXPECT_EQ(countOf(*bob, "SELECT TSHARED.A FROM TSHARED WHERE TSHARED.A = 1"), 1);
+    EXPECT_EQ(countOf(*alice, "SELECT A FROM TSHARED"), 2);
+    EXPECT_EQ(countOf(*session, "SELECT A FROM BOB.TSHARED"), 1);
+    EXPECT_EQ(countOf(*session, "SELECT COUNT(*) FROM ALL_TABLES WHERE TABLE_NAME = 'TSHARED'"), 2);
+    EXPECT_EQ(codeOf(*bob, "UPDATE TSHARED SET A = 3 WHERE TSHARED.A = 1"), 0);
+    bob->commit();
+    EXPECT_EQ(countOf(*bob, "SELECT A FROM BOB.TSHARED"), 3);
+    EXPECT_EQ(countOf(*alice, "SELECT A FROM TSHARED"), 2) << "hers is untouched";
+    EXPECT_EQ(codeOf(*bob, "DELETE FROM TSHARED"), 0);
+    bob->commit();
+    EXPECT_EQ(countOf(*alice, "SELECT COUNT(*) FROM TSHARED"), 1);
+    EXPECT_EQ(countOf(*bob, "SELECT COUNT(*) FROM DUAL"), 1) << "the server's names stay everyone's";
+
+    EXPECT_EQ(codeOf(*bob, "CREATE SEQUENCE SQ"), 0);
+    EXPECT_EQ(codeOf(*alice, "CREATE SEQUENCE SQ START WITH 100"), 0);
+    EXPECT_EQ(countOf(*bob, "SELECT SQ.NEXTVAL FROM DUAL"), 1);
+    EXPECT_EQ(countOf(*alice, "SELECT SQ.NEXTVAL FROM DUAL"), 100);
+    EXPECT_EQ(codeOf(*session, "SELECT SQ.NEXTVAL FROM DUAL"), 2289);
+    EXPECT_EQ(codeOf(*bob, "DROP TABLE TSHARED"), 0);
+    EXPECT_EQ(countOf(*alice, "SELECT COUNT(*) FROM TSHARED"), 1) << "dropping his leaves hers";
 }
 
 // ---- roles -------------------------------------------------------------------------------------
@@ -324,6 +357,43 @@ TEST_F(Accounts, DroppingARoleTakesItFromItsGrantees) {
     run("CREATE ROLE LEITORES");
     EXPECT_EQ(codeOf(*Session::connect(db, "VENDAS", "senha-1"), "SELECT * FROM MORVA.T"), 942)
         << "a role made again holds nothing of the old one";
+}
+
+// ---- statements accepted without effect --------------------------------------------------------
+
+struct OnAnothersObject {
+    const char* sql;
+    int withoutRights; // BOB holds nothing on ALICE.OPEN_T
+    int withSelect;    // BOB holds SELECT on it
+};
+
+class AcceptedWithoutEffect : public Owners, public ::testing::WithParamInterface<OnAnothersObject> {};
+
+TEST_P(AcceptedWithoutEffect, AreRefusedToWhoCouldNotRunThem) {
+    const auto& c = GetParam();
+    std::string text;
+    EXPECT_EQ(codeOf(*bob, c.sql, &text), c.withoutRights) << text;
+    bob->rollback();
+    alice->execute("GRANT SELECT ON ALICE.OPEN_T TO BOB");
+    EXPECT_EQ(codeOf(*bob, c.sql, &text), c.withSelect) << text;
+    bob->rollback();
+    EXPECT_EQ(codeOf(*session, c.sql, &text), 0) << "an administrator: " << text;
+    session->rollback();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AcceptedWithoutEffect,
+    ::testing::Values(OnAnothersObject{"COMMENT ON TABLE ALICE.OPEN_T IS 'x'", 942, 1031},
+                      OnAnothersObject{"COMMENT ON COLUMN ALICE.OPEN_T.ID IS 'x'", 942, 1031},
+                      OnAnothersObject{"LOCK TABLE ALICE.OPEN_T IN EXCLUSIVE MODE", 942, 0},
+                      OnAnothersObject{"CREATE SYNONYM BOB.S FOR ALICE.OPEN_T", 1031, 1031},
+                      OnAnothersObject{"CREATE PUBLIC SYNONYM OPEN_T FOR ALICE.OPEN_T", 1031, 1031}));
+
+TEST_F(Owners, AnOwnerCommentsOnHisOwnTableAndNoneOnAMissingOne) {
+    EXPECT_EQ(codeOf(*alice, "COMMENT ON TABLE ALICE.OPEN_T IS 'aberta'"), 0);
+    EXPECT_EQ(codeOf(*alice, "COMMENT ON COLUMN ALICE.OPEN_T.ID IS 'chave'"), 0);
+    EXPECT_EQ(codeOf(*session, "COMMENT ON TABLE ALICE.NAO_HA IS 'x'"), 942);
+    EXPECT_EQ(codeOf(*session, "LOCK TABLE ALICE.NAO_HA IN EXCLUSIVE MODE"), 942);
 }
 
 // ---- the dictionary ----------------------------------------------------------------------------
