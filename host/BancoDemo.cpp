@@ -32,6 +32,8 @@ void CriaBanco(server::Database& db, Transcricao& t) {
     db.installSchema();
     t.Linha("esquema instalado");
     db.runScript(std::string("CREATE TABLE MORVA.") + kMarca + " (CRIADO_EM DATE DEFAULT SYSDATE)");
+    // every demo user finds the mark in ALL_TABLES, which lists only what he can reach
+    db.runScript(std::string("GRANT SELECT ON MORVA.") + kMarca + " TO PUBLIC");
     db.runScript(LeArquivo(PastaDemo() / "demo.sql"));
     t.Linha("dados de demonstração: empresas, configuração e direitos");
     std::istringstream usuarios(LeArquivo(PastaDemo() / "usuarios.txt"));

@@ -228,13 +228,6 @@ const char* const kMetaSchema[] = {
     "DECL_TYPE TEXT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS DUAL (DUMMY VARCHAR2(1))",
     "INSERT INTO DUAL (DUMMY) SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM DUAL)",
-    // The dictionary view a user lists the tables with: each schema's tables, temporary ones included.
-    "CREATE VIEW IF NOT EXISTS ALL_TABLES AS "
-    "SELECT substr(name, 1, instr(name, '.') - 1) AS OWNER, substr(name, instr(name, '.') + 1) AS "
-    "TABLE_NAME, "
-    "'N' AS TEMPORARY FROM sqlite_schema WHERE type = 'table' AND instr(name, '.') > 0 "
-    "UNION ALL SELECT substr(NAME, 1, instr(NAME, '.') - 1), substr(NAME, instr(NAME, '.') + 1), 'Y' "
-    "FROM _MORVA_GTT WHERE instr(NAME, '.') > 0",
     // The server's users as the dictionary lists them; every account is open, in one tablespace.
     "CREATE VIEW IF NOT EXISTS ALL_USERS AS SELECT NAME AS USERNAME, USER_ID FROM _MORVA_USERS",
     "CREATE TABLE IF NOT EXISTS _MORVA_LOCKED_USERS (NAME TEXT PRIMARY KEY)",
@@ -278,6 +271,7 @@ DatabaseImpl::DatabaseImpl(std::string path, bool temporary, internal::FileAcces
     aux_.open(path_, lockTimeoutMs_.load(), false, fileAccess_);
     if (fileAccess_ != internal::FileAccess::Create) internal::verifyDatabaseFile(aux_.db, path_);
     internal::registerFunctionNames(aux_.db); // the columns of views that call them
+    internal::registerReachesName(aux_.db);
     if (readOnly()) { // nothing to set up, and nothing may be written
         access_ = std::make_unique<internal::AccessControl>(path_, lockTimeoutMs_.load(), true,
                                                              fileAccess_ == internal::FileAccess::Immutable);
@@ -291,7 +285,7 @@ DatabaseImpl::DatabaseImpl(std::string path, bool temporary, internal::FileAcces
             aux_.exec(sql);
         addParamsColumn("_MORVA_USERS");
         addParamsColumn("_MORVA_ROLES");
-        lockedAccountsView();
+        dictionaryViews();
         aux_.exec("COMMIT");
     } catch (...) {
         sqlite3_exec(aux_.db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -300,17 +294,35 @@ DatabaseImpl::DatabaseImpl(std::string path, bool temporary, internal::FileAcces
     access_ = std::make_unique<internal::AccessControl>(path_, lockTimeoutMs_.load());
 }
 
-// The users as administrators list them, each open unless locked; made again over the view of a
-// database from before accounts could be locked.
-void DatabaseImpl::lockedAccountsView() {
-    {
-        Stmt q(aux_.db, "SELECT 1 FROM sqlite_schema WHERE name = 'DBA_USERS' AND sql LIKE '%_MORVA_LOCKED_USERS%'");
-        if (q.step(aux_.db)) return;
+// The dictionary views whose rows depend on who asks, made again over those of a database from
+// before: the users as administrators list them, each open unless locked; the tables a user can
+// reach, of every schema, temporary ones included.
+void DatabaseImpl::dictionaryViews() {
+    const struct {
+        const char* name;
+        const char* mark; // a text only the current definition holds
+        const char* sql;
+    } views[] = {
+        {"DBA_USERS", "%_MORVA_LOCKED_USERS%",
+         "CREATE VIEW DBA_USERS AS SELECT NAME AS USERNAME, USER_ID, CASE WHEN NAME IN (SELECT NAME FROM "
+         "_MORVA_LOCKED_USERS) THEN 'LOCKED' ELSE 'OPEN' END AS ACCOUNT_STATUS, 'USERS' AS DEFAULT_TABLESPACE "
+         "FROM _MORVA_USERS"},
+        {"ALL_TABLES", "%MORVA_REACHES%",
+         "CREATE VIEW ALL_TABLES AS SELECT OWNER, TABLE_NAME, TEMPORARY FROM ("
+         "SELECT name AS N, substr(name, 1, instr(name, '.') - 1) AS OWNER, substr(name, instr(name, '.') + 1) "
+         "AS TABLE_NAME, 'N' AS TEMPORARY FROM sqlite_schema WHERE type = 'table' AND instr(name, '.') > 0 "
+         "UNION ALL SELECT NAME, substr(NAME, 1, instr(NAME, '.') - 1), substr(NAME, instr(NAME, '.') + 1), "
+         "'Y' FROM _MORVA_GTT WHERE instr(NAME, '.') > 0) WHERE MORVA_REACHES(N)"},
+    };
+    for (auto& v : views) {
+        {
+            Stmt q(aux_.db, std::string("SELECT 1 FROM sqlite_schema WHERE name = '") + v.name + "' AND sql LIKE '" +
+                                v.mark + "'");
+            if (q.step(aux_.db)) continue;
+        }
+        aux_.exec(std::string("DROP VIEW IF EXISTS ") + v.name);
+        aux_.exec(v.sql);
     }
-    aux_.exec("DROP VIEW IF EXISTS DBA_USERS");
-    aux_.exec("CREATE VIEW DBA_USERS AS SELECT NAME AS USERNAME, USER_ID, CASE WHEN NAME IN (SELECT NAME FROM "
-              "_MORVA_LOCKED_USERS) THEN 'LOCKED' ELSE 'OPEN' END AS ACCOUNT_STATUS, 'USERS' AS "
-              "DEFAULT_TABLESPACE FROM _MORVA_USERS");
 }
 
 // Account tables of databases made before each hash kept its parameters.

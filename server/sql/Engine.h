@@ -28,6 +28,8 @@ struct sqlite3_stmt;
 
 namespace server {
 
+class SessionImpl;
+
 // The caller's binds where they lie: a Binds vector or the list written at the call.
 using BindList = std::span<const Bind>;
 
@@ -74,6 +76,10 @@ void installAuthorizer(sqlite3* db);         // session connections: translated 
 std::string takeRefusedFunction();           // the function the authorizer last refused, once
 // The statement with every password (after IDENTIFIED BY, and REPLACE) as ****, by its tokens.
 std::string maskPasswords(std::string_view statement);
+// MORVA_REACHES(name), which the dictionary's ALL_TABLES calls: the session's answer, or on a
+// connection that only reads the catalog a body that refuses to run.
+void registerReaches(sqlite3* db, server::SessionImpl& session);
+void registerReachesName(sqlite3* db);
 // While one lives on this thread, statements the server writes for itself pass the authorizer: an
 // ALTER TABLE's own statements, the catalogue look-ups that name a violated constraint.
 struct AlteringTable {
@@ -185,7 +191,7 @@ private:
     mutable std::set<std::string> auxTemps_;
     void refreshCatalog() const;
     void addParamsColumn(const char* table);
-    void lockedAccountsView();
+    void dictionaryViews();
     void storeHash(const char* table, const std::string& name, const std::string& password) const;
     static int iterationsOfColumn(sqlite3_stmt* s, int column);
     std::int64_t bumpSequence(sqlite3* db, const std::string& name);
@@ -345,6 +351,10 @@ private:
     void afterDdl(const internal::Translation& tr);
     void checkAcceptedStatement(const internal::Translation& tr);
     void checkSequence(const std::string& sequence);
+public:
+    // Whether the session's user reaches the object at all (ALL_TABLES lists only those).
+    bool reaches(const std::string& object);
+private:
     // Whose schema unqualified names are in: the user's, or the server's inside its own routines.
     const std::string& nameSchema() const;
     void forgetKnownStatements() {

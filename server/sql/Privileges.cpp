@@ -513,7 +513,11 @@ unsigned SessionImpl::rightsOn(const std::string& object) {
     auto& access = db_.access();
     unsigned mask = 0;
     if (object == "DBA_USERS" || object == "SYS.DBA_USERS") {
-        mask = uid_ == 0 ? internal::kAllPrivileges : admin_ ? internal::kSelect : 0u; // administrators only
+        // administrators, and whom they granted it to
+        mask = access.privileges(user_, "DBA_USERS") | access.privileges("PUBLIC", "DBA_USERS");
+        for (auto& r : activeRoles_)
+            mask |= access.privileges(r, "DBA_USERS");
+        mask = uid_ == 0 ? internal::kAllPrivileges : admin_ ? internal::kSelect : mask & internal::kSelect;
     } else if (internal::serverOnly(object)) {
         mask = uid_ == 0 ? internal::kAllPrivileges : internal::kSelect;
     } else if (admin_ || access.ownerOf(object) == user_ || standardPackage(object)) {
@@ -675,6 +679,35 @@ void SessionImpl::afterDdl(const internal::Translation& tr) {
         access.setViewBases(tr.object, bases);
     }
 }
+
+bool SessionImpl::reaches(const std::string& object) {
+    if (definer_ > 0 || uid_ == 0) return true;
+    return rightsOn(object) != 0;
+}
+
+namespace internal {
+
+void registerReaches(sqlite3* db, SessionImpl& session) {
+    auto body = [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+        auto* s = static_cast<SessionImpl*>(sqlite3_user_data(ctx));
+        const auto* text = sqlite3_value_text(argv[0]);
+        try {
+            sqlite3_result_int(ctx, text && s->reaches(reinterpret_cast<const char*>(text)) ? 1 : 0);
+        } catch (const std::exception& e) {
+            sqlite3_result_error(ctx, e.what(), -1);
+        }
+    };
+    sqlite3_create_function_v2(db, "MORVA_REACHES", 1, SQLITE_UTF8, &session, body, nullptr, nullptr, nullptr);
+}
+
+void registerReachesName(sqlite3* db) {
+    auto refuse = [](sqlite3_context* ctx, int, sqlite3_value**) {
+        sqlite3_result_error(ctx, "function not available on this connection", -1);
+    };
+    sqlite3_create_function_v2(db, "MORVA_REACHES", 1, SQLITE_UTF8, nullptr, refuse, nullptr, nullptr, nullptr);
+}
+
+} // namespace internal
 
 void SessionImpl::checkSequence(const std::string& sequence) {
     if (definer_ > 0 || uid_ == 0) return;

@@ -197,6 +197,7 @@ SessionImpl::SessionImpl(DatabaseImpl& db, std::shared_ptr<Database> keep, std::
     conn_->open(db_.path(), db_.lockTimeoutMs(), true, db_.fileAccess());
     if (db_.temporary()) conn_->exec("PRAGMA synchronous = OFF"); // dies with the process anyway
     internal::registerFunctions(conn_->db, *this);
+    internal::registerReaches(conn_->db, *this);
     internal::installAuthorizer(conn_->db);
     syncTemporaryTables();
     loadRights();

@@ -47,6 +47,7 @@ protected:
 };
 
 TEST_F(DemoDatabase, TheReadOnlyUserCannotWriteEvenWithTheApplicationRolesPassword) {
+    db->createRole("MORVA_USER", "MORVADEMO"); // as the order-entry users' runs leave it
     host::PreparaPapelDaAplicacao(*db, "CONSULTA");
     EXPECT_EQ(rtl::Settings::Instance().Get("role.name", ""), "MORVA_CONSULTA") << "his installation's role";
     auto consulta = server::Session::connect(db, "CONSULTA", host::SenhaDemo());

@@ -407,6 +407,20 @@ TEST_F(Accounts, DbaUsersIsForAdministratorsOnly) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM DBA_USERS WHERE USERNAME = 'VENDAS'"), Value(1));
 }
 
+TEST_F(Owners, AllTablesListsWhatTheUserCanReach) {
+    const std::string sql = "SELECT COUNT(*) FROM ALL_TABLES WHERE OWNER = 'ALICE'";
+    EXPECT_EQ(countOf(*bob, sql), 0);
+    alice->execute("GRANT SELECT ON ALICE.OPEN_T TO BOB");
+    EXPECT_EQ(countOf(*bob, sql), 1);
+    EXPECT_EQ(countOf(*bob, "SELECT COUNT(*) FROM ALL_TABLES WHERE OWNER = 'ALICE' AND TABLE_NAME = 'OPEN_T'"), 1);
+    EXPECT_EQ(countOf(*alice, sql), 2) << "the owner lists his own";
+    EXPECT_EQ(countOf(*session, sql), 2) << "an administrator lists every schema";
+    run("CREATE ROLE LEITORES");
+    alice->execute("GRANT SELECT ON ALICE.SECRET TO LEITORES");
+    run("GRANT LEITORES TO DAVE");
+    EXPECT_EQ(countOf(*Session::connect(db, "DAVE", "senha-1"), sql), 1) << "through a role too";
+}
+
 // ---- passwords ---------------------------------------------------------------------------------
 
 struct Masked {
