@@ -473,7 +473,14 @@ void SessionImpl::grantOrRevoke(const std::vector<Token>& t, bool grant) {
     const std::string owner = access.ownerOf(object);
     std::string grantor; // a grantee passing on what he holds with grant option
     if (!admin_ && owner != user_) {
-        if (!grant || (access.grantable(user_, object) & privileges) != privileges) {
+        // a grantee passes on what he holds with grant option, and takes back only what he passed on
+        bool may = true;
+        if (grant)
+            may = (access.grantable(user_, object) & privileges) == privileges;
+        else
+            for (auto& g : grantees)
+                may = may && (access.passedOn(user_, g, object) & privileges) == privileges;
+        if (!may) {
             if (rightsOn(object) == 0) throw OracleError(942, "ORA-00942: table or view does not exist");
             insufficient();
         }

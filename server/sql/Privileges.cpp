@@ -218,6 +218,14 @@ unsigned AccessControl::grantable(const std::string& grantee, const std::string&
     return q.row() ? static_cast<unsigned>(sqlite3_column_int(q.s, 0)) : 0u;
 }
 
+unsigned AccessControl::passedOn(const std::string& grantor, const std::string& grantee,
+                                 const std::string& object) const {
+    std::lock_guard g(mu_);
+    Query q(db_, "SELECT PRIVS FROM _MORVA_GRANTS_PASSED WHERE GRANTOR = ?1 AND GRANTEE = ?2 AND OBJECT = ?3");
+    q.text(1, grantor).text(2, grantee).text(3, object);
+    return q.row() ? static_cast<unsigned>(sqlite3_column_int(q.s, 0)) : 0u;
+}
+
 void AccessControl::grant(const std::string& grantee, const std::string& object, unsigned privileges,
                           bool grantOption, const std::string& grantor) {
     std::lock_guard g(mu_);

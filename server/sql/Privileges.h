@@ -68,8 +68,10 @@ public:
     std::set<std::string> grantedRoles(const std::string& grantee) const;
     unsigned privileges(const std::string& grantee, const std::string& object) const;
 
-    // The privileges of `privileges` the grantee holds WITH GRANT OPTION.
+    // The privileges the grantee holds WITH GRANT OPTION.
     unsigned grantable(const std::string& grantee, const std::string& object) const;
+    // What `grantor` passed on to `grantee` with his grant option.
+    unsigned passedOn(const std::string& grantor, const std::string& grantee, const std::string& object) const;
 
     // `grantor` empty: the owner or an administrator granted it.
     void grant(const std::string& grantee, const std::string& object, unsigned privileges, bool grantOption,

@@ -77,6 +77,9 @@ TEST_F(Owners, AViewIsPassedOnOnlyWithTheGrantOptionOnWhatItReads) {
     EXPECT_EQ(countOf(*eve, "SELECT COUNT(*) FROM ALICE.OPEN_T"), 1);
     EXPECT_EQ(codeOf(*bob, "GRANT INSERT ON ALICE.OPEN_T TO EVE"), 1031) << "only what he holds with it";
     EXPECT_EQ(codeOf(*eve, "GRANT SELECT ON ALICE.OPEN_T TO DAVE"), 1031) << "granted without the option";
+    EXPECT_EQ(codeOf(*eve, "REVOKE SELECT ON ALICE.OPEN_T FROM BOB"), 1031) << "nor takes back others' grants";
+    EXPECT_EQ(codeOf(*bob, "REVOKE SELECT ON ALICE.OPEN_T FROM EVE"), 0) << "he takes back what he passed on";
+    EXPECT_EQ(codeOf(*eve, "SELECT * FROM ALICE.OPEN_T"), 942);
 }
 
 TEST_F(Owners, ARevokeFromTheViewsOwnerReachesTheViewAndWhatHePassedOn) {
