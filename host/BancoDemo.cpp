@@ -32,6 +32,8 @@ void CriaBanco(server::Database& db, Transcricao& t) {
     db.installSchema();
     t.Linha("esquema instalado");
     db.runScript(std::string("CREATE TABLE MORVA.") + kMarca + " (CRIADO_EM DATE DEFAULT SYSDATE)");
+    // every demo user finds the mark in ALL_TABLES, which lists only what he can reach
+    db.runScript(std::string("GRANT SELECT ON MORVA.") + kMarca + " TO PUBLIC");
     db.runScript(LeArquivo(PastaDemo() / "demo.sql"));
     t.Linha("dados de demonstração: empresas, configuração e direitos");
     std::istringstream usuarios(LeArquivo(PastaDemo() / "usuarios.txt"));
@@ -57,6 +59,28 @@ std::filesystem::path PastaDemo() {
 
 std::string SenhaDemo() {
     return rtl::Settings::Instance().Get("demo.password", "morva-demo");
+}
+
+std::string PapelDemo(const std::string& usuario) {
+    std::istringstream usuarios(LeArquivo(PastaDemo() / "usuarios.txt"));
+    for (std::string linha; std::getline(usuarios, linha);) {
+        std::istringstream campos(rtl::Trim(linha));
+        std::string nome, papel;
+        campos >> nome >> papel;
+        if (!nome.empty() && nome[0] != '#' && rtl::UpperCase(nome) == rtl::UpperCase(usuario) && !papel.empty())
+            return papel;
+    }
+    return "MORVA_USER";
+}
+
+// The read-only user's installation names his own role, so his connections never enable the
+// application role, which is not granted to him.
+void PreparaPapelDaAplicacao(server::Database& db, const std::string& usuario) {
+    rtl::Settings& settings = rtl::Settings::Instance();
+    if (settings.Get("role.name", "").empty()) settings.Set("role.name", PapelDemo(usuario));
+    if (settings.Get("role.password", "").empty())
+        settings.Set("role.password", settings.Get("demo.role_password", "MORVADEMO"));
+    db.createRole(settings.Get("role.name", "MORVA_USER"), settings.Get("role.password", ""));
 }
 
 std::shared_ptr<server::Database> AbreBancoDemo(const std::filesystem::path& arquivo, Transcricao& t,

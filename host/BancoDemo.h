@@ -28,4 +28,12 @@ std::string TextoDoBanco(const server::Value& v);
 // The demo users' password: the setting "demo.password", "morva-demo" by default.
 std::string SenhaDemo();
 
+// The role the libraries' connections enable for the demo user: the one his line of usuarios.txt
+// names (CONSULTA's read-only role), else the application role MORVA_USER.
+std::string PapelDemo(const std::string& usuario);
+
+// The application role of the settings for this user ("role.name", else PapelDemo; "role.password",
+// else "demo.role_password"), with that password in the database.
+void PreparaPapelDaAplicacao(server::Database& db, const std::string& usuario);
+
 } // namespace host

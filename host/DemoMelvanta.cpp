@@ -117,10 +117,7 @@ void DemoMelvanta(Transcricao& t, const std::shared_ptr<server::Database>& banco
     server::Database& db = *banco;
     // The demo database's application role, with the password of the settings (a demo one when the
     // installation gives none).
-    rtl::Settings& settings = rtl::Settings::Instance();
-    if (settings.Get("role.password", "").empty())
-        settings.Set("role.password", settings.Get("demo.role_password", "MORVADEMO"));
-    db.createRole(settings.Get("role.name", "MORVA_USER"), settings.Get("role.password", ""));
+    PreparaPapelDaAplicacao(db, usuario);
 
     t.Passo("Carga de libmelvanta.so ao lado de libkortavo.so");
     const std::filesystem::path caminho = pastaBibliotecas / "libmelvanta.so";

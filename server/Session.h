@@ -267,7 +267,8 @@ public:
     ~Database();
 
     // Administration for the host's set-up and tests; the libraries never call these.
-    void createUser(const std::string& user, const std::string& password); // a new password when it exists
+    // A login (with CREATE SESSION); a new password when the user exists.
+    void createUser(const std::string& user, const std::string& password);
     bool hasUser(const std::string& user) const;
     void createRole(const std::string& role, const std::string& password);
     // A user who administers accounts, roles and every schema, as the database's creator does.

@@ -41,6 +41,7 @@ UPDATE MORVA_VEN.PARAMETROS SET SENHA_WS_VISILOG = 'visilog-demo-71', WEB_SERVIC
 -- The read-only role of the demo's query user: it reads everything and writes only its own
 -- session-private rows (the hand-over rows, id lists, inconsistency lists).
 CREATE ROLE MORVA_CONSULTA;
+GRANT SELECT ON DBA_USERS TO MORVA_CONSULTA;
 GRANT SELECT ON MORVA.PREFERENCIA_USUARIO TO MORVA_CONSULTA;
 GRANT SELECT ON MORVA.CONFIG_MORVA TO MORVA_CONSULTA;
 GRANT SELECT ON MORVA.DIREITO_USUARIO TO MORVA_CONSULTA;

@@ -228,17 +228,9 @@ const char* const kMetaSchema[] = {
     "DECL_TYPE TEXT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS DUAL (DUMMY VARCHAR2(1))",
     "INSERT INTO DUAL (DUMMY) SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM DUAL)",
-    // The dictionary view a user lists the tables with: each schema's tables, temporary ones included.
-    "CREATE VIEW IF NOT EXISTS ALL_TABLES AS "
-    "SELECT substr(name, 1, instr(name, '.') - 1) AS OWNER, substr(name, instr(name, '.') + 1) AS "
-    "TABLE_NAME, "
-    "'N' AS TEMPORARY FROM sqlite_schema WHERE type = 'table' AND instr(name, '.') > 0 "
-    "UNION ALL SELECT substr(NAME, 1, instr(NAME, '.') - 1), substr(NAME, instr(NAME, '.') + 1), 'Y' "
-    "FROM _MORVA_GTT WHERE instr(NAME, '.') > 0",
     // The server's users as the dictionary lists them; every account is open, in one tablespace.
     "CREATE VIEW IF NOT EXISTS ALL_USERS AS SELECT NAME AS USERNAME, USER_ID FROM _MORVA_USERS",
-    "CREATE VIEW IF NOT EXISTS DBA_USERS AS SELECT NAME AS USERNAME, USER_ID, 'OPEN' AS ACCOUNT_STATUS, "
-    "'USERS' AS DEFAULT_TABLESPACE FROM _MORVA_USERS",
+    "CREATE TABLE IF NOT EXISTS _MORVA_LOCKED_USERS (NAME TEXT PRIMARY KEY)",
     "INSERT INTO _MORVA_VIEW_COLUMNS (VIEW_NAME, COLUMN_NAME, DECL_TYPE) SELECT 'DBA_USERS', C, 'VARCHAR2(30)' "
     "FROM (SELECT 'ACCOUNT_STATUS' AS C UNION ALL SELECT 'DEFAULT_TABLESPACE') WHERE NOT EXISTS (SELECT 1 FROM "
     "_MORVA_VIEW_COLUMNS WHERE VIEW_NAME = 'DBA_USERS' AND COLUMN_NAME = C)",
@@ -279,6 +271,7 @@ DatabaseImpl::DatabaseImpl(std::string path, bool temporary, internal::FileAcces
     aux_.open(path_, lockTimeoutMs_.load(), false, fileAccess_);
     if (fileAccess_ != internal::FileAccess::Create) internal::verifyDatabaseFile(aux_.db, path_);
     internal::registerFunctionNames(aux_.db); // the columns of views that call them
+    internal::registerReachesName(aux_.db);
     if (readOnly()) { // nothing to set up, and nothing may be written
         access_ = std::make_unique<internal::AccessControl>(path_, lockTimeoutMs_.load(), true,
                                                              fileAccess_ == internal::FileAccess::Immutable);
@@ -292,12 +285,44 @@ DatabaseImpl::DatabaseImpl(std::string path, bool temporary, internal::FileAcces
             aux_.exec(sql);
         addParamsColumn("_MORVA_USERS");
         addParamsColumn("_MORVA_ROLES");
+        dictionaryViews();
         aux_.exec("COMMIT");
     } catch (...) {
         sqlite3_exec(aux_.db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
     access_ = std::make_unique<internal::AccessControl>(path_, lockTimeoutMs_.load());
+}
+
+// The dictionary views whose rows depend on who asks, made again over those of a database from
+// before: the users as administrators list them, each open unless locked; the tables a user can
+// reach, of every schema, temporary ones included.
+void DatabaseImpl::dictionaryViews() {
+    const struct {
+        const char* name;
+        const char* mark; // a text only the current definition holds
+        const char* sql;
+    } views[] = {
+        {"DBA_USERS", "%_MORVA_LOCKED_USERS%",
+         "CREATE VIEW DBA_USERS AS SELECT NAME AS USERNAME, USER_ID, CASE WHEN NAME IN (SELECT NAME FROM "
+         "_MORVA_LOCKED_USERS) THEN 'LOCKED' ELSE 'OPEN' END AS ACCOUNT_STATUS, 'USERS' AS DEFAULT_TABLESPACE "
+         "FROM _MORVA_USERS"},
+        {"ALL_TABLES", "%MORVA_REACHES%",
+         "CREATE VIEW ALL_TABLES AS SELECT OWNER, TABLE_NAME, TEMPORARY FROM ("
+         "SELECT name AS N, substr(name, 1, instr(name, '.') - 1) AS OWNER, substr(name, instr(name, '.') + 1) "
+         "AS TABLE_NAME, 'N' AS TEMPORARY FROM sqlite_schema WHERE type = 'table' AND instr(name, '.') > 0 "
+         "UNION ALL SELECT NAME, substr(NAME, 1, instr(NAME, '.') - 1), substr(NAME, instr(NAME, '.') + 1), "
+         "'Y' FROM _MORVA_GTT WHERE instr(NAME, '.') > 0) WHERE MORVA_REACHES(N)"},
+    };
+    for (auto& v : views) {
+        {
+            Stmt q(aux_.db, std::string("SELECT 1 FROM sqlite_schema WHERE name = '") + v.name + "' AND sql LIKE '" +
+                                v.mark + "'");
+            if (q.step(aux_.db)) continue;
+        }
+        aux_.exec(std::string("DROP VIEW IF EXISTS ") + v.name);
+        aux_.exec(v.sql);
+    }
 }
 
 // Account tables of databases made before each hash kept its parameters.
@@ -330,15 +355,19 @@ void DatabaseImpl::setClock(std::optional<double> days) {
     clock_ = days;
 }
 
-std::shared_ptr<const internal::Translation> DatabaseImpl::translation(std::string_view oracleSql) {
+std::shared_ptr<const internal::Translation> DatabaseImpl::translation(std::string_view oracleSql,
+                                                                       const std::string& schema) {
     std::uint64_t gen = schemaGen_.load();
+    // the same text names other objects for another user: kept apart by the schema in front
+    std::string key;
+    key.reserve(schema.size() + 1 + oracleSql.size());
+    key.append(schema).append(1, '\x1f').append(oracleSql);
     {
         std::lock_guard g(cacheMu_);
-        auto it = cache_.find(oracleSql);
+        auto it = cache_.find(key);
         if (it != cache_.end() && it->second.gen == gen) return it->second.tr;
     }
-    std::string key(oracleSql);
-    auto tr = std::make_shared<const internal::Translation>(internal::translate(oracleSql, *this));
+    auto tr = std::make_shared<const internal::Translation>(internal::translate(oracleSql, *this, schema));
     translations_.fetch_add(1);
     if (upperAscii(key).find("IDENTIFIED") != std::string::npos) return tr;
     // long statements are translated each time: the cache holds many small ones, not a few huge ones
@@ -382,6 +411,11 @@ bool DatabaseImpl::isTemporary(const std::string& mappedName) const {
     std::lock_guard g(auxMu_);
     refreshCatalog();
     return tempCache_.count(mappedName) > 0;
+}
+
+std::string DatabaseImpl::unqualifiedOwner(const std::string& name) const {
+    if (columns(name).empty() && !isTemporary(name)) return {};
+    return access_->ownerOf(name);
 }
 
 std::vector<internal::CatalogColumn> DatabaseImpl::columns(const std::string& mappedName) const {
@@ -698,8 +732,10 @@ std::shared_ptr<Database> Database::openByServerName(const std::string& serverNa
     return open(alias ? *alias : serverName);
 }
 
+// An installation's login: the account with the right to log in.
 void Database::createUser(const std::string& user, const std::string& password) {
     impl_->createUser(user, password);
+    impl_->access().grantSystem(upperAscii(user), internal::kCreateSession, false);
     impl_->schemaChanged();
 }
 

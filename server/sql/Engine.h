@@ -28,6 +28,8 @@ struct sqlite3_stmt;
 
 namespace server {
 
+class SessionImpl;
+
 // The caller's binds where they lie: a Binds vector or the list written at the call.
 using BindList = std::span<const Bind>;
 
@@ -74,6 +76,10 @@ void installAuthorizer(sqlite3* db);         // session connections: translated 
 std::string takeRefusedFunction();           // the function the authorizer last refused, once
 // The statement with every password (after IDENTIFIED BY, and REPLACE) as ****, by its tokens.
 std::string maskPasswords(std::string_view statement);
+// MORVA_REACHES(name), which the dictionary's ALL_TABLES calls: the session's answer, or on a
+// connection that only reads the catalog a body that refuses to run.
+void registerReaches(sqlite3* db, server::SessionImpl& session);
+void registerReachesName(sqlite3* db);
 // While one lives on this thread, statements the server writes for itself pass the authorizer: an
 // ALTER TABLE's own statements, the catalogue look-ups that name a violated constraint.
 struct AlteringTable {
@@ -112,13 +118,16 @@ public:
 
     // The translation of a statement, from the cache when the schema has not changed since.
     // Statements that carry a password (IDENTIFIED BY) are translated each time, never kept.
-    std::shared_ptr<const internal::Translation> translation(std::string_view oracleSql);
+    // `schema`: the user whose schema the statement's unqualified names are in (empty: the server's).
+    std::shared_ptr<const internal::Translation> translation(std::string_view oracleSql,
+                                                             const std::string& schema = {});
     std::uint64_t schemaGeneration() const { return schemaGen_.load(); }
     std::uint64_t translationsMade() const { return translations_.load(); }
     void schemaChanged();
 
     bool isTemporary(const std::string& mappedName) const override;
     std::vector<internal::CatalogColumn> columns(const std::string& mappedName) const override;
+    std::string unqualifiedOwner(const std::string& name) const override;
     struct TempTable {
         std::string ddl;
         bool deleteOnCommit = false;
@@ -182,6 +191,7 @@ private:
     mutable std::set<std::string> auxTemps_;
     void refreshCatalog() const;
     void addParamsColumn(const char* table);
+    void dictionaryViews();
     void storeHash(const char* table, const std::string& name, const std::string& password) const;
     static int iterationsOfColumn(sqlite3_stmt* s, int column);
     std::int64_t bumpSequence(sqlite3* db, const std::string& name);
@@ -287,6 +297,7 @@ private:
         std::vector<Prepared*> prepared; // one per statement of the translation, null until prepared
         std::vector<Prepared*> preparedNumbers; // the same for its form without bind conversions
         std::uint64_t rightsChecked = 0;  // the rights epoch its objects were last checked at
+        bool serverNames = false; // translated with the server's names, inside its routines
     };
     struct TextHash {
         using is_transparent = void;
@@ -310,6 +321,7 @@ private:
     std::uint64_t rightsEpoch_ = 0; // moves on whenever the session's rights are read again
     std::set<std::string> activeRoles_;
     std::unordered_map<std::string, unsigned> masks_;
+    std::unordered_map<std::string, bool> viewsUsable_; // views whose owner still holds their bases
     struct Identity {
         std::string user;
         std::int64_t uid;
@@ -329,9 +341,27 @@ private:
     void refreshRights();
     unsigned rightsOn(const std::string& object);
     void need(const std::string& object, unsigned privilege);
+    // The owner's own (direct or PUBLIC) right on an object, as a view or a grant of it needs.
+    bool ownerHolds(const std::string& owner, const std::string& object, unsigned privilege, bool grantable);
+    bool viewUsable(const std::string& view, int depth = 0);
+    bool hasSystemPrivilege(const char* privilege);
+    void dropAccount(const std::vector<internal::Token>& t, bool user);
+    void alterUserOptions(const std::vector<internal::Token>& t, const std::string& name, size_t i);
     void checkAccess(const internal::Translation& tr);
     void afterDdl(const internal::Translation& tr);
+    void checkAcceptedStatement(const internal::Translation& tr);
     void checkSequence(const std::string& sequence);
+public:
+    // Whether the session's user reaches the object at all (ALL_TABLES lists only those).
+    bool reaches(const std::string& object);
+private:
+    // Whose schema unqualified names are in: the user's, or the server's inside its own routines.
+    const std::string& nameSchema() const;
+    void forgetKnownStatements() {
+        known_.clear();
+        last_ = nullptr;
+        lastText_ = nullptr;
+    }
     bool accountStatement(std::string_view sql);
     void grantOrRevoke(const std::vector<internal::Token>& t, bool grant);
     void setRole(const std::vector<internal::Token>& t);

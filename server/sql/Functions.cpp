@@ -804,6 +804,7 @@ bool isRegisteredFunction(std::string_view name) {
         for (auto& entry : table())
             out.insert(std::get<0>(entry));
         out.insert({"MORVA_DEC", "MORVA_DIV"}); // the decimal arithmetic (Decimal.cpp)
+        out.insert("MORVA_REACHES"); // what the dictionary lists (Privileges.cpp)
         return out;
     }();
     return names.count(upperAscii(name)) > 0;

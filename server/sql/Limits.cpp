@@ -67,6 +67,7 @@ void SessionImpl::beginJob(const std::string& submitter, int timeLimitMs) {
     definer_ = 0;
     callLimitMs_ = timeLimitMs;
     loadRights();
+    forgetKnownStatements(); // their unqualified names were the other user's
 }
 
 void SessionImpl::endJob() {
@@ -79,6 +80,7 @@ void SessionImpl::endJob() {
     roles_ = std::move(id.roles);
     definer_ = id.definer;
     callLimitMs_ = id.callLimitMs;
+    forgetKnownStatements();
 }
 
 } // namespace server

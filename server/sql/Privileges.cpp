@@ -23,7 +23,22 @@ const char* const kGrantSchema[] = {
     "NOT NULL, PRIMARY KEY (GRANTEE, OBJECT))",
     "CREATE TABLE IF NOT EXISTS _MORVA_ROLE_GRANTS (GRANTEE TEXT NOT NULL, ROLE TEXT NOT NULL, PRIMARY KEY "
     "(GRANTEE, ROLE))",
+    // the privileges of a grant held WITH GRANT OPTION, and who passed which on to whom with them
+    "CREATE TABLE IF NOT EXISTS _MORVA_GRANT_OPTIONS (GRANTEE TEXT NOT NULL, OBJECT TEXT NOT NULL, PRIVS "
+    "INTEGER NOT NULL, PRIMARY KEY (GRANTEE, OBJECT))",
+    "CREATE TABLE IF NOT EXISTS _MORVA_GRANTS_PASSED (GRANTOR TEXT NOT NULL, GRANTEE TEXT NOT NULL, OBJECT TEXT "
+    "NOT NULL, PRIVS INTEGER NOT NULL, PRIMARY KEY (GRANTOR, GRANTEE, OBJECT))",
+    // a role grant WITH ADMIN OPTION, or one left out of the roles enabled at log-in
+    "CREATE TABLE IF NOT EXISTS _MORVA_ROLE_OPTIONS (GRANTEE TEXT NOT NULL, ROLE TEXT NOT NULL, ADMIN_OPTION "
+    "INTEGER NOT NULL DEFAULT 0, NOT_DEFAULT INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (GRANTEE, ROLE))",
+    "CREATE TABLE IF NOT EXISTS _MORVA_SYS_PRIVS (GRANTEE TEXT NOT NULL, PRIV TEXT NOT NULL, ADMIN_OPTION "
+    "INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (GRANTEE, PRIV))",
+    "CREATE TABLE IF NOT EXISTS _MORVA_LOCKED_USERS (NAME TEXT PRIMARY KEY)",
+    "CREATE TABLE IF NOT EXISTS _MORVA_VIEW_BASES (VIEW_NAME TEXT NOT NULL, BASE TEXT NOT NULL, PRIMARY KEY "
+    "(VIEW_NAME, BASE))",
 };
+
+bool hasTable(sqlite3* db, const std::string& table);
 
 struct Query {
     sqlite3_stmt* s = nullptr;
@@ -50,6 +65,10 @@ struct Query {
         return p ? reinterpret_cast<const char*>(p) : "";
     }
 };
+
+bool hasTable(sqlite3* db, const std::string& table) {
+    return Query(db, "SELECT 1 FROM main.sqlite_schema WHERE type = 'table' AND name = ?1").text(1, table).row();
+}
 
 } // namespace
 
@@ -87,14 +106,19 @@ AccessControl::AccessControl(const std::string& path, int lockTimeoutMs, bool re
             const std::string ddl = sql;
             const std::string_view create = "CREATE TABLE IF NOT EXISTS ";
             const std::string table = ddl.substr(create.size(), ddl.find(' ', create.size()) - create.size());
-            if (Query(db_, "SELECT 1 FROM main.sqlite_schema WHERE type = 'table' AND name = ?1").text(1, table).row())
-                continue;
+            if (hasTable(db_, table)) continue;
+            if (table == "_MORVA_SYS_PRIVS") legacy_ = true;
             exec(("CREATE TEMP TABLE IF NOT EXISTS " + ddl.substr(create.size())).c_str());
         }
         return;
     }
+    // Accounts made before system privileges kept logging in: they get CREATE SESSION once.
+    const bool before = !hasTable(db_, "_MORVA_SYS_PRIVS") && hasTable(db_, "_MORVA_USERS");
     for (const char* sql : kGrantSchema)
         exec(sql);
+    if (before)
+        exec("INSERT OR IGNORE INTO _MORVA_SYS_PRIVS (GRANTEE, PRIV) SELECT NAME, 'CREATE SESSION' FROM "
+             "_MORVA_USERS");
 }
 
 AccessControl::~AccessControl() {
@@ -126,7 +150,11 @@ void AccessControl::recordOwner(const std::string& object, const std::string& ow
 void AccessControl::forgetObject(const std::string& object) {
     std::lock_guard g(mu_);
     Query(db_, "DELETE FROM _MORVA_OBJECTS WHERE NAME = ?1").text(1, object).row();
-    Query(db_, "DELETE FROM _MORVA_GRANTS WHERE OBJECT = ?1").text(1, object).row();
+    for (const char* sql : {"DELETE FROM _MORVA_GRANTS WHERE OBJECT = ?1",
+                            "DELETE FROM _MORVA_GRANT_OPTIONS WHERE OBJECT = ?1",
+                            "DELETE FROM _MORVA_GRANTS_PASSED WHERE OBJECT = ?1",
+                            "DELETE FROM _MORVA_VIEW_BASES WHERE VIEW_NAME = ?1"})
+        Query(db_, sql).text(1, object).row();
     gen_.fetch_add(1);
 }
 
@@ -183,35 +211,98 @@ unsigned AccessControl::privileges(const std::string& grantee, const std::string
     return q.row() ? static_cast<unsigned>(sqlite3_column_int(q.s, 0)) : 0u;
 }
 
-void AccessControl::grant(const std::string& grantee, const std::string& object, unsigned privileges) {
+unsigned AccessControl::grantable(const std::string& grantee, const std::string& object) const {
     std::lock_guard g(mu_);
-    Query q(db_, "INSERT INTO _MORVA_GRANTS (GRANTEE, OBJECT, PRIVS) VALUES (?1, ?2, ?3) "
-                 "ON CONFLICT (GRANTEE, OBJECT) DO UPDATE SET PRIVS = PRIVS | excluded.PRIVS");
+    Query q(db_, "SELECT PRIVS FROM _MORVA_GRANT_OPTIONS WHERE GRANTEE = ?1 AND OBJECT = ?2");
     q.text(1, grantee).text(2, object);
-    sqlite3_bind_int(q.s, 3, static_cast<int>(privileges));
-    q.row();
+    return q.row() ? static_cast<unsigned>(sqlite3_column_int(q.s, 0)) : 0u;
+}
+
+unsigned AccessControl::passedOn(const std::string& grantor, const std::string& grantee,
+                                 const std::string& object) const {
+    std::lock_guard g(mu_);
+    Query q(db_, "SELECT PRIVS FROM _MORVA_GRANTS_PASSED WHERE GRANTOR = ?1 AND GRANTEE = ?2 AND OBJECT = ?3");
+    q.text(1, grantor).text(2, grantee).text(3, object);
+    return q.row() ? static_cast<unsigned>(sqlite3_column_int(q.s, 0)) : 0u;
+}
+
+void AccessControl::grant(const std::string& grantee, const std::string& object, unsigned privileges,
+                          bool grantOption, const std::string& grantor) {
+    std::lock_guard g(mu_);
+    for (const char* sql : {"INSERT INTO _MORVA_GRANTS (GRANTEE, OBJECT, PRIVS) VALUES (?1, ?2, ?3) "
+                            "ON CONFLICT (GRANTEE, OBJECT) DO UPDATE SET PRIVS = PRIVS | excluded.PRIVS",
+                            "INSERT INTO _MORVA_GRANT_OPTIONS (GRANTEE, OBJECT, PRIVS) VALUES (?1, ?2, ?3) "
+                            "ON CONFLICT (GRANTEE, OBJECT) DO UPDATE SET PRIVS = PRIVS | excluded.PRIVS"}) {
+        if (!grantOption && std::string_view(sql).find("OPTIONS") != std::string_view::npos) continue;
+        Query q(db_, sql);
+        q.text(1, grantee).text(2, object);
+        sqlite3_bind_int(q.s, 3, static_cast<int>(privileges));
+        q.row();
+    }
+    if (!grantor.empty()) {
+        Query q(db_, "INSERT INTO _MORVA_GRANTS_PASSED (GRANTOR, GRANTEE, OBJECT, PRIVS) VALUES (?1, ?2, ?3, ?4) "
+                     "ON CONFLICT (GRANTOR, GRANTEE, OBJECT) DO UPDATE SET PRIVS = PRIVS | excluded.PRIVS");
+        q.text(1, grantor).text(2, grantee).text(3, object);
+        sqlite3_bind_int(q.s, 4, static_cast<int>(privileges));
+        q.row();
+    }
     gen_.fetch_add(1);
 }
 
 bool AccessControl::revoke(const std::string& grantee, const std::string& object, unsigned privileges) {
-    const unsigned held = this->privileges(grantee, object);
-    if ((held & privileges) == 0) return false;
     std::lock_guard g(mu_);
-    Query q(db_, "UPDATE _MORVA_GRANTS SET PRIVS = ?3 WHERE GRANTEE = ?1 AND OBJECT = ?2");
-    q.text(1, grantee).text(2, object);
-    sqlite3_bind_int(q.s, 3, static_cast<int>(held & ~privileges));
-    q.row();
-    Query(db_, "DELETE FROM _MORVA_GRANTS WHERE PRIVS = 0").row();
+    Query held(db_, "SELECT PRIVS FROM _MORVA_GRANTS WHERE GRANTEE = ?1 AND OBJECT = ?2");
+    held.text(1, grantee).text(2, object);
+    if (!held.row() || (static_cast<unsigned>(sqlite3_column_int(held.s, 0)) & privileges) == 0) return false;
+    revokeLocked(grantee, object, privileges, 0);
     gen_.fetch_add(1);
     return true;
 }
 
-void AccessControl::grantRole(const std::string& grantee, const std::string& role) {
+// What the grantee passed on of the revoked privileges goes too, as far down as it was passed.
+void AccessControl::revokeLocked(const std::string& grantee, const std::string& object, unsigned privileges,
+                                 int depth) {
+    for (const char* sql : {"UPDATE _MORVA_GRANTS SET PRIVS = PRIVS & ~?3 WHERE GRANTEE = ?1 AND OBJECT = ?2",
+                            "UPDATE _MORVA_GRANT_OPTIONS SET PRIVS = PRIVS & ~?3 WHERE GRANTEE = ?1 AND OBJECT = ?2"}) {
+        Query q(db_, sql);
+        q.text(1, grantee).text(2, object);
+        sqlite3_bind_int(q.s, 3, static_cast<int>(privileges));
+        q.row();
+    }
+    std::vector<std::pair<std::string, unsigned>> passed;
+    {
+        Query q(db_, "SELECT GRANTEE, PRIVS FROM _MORVA_GRANTS_PASSED WHERE GRANTOR = ?1 AND OBJECT = ?2");
+        q.text(1, grantee).text(2, object);
+        while (q.row())
+            if (const unsigned p = static_cast<unsigned>(sqlite3_column_int(q.s, 1)) & privileges)
+                passed.emplace_back(q.column(0), p);
+    }
+    {
+        Query q(db_, "UPDATE _MORVA_GRANTS_PASSED SET PRIVS = PRIVS & ~?3 WHERE GRANTOR = ?1 AND OBJECT = ?2");
+        q.text(1, grantee).text(2, object);
+        sqlite3_bind_int(q.s, 3, static_cast<int>(privileges));
+        q.row();
+    }
+    if (depth < 32)
+        for (auto& [next, p] : passed)
+            revokeLocked(next, object, p, depth + 1);
+    for (const char* sql : {"DELETE FROM _MORVA_GRANTS WHERE PRIVS = 0", "DELETE FROM _MORVA_GRANT_OPTIONS WHERE PRIVS = 0",
+                            "DELETE FROM _MORVA_GRANTS_PASSED WHERE PRIVS = 0"})
+        Query(db_, sql).row();
+}
+
+void AccessControl::grantRole(const std::string& grantee, const std::string& role, bool adminOption) {
     std::lock_guard g(mu_);
     Query(db_, "INSERT OR IGNORE INTO _MORVA_ROLE_GRANTS (GRANTEE, ROLE) VALUES (?1, ?2)")
         .text(1, grantee)
         .text(2, role)
         .row();
+    if (adminOption)
+        Query(db_, "INSERT INTO _MORVA_ROLE_OPTIONS (GRANTEE, ROLE, ADMIN_OPTION) VALUES (?1, ?2, 1) "
+                   "ON CONFLICT (GRANTEE, ROLE) DO UPDATE SET ADMIN_OPTION = 1")
+            .text(1, grantee)
+            .text(2, role)
+            .row();
     gen_.fetch_add(1);
 }
 
@@ -221,8 +312,141 @@ bool AccessControl::revokeRole(const std::string& grantee, const std::string& ro
         .text(1, grantee)
         .text(2, role)
         .row();
+    const bool removed = sqlite3_changes(db_) > 0;
+    Query(db_, "DELETE FROM _MORVA_ROLE_OPTIONS WHERE GRANTEE = ?1 AND ROLE = ?2").text(1, grantee).text(2, role).row();
+    gen_.fetch_add(1);
+    return removed;
+}
+
+bool AccessControl::roleAdminOption(const std::string& grantee, const std::string& role) const {
+    std::lock_guard g(mu_);
+    return Query(db_, "SELECT 1 FROM _MORVA_ROLE_OPTIONS O JOIN _MORVA_ROLE_GRANTS G USING (GRANTEE, ROLE) "
+                      "WHERE GRANTEE = ?1 AND ROLE = ?2 AND ADMIN_OPTION = 1")
+        .text(1, grantee)
+        .text(2, role)
+        .row();
+}
+
+std::set<std::string> AccessControl::nonDefaultRoles(const std::string& user) const {
+    std::lock_guard g(mu_);
+    std::set<std::string> out;
+    Query q(db_, "SELECT ROLE FROM _MORVA_ROLE_OPTIONS WHERE GRANTEE = ?1 AND NOT_DEFAULT = 1");
+    q.text(1, user);
+    while (q.row())
+        out.insert(q.column(0));
+    return out;
+}
+
+void AccessControl::setNonDefaultRoles(const std::string& user, const std::set<std::string>& roles) {
+    std::lock_guard g(mu_);
+    Query(db_, "UPDATE _MORVA_ROLE_OPTIONS SET NOT_DEFAULT = 0 WHERE GRANTEE = ?1").text(1, user).row();
+    for (auto& r : roles)
+        Query(db_, "INSERT INTO _MORVA_ROLE_OPTIONS (GRANTEE, ROLE, NOT_DEFAULT) VALUES (?1, ?2, 1) "
+                   "ON CONFLICT (GRANTEE, ROLE) DO UPDATE SET NOT_DEFAULT = 1")
+            .text(1, user)
+            .text(2, r)
+            .row();
+    gen_.fetch_add(1);
+}
+
+bool AccessControl::hasSystemPrivilege(const std::string& grantee, const std::string& privilege) const {
+    if (legacy_) return true;
+    std::lock_guard g(mu_);
+    return Query(db_, "SELECT 1 FROM _MORVA_SYS_PRIVS WHERE GRANTEE = ?1 AND PRIV = ?2")
+        .text(1, grantee)
+        .text(2, privilege)
+        .row();
+}
+
+bool AccessControl::systemAdminOption(const std::string& grantee, const std::string& privilege) const {
+    std::lock_guard g(mu_);
+    return Query(db_, "SELECT 1 FROM _MORVA_SYS_PRIVS WHERE GRANTEE = ?1 AND PRIV = ?2 AND ADMIN_OPTION = 1")
+        .text(1, grantee)
+        .text(2, privilege)
+        .row();
+}
+
+void AccessControl::grantSystem(const std::string& grantee, const std::string& privilege, bool adminOption) {
+    std::lock_guard g(mu_);
+    Query q(db_, "INSERT INTO _MORVA_SYS_PRIVS (GRANTEE, PRIV, ADMIN_OPTION) VALUES (?1, ?2, ?3) "
+                 "ON CONFLICT (GRANTEE, PRIV) DO UPDATE SET ADMIN_OPTION = MAX(ADMIN_OPTION, excluded.ADMIN_OPTION)");
+    q.text(1, grantee).text(2, privilege);
+    sqlite3_bind_int(q.s, 3, adminOption ? 1 : 0);
+    q.row();
+    gen_.fetch_add(1);
+}
+
+bool AccessControl::revokeSystem(const std::string& grantee, const std::string& privilege) {
+    std::lock_guard g(mu_);
+    Query(db_, "DELETE FROM _MORVA_SYS_PRIVS WHERE GRANTEE = ?1 AND PRIV = ?2").text(1, grantee).text(2, privilege).row();
     gen_.fetch_add(1);
     return sqlite3_changes(db_) > 0;
+}
+
+bool AccessControl::canLogIn(const std::string& user) const {
+    if (legacy_ || isAdministrator(user)) return true;
+    if (hasSystemPrivilege(user, kCreateSession) || hasSystemPrivilege("PUBLIC", kCreateSession)) return true;
+    const auto notDefault = nonDefaultRoles(user);
+    std::set<std::string> seen;
+    std::vector<std::string> todo;
+    for (auto& r : grantedRoles(user))
+        if (!notDefault.count(r)) todo.push_back(r);
+    while (!todo.empty()) {
+        std::string r = std::move(todo.back());
+        todo.pop_back();
+        if (!seen.insert(r).second) continue;
+        if (hasSystemPrivilege(r, kCreateSession)) return true;
+        for (auto& inner : grantedRoles(r))
+            todo.push_back(inner);
+    }
+    return false;
+}
+
+bool AccessControl::locked(const std::string& user) const {
+    std::lock_guard g(mu_);
+    return Query(db_, "SELECT 1 FROM _MORVA_LOCKED_USERS WHERE NAME = ?1").text(1, user).row();
+}
+
+void AccessControl::setLocked(const std::string& user, bool locked) {
+    std::lock_guard g(mu_);
+    Query(db_, locked ? "INSERT OR IGNORE INTO _MORVA_LOCKED_USERS (NAME) VALUES (?1)"
+                      : "DELETE FROM _MORVA_LOCKED_USERS WHERE NAME = ?1")
+        .text(1, user)
+        .row();
+}
+
+std::vector<std::string> AccessControl::viewBases(const std::string& view) const {
+    std::lock_guard g(mu_);
+    std::vector<std::string> out;
+    Query q(db_, "SELECT BASE FROM _MORVA_VIEW_BASES WHERE VIEW_NAME = ?1");
+    q.text(1, view);
+    while (q.row())
+        out.push_back(q.column(0));
+    return out;
+}
+
+void AccessControl::setViewBases(const std::string& view, const std::vector<std::string>& bases) {
+    std::lock_guard g(mu_);
+    Query(db_, "DELETE FROM _MORVA_VIEW_BASES WHERE VIEW_NAME = ?1").text(1, view).row();
+    for (auto& b : bases)
+        Query(db_, "INSERT OR IGNORE INTO _MORVA_VIEW_BASES (VIEW_NAME, BASE) VALUES (?1, ?2)")
+            .text(1, view)
+            .text(2, b)
+            .row();
+    gen_.fetch_add(1);
+}
+
+void AccessControl::dropGrantee(const std::string& name) {
+    std::lock_guard g(mu_);
+    for (const char* sql :
+         {"DELETE FROM _MORVA_GRANTS WHERE GRANTEE = ?1", "DELETE FROM _MORVA_GRANT_OPTIONS WHERE GRANTEE = ?1",
+          "DELETE FROM _MORVA_GRANTS_PASSED WHERE GRANTEE = ?1 OR GRANTOR = ?1",
+          "DELETE FROM _MORVA_ROLE_GRANTS WHERE GRANTEE = ?1 OR ROLE = ?1",
+          "DELETE FROM _MORVA_ROLE_OPTIONS WHERE GRANTEE = ?1 OR ROLE = ?1",
+          "DELETE FROM _MORVA_SYS_PRIVS WHERE GRANTEE = ?1", "DELETE FROM _MORVA_LOCKED_USERS WHERE NAME = ?1",
+          "DELETE FROM _MORVA_USERS WHERE NAME = ?1", "DELETE FROM _MORVA_ROLES WHERE NAME = ?1"})
+        Query(db_, sql).text(1, name).row();
+    gen_.fetch_add(1);
 }
 
 } // namespace internal
@@ -239,6 +463,20 @@ namespace {
     throw OracleError(942, "ORA-00942: table or view does not exist");
 }
 
+enum class Created { Nothing, Table, View, Sequence, Index };
+
+Created createdBy(const internal::Translation& tr) {
+    if (tr.ddl == internal::DdlAction::CreateSequence) return Created::Sequence;
+    if (tr.ddl == internal::DdlAction::CreateTemporary) return Created::Table;
+    for (auto& sql : tr.statements) {
+        if (sql.rfind("CREATE VIEW ", 0) == 0) return Created::View;
+        if (sql.rfind("CREATE TABLE ", 0) == 0) return Created::Table;
+        if (sql.rfind("CREATE INDEX ", 0) == 0 || sql.rfind("CREATE UNIQUE INDEX ", 0) == 0) return Created::Index;
+        if (sql.rfind("CREATE", 0) == 0) return Created::Table;
+    }
+    return Created::Nothing;
+}
+
 bool standardPackage(const std::string& object) {
     return object.rfind("DBMS_", 0) == 0 || object.rfind("UTL_", 0) == 0 || object.rfind("SYS.", 0) == 0;
 }
@@ -248,7 +486,9 @@ bool standardPackage(const std::string& object) {
 void SessionImpl::loadRights() {
     auto& access = db_.access();
     admin_ = access.isAdministrator(user_);
-    roles_ = access.grantedRoles(user_); // default roles: every role granted to the user
+    roles_ = access.grantedRoles(user_); // the default roles: those granted, less the ones set apart
+    for (auto& r : access.nonDefaultRoles(user_))
+        roles_.erase(r);
     roles_.erase(internal::kAdministratorRole);
     rightsGen_ = 0;
 }
@@ -259,6 +499,7 @@ void SessionImpl::refreshRights() {
     if (gen == rightsGen_) return;
     admin_ = access.isAdministrator(user_);
     masks_.clear();
+    viewsUsable_.clear();
     // the enabled roles and every role granted to them
     activeRoles_.clear();
     std::vector<std::string> todo(roles_.begin(), roles_.end());
@@ -279,7 +520,13 @@ unsigned SessionImpl::rightsOn(const std::string& object) {
     if (it != masks_.end()) return it->second;
     auto& access = db_.access();
     unsigned mask = 0;
-    if (internal::serverOnly(object)) {
+    if (object == "DBA_USERS" || object == "SYS.DBA_USERS") {
+        // administrators, and whom they granted it to
+        mask = access.privileges(user_, "DBA_USERS") | access.privileges("PUBLIC", "DBA_USERS");
+        for (auto& r : activeRoles_)
+            mask |= access.privileges(r, "DBA_USERS");
+        mask = uid_ == 0 ? internal::kAllPrivileges : admin_ ? internal::kSelect : mask & internal::kSelect;
+    } else if (internal::serverOnly(object)) {
         mask = uid_ == 0 ? internal::kAllPrivileges : internal::kSelect;
     } else if (admin_ || access.ownerOf(object) == user_ || standardPackage(object)) {
         mask = internal::kAllPrivileges;
@@ -293,6 +540,48 @@ unsigned SessionImpl::rightsOn(const std::string& object) {
     return mask;
 }
 
+bool SessionImpl::ownerHolds(const std::string& owner, const std::string& object, unsigned privilege,
+                             bool grantable) {
+    auto& access = db_.access();
+    // the server's schemas, which no account logs in to, and administrators hold everything
+    if (owner == internal::kServerUser || !access.isUser(owner) || access.isAdministrator(owner)) return true;
+    if (access.ownerOf(object) == owner || standardPackage(object)) return true;
+    if (internal::serverOnly(object) && object.find("DBA_USERS") == std::string::npos)
+        return !grantable && privilege == internal::kSelect;
+    if (grantable) return (access.grantable(owner, object) & privilege) == privilege;
+    return ((access.privileges(owner, object) | access.privileges("PUBLIC", object)) & privilege) == privilege;
+}
+
+// A view reads its bases with its owner's rights: with one of them gone, the view no longer works.
+bool SessionImpl::viewUsable(const std::string& view, int depth) {
+    auto it = viewsUsable_.find(view);
+    if (it != viewsUsable_.end()) return it->second;
+    auto& access = db_.access();
+    bool ok = true;
+    const auto bases = access.viewBases(view);
+    if (!bases.empty()) {
+        const std::string owner = access.ownerOf(view);
+        for (auto& base : bases)
+            if (!ownerHolds(owner, base, internal::kSelect, false) || (depth < 16 && !viewUsable(base, depth + 1))) {
+                ok = false;
+                break;
+            }
+    }
+    if (viewsUsable_.size() > 4096) viewsUsable_.clear();
+    viewsUsable_.emplace(view, ok);
+    return ok;
+}
+
+bool SessionImpl::hasSystemPrivilege(const char* privilege) {
+    refreshRights();
+    if (admin_ || uid_ == 0) return true;
+    auto& access = db_.access();
+    if (access.hasSystemPrivilege(user_, privilege) || access.hasSystemPrivilege("PUBLIC", privilege)) return true;
+    for (auto& r : activeRoles_)
+        if (access.hasSystemPrivilege(r, privilege)) return true;
+    return false;
+}
+
 void SessionImpl::need(const std::string& object, unsigned privilege) {
     const unsigned mask = rightsOn(object);
     if (mask & privilege) return;
@@ -302,8 +591,10 @@ void SessionImpl::need(const std::string& object, unsigned privilege) {
 
 void SessionImpl::checkAccess(const internal::Translation& tr) {
     if (definer_ > 0 || uid_ == 0) return;
-    for (auto& r : tr.reads)
+    for (auto& r : tr.reads) {
         need(r, internal::kSelect);
+        if (!viewUsable(r)) throw OracleError(4063, "ORA-04063: view \"" + r + "\" has errors");
+    }
     if (tr.kind == StatementKind::Dml) {
         for (auto& sql : tr.statements) {
             if (sql.rfind("INSERT", 0) == 0)
@@ -315,6 +606,10 @@ void SessionImpl::checkAccess(const internal::Translation& tr) {
         }
         return;
     }
+    if (tr.kind == StatementKind::NoOp && tr.ddl != internal::DdlAction::None) {
+        checkAcceptedStatement(tr);
+        return;
+    }
     if (tr.kind != StatementKind::Ddl) return;
     // Definitions: the owner of the object (or an administrator) only; a new object goes into
     // the user's own schema unless an administrator names another.
@@ -323,15 +618,25 @@ void SessionImpl::checkAccess(const internal::Translation& tr) {
     refreshRights();
     if (internal::serverOnly(object)) insufficient();
     auto& access = db_.access();
-    const bool creates = !tr.statements.empty() && (tr.statements.back().rfind("CREATE", 0) == 0 ||
-                                                    tr.ddl == internal::DdlAction::CreateSequence);
-    if (creates) {
+    const Created created = createdBy(tr);
+    if (created != Created::Nothing) {
         const auto dot = object.find('.');
         const bool own = dot == std::string::npos || object.compare(0, dot, user_) == 0;
         if (!admin_ && !own) insufficient();
-        if (!admin_ && tr.statements.back().find(" INDEX ") != std::string::npos)
+        if (!admin_ && created == Created::Index)
             for (auto& table : tr.reads)
                 if (access.ownerOf(table) != user_) insufficient();
+        const char* privilege = created == Created::Table      ? internal::kCreateTable
+                                : created == Created::View     ? internal::kCreateView
+                                : created == Created::Sequence ? internal::kCreateSequence
+                                                               : nullptr;
+        if (privilege && !hasSystemPrivilege(privilege)) insufficient();
+        // a view's owner must hold what it reads himself: a right through a role does not do
+        if (created == Created::View) {
+            const std::string owner = dot == std::string::npos ? user_ : object.substr(0, dot);
+            for (auto& base : tr.reads)
+                if (base != object && !ownerHolds(owner, base, internal::kSelect, false)) insufficient();
+        }
         return;
     }
     if (admin_ || access.ownerOf(object) == user_) return;
@@ -339,17 +644,78 @@ void SessionImpl::checkAccess(const internal::Translation& tr) {
     insufficient();
 }
 
+// COMMENT ON, LOCK TABLE and CREATE SYNONYM change nothing here, but only who could run them in
+// Oracle gets them done: the table's owner comments on it, a holder of a right on it locks it, and
+// only an administrator makes synonyms (there is no CREATE SYNONYM privilege to hold).
+void SessionImpl::checkAcceptedStatement(const internal::Translation& tr) {
+    refreshRights();
+    auto& access = db_.access();
+    switch (tr.ddl) {
+    case internal::DdlAction::CommentOn:
+        if (internal::reservedName(tr.object) || !access.objectExists(tr.object)) noSuchObject();
+        if (admin_ || access.ownerOf(tr.object) == user_) return;
+        if (rightsOn(tr.object) == 0) noSuchObject();
+        insufficient();
+    case internal::DdlAction::LockTable:
+        if (internal::reservedName(tr.object) || !access.objectExists(tr.object) || rightsOn(tr.object) == 0)
+            noSuchObject();
+        return;
+    case internal::DdlAction::CreateSynonym:
+    case internal::DdlAction::CreatePublicSynonym:
+        if (!admin_) insufficient();
+        return;
+    default:
+        return;
+    }
+}
+
 void SessionImpl::afterDdl(const internal::Translation& tr) {
     if (tr.object.empty()) return;
     auto& access = db_.access();
-    const bool creates = !tr.statements.empty() && (tr.statements.back().rfind("CREATE", 0) == 0 ||
-                                                    tr.ddl == internal::DdlAction::CreateSequence);
+    const Created created = createdBy(tr);
+    const bool creates = created != Created::Nothing;
     const bool drops =
         tr.ddl == internal::DdlAction::DropTable || tr.ddl == internal::DdlAction::DropSequence ||
         (!tr.statements.empty() && tr.statements.front().rfind("DROP VIEW ", 0) == 0 && !creates);
     if (drops) access.forgetObject(tr.object);
     if (creates) access.recordOwner(tr.object, user_);
+    if (created == Created::View) {
+        std::vector<std::string> bases;
+        for (auto& base : tr.reads)
+            if (base != tr.object && std::find(bases.begin(), bases.end(), base) == bases.end())
+                bases.push_back(base);
+        access.setViewBases(tr.object, bases);
+    }
 }
+
+bool SessionImpl::reaches(const std::string& object) {
+    if (definer_ > 0 || uid_ == 0) return true;
+    return rightsOn(object) != 0;
+}
+
+namespace internal {
+
+void registerReaches(sqlite3* db, SessionImpl& session) {
+    auto body = [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+        auto* s = static_cast<SessionImpl*>(sqlite3_user_data(ctx));
+        const auto* text = sqlite3_value_text(argv[0]);
+        try {
+            sqlite3_result_int(ctx, text && s->reaches(reinterpret_cast<const char*>(text)) ? 1 : 0);
+        } catch (const std::exception& e) {
+            sqlite3_result_error(ctx, e.what(), -1);
+        }
+    };
+    sqlite3_create_function_v2(db, "MORVA_REACHES", 1, SQLITE_UTF8, &session, body, nullptr, nullptr, nullptr);
+}
+
+void registerReachesName(sqlite3* db) {
+    auto refuse = [](sqlite3_context* ctx, int, sqlite3_value**) {
+        sqlite3_result_error(ctx, "function not available on this connection", -1);
+    };
+    sqlite3_create_function_v2(db, "MORVA_REACHES", 1, SQLITE_UTF8, nullptr, refuse, nullptr, nullptr, nullptr);
+}
+
+} // namespace internal
 
 void SessionImpl::checkSequence(const std::string& sequence) {
     if (definer_ > 0 || uid_ == 0) return;

@@ -197,6 +197,7 @@ SessionImpl::SessionImpl(DatabaseImpl& db, std::shared_ptr<Database> keep, std::
     conn_->open(db_.path(), db_.lockTimeoutMs(), true, db_.fileAccess());
     if (db_.temporary()) conn_->exec("PRAGMA synchronous = OFF"); // dies with the process anyway
     internal::registerFunctions(conn_->db, *this);
+    internal::registerReaches(conn_->db, *this);
     internal::installAuthorizer(conn_->db);
     syncTemporaryTables();
     loadRights();
@@ -235,6 +236,11 @@ void SessionImpl::close() {
 
 void SessionImpl::notConnected() {
     throw OracleError(3114, "ORA-03114: not connected to ORACLE");
+}
+
+const std::string& SessionImpl::nameSchema() const {
+    static const std::string server;
+    return uid_ == 0 || definer_ > 0 ? server : user_;
 }
 
 std::shared_ptr<Database> SessionImpl::database() const {
@@ -404,19 +410,20 @@ void describe(sqlite3_stmt* s, Columns& described, std::vector<char>& isDate) {
 SessionImpl::Known* SessionImpl::known(std::string_view sql, const Translation*& tr,
                                        std::shared_ptr<const Translation>& unkept, bool sameAsLastText) {
     const std::uint64_t gen = db_.schemaGeneration();
+    const bool serverNames = nameSchema().empty();
     // the same statement again, as loops send it: no hashing
-    if (sameAsLastText && last_ && last_->schemaGen == gen) {
+    if (sameAsLastText && last_ && last_->schemaGen == gen && last_->serverNames == serverNames) {
         tr = last_->tr.get();
         return last_;
     }
     auto it = known_.find(sql);
-    if (it != known_.end() && it->second.schemaGen == gen) {
+    if (it != known_.end() && it->second.schemaGen == gen && it->second.serverNames == serverNames) {
         tr = it->second.tr.get();
         lastText_ = &it->first;
         last_ = &it->second;
         return &it->second;
     }
-    unkept = db_.translation(sql);
+    unkept = db_.translation(sql, nameSchema());
     tr = unkept.get();
     if (upperAscii(sql).find("IDENTIFIED") != std::string::npos) return nullptr; // never kept
     // entries are dropped or replaced only between top-level statements, never under a running
@@ -431,6 +438,7 @@ SessionImpl::Known* SessionImpl::known(std::string_view sql, const Translation*&
         it = known_.emplace(std::string(sql), Known{}).first;
     }
     it->second = Known{std::move(unkept), gen, stmtsGen_, {}, {}};
+    it->second.serverNames = serverNames;
     lastText_ = &it->first;
     last_ = &it->second;
     return &it->second;
@@ -668,7 +676,8 @@ ExecResult SessionImpl::run(std::string_view sql, BindList binds, bool topLevel,
     const Translation* tr = nullptr;
     std::shared_ptr<const Translation> unkept; // a translation no entry of the session keeps
     Known* kept;
-    if (sameAsLastText && last_ && last_->schemaGen == db_.schemaGeneration()) {
+    if (sameAsLastText && last_ && last_->schemaGen == db_.schemaGeneration() &&
+        last_->serverNames == nameSchema().empty()) {
         kept = last_; // the same statement again, as loops send it
         tr = kept->tr.get();
     } else {
@@ -837,13 +846,24 @@ ExecResult SessionImpl::runSql(std::string_view oracleSql, const Binds& binds) {
 std::int64_t SessionImpl::nextval(const std::string& sequence) {
     std::string name = upperAscii(sequence);
     std::int64_t v;
-    try {
-        checkSequence(name);
-        v = db_.nextval(conn_->db, name);
-    } catch (const OracleError& e) {
-        if ((e.code() != 2289 && e.code() != 942) || name.find('.') != std::string::npos) throw;
-        name = user_ + "." + name; // an unqualified sequence of the user's own schema
-        v = db_.nextval(conn_->db, name);
+    // an unqualified sequence is the user's own first; the server's (or one from before names were
+    // qualified) after
+    std::vector<std::string> names{name};
+    if (name.find('.') == std::string::npos) {
+        if (nameSchema().empty())
+            names.push_back(user_ + "." + name);
+        else
+            names.insert(names.begin(), user_ + "." + name);
+    }
+    for (size_t k = 0;; ++k) {
+        try {
+            checkSequence(names[k]);
+            v = db_.nextval(conn_->db, names[k]);
+            name = names[k];
+            break;
+        } catch (const OracleError& e) {
+            if ((e.code() != 2289 && e.code() != 942) || k + 1 == names.size()) throw;
+        }
     }
     currvals_[upperAscii(sequence)] = v;
     currvals_[name] = v;
@@ -905,8 +925,11 @@ std::unique_ptr<Session> Session::connect(std::shared_ptr<Database> db, const st
     if (!db) throw OracleError(12154, "ORA-12154: TNS:could not resolve the connect identifier specified");
     auto account = db->impl().checkUser(user, password);
     if (!account) throw OracleError(1017, "ORA-01017: invalid username/password; logon denied");
-    std::unique_ptr<Session> s(new Session());
     DatabaseImpl& impl = db->impl();
+    if (impl.access().locked(account->name)) throw OracleError(28000, "ORA-28000: the account is locked");
+    if (!impl.access().canLogIn(account->name))
+        throw OracleError(1045, "ORA-01045: user " + account->name + " lacks CREATE SESSION privilege; logon denied");
+    std::unique_ptr<Session> s(new Session());
     s->impl_ = std::make_unique<SessionImpl>(impl, std::move(db), account->name, account->id);
     auto& h = handles();
     std::lock_guard g(h.mu);

@@ -16,7 +16,7 @@ std::vector<std::string> SessionImpl::tableColumns(const std::string& mappedName
 void SessionImpl::checkSql(std::string_view oracleSql) {
     checkConnected();
     syncTemporaryTables();
-    auto tr = db_.translation(oracleSql);
+    auto tr = db_.translation(oracleSql, nameSchema());
     if (tr->kind != internal::StatementKind::Query && tr->kind != internal::StatementKind::Dml) return;
     for (auto& stmt : tr->statements) {
         // a statement already running further up is prepared apart and not kept

@@ -95,8 +95,8 @@ bool endsOperand(const Token& t) {
 
 class Translator {
 public:
-    Translator(std::vector<Token> toks, const Catalog& cat, Translation& out)
-        : t_(std::move(toks)), cat_(cat), out_(out) {
+    Translator(std::vector<Token> toks, const Catalog& cat, Translation& out, const std::string& schema)
+        : t_(std::move(toks)), cat_(cat), out_(out), schema_(schema) {
         match_.assign(t_.size(), 0);
         std::vector<size_t> stack;
         for (size_t i = 0; i < t_.size(); ++i) {
@@ -151,6 +151,8 @@ public:
         } else if (first.is("LOCK") && end_ > 1 && t_[1].is("TABLE")) {
             out_.kind = StatementKind::NoOp;
             out_.locks = true;
+            out_.ddl = DdlAction::LockTable;
+            out_.object = namedObject(2, 0);
         } else if (first.is("CALL") || first.is("EXEC") || first.is("EXECUTE")) {
             unsupported(first.text);
         } else {
@@ -164,6 +166,7 @@ private:
     size_t end_ = 0;
     const Catalog& cat_;
     Translation& out_;
+    const std::string& schema_;
     std::map<std::string, size_t> bindIndex_;
     std::string aliasOfTarget_;
     // Subqueries named by WITH: no object to check a privilege on.
@@ -248,7 +251,7 @@ private:
                 !isClauseWord(tok)) {
                 size_t k = i;
                 auto parts = chain(k, e);
-                std::string mapped = joined(parts, parts.size());
+                std::string mapped = mappedName(parts, false);
                 std::string alias = partName(t_[parts.back()]);
                 if (k < e && t_[k].is("AS")) ++k;
                 if (k < e && (t_[k].kind == TokKind::QuotedIdent ||
@@ -256,7 +259,7 @@ private:
                     alias = t_[k++].text;
                 Source src{mapped, nullptr};
                 if (parts.size() == 1)
-                    if (auto* c = cte(upperAscii(mapped))) src.derived = *c;
+                    if (auto* c = cte(upperAscii(joined(parts, 1)))) src.derived = *c;
                 scope.sources.emplace_back(upperAscii(alias), std::move(src));
                 start = false;
                 i = k;
@@ -793,6 +796,33 @@ private:
             i += 2;
         }
         return parts;
+    }
+
+    // The mapped name of an object named by `parts`: an unqualified name is the user's schema object,
+    // as in Oracle, unless he has none by that name and it is one of the server's objects (DUAL, the
+    // dictionary) or one he made before names were qualified.
+    std::string mappedName(const std::vector<size_t>& parts, bool creating) const {
+        std::string name = joined(parts, parts.size());
+        if (parts.size() != 1 || schema_.empty() || withNames_.count(name) || cte(upperAscii(name)) ||
+            reservedName(name))
+            return name;
+        const std::string qualified = schema_ + "." + name;
+        if (creating) return qualified;
+        const std::string up = upperAscii(name);
+        if (up == "DUAL" || up == "DBA_JOBS" || up == "ALL_TABLES" || up == "ALL_USERS" || up == "DBA_USERS")
+            return name;
+        if (!cat_.columns(qualified).empty() || cat_.isTemporary(qualified)) return qualified;
+        const std::string owner = cat_.unqualifiedOwner(name);
+        return owner == schema_ || owner == "SYS" ? name : qualified;
+    }
+
+    // The mapped name of the identifier chain at i, less its last `dropped` parts (a column's).
+    std::string namedObject(size_t i, size_t dropped) const {
+        if (i >= end_ || (t_[i].kind != TokKind::Word && t_[i].kind != TokKind::QuotedIdent)) syntax("");
+        auto parts = chain(i, end_);
+        if (parts.size() <= dropped) syntax(t_[parts.back()].raw);
+        parts.resize(parts.size() - dropped);
+        return mappedName(parts, false);
     }
 
     std::string joined(const std::vector<size_t>& parts, size_t n) const {
@@ -1982,14 +2012,14 @@ private:
         auto parts = chain(i, e);
         if (parts.size() > 2) syntax(t_[parts[2]].raw);
         if (i < e && t_[i].isOp("@")) unsupported("database links");
-        std::string mapped = joined(parts, parts.size());
+        std::string mapped = mappedName(parts, false);
         // the server's own bookkeeping (accounts, sequences) is no table of any schema
         if (reservedName(mapped)) throw OracleError(942, "ORA-00942: table or view does not exist");
         if (!withNames_.count(mapped)) out_.reads.push_back(mapped);
         if (mappedOut) *mappedOut = mapped;
         std::string s = quoteIdent(mapped);
         std::string bare = partName(t_[parts.back()]);
-        if (allowAlias) s += aliasAfter(i, e, parts.size() == 2 ? bare : "");
+        if (allowAlias) s += aliasAfter(i, e, mapped.find('.') != std::string::npos ? bare : "");
         return s;
     }
 
@@ -2460,6 +2490,11 @@ private:
         const Token& first = t_[0];
         if (first.is("COMMENT") || first.is("GRANT") || first.is("REVOKE")) {
             out_.kind = StatementKind::NoOp;
+            // COMMENT ON TABLE t | COLUMN t.c: the table, for the owner's check
+            if (first.is("COMMENT") && end_ > 3 && t_[1].is("ON")) {
+                out_.ddl = DdlAction::CommentOn;
+                out_.object = namedObject(3, t_[2].is("COLUMN") ? 1 : 0);
+            }
             return;
         }
         if (first.is("TRUNCATE")) {
@@ -2487,15 +2522,21 @@ private:
             unique = true;
             ++i;
         }
-        if (i < end_ && (t_[i].is("PUBLIC"))) ++i;
+        const bool publicName = i < end_ && t_[i].is("PUBLIC");
+        if (publicName) ++i;
         if (i >= end_) syntax("CREATE");
         const Token& what = t_[i++];
         if (what.is("TABLE")) return createTable(i, temporary);
         if (what.is("VIEW") || what.is("FORCE")) return createView(what.is("FORCE") ? i + 1 : i, orReplace);
         if (what.is("SEQUENCE")) return createSequence(i);
         if (what.is("INDEX")) return createIndex(i, unique);
-        if (what.is("SYNONYM")) {
+        if (what.is("SYNONYM")) { // the object it stands for, for the check of who may make it
             out_.kind = StatementKind::NoOp;
+            out_.ddl = publicName ? DdlAction::CreatePublicSynonym : DdlAction::CreateSynonym;
+            size_t k = i;
+            while (k < end_ && !t_[k].is("FOR"))
+                ++k;
+            out_.object = namedObject(k + 1, 0);
             return;
         }
         unsupported("CREATE " + what.text);
@@ -2505,7 +2546,7 @@ private:
         if (i >= end_) syntax("");
         auto parts = chain(i, end_);
         if (parts.size() > 2) syntax(t_[parts[2]].raw);
-        std::string name = joined(parts, parts.size());
+        std::string name = mappedName(parts, t_[0].is("CREATE"));
         if (reservedName(name))
             throw t_[0].is("CREATE") ? OracleError(1031, "ORA-01031: insufficient privileges")
                                      : OracleError(942, "ORA-00942: table or view does not exist");
@@ -2987,9 +3028,9 @@ void addNumberBindForm(Translation& tr) {
 
 } // namespace
 
-Translation translate(std::string_view oracleSql, const Catalog& catalog) {
+Translation translate(std::string_view oracleSql, const Catalog& catalog, const std::string& schema) {
     Translation out;
-    Translator tr(tokenize(oracleSql), catalog, out);
+    Translator tr(tokenize(oracleSql), catalog, out, schema);
     tr.run();
     applyDecimalArithmetic(out); // NUMBER arithmetic on decimal values
     addNumberBindForm(out);

@@ -27,8 +27,20 @@ struct BindRef {
     bool quoted = false;
 };
 
-// What a DDL statement does besides its SQLite statements.
-enum class DdlAction { None, CreateTemporary, DropTable, CreateSequence, DropSequence, ModifyColumns };
+// What a DDL statement does besides its SQLite statements; for the statements accepted without
+// effect (NoOp), which one it is, with the object it names in `object`.
+enum class DdlAction {
+    None,
+    CreateTemporary,
+    DropTable,
+    CreateSequence,
+    DropSequence,
+    ModifyColumns,
+    CommentOn,
+    LockTable,
+    CreateSynonym,
+    CreatePublicSynonym
+};
 
 struct Translation {
     StatementKind kind = StatementKind::Query;
@@ -68,10 +80,17 @@ public:
     virtual bool isTemporary(const std::string& mappedName) const = 0;
     // Columns in order; empty when the table is unknown.
     virtual std::vector<CatalogColumn> columns(const std::string& mappedName) const = 0;
+    // Who made an object of no schema (a table of the server's, or one from before names were
+    // qualified with their user's schema); empty when there is no such object.
+    virtual std::string unqualifiedOwner(const std::string& name) const {
+        (void)name;
+        return {};
+    }
 };
 
-// Raises OracleError for syntax it does not support, naming the construct.
-Translation translate(std::string_view oracleSql, const Catalog& catalog);
+// Raises OracleError for syntax it does not support, naming the construct. `schema`: the user whose
+// schema an unqualified object name is in (empty: the server's, for its own scripts and routines).
+Translation translate(std::string_view oracleSql, const Catalog& catalog, const std::string& schema = {});
 
 // How many rows `ROWNUM op n` lets through: ROWNUM counts only the rows already given, so
 // `ROWNUM > 1` gives none and `ROWNUM <= 3` three. -1 when it lets every row through.

@@ -49,6 +49,7 @@ TEST_F(ConsoleEcho, NeverShowsAPassword) {
                      "SET ROLE MORVA_USER IDENTIFIED BY \"papel secreto\";\n"
                      "set role morva_user identified by errada1;\n"
                      "CREATE USER VENDAS IDENTIFIED BY \"v-123\";\n"
+                     "GRANT CREATE SESSION TO VENDAS;\n"
                      "ALTER USER VENDAS IDENTIFIED BY v456;\n"
                      "ALTER USER VENDAS IDENTIFIED -- x\n BY \"com comentario\";\n"
                      "ALTER USER VENDAS IDENTIFIED /* y */ BY segredo789 REPLACE \"com comentario\";\n"
@@ -103,6 +104,15 @@ protected:
 
     std::filesystem::path program_, dir_;
 };
+
+TEST_F(ConsoleProgram, HelpSaysCreateMakesAnAdministrator) {
+    auto [out, status] = runProgram("--help", "");
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("--create           create the user as an administrator when the database has none by\n"
+                       "                         that name\n"),
+              std::string::npos)
+        << out;
+}
 
 TEST_F(ConsoleProgram, WithoutAPasswordItDoesNotStart) {
     unsetenv("MORVA_SQL_PASSWORD");

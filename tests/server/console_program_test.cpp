@@ -283,7 +283,9 @@ TEST_F(ConsoleReadOnly, AFileMadeBeforeTheGrantTablesOpensReadOnlyGrantingNothin
     ASSERT_EQ(sqlite3_open_v2(ro.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(raw,
                            "PRAGMA journal_mode = DELETE; DROP TABLE _MORVA_GRANTS; DROP TABLE _MORVA_OBJECTS; "
-                           "DROP TABLE _MORVA_ROLE_GRANTS;",
+                           "DROP TABLE _MORVA_ROLE_GRANTS; DROP TABLE _MORVA_GRANT_OPTIONS; DROP TABLE "
+                           "_MORVA_GRANTS_PASSED; DROP TABLE _MORVA_ROLE_OPTIONS; DROP TABLE _MORVA_SYS_PRIVS; "
+                           "DROP TABLE _MORVA_VIEW_BASES;",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(raw);

@@ -61,7 +61,8 @@ bool logsIn(const std::shared_ptr<Database>& db, const std::string& user, const 
     }
 }
 
-// MORVA administers (the fixture's owner); VENDAS is an ordinary user with no grant of his own.
+// MORVA administers (the fixture's owner); VENDAS is an ordinary user with no grant of his own but
+// the application role, not among his default roles.
 class Boundary : public SessionTest {
 protected:
     void SetUp() override {
@@ -70,7 +71,11 @@ protected:
         run("INSERT INTO MORVA.T VALUES (1, 'um')");
         session->commit();
         run("CREATE USER VENDAS IDENTIFIED BY vendas1");
+        run("GRANT CREATE SESSION TO VENDAS");
         run("CREATE ROLE MORVA_USER IDENTIFIED BY \"papel certo\"");
+        // the application role as the libraries use it: granted, but enabled only by its password
+        run("GRANT MORVA_USER TO VENDAS");
+        run("ALTER USER VENDAS DEFAULT ROLE NONE");
         vendas = Session::connect(db, "VENDAS", "vendas1");
     }
 
@@ -104,8 +109,15 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"alter_another_user", "ALTER USER MORVA IDENTIFIED BY tomada", 1031},
         Refused{"create_user", "CREATE USER INTRUSO IDENTIFIED BY intruso1", 1031},
         Refused{"create_role_over_the_application_role", "CREATE ROLE MORVA_USER IDENTIFIED BY mine", 1031},
-        Refused{"grant_administration", "GRANT DBA TO VENDAS", 1031},
-        Refused{"grant_role_to_self", "GRANT MORVA_USER TO VENDAS", 1031},
+        Refused{"grant_administration", "GRANT DBA TO VENDAS", 1932},
+        Refused{"grant_role_to_self", "GRANT MORVA_USER TO VENDAS", 1932},
+        Refused{"grant_a_system_privilege", "GRANT CREATE TABLE TO VENDAS", 1031},
+        Refused{"create_a_table_without_create_table", "CREATE TABLE PROPRIA (A NUMBER)", 1031},
+        Refused{"lock_an_account", "ALTER USER MORVA ACCOUNT LOCK", 1031},
+        Refused{"set_his_default_roles", "ALTER USER VENDAS DEFAULT ROLE ALL", 1031},
+        Refused{"change_the_roles_password", "ALTER ROLE MORVA_USER IDENTIFIED BY minha", 1031},
+        Refused{"drop_a_user", "DROP USER MORVA CASCADE", 1031},
+        Refused{"drop_the_role", "DROP ROLE MORVA_USER", 1031},
         Refused{"grant_on_a_table_not_his", "GRANT SELECT ON MORVA.T TO VENDAS", 942},
         Refused{"read_without_grant", "SELECT * FROM MORVA.T", 942},
         Refused{"write_without_grant", "DELETE FROM MORVA.T", 942},
@@ -164,19 +176,21 @@ TEST_F(Boundary, ANamedSubqueryNeedsOnlyTheRightsOnWhatItReads) {
     EXPECT_EQ(codeOf(*vendas, "WITH X AS (SELECT 1 AS A FROM DUAL) SELECT * FROM X, MORVA.U"), 942);
 }
 
-TEST_F(Boundary, AGrantedRoleIsEnabledAtLogIn) {
+TEST_F(Boundary, ADefaultRoleIsEnabledAtLogIn) {
     run("GRANT SELECT ON MORVA.T TO MORVA_USER");
-    run("GRANT MORVA_USER TO VENDAS");
+    run("ALTER USER VENDAS DEFAULT ROLE ALL");
     auto again = Session::connect(db, "VENDAS", "vendas1");
     EXPECT_EQ(again->execute("SELECT COUNT(*) FROM MORVA.T").result.rows.at(0).at(0), Value(1));
     EXPECT_EQ(codeOf(*again, "INSERT INTO MORVA.T VALUES (5, 'cinco')"), 1031);
 }
 
 TEST_F(Boundary, AnOwnerKeepsEveryPrivilegeOnWhatHeCreates) {
+    run("GRANT CREATE TABLE TO VENDAS");
     EXPECT_EQ(codeOf(*vendas, "CREATE TABLE PROPRIA (A NUMBER)"), 0);
     EXPECT_EQ(codeOf(*vendas, "INSERT INTO PROPRIA VALUES (1)"), 0);
     EXPECT_EQ(codeOf(*vendas, "GRANT SELECT ON PROPRIA TO MORVA_USER"), 0);
     run("CREATE USER OUTRO IDENTIFIED BY outro1");
+    run("GRANT CREATE SESSION TO OUTRO");
     auto o = Session::connect(db, "OUTRO", "outro1");
     EXPECT_EQ(codeOf(*o, "SELECT * FROM PROPRIA"), 942);
     EXPECT_EQ(codeOf(*o, "DROP TABLE PROPRIA"), 942);
@@ -187,7 +201,7 @@ TEST_F(Boundary, RoutinesNeedExecuteAndRunWithTheServersRights) {
     db->installSchema();
     EXPECT_EQ(codeOf(*vendas, "BEGIN MORVA.PKG_MORVA.SET_EMPRESA(1); END;"), 6550);
     EXPECT_EQ(codeOf(*vendas, "SELECT MORVA.PKG_MORVA.GET_EMPRESA FROM DUAL"), 904);
-    run("GRANT MORVA_USER TO VENDAS");
+    run("ALTER USER VENDAS DEFAULT ROLE ALL");
     auto again = Session::connect(db, "VENDAS", "vendas1");
     EXPECT_EQ(codeOf(*again, "BEGIN MORVA.PKG_MORVA.SET_EMPRESA(1); END;"), 0);
     EXPECT_EQ(again->execute("SELECT MORVA.PKG_MORVA.GET_NO_DELETE FROM DUAL").result.rows.size(), 1u)
@@ -252,6 +266,7 @@ TEST_P(PasswordsAsTyped, AreKeptWholeOrRefused) {
         EXPECT_FALSE(db->hasUser(c.user));
         return;
     }
+    run(std::string("GRANT CREATE SESSION TO ") + c.user);
     EXPECT_TRUE(logsIn(db, c.user, c.password));
     EXPECT_FALSE(logsIn(db, c.user, "7"));
     EXPECT_FALSE(logsIn(db, c.user, std::string(c.password).substr(0, 3)));
@@ -348,6 +363,7 @@ protected:
 
 TEST_F(JobsAsSubmitter, AJobRunsAsTheUserWhoSubmittedIt) {
     run("CREATE USER OUTRO IDENTIFIED BY outro1");
+    run("GRANT CREATE SESSION TO OUTRO");
     run("GRANT MORVA_USER TO OUTRO");
     run("GRANT INSERT ON MORVA.QUEM TO OUTRO");
     auto outro = Session::connect(db, "OUTRO", "outro1");

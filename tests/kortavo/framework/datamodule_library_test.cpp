@@ -64,6 +64,7 @@ protected:
         propria->installSchema(); // the application role's grants
         propria->createUser("VENDAS", "vendas-1");
         propria->createRole("MORVA_USER", "PAPEL29LETRASEDIGITOS0123456");
+        propria->grantRole("MORVA_USER", "VENDAS"); // a role is enabled only for whom it was granted
         rtl::Settings::Instance().Set("role.password", "PAPEL29LETRASEDIGITOS0123456");
         Database1().SetHandle(nullptr);
         Database1().Params.SetText("SERVER NAME=" + arquivo +
