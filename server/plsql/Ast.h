@@ -25,6 +25,7 @@ struct TypeSpec {
     int precision = 0; // NUMBER(p,s); 0 when not given
     int scale = -1;    // -1 when not given
     int length = 0;    // VARCHAR2(n), CHAR(n)
+    Range anchor;      // name%TYPE: the tokens of the name, a local or a [schema.]table.column
 };
 
 struct Decl {

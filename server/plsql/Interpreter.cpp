@@ -150,6 +150,7 @@ enum class NameKind { Var, Constant, Exception, Record };
 struct Name {
     NameKind kind = NameKind::Var;
     VarKind type = VarKind::Any;
+    TypeSpec spec;
 };
 using Names = std::vector<std::map<std::string, Name>>;
 
@@ -222,16 +223,74 @@ private:
             compileError(line, col, "PLS-00201: identifier '" + name + "' must be declared");
     }
 
+    // name%TYPE: a local's declared type, or a column's with its precision, scale and length.
+    TypeSpec anchoredType(const Decl& d, const Names& names) {
+        const Range& r = d.type.anchor;
+        const Token& first = t_[r.first];
+        auto undeclared = [&]() {
+            compileError(first.line, first.col, "PLS-00201: identifier '" + text(r) + "' must be declared");
+        };
+        if (r.last - r.first == 1) {
+            const Name* n = lookup(names, first.text);
+            if (!n || (n->kind != NameKind::Var && n->kind != NameKind::Constant)) undeclared();
+            return n->spec;
+        }
+        Range table{r.first, r.last - 2};
+        ExecResult res;
+        try {
+            res = runner_.runSql("SELECT " + text(Range{r.last - 1, r.last}) + " FROM " + text(table) +
+                                     " WHERE 1 = 0",
+                                 {});
+        } catch (const OracleError& e) {
+            if (e.code() == 54) throw;
+            undeclared();
+        }
+        TypeSpec ts;
+        if (res.result.columns.size() != 1) return ts;
+        const Column& c = res.result.columns[0];
+        switch (c.type) {
+        case ColumnType::Number:
+            ts.kind = VarKind::Number;
+            ts.precision = c.precision;
+            ts.scale = c.scale;
+            break;
+        case ColumnType::Varchar2:
+        case ColumnType::Char:
+            ts.kind = c.type == ColumnType::Char ? VarKind::Char : VarKind::Varchar2;
+            ts.length = c.size > 0 ? c.size : 32767;
+            break;
+        case ColumnType::Date:
+            ts.kind = VarKind::Date;
+            break;
+        case ColumnType::Blob:
+            ts.kind = VarKind::Blob;
+            break;
+        case ColumnType::Clob:
+            ts.kind = VarKind::Clob;
+            break;
+        default:
+            break;
+        }
+        return ts;
+    }
+
+    const TypeSpec& declType(const Decl& d) const {
+        if (d.type.anchor.empty()) return d.type;
+        return anchored_.at(&d);
+    }
+
     void checkBlock(const Block& b, Names& names, bool inHandler) {
         names.emplace_back();
         for (const auto& d : b.decls) {
-            NameKind k = d.type.kind == VarKind::Exception ? NameKind::Exception
-                         : d.constant                      ? NameKind::Constant
-                                                           : NameKind::Var;
-            names.back()[d.name] = Name{k, d.type.kind};
+            if (!d.type.anchor.empty()) anchored_[&d] = anchoredType(d, names);
+            const TypeSpec& ts = declType(d);
+            NameKind k = ts.kind == VarKind::Exception ? NameKind::Exception
+                         : d.constant                  ? NameKind::Constant
+                                                       : NameKind::Var;
+            names.back()[d.name] = Name{k, ts.kind, ts};
         }
         for (const auto& d : b.decls)
-            if (d.hasInit) checkExpr(d.init, d.type.kind == VarKind::Boolean, names);
+            if (d.hasInit) checkExpr(d.init, declType(d).kind == VarKind::Boolean, names);
         for (const auto& p : b.pragmas) {
             auto f = names.back().find(p.name);
             if (f == names.back().end() || f->second.kind != NameKind::Exception)
@@ -355,8 +414,8 @@ private:
             checkExpr(s.high, false, names);
             names.emplace_back();
             names.back()[s.loopVar] = s.kind == Stmt::Kind::ForQuery
-                                          ? Name{NameKind::Record, VarKind::Any}
-                                          : Name{NameKind::Constant, VarKind::Integer};
+                                          ? Name{NameKind::Record, VarKind::Any, TypeSpec{}}
+                                          : Name{NameKind::Constant, VarKind::Integer, TypeSpec{VarKind::Integer, 0, -1, 0, Range{}}};
             checkList(s.body, names, inHandler);
             names.pop_back();
             break;
@@ -679,7 +738,11 @@ private:
             if (tok.kind == Tok::Bind) {
                 BindSlot& slot = bindSlot(tok.text, tok.quoted);
                 if (b.callerBinds.insert(slot.name).second) out.binds.push_back(Bind{slot.name, slot.value});
+                // a bound date reads as a date, not as its day number
+                const bool date = slot.value.kind() == Value::Kind::Date;
+                if (date) out.text += "TO_DATE(";
                 out.text += prog_.source.substr(tok.begin, tok.end - tok.begin);
+                if (date) out.text += ")";
                 continue;
             }
             bool word = isWord(tok);
@@ -692,7 +755,8 @@ private:
                 }
                 if (next && next->isOp(".") && next2 && isWord(*next2) && isRecordName(tok.text)) {
                     Value v = checkNames_ ? Value() : field(*findRecord(tok.text), *next2);
-                    out.text += ":" + bindValue(tok.text + "." + next2->text, v);
+                    std::string name = bindValue(tok.text + "." + next2->text, v);
+                    out.text += v.kind() == Value::Kind::Date ? "TO_DATE(:" + name + ")" : ":" + name;
                     i += 2;
                     prevEnd = t_[i].end;
                     continue;
@@ -709,6 +773,8 @@ private:
                         std::string name = bindValue(tok.text, v->value);
                         if (v->type == VarKind::Boolean)
                             out.text += "(:" + name + " = 1)";
+                        else if (v->type == VarKind::Date || v->value.kind() == Value::Kind::Date)
+                            out.text += "TO_DATE(:" + name + ")"; // read as a date, never its day number
                         else if (mode == Mode::Expr &&
                                  (v->type == VarKind::Number || v->type == VarKind::Integer))
                             out.text += "TO_NUMBER(:" + name + ")"; // compares with text as a number
@@ -859,6 +925,14 @@ private:
         return firstValue(res);
     }
 
+    // A number or a date as text: a date under the session's date format.
+    Value asText(const Value& v) {
+        if (v.kind() != Value::Kind::Date) return viaSql("TO_CHAR", v);
+        std::string name = prefix_ + "V";
+        return firstValue(
+            runner_.runSql("SELECT TO_CHAR(TO_DATE(:" + name + ")) FROM DUAL", {Bind{name, v}}));
+    }
+
     Value toNumber(const TypeSpec& ts, Value v) {
         switch (v.kind()) {
         case Value::Kind::Integer:
@@ -897,7 +971,7 @@ private:
         case Value::Kind::Integer:
         case Value::Kind::Real:
         case Value::Kind::Date:
-            v = viaSql("TO_CHAR", v);
+            v = asText(v);
             break;
         default:
             valueError("");
@@ -979,16 +1053,16 @@ private:
 
     void declare(const Decl& d) {
         Var var;
-        var.type = d.type;
+        var.type = declType(d);
         var.constant = d.constant;
         var.notNull = d.notNull;
-        if (d.type.kind == VarKind::Exception) {
+        if (var.type.kind == VarKind::Exception) {
             var.excId = ++exceptionIds_;
             scopes_.back().vars[d.name] = std::move(var);
             return;
         }
         try {
-            if (d.hasInit) var.value = coerce(d.type, valueFor(d.type, d.init));
+            if (d.hasInit) var.value = coerce(var.type, valueFor(var.type, d.init));
             if (d.notNull && var.value.isNull()) valueError("");
         } catch (const OracleError& e) {
             throw located(e, d.line);
@@ -1154,7 +1228,7 @@ private:
                                          std::to_string(n) + " is out of range");
         std::string text;
         if (!msg.isNull())
-            text = msg.kind() == Value::Kind::Text ? msg.asText() : viaSql("TO_CHAR", msg).asText();
+            text = msg.kind() == Value::Kind::Text ? msg.asText() : asText(msg).asText();
         if (text.size() > 2048) text.resize(2048);
         int c = static_cast<int>(-n);
         throw PlError{c, oraPrefix(c) + ": " + text, "\nORA-06512: at line " + std::to_string(s.line), 0};
@@ -1205,6 +1279,7 @@ private:
     static std::string typedBind(const std::string& name, const Value& v) {
         if (v.kind() == Value::Kind::Integer || v.kind() == Value::Kind::Real)
             return "TO_NUMBER(:" + name + ")";
+        if (v.kind() == Value::Kind::Date) return "TO_DATE(:" + name + ")";
         return ":" + name;
     }
 
@@ -1334,6 +1409,7 @@ private:
     const Program& prog_;
     const Names* checkNames_ = nullptr; // while the block is read through before it runs
     std::map<std::pair<std::size_t, bool>, SqlNames> sqlNames_;
+    std::map<const Decl*, TypeSpec> anchored_; // the types name%TYPE declarations resolved to
     const std::vector<Token>& t_;
     std::vector<BindSlot> binds_;
     std::vector<Scope> scopes_;

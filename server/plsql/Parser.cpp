@@ -232,7 +232,7 @@ private:
         const Token& tok = cur();
         TypeSpec ts;
         if (tok.kind != Tok::Ident && tok.kind != Tok::QuotedIdent) expected("a type name");
-        // name%TYPE and name.column%TYPE take whatever is assigned.
+        // name%TYPE and [schema.]table.column%TYPE: the interpreter reads the type the name has.
         std::size_t q = p_;
         while (at(q + 1).isOp(".") && (at(q + 2).kind == Tok::Ident || at(q + 2).kind == Tok::QuotedIdent))
             q += 2;
@@ -243,6 +243,7 @@ private:
                 p_ = q + 2;
                 expected("TYPE");
             }
+            ts.anchor = Range{p_, q + 1};
             p_ = q + 3;
             return ts;
         }

@@ -215,6 +215,9 @@ private:
     bool inSelectList_ = false;   // ROWNUM in a select list numbers the rows
     std::string after_;           // DML: a statement that runs after the main one
     std::uint32_t generated_ = 0; // constraint names made up so far
+    // Sequences whose NEXTVAL the statement already took: Oracle takes one number per row, so the
+    // later references of the row read it back.
+    std::set<std::string> nextvalTaken_;
 
     Scope fromTables(size_t b, size_t e) const {
         Scope scope;
@@ -1132,7 +1135,10 @@ private:
         terms.emplace_back(s, e);
         if (!dateTerm(terms[0].first, terms[0].second)) return false;
         for (size_t k = 1; k < terms.size(); ++k)
-            if (dateTerm(terms[k].first, terms[k].second)) return false; // a date minus a date is a number
+            if (dateTerm(terms[k].first, terms[k].second)) {
+                if (ops[k - 1] == "+") throw OracleError(975, "ORA-00975: date + date not allowed");
+                return false; // a date minus a date is a number
+            }
         return true;
     }
 
@@ -1230,8 +1236,9 @@ private:
         const Token& last = t_[parts.back()];
         if (parts.size() >= 2 && last.kind == TokKind::Word &&
             (last.text == "NEXTVAL" || last.text == "CURRVAL")) {
-            std::string fn = last.text == "NEXTVAL" ? "MORVA_NEXTVAL" : "MORVA_CURRVAL";
-            return fn + "(" + quoteString(joined(parts, parts.size() - 1)) + ")";
+            std::string sequence = joined(parts, parts.size() - 1);
+            bool next = last.text == "NEXTVAL" && nextvalTaken_.insert(upperAscii(sequence)).second;
+            return std::string(next ? "MORVA_NEXTVAL" : "MORVA_CURRVAL") + "(" + quoteString(sequence) + ")";
         }
         if (parts.size() >= 2 && last.isOp("*")) {
             std::string s;
@@ -1627,6 +1634,24 @@ private:
     }
 
     // Whether [b, e) calls an aggregate of this query block (not of a subquery, not analytic).
+    // An aggregate over an aggregate, as MAX(SUM(V)) ... GROUP BY.
+    bool nestedAggregate(size_t b, size_t e) const {
+        for (size_t i = b; i < e; ++i) {
+            const Token& t = t_[i];
+            if (t.kind == TokKind::LParen && i + 1 < e && (t_[i + 1].is("SELECT") || t_[i + 1].is("WITH"))) {
+                i = match_[i];
+                continue;
+            }
+            if (aggregateName(t) && i + 1 < e && t_[i + 1].kind == TokKind::LParen) {
+                size_t close = match_[i + 1];
+                if (close + 1 < e && t_[close + 1].is("OVER")) continue;
+                if (hasAggregate(i + 2, close)) return true;
+                i = close;
+            }
+        }
+        return false;
+    }
+
     bool hasAggregate(size_t b, size_t e) const {
         for (size_t i = b; i < e; ++i) {
             const Token& t = t_[i];
@@ -1728,7 +1753,9 @@ private:
             ~KeepLevel() { flag = was; }
         } keepLevel{levels_, levels_};
         levels_ = !levels.empty();
+        if (distinct) checkDistinct(listB, next(b), c.order < e ? c.order + 2 : e, c.order < e ? next(c.order) : e);
         out += selectList(listB, next(b));
+        if (nestedAggregate(listB, next(b))) unsupported("nested aggregate functions (as MAX(SUM(...)))");
         if (c.group < e || hasAggregate(listB, next(b)))
             checkGrouping(listB, next(b), c.group < e ? c.group + 2 : e, c.group < e ? next(c.group) : e);
         if (c.where < e) checkWhereNames(listB, next(b), c.where + 1, next(c.where));
@@ -1814,6 +1841,36 @@ private:
             out += " " + orderBy(by + 1, next(c.order));
         }
         return out + limit;
+    }
+
+    // SELECT DISTINCT takes no sequence number (ORA-02287) and sorts only by what it selects (ORA-01791).
+    void checkDistinct(size_t listB, size_t listE, size_t orderB, size_t orderE) const {
+        for (size_t k = listB; k < listE; ++k)
+            if ((t_[k].is("NEXTVAL") || t_[k].is("CURRVAL")) && k > listB && t_[k - 1].kind == TokKind::Dot)
+                throw OracleError(2287, "ORA-02287: sequence number not allowed here");
+        if (orderB >= orderE) return;
+        auto words = [&](size_t b, size_t e) {
+            std::vector<std::string> w;
+            if (simpleColumn(b, e)) b = e - 1; // t.c sorts as c
+            for (size_t k = b; k < e; ++k)
+                w.push_back(t_[k].kind == TokKind::QuotedIdent ? t_[k].text : upperAscii(t_[k].text));
+            return w;
+        };
+        std::vector<std::vector<std::string>> selected;
+        for (auto [ib, ie] : splitCommas(listB, listE)) {
+            if (ib >= ie) continue;
+            if (t_[ie - 1].isOp("*")) return;
+            auto [exprEnd, alias] = itemAlias(ib, ie);
+            selected.push_back(words(ib, exprEnd));
+            if (alias < ie) selected.push_back(words(alias, alias + 1));
+        }
+        for (auto [ib, ie] : splitCommas(orderB, orderE)) {
+            if (ie - ib >= 2 && t_[ie - 2].is("NULLS")) ie -= 2;
+            if (ie - ib >= 2 && (t_[ie - 1].is("ASC") || t_[ie - 1].is("DESC"))) --ie;
+            if (ie - ib == 1 && t_[ib].kind == TokKind::Number) continue;
+            if (std::find(selected.begin(), selected.end(), words(ib, ie)) == selected.end())
+                throw OracleError(1791, "ORA-01791: not a SELECTed expression");
+        }
     }
 
     std::vector<std::pair<size_t, size_t>> splitAnd(size_t b, size_t e) const {
@@ -2381,6 +2438,27 @@ private:
         return out;
     }
 
+    // A MERGE may not update a column its ON clause reads (ORA-38104): the rows it matched would move.
+    void mergeOnColumns(size_t setB, size_t setE, size_t onB, size_t onE, const std::string& targetAlias,
+                        const std::string& mapped) const {
+        std::string alias = upperAscii(targetAlias);
+        for (auto [ab, ae] : splitCommas(setB, setE)) {
+            size_t eq = findTop(ab, ae, [](const Token& x) { return x.isOp("="); });
+            if (eq >= ae || eq == ab || t_[ab].kind == TokKind::LParen) continue;
+            std::string col = upperAscii(partName(t_[eq - 1]));
+            for (size_t k = onB; k < onE; ++k) {
+                if (t_[k].kind != TokKind::Word && t_[k].kind != TokKind::QuotedIdent) continue;
+                if (upperAscii(partName(t_[k])) != col) continue;
+                bool qualified = k > onB && t_[k - 1].kind == TokKind::Dot;
+                if (qualified && !(k >= onB + 2 && upperAscii(partName(t_[k - 2])) == alias)) continue;
+                if (!qualified && matchColumn(mapped, partName(t_[k])) == Match::None) continue;
+                std::string shown = alias.find('.') == std::string::npos ? alias : alias.substr(alias.rfind('.') + 1);
+                throw OracleError(38104, "ORA-38104: Columns referenced in the ON Clause cannot be updated: " +
+                                             quoteIdent(shown) + "." + quoteIdent(col));
+            }
+        }
+    }
+
     // MERGE INTO t USING src ON (cond) WHEN MATCHED THEN UPDATE SET ... WHEN NOT MATCHED THEN INSERT
     // (...) VALUES (...): an UPDATE ... FROM followed by an INSERT ... SELECT of the unmatched rows.
     void merge(size_t b, size_t e) {
@@ -2410,7 +2488,10 @@ private:
             if (!notMatched) {
                 if (!t_[k].is("UPDATE") || k + 1 >= next || !t_[k + 1].is("SET"))
                     unsupported("MERGE ... DELETE");
+                if (size_t del = findWord(k + 2, next, "DELETE"); del < next)
+                    unsupported("MERGE ... UPDATE ... DELETE WHERE");
                 size_t where = findWord(k + 2, next, "WHERE");
+                mergeOnColumns(k + 2, where, onB, onE, targetAlias, mapped);
                 std::string extra = where < next ? " AND (" + expr(where + 1, next) + ")" : "";
                 // a target row the source matches twice has no stable new value: ORA-30926
                 std::string once =
@@ -2419,6 +2500,7 @@ private:
                             source + " WHERE " + cond + extra + once;
             } else {
                 if (!t_[k].is("INSERT")) syntax(t_[k].raw);
+                nextvalTaken_.clear(); // the rows inserted are others than those updated
                 size_t p = k + 1;
                 std::string cols;
                 if (p < next && t_[p].kind == TokKind::LParen) {
@@ -2428,8 +2510,15 @@ private:
                 if (p >= next || !t_[p].is("VALUES") || p + 1 >= next || t_[p + 1].kind != TokKind::LParen)
                     syntax("INSERT");
                 std::string vals = expr(p + 2, match_[p + 1]);
+                size_t where = match_[p + 1] + 1;
+                std::string extra;
+                if (where < next) {
+                    if (!t_[where].is("WHERE")) syntax(t_[where].raw);
+                    extra = " AND (" + expr(where + 1, next) + ")";
+                }
                 insertSql = "INSERT INTO " + quoteIdent(mapped) + cols + " SELECT " + vals + " FROM " +
-                            source + " WHERE NOT EXISTS (SELECT 1 FROM " + target + " WHERE " + cond + ")";
+                            source + " WHERE NOT EXISTS (SELECT 1 FROM " + target + " WHERE " + cond + ")" +
+                            extra;
             }
             i = next;
         }
@@ -2683,11 +2772,16 @@ private:
                 for (auto [kb, ke] : splitCommas(pk + 3, match_[pk + 2]))
                     if (kb < ke) keyColumns.insert(upperAscii(partName(t_[kb])));
         }
+        std::vector<std::string> nullKeys;
         for (auto [cb, ce] : elements) {
             if (cb >= ce) syntax(",");
             bool key = keyColumns.count(upperAscii(partName(t_[cb]))) > 0;
-            body += (body.empty() ? "" : ", ") +
-                    (isConstraint(cb) ? tableConstraint(cb, ce) : columnDef(cb, ce, key));
+            std::string element = isConstraint(cb) ? tableConstraint(cb, ce) : columnDef(cb, ce, key);
+            if (isConstraint(cb) && !temporary) {
+                std::string index = nullKeyIndex(name, element);
+                if (!index.empty()) nullKeys.push_back(std::move(index));
+            }
+            body += (body.empty() ? "" : ", ") + element;
         }
         size_t k = close + 1;
         if (temporary) {
@@ -2696,6 +2790,34 @@ private:
                 if (t_[k].is("ON") && t_[k + 1].is("COMMIT")) out_.deleteOnCommit = t_[k + 2].is("DELETE");
         }
         out_.statements.push_back(head + quoteIdent(name) + " (" + body + ")");
+        for (auto& index : nullKeys)
+            out_.statements.push_back(std::move(index));
+    }
+
+    // A composite unique key whose columns may be NULL: Oracle refuses two rows whose non-null key
+    // columns are equal (and null in the same places) unless every key column is null. SQLite's key
+    // lets any row with a NULL through, so an index over the columns with NULL made a value of its
+    // own holds that rule. Its name is the table's, '$' and the constraint's, for the error.
+    static std::string nullKeyIndex(const std::string& table, const std::string& element) {
+        std::vector<Token> t;
+        try {
+            t = tokenize(element);
+        } catch (...) {
+            return {};
+        }
+        if (t.size() < 4 || !t[0].is("CONSTRAINT") || !t[2].is("UNIQUE") || t[3].kind != TokKind::LParen)
+            return {};
+        std::vector<std::string> cols;
+        for (size_t k = 4; k < t.size() && t[k].kind != TokKind::RParen; ++k)
+            if (t[k].kind == TokKind::QuotedIdent || t[k].kind == TokKind::Word) cols.push_back(quoteIdent(t[k].text));
+        if (cols.size() < 2) return {};
+        std::string keyed, anyValue;
+        for (size_t k = 0; k < cols.size(); ++k) {
+            keyed += (k ? ", " : "") + ("(CASE WHEN " + cols[k] + " IS NULL THEN x'00' ELSE " + cols[k] + " END)");
+            anyValue += (k ? " OR " : "") + cols[k] + " IS NOT NULL";
+        }
+        return "CREATE UNIQUE INDEX " + quoteIdent(table + "$" + t[1].text) + " ON " + quoteIdent(table) + " (" +
+               keyed + ") WHERE " + anyValue;
     }
 
     void createView(size_t i, bool orReplace) {
