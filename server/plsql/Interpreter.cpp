@@ -761,6 +761,21 @@ private:
                     prevEnd = t_[i].end;
                     continue;
                 }
+                if (tok.is("SQLERRM") && next && next->isOp("(") && !local(tok.text)) {
+                    std::size_t close = i + 1;
+                    for (int depth = 0; close < r.last; ++close) {
+                        if (t_[close].isOp("(")) ++depth;
+                        if (t_[close].isOp(")") && --depth == 0) break;
+                    }
+                    if (close >= r.last || close == i + 2)
+                        compileError(tok.line, tok.col,
+                                     "PLS-00306: wrong number or types of arguments in call to 'SQLERRM'");
+                    Value message = checkNames_ ? Value() : sqlerrmOf(eval(Range{i + 2, close}));
+                    out.text += ":" + bindValue("SQLERRM(" + text(Range{i + 2, close}) + ")", message);
+                    i = close;
+                    prevEnd = t_[i].end;
+                    continue;
+                }
                 bool callOrQualifier = next && (next->isOp(".") || next->isOp("(") || next->isOp("=>"));
                 bool sqlName = names.positions.count(i) || names.columns.count(tok.text);
                 if (!callOrQualifier && !sqlName) {
@@ -809,6 +824,21 @@ private:
         if (attr.text == "ISOPEN") return "(1 = 0)";
         compileError(attr.line, attr.col,
                      "PLS-00103: Encountered the symbol \"" + attr.text + "\" after SQL%");
+    }
+
+    // SQLERRM(code): the message of that error number, the one being handled's own words for its code.
+    Value sqlerrmOf(Value code) {
+        if (code.isNull()) return Value();
+        if (code.kind() != Value::Kind::Integer && code.kind() != Value::Kind::Real)
+            code = toNumber(TypeSpec{}, code);
+        auto n = static_cast<std::int64_t>(std::llround(code.asReal()));
+        if (!errors_.empty() && errors_.back().sqlcode() == n) return Value(errors_.back().sqlerrm());
+        if (n == 0) return Value("ORA-0000: normal, successful completion");
+        if (n == 1) return Value("User-Defined Exception");
+        if (n == 100) return Value(standardText(1403));
+        if (n > 0) return Value("-" + std::to_string(n) + ": non-ORACLE exception ");
+        if (n < -999999) return Value(oraPrefix(static_cast<int>(-n % 1000000)) + ": ");
+        return Value(standardText(static_cast<int>(-n)));
     }
 
     Value rowcountValue() const { return rowcount_ ? Value(*rowcount_) : Value(); }

@@ -1281,7 +1281,24 @@ private:
         (void)start;
         if (!call) checkCaseBare(parts.size(), parts[0]);
         if (call && tok.kind == TokKind::Word) {
-            if (tok.text == "EXTRACT" || tok.text == "LISTAGG" || tok.text == "XMLAGG") unsupported(tok.text);
+            if (tok.text == "EXTRACT") return extract(i);
+            if (tok.text == "CONCAT") {
+                auto args = splitCommas(i + 1, match_[i]);
+                if (args.size() != 2) throw OracleError(909, "ORA-00909: invalid number of arguments");
+                std::string s = "MORVA_CONCAT(";
+                for (size_t k = 0; k < 2; ++k) {
+                    std::string a = expr(args[k].first, args[k].second);
+                    if (dateExpr(args[k].first, args[k].second)) a = "MORVA_AS_DATE(" + a + ")";
+                    s += (k ? ", " : "") + a;
+                }
+                i = match_[i] + 1;
+                return s + ")";
+            }
+            if (tok.text == "TRIM") {
+                std::string s = trimFrom(i);
+                if (!s.empty()) return s;
+            }
+            if (tok.text == "LISTAGG" || tok.text == "XMLAGG") unsupported(tok.text);
             if (reservedFunction(tok.text)) invalidIdentifier(quoteIdent(tok.text));
             if (tok.text == "TO_CHAR" && match_[i] > i + 1) {
                 // a date column prints as a date, which its stored day number alone does not say
@@ -1634,6 +1651,37 @@ private:
     }
 
     // Whether [b, e) calls an aggregate of this query block (not of a subquery, not analytic).
+    // EXTRACT(YEAR | MONTH | DAY FROM d), the parenthesis at `open`; `open` moves past it.
+    std::string extract(size_t& open) {
+        size_t close = match_[open];
+        size_t unit = open + 1;
+        if (unit + 2 >= close || !t_[unit + 1].is("FROM")) syntax("EXTRACT");
+        static const std::map<std::string, std::string> models = {{"YEAR", "YYYY"}, {"MONTH", "MM"}, {"DAY", "DD"}};
+        auto model = models.find(t_[unit].text);
+        if (t_[unit].kind != TokKind::Word || model == models.end())
+            unsupported("EXTRACT(" + t_[unit].text + " FROM ...) on a DATE");
+        std::string s = "TO_NUMBER(TO_CHAR(MORVA_AS_DATE(" + expr(unit + 2, close) + "), '" + model->second + "'))";
+        open = close + 1;
+        return s;
+    }
+
+    // TRIM([LEADING | TRAILING | BOTH] [c] FROM s); empty when the call is TRIM(s).
+    std::string trimFrom(size_t& open) {
+        size_t close = match_[open];
+        size_t from = findWord(open + 1, close, "FROM");
+        if (from >= close) return {};
+        size_t k = open + 1;
+        std::string side = "BOTH";
+        if (k < from && (t_[k].is("LEADING") || t_[k].is("TRAILING") || t_[k].is("BOTH"))) side = t_[k++].text;
+        std::string set = k < from ? ", " + expr(k, from) : "";
+        if (from + 1 >= close) syntax("TRIM");
+        std::string s = expr(from + 1, close);
+        open = close + 1;
+        if (side == "LEADING") return "LTRIM(" + s + set + ")";
+        if (side == "TRAILING") return "RTRIM(" + s + set + ")";
+        return "LTRIM(RTRIM(" + s + set + ")" + set + ")";
+    }
+
     // An aggregate over an aggregate, as MAX(SUM(V)) ... GROUP BY.
     bool nestedAggregate(size_t b, size_t e) const {
         for (size_t i = b; i < e; ++i) {
@@ -1722,6 +1770,13 @@ private:
             return n;
         };
         std::string out = "SELECT ";
+        // each query block gives rows of its own: its sequence numbers are its own
+        struct OwnSequences {
+            std::set<std::string>& taken;
+            std::set<std::string> outer;
+            explicit OwnSequences(std::set<std::string>& t) : taken(t), outer(std::move(t)) { taken.clear(); }
+            ~OwnSequences() { taken = std::move(outer); }
+        } ownSequences{nextvalTaken_};
         size_t listB = b + 1;
         bool distinct = false;
         if (listB < e && (t_[listB].is("DISTINCT") || t_[listB].is("UNIQUE"))) {
