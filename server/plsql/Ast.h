@@ -127,6 +127,7 @@ struct Stmt {
     bool hasElse = false;
     StmtList elseBody;
 
+    std::string label;   // loops: the <<label>> before them; Exit, Continue: the loop they leave
     std::string loopVar; // ForQuery, ForRange
     Range query;         // ForQuery: the SELECT inside the parentheses
     Range low, high;     // ForRange

@@ -1199,21 +1199,19 @@ private:
         case Stmt::Kind::While:
             while (isTrue(s.cond)) {
                 Flow f = execList(s.body);
-                if (f == Flow::Exit) break;
-                if (f == Flow::Return) return f;
+                if (leaves(s, f)) return f == Flow::Exit && ownLeave(s) ? Flow::Normal : f;
             }
             return Flow::Normal;
         case Stmt::Kind::Loop:
             for (;;) {
                 Flow f = execList(s.body);
-                if (f == Flow::Exit) break;
-                if (f == Flow::Return) return f;
+                if (leaves(s, f)) return f == Flow::Exit && ownLeave(s) ? Flow::Normal : f;
             }
-            return Flow::Normal;
         case Stmt::Kind::Exit:
-            return !s.hasCond || isTrue(s.cond) ? Flow::Exit : Flow::Normal;
         case Stmt::Kind::Continue:
-            return !s.hasCond || isTrue(s.cond) ? Flow::Continue : Flow::Normal;
+            if (s.hasCond && !isTrue(s.cond)) return Flow::Normal;
+            leaving_ = s.label;
+            return s.kind == Stmt::Kind::Exit ? Flow::Exit : Flow::Continue;
         case Stmt::Kind::Commit:
             runner_.commit();
             rowcount_ = 0;
@@ -1230,6 +1228,19 @@ private:
             return execBlock(*s.block);
         }
         return Flow::Normal;
+    }
+
+    // Whether the loop s stops on this flow: a RETURN, an EXIT, or a CONTINUE of an outer loop's
+    // label. An EXIT or CONTINUE without a label, or with s's own, belongs to s.
+    bool ownLeave(const Stmt& s) {
+        if (!leaving_.empty() && leaving_ != s.label) return false;
+        leaving_.clear();
+        return true;
+    }
+    bool leaves(const Stmt& s, Flow f) {
+        if (f == Flow::Return || f == Flow::Exit) return true;
+        if (f == Flow::Continue) return !ownLeave(s);
+        return false;
     }
 
     [[noreturn]] void raise(const Stmt& s) {
@@ -1402,8 +1413,7 @@ private:
         for (auto& row : res.result.rows) {
             rec.values = row;
             Flow f = execList(s.body);
-            if (f == Flow::Exit) break;
-            if (f == Flow::Return) return f;
+            if (leaves(s, f)) return f == Flow::Exit && ownLeave(s) ? Flow::Normal : f;
         }
         return Flow::Normal;
     }
@@ -1428,8 +1438,7 @@ private:
         for (std::int64_t i = s.reverse ? high : low;; s.reverse ? --i : ++i) {
             index.value = Value(i);
             Flow f = execList(s.body);
-            if (f == Flow::Exit) break;
-            if (f == Flow::Return) return f;
+            if (leaves(s, f)) return f == Flow::Exit && ownLeave(s) ? Flow::Normal : f;
             if (i == (s.reverse ? low : high)) break;
         }
         return Flow::Normal;
@@ -1447,6 +1456,7 @@ private:
     std::optional<std::int64_t> rowcount_;
     std::string prefix_ = "PLSQL_";
     int exceptionIds_ = 0;
+    std::string leaving_; // the label of the loop an EXIT or CONTINUE leaves; empty: the innermost
 };
 
 } // namespace
