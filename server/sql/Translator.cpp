@@ -1682,6 +1682,31 @@ private:
         return "LTRIM(RTRIM(" + s + set + ")" + set + ")";
     }
 
+    // The select list of a query with nested aggregates, split into what each group gives (the inner
+    // aggregates, as MORVA$N1 ...) and the outer aggregates over those rows. Every item is an
+    // aggregate over an aggregate expression, as Oracle asks (ORA-00937 else).
+    std::pair<std::string, std::string> nestedLists(size_t b, size_t e) {
+        std::string inner, outer;
+        int n = 0;
+        for (auto [ib, ie] : splitCommas(b, e)) {
+            if (ib >= ie) syntax(",");
+            auto [exprEnd, alias] = itemAlias(ib, ie);
+            bool nested = aggregateName(t_[ib]) && ib + 1 < exprEnd && t_[ib + 1].kind == TokKind::LParen &&
+                          match_[ib + 1] + 1 == exprEnd && hasAggregate(ib + 2, match_[ib + 1]);
+            if (!nested) throw OracleError(937, "ORA-00937: not a single-group group function");
+            size_t argB = ib + 2, argE = match_[ib + 1];
+            std::string quantifier;
+            if (t_[argB].is("DISTINCT") || t_[argB].is("ALL")) quantifier = t_[argB++].text + " ";
+            std::string column = "\"MORVA$N" + std::to_string(++n) + "\"";
+            inner += (inner.empty() ? "" : ", ") + expr(argB, argE) + " AS " + column;
+            std::string name = alias < ie ? t_[alias].text : heading(ib, exprEnd);
+            std::string value = t_[ib].text + "(" + quantifier + column + ")";
+            if ((t_[ib].is("MAX") || t_[ib].is("MIN")) && dateExpr(argB, argE)) value = "MORVA_AS_DATE(" + value + ")";
+            outer += (outer.empty() ? "" : ", ") + value + " AS " + quoteIdent(name);
+        }
+        return {inner, outer};
+    }
+
     // An aggregate over an aggregate, as MAX(SUM(V)) ... GROUP BY.
     bool nestedAggregate(size_t b, size_t e) const {
         for (size_t i = b; i < e; ++i) {
@@ -1809,9 +1834,18 @@ private:
         } keepLevel{levels_, levels_};
         levels_ = !levels.empty();
         if (distinct) checkDistinct(listB, next(b), c.order < e ? c.order + 2 : e, c.order < e ? next(c.order) : e);
-        out += selectList(listB, next(b));
-        if (nestedAggregate(listB, next(b))) unsupported("nested aggregate functions (as MAX(SUM(...)))");
-        if (c.group < e || hasAggregate(listB, next(b)))
+        // MAX(SUM(V)) ... GROUP BY: the inner aggregates per group, the outer over those groups' rows
+        std::string outerList;
+        if (nestedAggregate(listB, next(b))) {
+            if (c.group >= e) throw OracleError(978, "ORA-00978: nested group function without GROUP BY");
+            out.resize(out.size() - (distinct ? 9 : 0)); // DISTINCT applies to the outer rows
+            auto [inner, outer] = nestedLists(listB, next(b));
+            out += inner;
+            outerList = (distinct ? "DISTINCT " : "") + outer;
+        } else {
+            out += selectList(listB, next(b));
+        }
+        if (outerList.empty() && (c.group < e || hasAggregate(listB, next(b))))
             checkGrouping(listB, next(b), c.group < e ? c.group + 2 : e, c.group < e ? next(c.group) : e);
         if (c.where < e) checkWhereNames(listB, next(b), c.where + 1, next(c.where));
 
@@ -1895,6 +1929,7 @@ private:
             if (by >= e || !t_[by].is("BY")) syntax("ORDER");
             out += " " + orderBy(by + 1, next(c.order));
         }
+        if (!outerList.empty()) return "SELECT " + outerList + " FROM (" + out + ")" + limit;
         return out + limit;
     }
 
