@@ -2495,14 +2495,15 @@ private:
     std::string update(size_t b, size_t e) {
         size_t i = b + 1;
         std::string mapped;
-        std::string out = "UPDATE " + tableRef(i, e, true, &mapped);
+        std::string target = tableRef(i, e, true, &mapped);
+        std::string out = "UPDATE " + target;
         noteTarget(mapped);
         ScopeOf scope(*this, mapped);
         if (i >= e || !t_[i].is("SET")) syntax("UPDATE");
         size_t where = findWord(i + 1, e, "WHERE");
         std::vector<std::string> parked;
         out += " SET " + assignments(i + 1, where, mapped, &parked);
-        if (where < e) out += " WHERE " + expr(where + 1, e);
+        if (where < e) out += dmlWhere(where + 1, e, target);
         if (!parked.empty()) {
             // parked values are blobs, which sort after every number and text
             std::string unpark = "UPDATE " + quoteIdent(mapped) + " SET ";
@@ -2518,14 +2519,42 @@ private:
         size_t i = b + 1;
         if (i < e && t_[i].is("FROM")) ++i;
         std::string mapped;
-        std::string out = "DELETE FROM " + tableRef(i, e, true, &mapped);
+        std::string target = tableRef(i, e, true, &mapped);
+        std::string out = "DELETE FROM " + target;
         noteTarget(mapped);
         ScopeOf scope(*this, mapped);
         if (i < e) {
             if (!t_[i].is("WHERE")) syntax(t_[i].raw);
-            out += " WHERE " + expr(i + 1, e);
+            out += dmlWhere(i + 1, e, target);
         }
         return out;
+    }
+
+    // The WHERE of an UPDATE or DELETE. ROWNUM compared with a number or bind limits the rows
+    // written to the first that many the other conditions let through, as Oracle counts them.
+    std::string dmlWhere(size_t b, size_t e, const std::string& target) {
+        if (findWord(b, e, "OR") < e) return " WHERE " + expr(b, e); // no conjunct stands alone
+        std::string limit;
+        std::string rest;
+        for (auto [cb, ce] : splitAnd(b, e)) {
+            auto operand = [&](size_t k) { return t_[k].kind == TokKind::Number || t_[k].kind == TokKind::Bind; };
+            bool left = ce - cb == 3 && t_[cb].is("ROWNUM") && operand(cb + 2);
+            bool right = ce - cb == 3 && t_[cb + 2].is("ROWNUM") && operand(cb);
+            if ((left || right) && comparison(t_[cb + 1])) {
+                const Token& n = t_[left ? cb + 2 : cb];
+                std::string op = t_[cb + 1].text;
+                if (right) op = op == "<" ? ">" : op == ">" ? "<" : op == "<=" ? ">=" : op == ">=" ? "<=" : op;
+                std::string cap = n.kind == TokKind::Number
+                                      ? std::to_string(rownumLimit(op, std::strtod(n.text.c_str(), nullptr)))
+                                      : "MORVA_ROWNUM_LIMIT(" + quoteString(op) + ", " + bind(n) + ")";
+                limit = limit.empty() ? cap : "MORVA_ROWNUM_MIN(" + limit + ", " + cap + ")";
+                continue;
+            }
+            rest += (rest.empty() ? "" : " AND ") + expr(cb, ce);
+        }
+        if (limit.empty()) return " WHERE " + rest;
+        return " WHERE ROWID IN (SELECT ROWID FROM " + target + (rest.empty() ? "" : " WHERE " + rest) +
+               " LIMIT " + limit + ")";
     }
 
     // A MERGE may not update a column its ON clause reads (ORA-38104): the rows it matched would move.
