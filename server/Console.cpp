@@ -257,6 +257,7 @@ int runConsoleScript(Session& session, std::string_view script, std::ostream& ou
             err << ": " << withoutPasswords(firstLine(stmt)) << "\n";
             const std::string unsupported = unsupportedFeature(stmt, e);
             err << (unsupported.empty() ? std::string(e.what()) : unsupported) << "\n";
+            if (e.code() == 1013 && !options.timeLimitNote.empty()) err << options.timeLimitNote << "\n";
             err.flush();
             if (options.stopOnError) break;
         }
