@@ -330,6 +330,7 @@ private:
     unsigned rightsOn(const std::string& object);
     void need(const std::string& object, unsigned privilege);
     void checkAccess(const internal::Translation& tr);
+    void checkWriteOf(std::string_view sql); // before a refusal of the statement's form
     void afterDdl(const internal::Translation& tr);
     void checkSequence(const std::string& sequence);
     bool accountStatement(std::string_view sql);
