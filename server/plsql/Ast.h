@@ -26,6 +26,7 @@ struct TypeSpec {
     int scale = -1;    // -1 when not given
     int length = 0;    // VARCHAR2(n), CHAR(n)
     Range anchor;      // name%TYPE: the tokens of the name, a local or a [schema.]table.column
+    bool rowtype = false; // [schema.]table%ROWTYPE: a record of the table's columns, named by anchor
 };
 
 struct Decl {
@@ -50,7 +51,8 @@ struct ExceptionInit {
 // Something a value can be written to: a local or a bind variable.
 struct Target {
     bool bind = false;
-    std::string name;
+    std::string name; // a local, a bind, or "RECORD.FIELD"
+
     bool quoted = false;
     int line = 1;
     int col = 1;

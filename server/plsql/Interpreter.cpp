@@ -151,6 +151,7 @@ struct Name {
     NameKind kind = NameKind::Var;
     VarKind type = VarKind::Any;
     TypeSpec spec;
+    std::size_t fields = 0; // a %ROWTYPE record's columns
 };
 using Names = std::vector<std::map<std::string, Name>>;
 
@@ -206,6 +207,13 @@ private:
 
     void checkTarget(const Target& target, const Names& names) const {
         if (target.bind) return;
+        if (auto dot = target.name.find('.'); dot != std::string::npos) {
+            const Name* rec = lookup(names, target.name.substr(0, dot));
+            if (!rec || rec->kind != NameKind::Record)
+                compileError(target.line, target.col,
+                             "PLS-00201: identifier '" + target.name + "' must be declared");
+            return;
+        }
         const Name* k = lookup(names, target.name);
         if (!k)
             compileError(target.line, target.col,
@@ -245,9 +253,25 @@ private:
             if (e.code() == 54) throw;
             undeclared();
         }
+        if (res.result.columns.size() != 1) return TypeSpec{};
+        return specOf(res.result.columns[0]);
+    }
+
+    // The columns of [schema.]table%ROWTYPE.
+    std::vector<Column> rowtypeColumns(const Decl& d) {
+        const Range& r = d.type.anchor;
+        try {
+            return runner_.runSql("SELECT * FROM " + text(r) + " WHERE 1 = 0", {}).result.columns;
+        } catch (const OracleError& e) {
+            if (e.code() == 54) throw;
+            const Token& first = t_[r.first];
+            compileError(first.line, first.col, "PLS-00201: identifier '" + text(r) + "' must be declared");
+        }
+    }
+
+    // A local's type for a column's.
+    static TypeSpec specOf(const Column& c) {
         TypeSpec ts;
-        if (res.result.columns.size() != 1) return ts;
-        const Column& c = res.result.columns[0];
         switch (c.type) {
         case ColumnType::Number:
             ts.kind = VarKind::Number;
@@ -274,20 +298,34 @@ private:
         return ts;
     }
 
+    void checkIntoTargets(const Stmt& s, const Names& names) const {
+        if (s.intoTargets.size() == 1 && !s.intoTargets[0].bind) {
+            const Name* n = lookup(names, s.intoTargets[0].name);
+            if (n && n->kind == NameKind::Record) return; // INTO a record: its fields in order
+        }
+        for (const auto& t : s.intoTargets)
+            checkTarget(t, names);
+    }
+
     const TypeSpec& declType(const Decl& d) const {
-        if (d.type.anchor.empty()) return d.type;
+        if (d.type.anchor.empty() || d.type.rowtype) return d.type;
         return anchored_.at(&d);
     }
 
     void checkBlock(const Block& b, Names& names, bool inHandler) {
         names.emplace_back();
         for (const auto& d : b.decls) {
-            if (!d.type.anchor.empty()) anchored_[&d] = anchoredType(d, names);
+            if (!d.type.anchor.empty() && !d.type.rowtype) anchored_[&d] = anchoredType(d, names);
             const TypeSpec& ts = declType(d);
             NameKind k = ts.kind == VarKind::Exception ? NameKind::Exception
                          : d.constant                  ? NameKind::Constant
                                                        : NameKind::Var;
-            names.back()[d.name] = Name{k, ts.kind, ts};
+            if (d.type.rowtype) {
+                rowtypes_[&d] = rowtypeColumns(d);
+                names.back()[d.name] = Name{NameKind::Record, VarKind::Any, TypeSpec{}, rowtypes_[&d].size()};
+                continue;
+            }
+            names.back()[d.name] = Name{k, ts.kind, ts, 0};
         }
         for (const auto& d : b.decls)
             if (d.hasInit) checkExpr(d.init, declType(d).kind == VarKind::Boolean, names);
@@ -370,8 +408,7 @@ private:
             checkExpr(s.expr, isBooleanTarget(s.target, names), names);
             break;
         case Stmt::Kind::SelectInto:
-            for (const auto& t : s.intoTargets)
-                checkTarget(t, names);
+            checkIntoTargets(s, names);
             checkText(s.sql, &s.into, Mode::Query, false, names, s.line, s.col);
             break;
         case Stmt::Kind::Sql:
@@ -414,8 +451,9 @@ private:
             checkExpr(s.high, false, names);
             names.emplace_back();
             names.back()[s.loopVar] = s.kind == Stmt::Kind::ForQuery
-                                          ? Name{NameKind::Record, VarKind::Any, TypeSpec{}}
-                                          : Name{NameKind::Constant, VarKind::Integer, TypeSpec{VarKind::Integer, 0, -1, 0, Range{}}};
+                                          ? Name{NameKind::Record, VarKind::Any, TypeSpec{}, 0}
+                                          : Name{NameKind::Constant, VarKind::Integer,
+                                                 TypeSpec{VarKind::Integer, 0, -1, 0, Range{}, false}, 0};
             checkList(s.body, names, inHandler);
             names.pop_back();
             break;
@@ -746,6 +784,13 @@ private:
                 continue;
             }
             bool word = isWord(tok);
+            if (mode == Mode::Dml && tok.is("VALUES") && next && isWord(*next) && (!next2 || !next2->isOp("(")) &&
+                isRecordName(next->text)) {
+                out.text += "VALUES (" + recordValues(next->text, bindValue) + ")"; // INSERT ... VALUES r
+                ++i;
+                prevEnd = t_[i].end;
+                continue;
+            }
             if (word && !afterDot) {
                 if (tok.is("SQL") && next && next->isOp("%") && next2 && next2->kind == Tok::Ident) {
                     out.text += sqlAttribute(*next2, bindValue);
@@ -812,6 +857,23 @@ private:
             }
             out.text += prog_.source.substr(tok.begin, tok.end - tok.begin);
         }
+    }
+
+    // A record's fields as binds, in order; NULLs of its width while the block is checked.
+    template <class F> std::string recordValues(const std::string& name, F& bindValue) {
+        std::string out;
+        if (checkNames_) {
+            const Name* n = lookup(*checkNames_, name);
+            for (std::size_t k = 0; n && k < n->fields; ++k)
+                out += k ? ", NULL" : "NULL";
+            return out.empty() ? "NULL" : out;
+        }
+        Record* rec = findRecord(name);
+        for (std::size_t k = 0; k < rec->values.size(); ++k) {
+            std::string b = bindValue(name + ".#" + std::to_string(k), rec->values[k]);
+            out += (k ? ", " : "") + (rec->values[k].kind() == Value::Kind::Date ? "TO_DATE(:" + b + ")" : ":" + b);
+        }
+        return out;
     }
 
     template <class F> std::string sqlAttribute(const Token& attr, F& bindValue) {
@@ -1057,6 +1119,16 @@ private:
             slot.assigned = true;
             return;
         }
+        if (auto dot = target.name.find('.'); dot != std::string::npos) {
+            Record* rec = findRecord(target.name.substr(0, dot));
+            const std::string column = target.name.substr(dot + 1);
+            for (std::size_t i = 0; rec && i < rec->columns.size(); ++i)
+                if (upper(rec->columns[i].name) == column) {
+                    rec->values[i] = coerce(specOf(rec->columns[i]), std::move(v));
+                    return;
+                }
+            compileError(target.line, target.col, "PLS-00302: component '" + column + "' must be declared");
+        }
         assignVar(*findVar(target.name), std::move(v));
     }
 
@@ -1082,6 +1154,12 @@ private:
     }
 
     void declare(const Decl& d) {
+        if (d.type.rowtype) {
+            Record& rec = scopes_.back().records[d.name];
+            rec.columns = rowtypes_.at(&d);
+            rec.values.assign(rec.columns.size(), Value());
+            return;
+        }
         Var var;
         var.type = declType(d);
         var.constant = d.constant;
@@ -1161,7 +1239,9 @@ private:
             return Flow::Normal;
         case Stmt::Kind::Assign: {
             TypeSpec ts;
-            if (!s.target.bind) ts = findVar(s.target.name)->type;
+            if (!s.target.bind) {
+                if (Var* v = findVar(s.target.name)) ts = v->type; // a record field converts as it is written
+            }
             assign(s.target, valueFor(ts, s.expr));
             return Flow::Normal;
         }
@@ -1399,6 +1479,15 @@ private:
         }
         rowcount_ = 1;
         if (rows.size() > 1) throw OracleError(1422, standardText(1422));
+        if (s.intoTargets.size() == 1 && !s.intoTargets[0].bind && !findVar(s.intoTargets[0].name)) {
+            if (Record* rec = findRecord(s.intoTargets[0].name)) {
+                if (rows[0].size() < rec->columns.size()) throw OracleError(947, "ORA-00947: not enough values");
+                if (rows[0].size() > rec->columns.size()) throw OracleError(913, "ORA-00913: too many values");
+                for (std::size_t i = 0; i < rec->columns.size(); ++i)
+                    rec->values[i] = coerce(specOf(rec->columns[i]), rows[0][i]);
+                return;
+            }
+        }
         if (rows[0].size() < s.intoTargets.size()) throw OracleError(947, "ORA-00947: not enough values");
         if (rows[0].size() > s.intoTargets.size()) throw OracleError(913, "ORA-00913: too many values");
         for (std::size_t i = 0; i < s.intoTargets.size(); ++i)
@@ -1449,6 +1538,7 @@ private:
     const Names* checkNames_ = nullptr; // while the block is read through before it runs
     std::map<std::pair<std::size_t, bool>, SqlNames> sqlNames_;
     std::map<const Decl*, TypeSpec> anchored_; // the types name%TYPE declarations resolved to
+    std::map<const Decl*, std::vector<Column>> rowtypes_; // the columns of table%ROWTYPE records
     const std::vector<Token>& t_;
     std::vector<BindSlot> binds_;
     std::vector<Scope> scopes_;

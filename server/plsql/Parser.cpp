@@ -238,8 +238,8 @@ private:
             q += 2;
         if (at(q + 1).isOp("%")) {
             const Token& attr = at(q + 2);
-            if (attr.is("ROWTYPE")) unsupported(attr, "%ROWTYPE declarations are");
-            if (!attr.is("TYPE")) {
+            ts.rowtype = attr.is("ROWTYPE");
+            if (!attr.is("TYPE") && !ts.rowtype) {
                 p_ = q + 2;
                 expected("TYPE");
             }
@@ -524,10 +524,11 @@ private:
             parts.push_back(name("an identifier"));
         if (cur().isOp("@")) unsupported(cur(), "database links are");
         if (cur().isOp(":=")) {
-            if (parts.size() > 1) unsupported(first, "assignment to a record field or package variable is");
+            if (parts.size() > 2) unsupported(first, "assignment to a package variable is");
             next();
             s.kind = Stmt::Kind::Assign;
-            s.target = Target{false, parts[0], first.kind == Tok::QuotedIdent, first.line, first.col};
+            std::string target = parts.size() == 2 ? parts[0] + "." + parts[1] : parts[0];
+            s.target = Target{false, target, first.kind == Tok::QuotedIdent, first.line, first.col};
             s.expr = expr({}, {";"}, "an expression");
             expectOp(";");
             return s;
