@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <regex>
 #include <vector>
 
@@ -180,6 +181,20 @@ std::string firstLine(const std::string& stmt) {
     return line.size() > 80 ? line.substr(0, 77) + "..." : line;
 }
 
+// Where the text stops being UTF-8 (a byte offset), if it does: the server keeps text as UTF-8, and
+// text in another code page would be stored so that LENGTH and SUBSTR miscount it.
+std::optional<std::size_t> notUtf8At(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > s.size() || (n == 2 && c < 0xC2)) return i;
+        for (std::size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return i;
+        i += n;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::string consoleFeedback(std::string_view statement, std::int64_t rowsAffected) {
@@ -226,6 +241,11 @@ int runConsoleScript(Session& session, std::string_view script, std::ostream& ou
         const int line = lineOf(script, stmt, cursor);
         if (options.echo) out << "SQL> " << withoutPasswords(stmt) << "\n";
         try {
+            if (auto at = notUtf8At(stmt))
+                throw OracleError(29275, "ORA-29275: partial multibyte character: the statement is not UTF-8 text "
+                                         "(byte " +
+                                             std::to_string(*at + 1) +
+                                             "); save the script as UTF-8");
             ExecResult r = session.execute(stmt);
             printResult(r, stmt, internal::isBlock(stmt), out);
             if (options.lastCommit && consoleCommits(stmt)) *options.lastCommit = number;
@@ -237,6 +257,7 @@ int runConsoleScript(Session& session, std::string_view script, std::ostream& ou
             err << ": " << withoutPasswords(firstLine(stmt)) << "\n";
             const std::string unsupported = unsupportedFeature(stmt, e);
             err << (unsupported.empty() ? std::string(e.what()) : unsupported) << "\n";
+            if (e.code() == 1013 && !options.timeLimitNote.empty()) err << options.timeLimitNote << "\n";
             err.flush();
             if (options.stopOnError) break;
         }

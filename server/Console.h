@@ -23,6 +23,7 @@ struct ConsoleOptions {
     int firstLine = 1;              // line of the script's start in its file (statements read one by one)
     int firstStatement = 1;         // number of the script's first statement
     int* lastCommit = nullptr;      // set to the number of each statement that commits by itself
+    std::string timeLimitNote;      // told after the error of a statement the call time limit stopped
 };
 
 // A statement that ends the transaction by itself: COMMIT, and DDL, which commits the work before

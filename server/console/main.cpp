@@ -7,6 +7,7 @@
 #include "server/sql/ServerSettings.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -199,8 +200,20 @@ int main(int argc, char** argv) {
         auto session = server::Session::connect(db, user, password);
         session->setAutoCommit(autoCommit);
         // a statement typed at the console is stopped after "console.call_time_limit" seconds
-        session->setCallTimeLimit(
-            static_cast<int>(server::internal::serverSettingNumber("console.call_time_limit", 60, 0) * 1000));
+        long long limit = 60;
+        if (auto text = server::internal::serverSetting("console.call_time_limit")) {
+            auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), limit);
+            if (ec != std::errc() || end != text->data() + text->size() || limit < 0 || limit > 86400) {
+                std::cerr << "morva-sql: the setting console.call_time_limit is not a number of seconds from 0 "
+                             "to 86400: '"
+                          << *text << "'\n";
+                return 2;
+            }
+        }
+        session->setCallTimeLimit(static_cast<int>(limit * 1000));
+        if (limit > 0)
+            options.timeLimitNote = "The statement ran past the console's call time limit of " +
+                                    std::to_string(limit) + " s (setting console.call_time_limit; 0 turns it off).";
         if (scriptFile.empty() && terminal) return runInteractive(*session, options) == 0 ? 0 : 1;
         if (scriptFile.empty()) {
             std::stringstream text;

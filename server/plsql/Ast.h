@@ -25,6 +25,8 @@ struct TypeSpec {
     int precision = 0; // NUMBER(p,s); 0 when not given
     int scale = -1;    // -1 when not given
     int length = 0;    // VARCHAR2(n), CHAR(n)
+    Range anchor;      // name%TYPE: the tokens of the name, a local or a [schema.]table.column
+    bool rowtype = false; // [schema.]table%ROWTYPE: a record of the table's columns, named by anchor
 };
 
 struct Decl {
@@ -49,7 +51,8 @@ struct ExceptionInit {
 // Something a value can be written to: a local or a bind variable.
 struct Target {
     bool bind = false;
-    std::string name;
+    std::string name; // a local, a bind, or "RECORD.FIELD"
+
     bool quoted = false;
     int line = 1;
     int col = 1;
@@ -126,6 +129,7 @@ struct Stmt {
     bool hasElse = false;
     StmtList elseBody;
 
+    std::string label;   // loops: the <<label>> before them; Exit, Continue: the loop they leave
     std::string loopVar; // ForQuery, ForRange
     Range query;         // ForQuery: the SELECT inside the parentheses
     Range low, high;     // ForRange

@@ -150,6 +150,8 @@ enum class NameKind { Var, Constant, Exception, Record };
 struct Name {
     NameKind kind = NameKind::Var;
     VarKind type = VarKind::Any;
+    TypeSpec spec;
+    std::size_t fields = 0; // a %ROWTYPE record's columns
 };
 using Names = std::vector<std::map<std::string, Name>>;
 
@@ -205,6 +207,13 @@ private:
 
     void checkTarget(const Target& target, const Names& names) const {
         if (target.bind) return;
+        if (auto dot = target.name.find('.'); dot != std::string::npos) {
+            const Name* rec = lookup(names, target.name.substr(0, dot));
+            if (!rec || rec->kind != NameKind::Record)
+                compileError(target.line, target.col,
+                             "PLS-00201: identifier '" + target.name + "' must be declared");
+            return;
+        }
         const Name* k = lookup(names, target.name);
         if (!k)
             compileError(target.line, target.col,
@@ -222,16 +231,104 @@ private:
             compileError(line, col, "PLS-00201: identifier '" + name + "' must be declared");
     }
 
+    // name%TYPE: a local's declared type, or a column's with its precision, scale and length.
+    TypeSpec anchoredType(const Decl& d, const Names& names) {
+        const Range& r = d.type.anchor;
+        const Token& first = t_[r.first];
+        auto undeclared = [&]() {
+            compileError(first.line, first.col, "PLS-00201: identifier '" + text(r) + "' must be declared");
+        };
+        if (r.last - r.first == 1) {
+            const Name* n = lookup(names, first.text);
+            if (!n || (n->kind != NameKind::Var && n->kind != NameKind::Constant)) undeclared();
+            return n->spec;
+        }
+        Range table{r.first, r.last - 2};
+        ExecResult res;
+        try {
+            res = runner_.runSql("SELECT " + text(Range{r.last - 1, r.last}) + " FROM " + text(table) +
+                                     " WHERE 1 = 0",
+                                 {});
+        } catch (const OracleError& e) {
+            if (e.code() == 54) throw;
+            undeclared();
+        }
+        if (res.result.columns.size() != 1) return TypeSpec{};
+        return specOf(res.result.columns[0]);
+    }
+
+    // The columns of [schema.]table%ROWTYPE.
+    std::vector<Column> rowtypeColumns(const Decl& d) {
+        const Range& r = d.type.anchor;
+        try {
+            return runner_.runSql("SELECT * FROM " + text(r) + " WHERE 1 = 0", {}).result.columns;
+        } catch (const OracleError& e) {
+            if (e.code() == 54) throw;
+            const Token& first = t_[r.first];
+            compileError(first.line, first.col, "PLS-00201: identifier '" + text(r) + "' must be declared");
+        }
+    }
+
+    // A local's type for a column's.
+    static TypeSpec specOf(const Column& c) {
+        TypeSpec ts;
+        switch (c.type) {
+        case ColumnType::Number:
+            ts.kind = VarKind::Number;
+            ts.precision = c.precision;
+            ts.scale = c.scale;
+            break;
+        case ColumnType::Varchar2:
+        case ColumnType::Char:
+            ts.kind = c.type == ColumnType::Char ? VarKind::Char : VarKind::Varchar2;
+            ts.length = c.size > 0 ? c.size : 32767;
+            break;
+        case ColumnType::Date:
+            ts.kind = VarKind::Date;
+            break;
+        case ColumnType::Blob:
+            ts.kind = VarKind::Blob;
+            break;
+        case ColumnType::Clob:
+            ts.kind = VarKind::Clob;
+            break;
+        default:
+            break;
+        }
+        return ts;
+    }
+
+    void checkIntoTargets(const Stmt& s, const Names& names) const {
+        if (s.intoTargets.size() == 1 && !s.intoTargets[0].bind) {
+            const Name* n = lookup(names, s.intoTargets[0].name);
+            if (n && n->kind == NameKind::Record) return; // INTO a record: its fields in order
+        }
+        for (const auto& t : s.intoTargets)
+            checkTarget(t, names);
+    }
+
+    const TypeSpec& declType(const Decl& d) const {
+        if (d.type.anchor.empty() || d.type.rowtype) return d.type;
+        return anchored_.at(&d);
+    }
+
     void checkBlock(const Block& b, Names& names, bool inHandler) {
         names.emplace_back();
         for (const auto& d : b.decls) {
-            NameKind k = d.type.kind == VarKind::Exception ? NameKind::Exception
-                         : d.constant                      ? NameKind::Constant
-                                                           : NameKind::Var;
-            names.back()[d.name] = Name{k, d.type.kind};
+            if (!d.type.anchor.empty() && !d.type.rowtype) anchored_[&d] = anchoredType(d, names);
+            const TypeSpec& ts = declType(d);
+            NameKind k = ts.kind == VarKind::Exception ? NameKind::Exception
+                         : d.constant                  ? NameKind::Constant
+                                                       : NameKind::Var;
+            if (d.type.rowtype) {
+                rowtypes_[&d] = rowtypeColumns(d);
+                names.back()[d.name] = Name{NameKind::Record, VarKind::Any, TypeSpec{}, rowtypes_[&d].size()};
+                continue;
+            }
+            names.back()[d.name] = Name{k, ts.kind, ts, 0};
         }
         for (const auto& d : b.decls)
-            if (d.hasInit) checkExpr(d.init, d.type.kind == VarKind::Boolean, names);
+            if (d.hasInit) checkExpr(d.init, declType(d).kind == VarKind::Boolean, names);
         for (const auto& p : b.pragmas) {
             auto f = names.back().find(p.name);
             if (f == names.back().end() || f->second.kind != NameKind::Exception)
@@ -311,8 +408,7 @@ private:
             checkExpr(s.expr, isBooleanTarget(s.target, names), names);
             break;
         case Stmt::Kind::SelectInto:
-            for (const auto& t : s.intoTargets)
-                checkTarget(t, names);
+            checkIntoTargets(s, names);
             checkText(s.sql, &s.into, Mode::Query, false, names, s.line, s.col);
             break;
         case Stmt::Kind::Sql:
@@ -355,8 +451,9 @@ private:
             checkExpr(s.high, false, names);
             names.emplace_back();
             names.back()[s.loopVar] = s.kind == Stmt::Kind::ForQuery
-                                          ? Name{NameKind::Record, VarKind::Any}
-                                          : Name{NameKind::Constant, VarKind::Integer};
+                                          ? Name{NameKind::Record, VarKind::Any, TypeSpec{}, 0}
+                                          : Name{NameKind::Constant, VarKind::Integer,
+                                                 TypeSpec{VarKind::Integer, 0, -1, 0, Range{}, false}, 0};
             checkList(s.body, names, inHandler);
             names.pop_back();
             break;
@@ -679,10 +776,21 @@ private:
             if (tok.kind == Tok::Bind) {
                 BindSlot& slot = bindSlot(tok.text, tok.quoted);
                 if (b.callerBinds.insert(slot.name).second) out.binds.push_back(Bind{slot.name, slot.value});
+                // a bound date reads as a date, not as its day number
+                const bool date = slot.value.kind() == Value::Kind::Date;
+                if (date) out.text += "TO_DATE(";
                 out.text += prog_.source.substr(tok.begin, tok.end - tok.begin);
+                if (date) out.text += ")";
                 continue;
             }
             bool word = isWord(tok);
+            if (mode == Mode::Dml && tok.is("VALUES") && next && isWord(*next) && (!next2 || !next2->isOp("(")) &&
+                isRecordName(next->text)) {
+                out.text += "VALUES (" + recordValues(next->text, bindValue) + ")"; // INSERT ... VALUES r
+                ++i;
+                prevEnd = t_[i].end;
+                continue;
+            }
             if (word && !afterDot) {
                 if (tok.is("SQL") && next && next->isOp("%") && next2 && next2->kind == Tok::Ident) {
                     out.text += sqlAttribute(*next2, bindValue);
@@ -692,8 +800,24 @@ private:
                 }
                 if (next && next->isOp(".") && next2 && isWord(*next2) && isRecordName(tok.text)) {
                     Value v = checkNames_ ? Value() : field(*findRecord(tok.text), *next2);
-                    out.text += ":" + bindValue(tok.text + "." + next2->text, v);
+                    std::string name = bindValue(tok.text + "." + next2->text, v);
+                    out.text += v.kind() == Value::Kind::Date ? "TO_DATE(:" + name + ")" : ":" + name;
                     i += 2;
+                    prevEnd = t_[i].end;
+                    continue;
+                }
+                if (tok.is("SQLERRM") && next && next->isOp("(") && !local(tok.text)) {
+                    std::size_t close = i + 1;
+                    for (int depth = 0; close < r.last; ++close) {
+                        if (t_[close].isOp("(")) ++depth;
+                        if (t_[close].isOp(")") && --depth == 0) break;
+                    }
+                    if (close >= r.last || close == i + 2)
+                        compileError(tok.line, tok.col,
+                                     "PLS-00306: wrong number or types of arguments in call to 'SQLERRM'");
+                    Value message = checkNames_ ? Value() : sqlerrmOf(eval(Range{i + 2, close}));
+                    out.text += ":" + bindValue("SQLERRM(" + text(Range{i + 2, close}) + ")", message);
+                    i = close;
                     prevEnd = t_[i].end;
                     continue;
                 }
@@ -709,6 +833,8 @@ private:
                         std::string name = bindValue(tok.text, v->value);
                         if (v->type == VarKind::Boolean)
                             out.text += "(:" + name + " = 1)";
+                        else if (v->type == VarKind::Date || v->value.kind() == Value::Kind::Date)
+                            out.text += "TO_DATE(:" + name + ")"; // read as a date, never its day number
                         else if (mode == Mode::Expr &&
                                  (v->type == VarKind::Number || v->type == VarKind::Integer))
                             out.text += "TO_NUMBER(:" + name + ")"; // compares with text as a number
@@ -733,6 +859,23 @@ private:
         }
     }
 
+    // A record's fields as binds, in order; NULLs of its width while the block is checked.
+    template <class F> std::string recordValues(const std::string& name, F& bindValue) {
+        std::string out;
+        if (checkNames_) {
+            const Name* n = lookup(*checkNames_, name);
+            for (std::size_t k = 0; n && k < n->fields; ++k)
+                out += k ? ", NULL" : "NULL";
+            return out.empty() ? "NULL" : out;
+        }
+        Record* rec = findRecord(name);
+        for (std::size_t k = 0; k < rec->values.size(); ++k) {
+            std::string b = bindValue(name + ".#" + std::to_string(k), rec->values[k]);
+            out += (k ? ", " : "") + (rec->values[k].kind() == Value::Kind::Date ? "TO_DATE(:" + b + ")" : ":" + b);
+        }
+        return out;
+    }
+
     template <class F> std::string sqlAttribute(const Token& attr, F& bindValue) {
         if (attr.text == "ROWCOUNT") return ":" + bindValue("SQL%ROWCOUNT", rowcountValue());
         if (attr.text == "FOUND" || attr.text == "NOTFOUND") {
@@ -743,6 +886,21 @@ private:
         if (attr.text == "ISOPEN") return "(1 = 0)";
         compileError(attr.line, attr.col,
                      "PLS-00103: Encountered the symbol \"" + attr.text + "\" after SQL%");
+    }
+
+    // SQLERRM(code): the message of that error number, the one being handled's own words for its code.
+    Value sqlerrmOf(Value code) {
+        if (code.isNull()) return Value();
+        if (code.kind() != Value::Kind::Integer && code.kind() != Value::Kind::Real)
+            code = toNumber(TypeSpec{}, code);
+        auto n = static_cast<std::int64_t>(std::llround(code.asReal()));
+        if (!errors_.empty() && errors_.back().sqlcode() == n) return Value(errors_.back().sqlerrm());
+        if (n == 0) return Value("ORA-0000: normal, successful completion");
+        if (n == 1) return Value("User-Defined Exception");
+        if (n == 100) return Value(standardText(1403));
+        if (n > 0) return Value("-" + std::to_string(n) + ": non-ORACLE exception ");
+        if (n < -999999) return Value(oraPrefix(static_cast<int>(-n % 1000000)) + ": ");
+        return Value(standardText(static_cast<int>(-n)));
     }
 
     Value rowcountValue() const { return rowcount_ ? Value(*rowcount_) : Value(); }
@@ -859,6 +1017,14 @@ private:
         return firstValue(res);
     }
 
+    // A number or a date as text: a date under the session's date format.
+    Value asText(const Value& v) {
+        if (v.kind() != Value::Kind::Date) return viaSql("TO_CHAR", v);
+        std::string name = prefix_ + "V";
+        return firstValue(
+            runner_.runSql("SELECT TO_CHAR(TO_DATE(:" + name + ")) FROM DUAL", {Bind{name, v}}));
+    }
+
     Value toNumber(const TypeSpec& ts, Value v) {
         switch (v.kind()) {
         case Value::Kind::Integer:
@@ -897,7 +1063,7 @@ private:
         case Value::Kind::Integer:
         case Value::Kind::Real:
         case Value::Kind::Date:
-            v = viaSql("TO_CHAR", v);
+            v = asText(v);
             break;
         default:
             valueError("");
@@ -953,6 +1119,16 @@ private:
             slot.assigned = true;
             return;
         }
+        if (auto dot = target.name.find('.'); dot != std::string::npos) {
+            Record* rec = findRecord(target.name.substr(0, dot));
+            const std::string column = target.name.substr(dot + 1);
+            for (std::size_t i = 0; rec && i < rec->columns.size(); ++i)
+                if (upper(rec->columns[i].name) == column) {
+                    rec->values[i] = coerce(specOf(rec->columns[i]), std::move(v));
+                    return;
+                }
+            compileError(target.line, target.col, "PLS-00302: component '" + column + "' must be declared");
+        }
         assignVar(*findVar(target.name), std::move(v));
     }
 
@@ -978,17 +1154,23 @@ private:
     }
 
     void declare(const Decl& d) {
+        if (d.type.rowtype) {
+            Record& rec = scopes_.back().records[d.name];
+            rec.columns = rowtypes_.at(&d);
+            rec.values.assign(rec.columns.size(), Value());
+            return;
+        }
         Var var;
-        var.type = d.type;
+        var.type = declType(d);
         var.constant = d.constant;
         var.notNull = d.notNull;
-        if (d.type.kind == VarKind::Exception) {
+        if (var.type.kind == VarKind::Exception) {
             var.excId = ++exceptionIds_;
             scopes_.back().vars[d.name] = std::move(var);
             return;
         }
         try {
-            if (d.hasInit) var.value = coerce(d.type, valueFor(d.type, d.init));
+            if (d.hasInit) var.value = coerce(var.type, valueFor(var.type, d.init));
             if (d.notNull && var.value.isNull()) valueError("");
         } catch (const OracleError& e) {
             throw located(e, d.line);
@@ -1057,7 +1239,9 @@ private:
             return Flow::Normal;
         case Stmt::Kind::Assign: {
             TypeSpec ts;
-            if (!s.target.bind) ts = findVar(s.target.name)->type;
+            if (!s.target.bind) {
+                if (Var* v = findVar(s.target.name)) ts = v->type; // a record field converts as it is written
+            }
             assign(s.target, valueFor(ts, s.expr));
             return Flow::Normal;
         }
@@ -1095,21 +1279,19 @@ private:
         case Stmt::Kind::While:
             while (isTrue(s.cond)) {
                 Flow f = execList(s.body);
-                if (f == Flow::Exit) break;
-                if (f == Flow::Return) return f;
+                if (leaves(s, f)) return f == Flow::Exit && ownLeave(s) ? Flow::Normal : f;
             }
             return Flow::Normal;
         case Stmt::Kind::Loop:
             for (;;) {
                 Flow f = execList(s.body);
-                if (f == Flow::Exit) break;
-                if (f == Flow::Return) return f;
+                if (leaves(s, f)) return f == Flow::Exit && ownLeave(s) ? Flow::Normal : f;
             }
-            return Flow::Normal;
         case Stmt::Kind::Exit:
-            return !s.hasCond || isTrue(s.cond) ? Flow::Exit : Flow::Normal;
         case Stmt::Kind::Continue:
-            return !s.hasCond || isTrue(s.cond) ? Flow::Continue : Flow::Normal;
+            if (s.hasCond && !isTrue(s.cond)) return Flow::Normal;
+            leaving_ = s.label;
+            return s.kind == Stmt::Kind::Exit ? Flow::Exit : Flow::Continue;
         case Stmt::Kind::Commit:
             runner_.commit();
             rowcount_ = 0;
@@ -1126,6 +1308,19 @@ private:
             return execBlock(*s.block);
         }
         return Flow::Normal;
+    }
+
+    // Whether the loop s stops on this flow: a RETURN, an EXIT, or a CONTINUE of an outer loop's
+    // label. An EXIT or CONTINUE without a label, or with s's own, belongs to s.
+    bool ownLeave(const Stmt& s) {
+        if (!leaving_.empty() && leaving_ != s.label) return false;
+        leaving_.clear();
+        return true;
+    }
+    bool leaves(const Stmt& s, Flow f) {
+        if (f == Flow::Return || f == Flow::Exit) return true;
+        if (f == Flow::Continue) return !ownLeave(s);
+        return false;
     }
 
     [[noreturn]] void raise(const Stmt& s) {
@@ -1154,7 +1349,7 @@ private:
                                          std::to_string(n) + " is out of range");
         std::string text;
         if (!msg.isNull())
-            text = msg.kind() == Value::Kind::Text ? msg.asText() : viaSql("TO_CHAR", msg).asText();
+            text = msg.kind() == Value::Kind::Text ? msg.asText() : asText(msg).asText();
         if (text.size() > 2048) text.resize(2048);
         int c = static_cast<int>(-n);
         throw PlError{c, oraPrefix(c) + ": " + text, "\nORA-06512: at line " + std::to_string(s.line), 0};
@@ -1205,6 +1400,7 @@ private:
     static std::string typedBind(const std::string& name, const Value& v) {
         if (v.kind() == Value::Kind::Integer || v.kind() == Value::Kind::Real)
             return "TO_NUMBER(:" + name + ")";
+        if (v.kind() == Value::Kind::Date) return "TO_DATE(:" + name + ")";
         return ":" + name;
     }
 
@@ -1283,6 +1479,15 @@ private:
         }
         rowcount_ = 1;
         if (rows.size() > 1) throw OracleError(1422, standardText(1422));
+        if (s.intoTargets.size() == 1 && !s.intoTargets[0].bind && !findVar(s.intoTargets[0].name)) {
+            if (Record* rec = findRecord(s.intoTargets[0].name)) {
+                if (rows[0].size() < rec->columns.size()) throw OracleError(947, "ORA-00947: not enough values");
+                if (rows[0].size() > rec->columns.size()) throw OracleError(913, "ORA-00913: too many values");
+                for (std::size_t i = 0; i < rec->columns.size(); ++i)
+                    rec->values[i] = coerce(specOf(rec->columns[i]), rows[0][i]);
+                return;
+            }
+        }
         if (rows[0].size() < s.intoTargets.size()) throw OracleError(947, "ORA-00947: not enough values");
         if (rows[0].size() > s.intoTargets.size()) throw OracleError(913, "ORA-00913: too many values");
         for (std::size_t i = 0; i < s.intoTargets.size(); ++i)
@@ -1297,8 +1502,7 @@ private:
         for (auto& row : res.result.rows) {
             rec.values = row;
             Flow f = execList(s.body);
-            if (f == Flow::Exit) break;
-            if (f == Flow::Return) return f;
+            if (leaves(s, f)) return f == Flow::Exit && ownLeave(s) ? Flow::Normal : f;
         }
         return Flow::Normal;
     }
@@ -1323,8 +1527,7 @@ private:
         for (std::int64_t i = s.reverse ? high : low;; s.reverse ? --i : ++i) {
             index.value = Value(i);
             Flow f = execList(s.body);
-            if (f == Flow::Exit) break;
-            if (f == Flow::Return) return f;
+            if (leaves(s, f)) return f == Flow::Exit && ownLeave(s) ? Flow::Normal : f;
             if (i == (s.reverse ? low : high)) break;
         }
         return Flow::Normal;
@@ -1334,6 +1537,8 @@ private:
     const Program& prog_;
     const Names* checkNames_ = nullptr; // while the block is read through before it runs
     std::map<std::pair<std::size_t, bool>, SqlNames> sqlNames_;
+    std::map<const Decl*, TypeSpec> anchored_; // the types name%TYPE declarations resolved to
+    std::map<const Decl*, std::vector<Column>> rowtypes_; // the columns of table%ROWTYPE records
     const std::vector<Token>& t_;
     std::vector<BindSlot> binds_;
     std::vector<Scope> scopes_;
@@ -1341,6 +1546,7 @@ private:
     std::optional<std::int64_t> rowcount_;
     std::string prefix_ = "PLSQL_";
     int exceptionIds_ = 0;
+    std::string leaving_; // the label of the loop an EXIT or CONTINUE leaves; empty: the innermost
 };
 
 } // namespace

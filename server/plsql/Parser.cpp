@@ -232,17 +232,18 @@ private:
         const Token& tok = cur();
         TypeSpec ts;
         if (tok.kind != Tok::Ident && tok.kind != Tok::QuotedIdent) expected("a type name");
-        // name%TYPE and name.column%TYPE take whatever is assigned.
+        // name%TYPE and [schema.]table.column%TYPE: the interpreter reads the type the name has.
         std::size_t q = p_;
         while (at(q + 1).isOp(".") && (at(q + 2).kind == Tok::Ident || at(q + 2).kind == Tok::QuotedIdent))
             q += 2;
         if (at(q + 1).isOp("%")) {
             const Token& attr = at(q + 2);
-            if (attr.is("ROWTYPE")) unsupported(attr, "%ROWTYPE declarations are");
-            if (!attr.is("TYPE")) {
+            ts.rowtype = attr.is("ROWTYPE");
+            if (!attr.is("TYPE") && !ts.rowtype) {
                 p_ = q + 2;
                 expected("TYPE");
             }
+            ts.anchor = Range{p_, q + 1};
             p_ = q + 3;
             return ts;
         }
@@ -381,7 +382,25 @@ private:
         Stmt s;
         s.line = tok.line;
         s.col = tok.col;
-        if (tok.isOp("<<")) unsupported(tok, "statement labels (<<name>>) are");
+        if (tok.isOp("<<")) {
+            // <<label>> before a loop, which EXIT label and CONTINUE label name
+            const Token& labelTok = at(p_ + 1);
+            const Token& after = at(p_ + 3);
+            bool isLoop = after.is("LOOP") || after.is("WHILE") || after.is("FOR");
+            if (labelTok.kind != Tok::Ident || !at(p_ + 2).isOp(">>") || !isLoop)
+                unsupported(tok, "labels (<<name>>) other than a loop's are");
+            next();
+            std::string label = name("a label");
+            expectOp(">>");
+            labels_.push_back(label);
+            struct Pop {
+                std::vector<std::string>& v;
+                ~Pop() { v.pop_back(); }
+            } pop{labels_};
+            Stmt loop = stmt();
+            loop.label = label;
+            return loop;
+        }
         if (tok.kind == Tok::Bind) {
             s.kind = Stmt::Kind::Assign;
             s.target = Target{true, tok.text, tok.quoted, tok.line, tok.col};
@@ -419,8 +438,14 @@ private:
             if (loopDepth_ == 0)
                 compileError(tok.line, tok.col,
                              "PLS-00376: illegal " + w + " statement; it must appear inside a loop");
-            if (cur().kind == Tok::Ident && !cur().is("WHEN"))
-                unsupported(cur(), w + " with a loop label is");
+            if (cur().kind == Tok::Ident && !cur().is("WHEN")) {
+                const Token& label = cur();
+                if (std::find(labels_.begin(), labels_.end(), label.text) == labels_.end())
+                    compileError(label.line, label.col,
+                                 "PLS-00373: " + w + " label '" + label.text + "' must label a LOOP statement");
+                s.label = label.text;
+                next();
+            }
             if (accept("WHEN")) {
                 s.hasCond = true;
                 s.cond = expr({}, {";"}, "an expression");
@@ -499,10 +524,11 @@ private:
             parts.push_back(name("an identifier"));
         if (cur().isOp("@")) unsupported(cur(), "database links are");
         if (cur().isOp(":=")) {
-            if (parts.size() > 1) unsupported(first, "assignment to a record field or package variable is");
+            if (parts.size() > 2) unsupported(first, "assignment to a package variable is");
             next();
             s.kind = Stmt::Kind::Assign;
-            s.target = Target{false, parts[0], first.kind == Tok::QuotedIdent, first.line, first.col};
+            std::string target = parts.size() == 2 ? parts[0] + "." + parts[1] : parts[0];
+            s.target = Target{false, target, first.kind == Tok::QuotedIdent, first.line, first.col};
             s.expr = expr({}, {";"}, "an expression");
             expectOp(";");
             return s;
@@ -746,6 +772,7 @@ private:
     const std::vector<Token>& t_;
     std::size_t p_ = 0;
     int loopDepth_ = 0;
+    std::vector<std::string> labels_; // the labels of the loops being read, innermost last
     int handlerDepth_ = 0;
     int nesting_ = 0;
 };

@@ -85,6 +85,14 @@ std::string dotted(const std::string& name) {
 
 // The constraint SQLite names by its columns ("S.T.A, S.T.B"), by its own name when it has one.
 std::string uniqueName(sqlite3* db, const std::string& columns) {
+    // the index that holds a composite key with NULLs: "index 'TABLE$CONSTRAINT'"
+    if (columns.rfind("index '", 0) == 0 && columns.size() > 8) {
+        std::string index = columns.substr(7, columns.size() - 8);
+        auto cut = index.rfind('$');
+        if (cut != std::string::npos)
+            return internal::qualifiedConstraint(index.substr(0, cut), index.substr(cut + 1));
+        return index;
+    }
     std::string table;
     std::vector<std::string> cols;
     for (size_t p = 0; p < columns.size();) {

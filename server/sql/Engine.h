@@ -348,6 +348,7 @@ private:
     void dropAccount(const std::vector<internal::Token>& t, bool user);
     void alterUserOptions(const std::vector<internal::Token>& t, const std::string& name, size_t i);
     void checkAccess(const internal::Translation& tr);
+    void checkWriteOf(std::string_view sql); // before a refusal of the statement's form
     void afterDdl(const internal::Translation& tr);
     void checkAcceptedStatement(const internal::Translation& tr);
     void checkSequence(const std::string& sequence);

@@ -152,7 +152,11 @@ double parseDate(std::string_view text, std::string_view format, const Nls& nls)
         int v = 0;
         while (ti < text.size() && ti - s < maxLen && std::isdigit(static_cast<unsigned char>(text[ti])))
             v = v * 10 + (text[ti++] - '0');
-        if (ti == s) notMatch();
+        if (ti == s) {
+            if (ti < text.size())
+                throw OracleError(1858, "ORA-01858: a non-numeric character was found where a numeric was expected");
+            notMatch();
+        }
         return v;
     };
     auto names = [&](const char* const* table, int n) {
@@ -166,8 +170,31 @@ double parseDate(std::string_view text, std::string_view format, const Nls& nls)
         }
         throw OracleError(1843, "ORA-01843: not a valid month");
     };
+    // Time fields at the end of the model may be left out of the text: they are then 00:00:00.
+    auto onlyTimeLeft = [&] {
+        std::string_view rest(f.data() + fi, f.size() - fi);
+        for (size_t k = 0; k < rest.size();) {
+            bool taken = false;
+            for (std::string_view w : {"HH24", "HH12", "HH", "MI", "SS", "A.M.", "P.M.", "AM", "PM", "FM", "FX"})
+                if (rest.substr(k, w.size()) == w) {
+                    k += w.size();
+                    taken = true;
+                    break;
+                }
+            if (taken) continue;
+            if (std::isalnum(static_cast<unsigned char>(rest[k])) || rest[k] == '"') return false;
+            ++k;
+        }
+        return true;
+    };
     while (fi < f.size()) {
         std::string_view rest(f.data() + fi, f.size() - fi);
+        if (ti > 0 && !hasAmPm) {
+            size_t at = ti;
+            while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+                ++at;
+            if (at == text.size() && onlyTimeLeft()) break;
+        }
         auto take = [&](std::string_view w) {
             if (rest.substr(0, w.size()) == w) {
                 fi += w.size();
@@ -181,8 +208,17 @@ double parseDate(std::string_view text, std::string_view format, const Nls& nls)
             continue;
         }
         if (take("YY") || take("RR")) {
+            bool rr = rest[0] == 'R';
             int y = digits(2);
-            c.year = y < 50 ? 2000 + y : 1900 + y;
+            // YY takes the current century; RR the one nearest the current year
+            int century = c.year / 100 * 100;
+            int near = c.year % 100;
+            if (!rr)
+                c.year = century + y;
+            else if (near < 50)
+                c.year = y < 50 ? century + y : century - 100 + y;
+            else
+                c.year = y < 50 ? century + 100 + y : century + y;
             continue;
         }
         if (take("MONTH")) {

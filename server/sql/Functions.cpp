@@ -599,11 +599,18 @@ std::vector<std::tuple<const char*, int, Body>> table() {
     auto extreme = [](bool greatest) {
         return [greatest](FunctionHost& h, Args& a) -> Value {
             if (a.empty()) throw OracleError(938, "ORA-00938: not enough arguments for function");
+            // the first argument's type decides how all compare and what comes back
+            const bool asText = a[0].kind() == Value::Kind::Text;
             Value best = a[0];
             for (auto& v : a) {
                 if (v.isNull()) return {};
-                int c = compareValues(h, v, best);
+                int c = asText ? toText(h, v).compare(toText(h, best)) : compareValues(h, v, best);
                 if (greatest ? c > 0 : c < 0) best = v;
+            }
+            if (asText && best.kind() != Value::Kind::Text) return text(toText(h, best));
+            if (!asText && best.kind() == Value::Kind::Text) {
+                double n = toNumber(h, best);
+                return a[0].kind() == Value::Kind::Date ? date(n) : number(n);
             }
             return best;
         };

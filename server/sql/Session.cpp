@@ -666,6 +666,41 @@ void SessionImpl::runDdl(const Translation& tr) {
     syncTemporaryTables();
 }
 
+// The table an INSERT, UPDATE, DELETE or MERGE writes, read from its first words, and the right
+// that needs: the user's right is checked before the statement's form.
+void SessionImpl::checkWriteOf(std::string_view sql) {
+    if (definer_ > 0 || uid_ == 0) return;
+    std::vector<internal::Token> t;
+    try {
+        t = internal::tokenize(sql);
+    } catch (const OracleError&) {
+        return;
+    }
+    if (t.size() < 3) return;
+    size_t i = 1;
+    unsigned right = 0;
+    if (t[0].is("INSERT") || t[0].is("MERGE")) {
+        right = t[0].is("INSERT") ? internal::kInsert : internal::kUpdate;
+        if (!t[1].is("INTO")) return;
+        i = 2;
+    } else if (t[0].is("DELETE")) {
+        right = internal::kDelete;
+        if (t[1].is("FROM")) i = 2;
+    } else if (t[0].is("UPDATE")) {
+        right = internal::kUpdate;
+    } else {
+        return;
+    }
+    auto part = [&](size_t k) {
+        return k < t.size() && (t[k].kind == internal::TokKind::Word || t[k].kind == internal::TokKind::QuotedIdent);
+    };
+    if (!part(i)) return;
+    std::string table = t[i].text;
+    if (i + 2 < t.size() && t[i + 1].kind == internal::TokKind::Dot && part(i + 2)) table += "." + t[i + 2].text;
+    if (table.find('.') == std::string::npos) return; // its schema is the translator's to find
+    need(table, right);
+}
+
 // The caller has checked that the session is connected.
 ExecResult SessionImpl::run(std::string_view sql, BindList binds, bool topLevel, bool sameAsLastText) {
     pending_ = nullptr;
@@ -681,7 +716,13 @@ ExecResult SessionImpl::run(std::string_view sql, BindList binds, bool topLevel,
         kept = last_; // the same statement again, as loops send it
         tr = kept->tr.get();
     } else {
-        kept = known(sql, tr, unkept, sameAsLastText);
+        try {
+            kept = known(sql, tr, unkept, sameAsLastText);
+        } catch (const OracleError& e) {
+            // a write the user may not make is refused for that before for what the server lacks
+            if (e.code() == 3001) checkWriteOf(sql);
+            throw;
+        }
     }
     // a statement run before is checked again only when the session's rights changed since
     if (db_.access().generation() != rightsGen_) refreshRights();

@@ -218,6 +218,9 @@ private:
     bool inSelectList_ = false;   // ROWNUM in a select list numbers the rows
     std::string after_;           // DML: a statement that runs after the main one
     std::uint32_t generated_ = 0; // constraint names made up so far
+    // Sequences whose NEXTVAL the statement already took: Oracle takes one number per row, so the
+    // later references of the row read it back.
+    std::set<std::string> nextvalTaken_;
 
     Scope fromTables(size_t b, size_t e) const {
         Scope scope;
@@ -1162,7 +1165,10 @@ private:
         terms.emplace_back(s, e);
         if (!dateTerm(terms[0].first, terms[0].second)) return false;
         for (size_t k = 1; k < terms.size(); ++k)
-            if (dateTerm(terms[k].first, terms[k].second)) return false; // a date minus a date is a number
+            if (dateTerm(terms[k].first, terms[k].second)) {
+                if (ops[k - 1] == "+") throw OracleError(975, "ORA-00975: date + date not allowed");
+                return false; // a date minus a date is a number
+            }
         return true;
     }
 
@@ -1260,8 +1266,9 @@ private:
         const Token& last = t_[parts.back()];
         if (parts.size() >= 2 && last.kind == TokKind::Word &&
             (last.text == "NEXTVAL" || last.text == "CURRVAL")) {
-            std::string fn = last.text == "NEXTVAL" ? "MORVA_NEXTVAL" : "MORVA_CURRVAL";
-            return fn + "(" + quoteString(joined(parts, parts.size() - 1)) + ")";
+            std::string sequence = joined(parts, parts.size() - 1);
+            bool next = last.text == "NEXTVAL" && nextvalTaken_.insert(upperAscii(sequence)).second;
+            return std::string(next ? "MORVA_NEXTVAL" : "MORVA_CURRVAL") + "(" + quoteString(sequence) + ")";
         }
         if (parts.size() >= 2 && last.isOp("*")) {
             std::string s;
@@ -1304,7 +1311,24 @@ private:
         (void)start;
         if (!call) checkCaseBare(parts.size(), parts[0]);
         if (call && tok.kind == TokKind::Word) {
-            if (tok.text == "EXTRACT" || tok.text == "LISTAGG" || tok.text == "XMLAGG") unsupported(tok.text);
+            if (tok.text == "EXTRACT") return extract(i);
+            if (tok.text == "CONCAT") {
+                auto args = splitCommas(i + 1, match_[i]);
+                if (args.size() != 2) throw OracleError(909, "ORA-00909: invalid number of arguments");
+                std::string s = "MORVA_CONCAT(";
+                for (size_t k = 0; k < 2; ++k) {
+                    std::string a = expr(args[k].first, args[k].second);
+                    if (dateExpr(args[k].first, args[k].second)) a = "MORVA_AS_DATE(" + a + ")";
+                    s += (k ? ", " : "") + a;
+                }
+                i = match_[i] + 1;
+                return s + ")";
+            }
+            if (tok.text == "TRIM") {
+                std::string s = trimFrom(i);
+                if (!s.empty()) return s;
+            }
+            if (tok.text == "LISTAGG" || tok.text == "XMLAGG") unsupported(tok.text);
             if (reservedFunction(tok.text)) invalidIdentifier(quoteIdent(tok.text));
             if (tok.text == "TO_CHAR" && match_[i] > i + 1) {
                 // a date column prints as a date, which its stored day number alone does not say
@@ -1657,6 +1681,80 @@ private:
     }
 
     // Whether [b, e) calls an aggregate of this query block (not of a subquery, not analytic).
+    // EXTRACT(YEAR | MONTH | DAY FROM d), the parenthesis at `open`; `open` moves past it.
+    std::string extract(size_t& open) {
+        size_t close = match_[open];
+        size_t unit = open + 1;
+        if (unit + 2 >= close || !t_[unit + 1].is("FROM")) syntax("EXTRACT");
+        static const std::map<std::string, std::string> models = {{"YEAR", "YYYY"}, {"MONTH", "MM"}, {"DAY", "DD"}};
+        auto model = models.find(t_[unit].text);
+        if (t_[unit].kind != TokKind::Word || model == models.end())
+            unsupported("EXTRACT(" + t_[unit].text + " FROM ...) on a DATE");
+        std::string s = "TO_NUMBER(TO_CHAR(MORVA_AS_DATE(" + expr(unit + 2, close) + "), '" + model->second + "'))";
+        open = close + 1;
+        return s;
+    }
+
+    // TRIM([LEADING | TRAILING | BOTH] [c] FROM s); empty when the call is TRIM(s).
+    std::string trimFrom(size_t& open) {
+        size_t close = match_[open];
+        size_t from = findWord(open + 1, close, "FROM");
+        if (from >= close) return {};
+        size_t k = open + 1;
+        std::string side = "BOTH";
+        if (k < from && (t_[k].is("LEADING") || t_[k].is("TRAILING") || t_[k].is("BOTH"))) side = t_[k++].text;
+        std::string set = k < from ? ", " + expr(k, from) : "";
+        if (from + 1 >= close) syntax("TRIM");
+        std::string s = expr(from + 1, close);
+        open = close + 1;
+        if (side == "LEADING") return "LTRIM(" + s + set + ")";
+        if (side == "TRAILING") return "RTRIM(" + s + set + ")";
+        return "LTRIM(RTRIM(" + s + set + ")" + set + ")";
+    }
+
+    // The select list of a query with nested aggregates, split into what each group gives (the inner
+    // aggregates, as MORVA$N1 ...) and the outer aggregates over those rows. Every item is an
+    // aggregate over an aggregate expression, as Oracle asks (ORA-00937 else).
+    std::pair<std::string, std::string> nestedLists(size_t b, size_t e) {
+        std::string inner, outer;
+        int n = 0;
+        for (auto [ib, ie] : splitCommas(b, e)) {
+            if (ib >= ie) syntax(",");
+            auto [exprEnd, alias] = itemAlias(ib, ie);
+            bool nested = aggregateName(t_[ib]) && ib + 1 < exprEnd && t_[ib + 1].kind == TokKind::LParen &&
+                          match_[ib + 1] + 1 == exprEnd && hasAggregate(ib + 2, match_[ib + 1]);
+            if (!nested) throw OracleError(937, "ORA-00937: not a single-group group function");
+            size_t argB = ib + 2, argE = match_[ib + 1];
+            std::string quantifier;
+            if (t_[argB].is("DISTINCT") || t_[argB].is("ALL")) quantifier = t_[argB++].text + " ";
+            std::string column = "\"MORVA$N" + std::to_string(++n) + "\"";
+            inner += (inner.empty() ? "" : ", ") + expr(argB, argE) + " AS " + column;
+            std::string name = alias < ie ? t_[alias].text : heading(ib, exprEnd);
+            std::string value = t_[ib].text + "(" + quantifier + column + ")";
+            if ((t_[ib].is("MAX") || t_[ib].is("MIN")) && dateExpr(argB, argE)) value = "MORVA_AS_DATE(" + value + ")";
+            outer += (outer.empty() ? "" : ", ") + value + " AS " + quoteIdent(name);
+        }
+        return {inner, outer};
+    }
+
+    // An aggregate over an aggregate, as MAX(SUM(V)) ... GROUP BY.
+    bool nestedAggregate(size_t b, size_t e) const {
+        for (size_t i = b; i < e; ++i) {
+            const Token& t = t_[i];
+            if (t.kind == TokKind::LParen && i + 1 < e && (t_[i + 1].is("SELECT") || t_[i + 1].is("WITH"))) {
+                i = match_[i];
+                continue;
+            }
+            if (aggregateName(t) && i + 1 < e && t_[i + 1].kind == TokKind::LParen) {
+                size_t close = match_[i + 1];
+                if (close + 1 < e && t_[close + 1].is("OVER")) continue;
+                if (hasAggregate(i + 2, close)) return true;
+                i = close;
+            }
+        }
+        return false;
+    }
+
     bool hasAggregate(size_t b, size_t e) const {
         for (size_t i = b; i < e; ++i) {
             const Token& t = t_[i];
@@ -1727,6 +1825,13 @@ private:
             return n;
         };
         std::string out = "SELECT ";
+        // each query block gives rows of its own: its sequence numbers are its own
+        struct OwnSequences {
+            std::set<std::string>& taken;
+            std::set<std::string> outer;
+            explicit OwnSequences(std::set<std::string>& t) : taken(t), outer(std::move(t)) { taken.clear(); }
+            ~OwnSequences() { taken = std::move(outer); }
+        } ownSequences{nextvalTaken_};
         size_t listB = b + 1;
         bool distinct = false;
         if (listB < e && (t_[listB].is("DISTINCT") || t_[listB].is("UNIQUE"))) {
@@ -1758,8 +1863,19 @@ private:
             ~KeepLevel() { flag = was; }
         } keepLevel{levels_, levels_};
         levels_ = !levels.empty();
-        out += selectList(listB, next(b));
-        if (c.group < e || hasAggregate(listB, next(b)))
+        if (distinct) checkDistinct(listB, next(b), c.order < e ? c.order + 2 : e, c.order < e ? next(c.order) : e);
+        // MAX(SUM(V)) ... GROUP BY: the inner aggregates per group, the outer over those groups' rows
+        std::string outerList;
+        if (nestedAggregate(listB, next(b))) {
+            if (c.group >= e) throw OracleError(978, "ORA-00978: nested group function without GROUP BY");
+            out.resize(out.size() - (distinct ? 9 : 0)); // DISTINCT applies to the outer rows
+            auto [inner, outer] = nestedLists(listB, next(b));
+            out += inner;
+            outerList = (distinct ? "DISTINCT " : "") + outer;
+        } else {
+            out += selectList(listB, next(b));
+        }
+        if (outerList.empty() && (c.group < e || hasAggregate(listB, next(b))))
             checkGrouping(listB, next(b), c.group < e ? c.group + 2 : e, c.group < e ? next(c.group) : e);
         if (c.where < e) checkWhereNames(listB, next(b), c.where + 1, next(c.where));
 
@@ -1843,7 +1959,38 @@ private:
             if (by >= e || !t_[by].is("BY")) syntax("ORDER");
             out += " " + orderBy(by + 1, next(c.order));
         }
+        if (!outerList.empty()) return "SELECT " + outerList + " FROM (" + out + ")" + limit;
         return out + limit;
+    }
+
+    // SELECT DISTINCT takes no sequence number (ORA-02287) and sorts only by what it selects (ORA-01791).
+    void checkDistinct(size_t listB, size_t listE, size_t orderB, size_t orderE) const {
+        for (size_t k = listB; k < listE; ++k)
+            if ((t_[k].is("NEXTVAL") || t_[k].is("CURRVAL")) && k > listB && t_[k - 1].kind == TokKind::Dot)
+                throw OracleError(2287, "ORA-02287: sequence number not allowed here");
+        if (orderB >= orderE) return;
+        auto words = [&](size_t b, size_t e) {
+            std::vector<std::string> w;
+            if (simpleColumn(b, e)) b = e - 1; // t.c sorts as c
+            for (size_t k = b; k < e; ++k)
+                w.push_back(t_[k].kind == TokKind::QuotedIdent ? t_[k].text : upperAscii(t_[k].text));
+            return w;
+        };
+        std::vector<std::vector<std::string>> selected;
+        for (auto [ib, ie] : splitCommas(listB, listE)) {
+            if (ib >= ie) continue;
+            if (t_[ie - 1].isOp("*")) return;
+            auto [exprEnd, alias] = itemAlias(ib, ie);
+            selected.push_back(words(ib, exprEnd));
+            if (alias < ie) selected.push_back(words(alias, alias + 1));
+        }
+        for (auto [ib, ie] : splitCommas(orderB, orderE)) {
+            if (ie - ib >= 2 && t_[ie - 2].is("NULLS")) ie -= 2;
+            if (ie - ib >= 2 && (t_[ie - 1].is("ASC") || t_[ie - 1].is("DESC"))) --ie;
+            if (ie - ib == 1 && t_[ib].kind == TokKind::Number) continue;
+            if (std::find(selected.begin(), selected.end(), words(ib, ie)) == selected.end())
+                throw OracleError(1791, "ORA-01791: not a SELECTed expression");
+        }
     }
 
     std::vector<std::pair<size_t, size_t>> splitAnd(size_t b, size_t e) const {
@@ -2378,14 +2525,15 @@ private:
     std::string update(size_t b, size_t e) {
         size_t i = b + 1;
         std::string mapped;
-        std::string out = "UPDATE " + tableRef(i, e, true, &mapped);
+        std::string target = tableRef(i, e, true, &mapped);
+        std::string out = "UPDATE " + target;
         noteTarget(mapped);
         ScopeOf scope(*this, mapped);
         if (i >= e || !t_[i].is("SET")) syntax("UPDATE");
         size_t where = findWord(i + 1, e, "WHERE");
         std::vector<std::string> parked;
         out += " SET " + assignments(i + 1, where, mapped, &parked);
-        if (where < e) out += " WHERE " + expr(where + 1, e);
+        if (where < e) out += dmlWhere(where + 1, e, target);
         if (!parked.empty()) {
             // parked values are blobs, which sort after every number and text
             std::string unpark = "UPDATE " + quoteIdent(mapped) + " SET ";
@@ -2401,14 +2549,63 @@ private:
         size_t i = b + 1;
         if (i < e && t_[i].is("FROM")) ++i;
         std::string mapped;
-        std::string out = "DELETE FROM " + tableRef(i, e, true, &mapped);
+        std::string target = tableRef(i, e, true, &mapped);
+        std::string out = "DELETE FROM " + target;
         noteTarget(mapped);
         ScopeOf scope(*this, mapped);
         if (i < e) {
             if (!t_[i].is("WHERE")) syntax(t_[i].raw);
-            out += " WHERE " + expr(i + 1, e);
+            out += dmlWhere(i + 1, e, target);
         }
         return out;
+    }
+
+    // The WHERE of an UPDATE or DELETE. ROWNUM compared with a number or bind limits the rows
+    // written to the first that many the other conditions let through, as Oracle counts them.
+    std::string dmlWhere(size_t b, size_t e, const std::string& target) {
+        if (findWord(b, e, "OR") < e) return " WHERE " + expr(b, e); // no conjunct stands alone
+        std::string limit;
+        std::string rest;
+        for (auto [cb, ce] : splitAnd(b, e)) {
+            auto operand = [&](size_t k) { return t_[k].kind == TokKind::Number || t_[k].kind == TokKind::Bind; };
+            bool left = ce - cb == 3 && t_[cb].is("ROWNUM") && operand(cb + 2);
+            bool right = ce - cb == 3 && t_[cb + 2].is("ROWNUM") && operand(cb);
+            if ((left || right) && comparison(t_[cb + 1])) {
+                const Token& n = t_[left ? cb + 2 : cb];
+                std::string op = t_[cb + 1].text;
+                if (right) op = op == "<" ? ">" : op == ">" ? "<" : op == "<=" ? ">=" : op == ">=" ? "<=" : op;
+                std::string cap = n.kind == TokKind::Number
+                                      ? std::to_string(rownumLimit(op, std::strtod(n.text.c_str(), nullptr)))
+                                      : "MORVA_ROWNUM_LIMIT(" + quoteString(op) + ", " + bind(n) + ")";
+                limit = limit.empty() ? cap : "MORVA_ROWNUM_MIN(" + limit + ", " + cap + ")";
+                continue;
+            }
+            rest += (rest.empty() ? "" : " AND ") + expr(cb, ce);
+        }
+        if (limit.empty()) return " WHERE " + rest;
+        return " WHERE ROWID IN (SELECT ROWID FROM " + target + (rest.empty() ? "" : " WHERE " + rest) +
+               " LIMIT " + limit + ")";
+    }
+
+    // A MERGE may not update a column its ON clause reads (ORA-38104): the rows it matched would move.
+    void mergeOnColumns(size_t setB, size_t setE, size_t onB, size_t onE, const std::string& targetAlias,
+                        const std::string& mapped) const {
+        std::string alias = upperAscii(targetAlias);
+        for (auto [ab, ae] : splitCommas(setB, setE)) {
+            size_t eq = findTop(ab, ae, [](const Token& x) { return x.isOp("="); });
+            if (eq >= ae || eq == ab || t_[ab].kind == TokKind::LParen) continue;
+            std::string col = upperAscii(partName(t_[eq - 1]));
+            for (size_t k = onB; k < onE; ++k) {
+                if (t_[k].kind != TokKind::Word && t_[k].kind != TokKind::QuotedIdent) continue;
+                if (upperAscii(partName(t_[k])) != col) continue;
+                bool qualified = k > onB && t_[k - 1].kind == TokKind::Dot;
+                if (qualified && !(k >= onB + 2 && upperAscii(partName(t_[k - 2])) == alias)) continue;
+                if (!qualified && matchColumn(mapped, partName(t_[k])) == Match::None) continue;
+                std::string shown = alias.find('.') == std::string::npos ? alias : alias.substr(alias.rfind('.') + 1);
+                throw OracleError(38104, "ORA-38104: Columns referenced in the ON Clause cannot be updated: " +
+                                             quoteIdent(shown) + "." + quoteIdent(col));
+            }
+        }
     }
 
     // MERGE INTO t USING src ON (cond) WHEN MATCHED THEN UPDATE SET ... WHEN NOT MATCHED THEN INSERT
@@ -2440,7 +2637,10 @@ private:
             if (!notMatched) {
                 if (!t_[k].is("UPDATE") || k + 1 >= next || !t_[k + 1].is("SET"))
                     unsupported("MERGE ... DELETE");
+                if (size_t del = findWord(k + 2, next, "DELETE"); del < next)
+                    unsupported("MERGE ... UPDATE ... DELETE WHERE");
                 size_t where = findWord(k + 2, next, "WHERE");
+                mergeOnColumns(k + 2, where, onB, onE, targetAlias, mapped);
                 std::string extra = where < next ? " AND (" + expr(where + 1, next) + ")" : "";
                 // a target row the source matches twice has no stable new value: ORA-30926
                 std::string once =
@@ -2449,6 +2649,7 @@ private:
                             source + " WHERE " + cond + extra + once;
             } else {
                 if (!t_[k].is("INSERT")) syntax(t_[k].raw);
+                nextvalTaken_.clear(); // the rows inserted are others than those updated
                 size_t p = k + 1;
                 std::string cols;
                 if (p < next && t_[p].kind == TokKind::LParen) {
@@ -2458,8 +2659,15 @@ private:
                 if (p >= next || !t_[p].is("VALUES") || p + 1 >= next || t_[p + 1].kind != TokKind::LParen)
                     syntax("INSERT");
                 std::string vals = expr(p + 2, match_[p + 1]);
+                size_t where = match_[p + 1] + 1;
+                std::string extra;
+                if (where < next) {
+                    if (!t_[where].is("WHERE")) syntax(t_[where].raw);
+                    extra = " AND (" + expr(where + 1, next) + ")";
+                }
                 insertSql = "INSERT INTO " + quoteIdent(mapped) + cols + " SELECT " + vals + " FROM " +
-                            source + " WHERE NOT EXISTS (SELECT 1 FROM " + target + " WHERE " + cond + ")";
+                            source + " WHERE NOT EXISTS (SELECT 1 FROM " + target + " WHERE " + cond + ")" +
+                            extra;
             }
             i = next;
         }
@@ -2724,11 +2932,16 @@ private:
                 for (auto [kb, ke] : splitCommas(pk + 3, match_[pk + 2]))
                     if (kb < ke) keyColumns.insert(upperAscii(partName(t_[kb])));
         }
+        std::vector<std::string> nullKeys;
         for (auto [cb, ce] : elements) {
             if (cb >= ce) syntax(",");
             bool key = keyColumns.count(upperAscii(partName(t_[cb]))) > 0;
-            body += (body.empty() ? "" : ", ") +
-                    (isConstraint(cb) ? tableConstraint(cb, ce) : columnDef(cb, ce, key));
+            std::string element = isConstraint(cb) ? tableConstraint(cb, ce) : columnDef(cb, ce, key);
+            if (isConstraint(cb) && !temporary) {
+                std::string index = nullKeyIndex(name, element);
+                if (!index.empty()) nullKeys.push_back(std::move(index));
+            }
+            body += (body.empty() ? "" : ", ") + element;
         }
         size_t k = close + 1;
         if (temporary) {
@@ -2737,6 +2950,34 @@ private:
                 if (t_[k].is("ON") && t_[k + 1].is("COMMIT")) out_.deleteOnCommit = t_[k + 2].is("DELETE");
         }
         out_.statements.push_back(head + quoteIdent(name) + " (" + body + ")");
+        for (auto& index : nullKeys)
+            out_.statements.push_back(std::move(index));
+    }
+
+    // A composite unique key whose columns may be NULL: Oracle refuses two rows whose non-null key
+    // columns are equal (and null in the same places) unless every key column is null. SQLite's key
+    // lets any row with a NULL through, so an index over the columns with NULL made a value of its
+    // own holds that rule. Its name is the table's, '$' and the constraint's, for the error.
+    static std::string nullKeyIndex(const std::string& table, const std::string& element) {
+        std::vector<Token> t;
+        try {
+            t = tokenize(element);
+        } catch (...) {
+            return {};
+        }
+        if (t.size() < 4 || !t[0].is("CONSTRAINT") || !t[2].is("UNIQUE") || t[3].kind != TokKind::LParen)
+            return {};
+        std::vector<std::string> cols;
+        for (size_t k = 4; k < t.size() && t[k].kind != TokKind::RParen; ++k)
+            if (t[k].kind == TokKind::QuotedIdent || t[k].kind == TokKind::Word) cols.push_back(quoteIdent(t[k].text));
+        if (cols.size() < 2) return {};
+        std::string keyed, anyValue;
+        for (size_t k = 0; k < cols.size(); ++k) {
+            keyed += (k ? ", " : "") + ("(CASE WHEN " + cols[k] + " IS NULL THEN x'00' ELSE " + cols[k] + " END)");
+            anyValue += (k ? " OR " : "") + cols[k] + " IS NOT NULL";
+        }
+        return "CREATE UNIQUE INDEX " + quoteIdent(table + "$" + t[1].text) + " ON " + quoteIdent(table) + " (" +
+               keyed + ") WHERE " + anyValue;
     }
 
     void createView(size_t i, bool orReplace) {

@@ -228,6 +228,30 @@ TEST_F(Console, TheSettingsFileIsReadAsEveryProgramReadsIt) {
     EXPECT_EQ(r.err.find("senha"), std::string::npos) << "a malformed line is named, never shown";
 }
 
+TEST_F(Console, TheCallTimeLimitSaysWhichSettingStoppedTheStatement) {
+    const std::string db = Created();
+    setenv("MORVA_CONSOLE_CALL_TIME_LIMIT", "1", 1);
+    const Saida lento = Exec(db, "select count(*) from dual connect by level <= 1000000000;\nselect 1 n from dual;\n");
+    EXPECT_EQ(lento.status, 1);
+    EXPECT_NE(lento.err.find("ORA-01013"), std::string::npos) << lento.err;
+    EXPECT_NE(lento.err.find("call time limit of 1 s (setting console.call_time_limit; 0 turns it off)"),
+              std::string::npos)
+        << lento.err;
+    EXPECT_NE(lento.out.find("N\n1\n"), std::string::npos) << "the next statement still runs";
+
+    for (const char* ruim : {"abc", "10s", "-1"}) {
+        setenv("MORVA_CONSOLE_CALL_TIME_LIMIT", ruim, 1);
+        const Saida r = Exec(db, "select 1 from dual;\n");
+        EXPECT_EQ(r.status, 2) << ruim;
+        EXPECT_EQ(r.out, "") << "nothing runs under a setting that is not a number";
+        EXPECT_NE(r.err.find("console.call_time_limit is not a number of seconds from 0 to 86400: '" +
+                             std::string(ruim) + "'"),
+                  std::string::npos)
+            << r.err;
+    }
+    unsetenv("MORVA_CONSOLE_CALL_TIME_LIMIT");
+}
+
 // The checks on files this user cannot write need a user without root's override.
 class ConsoleReadOnly : public Console {
 protected:

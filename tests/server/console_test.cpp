@@ -43,6 +43,27 @@ TEST_F(ConsoleTest, StopsAtTheFirstErrorWhenAsked) {
                          "ORA-00942: table or view does not exist\n");
 }
 
+// Text in another code page (here Latin-1) is refused before it reaches a table, and UTF-8 goes in
+// and is counted by characters.
+TEST_F(ConsoleTest, RefusesTextThatIsNotUtf8) {
+    std::ostringstream out;
+    int failures = runConsoleScript(*session,
+                                    "create table morva.u (t varchar2(10));\n"
+                                    "insert into morva.u values ('\xe9t\xe9');\n"
+                                    "insert into morva.u values ('\xc3\xa9t\xc3\xa9');\n"
+                                    "select t, length(t) from morva.u;\n",
+                                    out);
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(out.str(), "Table created.\n"
+                         "ERROR at statement 2, line 2: insert into morva.u values ('\xe9t\xe9')\n"
+                         "ORA-29275: partial multibyte character: the statement is not UTF-8 text (byte 30); "
+                         "save the script as UTF-8\n"
+                         "1 row affected.\n"
+                         "T | LENGTH(T)\n"
+                         "\xc3\xa9t\xc3\xa9 | 3\n"
+                         "(1 row)\n");
+}
+
 struct TextCase {
     const char* name;
     Value value;

@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"start_with", "select 1 from t start with a = 1", 3001, "CONNECT BY"},
         Refused{"database_link", "select * from t@remoto", 3001, "database links"},
         Refused{"returning", "insert into t (a) values (1) returning a into :x", 3001, "RETURNING INTO"},
-        Refused{"extract", "select extract(year from sysdate) from dual", 3001, "EXTRACT"},
+        Refused{"extract_hour", "select extract(hour from sysdate) from dual", 3001, "EXTRACT(HOUR"},
         Refused{"interval", "select sysdate + interval '1' day from dual", 3001, "INTERVAL"},
         Refused{"rownum_in_an_expression", "select 1 from dual where rownum + 1 < 3", 3001, "ROWNUM"},
         Refused{"select_into", "select 1 into :x from dual", 3001, "SELECT INTO"},
