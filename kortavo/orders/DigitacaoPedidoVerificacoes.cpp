@@ -46,8 +46,7 @@ private:
     std::string Tv(const char* campo) const { return T(Le(m, campo)); }
     bool Mudou(const char* campo) const {
         if (!Editando()) return false;
-        rtl::TField* f = m.FindField(campo);
-        if (f == nullptr) return false;
+        rtl::TField* f = m.FieldByName(campo);
         const rtl::Variant agora = f->Value(), antes = f->OldValue();
         if (agora.IsNullOrEmpty() != antes.IsNullOrEmpty()) return true;
         return !agora.IsNullOrEmpty() && T(agora) != T(antes);
@@ -58,8 +57,8 @@ private:
     rtl::Variant Empresa() const { return V("CODIGO_EMPRESA"); }
     rtl::Variant Parametro(const char* coluna) {
         if (!l.Q_Parametros->Active()) l.Q_Parametros->Open();
-        rtl::TField* f = l.Q_Parametros->FindField(coluna);
-        return f == nullptr || l.Q_Parametros->IsEmpty() ? rtl::Variant::Null() : f->Value();
+        rtl::TField* f = l.Q_Parametros->FieldByName(coluna);
+        return l.Q_Parametros->IsEmpty() ? rtl::Variant::Null() : f->Value();
     }
     rtl::Variant Permissao(const char* coluna) {
         rtl::TQuery& q = *l.Q_VerificaPermissao;
@@ -762,8 +761,7 @@ void VerificacoesGravacaoPedido::SetorDeVenda() {
 }
 
 void VerificacoesGravacaoPedido::DistribuicaoRede() {
-    rtl::TField* f = m.FindField("DISTRIBUICAO_REDE");
-    if (f == nullptr) return;
+    rtl::TField* f = m.FieldByName("DISTRIBUICAO_REDE");
     const double antes = Inserindo() ? 0 : N(f->OldValue());
     if (antes != 1 || N(f->Value()) != 0) return;
     pedido::Executa(
