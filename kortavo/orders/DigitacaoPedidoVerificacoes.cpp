@@ -182,14 +182,8 @@ void VerificacoesGravacaoPedido::GrupoIcmsDosItens() {
     if (!Editando() || V("SEQUENCIAL_CATEGORIA_PEDIDO").IsNullOrEmpty() ||
         !Mudou("SEQUENCIAL_CATEGORIA_PEDIDO"))
         return;
-    // The order's destination: its own column when the list has it, else the customer's state.
-    rtl::Variant destino = V("CODIGO_REGIAO_UF");
-    if (destino.IsNullOrEmpty())
-        destino = Valor(
-            "SELECT E.CODIGO_REGIAO_UF FROM MORVA_FIN.CLIENTE C, MORVA_FIN.CIDADE CID, MORVA_MAT.ESTADO E\n"
-            "WHERE C.CODIGO_CLIENTE = :CODIGO_CLIENTE AND CID.CODIGO_CIDADE = C.CODIGO_CIDADE\n"
-            " AND E.UF = CID.UF",
-            {{"CODIGO_CLIENTE", V("CODIGO_CLIENTE")}});
+    // The order's destination: the region of the customer's state, as the list selects it.
+    const rtl::Variant destino = V("CODIGO_REGIAO_UF");
     rtl::TQuery q("Q_GrupoIcms");
     q.DatabaseName = "Data_Base";
     q.SQL.SetText(
