@@ -3,6 +3,8 @@
 #include "kortavo/orders/C_LiberacaoPreco.h"
 #include "kortavo/orders/ItemPedidoExpedicao.h"
 #include "kortavo/orders/U_DigitacaoPedidoDetalheProdutoExportacao.h"
+#include "kortavo/orders/U_Login_Confirmacao.h"
+#include "kortavo/orders/U_MotivoSintegra.h"
 #include "tests/kortavo/orders/produto_fixture.h"
 
 namespace kortavo::testing {
@@ -68,6 +70,21 @@ TEST_F(LegendasJanelasTest, PriceReleaseDetail) {
                                {"ckhLiberarRede", "Liberar Rede"}});
     EXPECT_EQ(detalhe->Caption(), "Detalhes da Liberação de Preço");
     rtl::Free(detalhe);
+}
+
+TEST_F(LegendasJanelasTest, SecondUserAndReasonDialogs) {
+    auto* login = rtl::New<TF_Login_Confirmacao>(&app.App());
+    EXPECT_EQ(login->Caption(), "Login");
+    ConfereLegendas(*login, {{"Label1", "Digite o nome do usuário e a senha"},
+                             {"Usuario", "Usuário"},
+                             {"Senha", "Senha"},
+                             {"B_OK", "&OK"},
+                             {"B_Cancela", "&Cancela"}});
+    rtl::Free(login);
+    auto* motivo = rtl::New<TF_MotivoSintegra>(&app.App());
+    EXPECT_EQ(motivo->Caption(), "Motivo para Liberação do Pedido");
+    ConfereLegendas(*motivo, {{"B_Sair", "&Ok"}, {"SpeedButton1", "&Cancelar"}});
+    rtl::Free(motivo);
 }
 
 } // namespace
