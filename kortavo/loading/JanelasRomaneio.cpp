@@ -35,8 +35,8 @@ std::string Parametro(const char* coluna) {
     if (F_DigitacaoPedido == nullptr) return "";
     rtl::TQuery& q = *F_DigitacaoPedido->Q_Parametros;
     if (!q.Active()) q.Open();
-    rtl::TField* f = q.IsEmpty() ? nullptr : q.FindField(coluna);
-    return f == nullptr ? std::string() : f->AsString();
+    rtl::TField* f = q.FieldByName(coluna);
+    return q.IsEmpty() ? std::string() : f->AsString();
 }
 
 } // namespace

@@ -432,8 +432,7 @@ int PermissaoLista(const char* coluna) {
     rtl::TQuery& q = *F_DigitacaoPedido->Q_VerificaPermissao;
     if (!q.Active()) F_DigitacaoPedido->BuscaPermissaoUsuario();
     if (q.IsEmpty()) return 0;
-    rtl::TField* f = q.FindField(coluna);
-    return f == nullptr ? 0 : static_cast<int>(Numero(f->Value()));
+    return static_cast<int>(Numero(q.FieldByName(coluna)->Value()));
 }
 
 } // namespace

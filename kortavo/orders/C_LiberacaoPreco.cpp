@@ -102,8 +102,13 @@ TCF_LiberacaoPrecoDetalhe::TCF_LiberacaoPrecoDetalhe(rtl::TComponent* owner, rtl
     DBEdit7 = CriaLigado<rtl::TDBEdit>(this, Panel3, "DBEdit7", fonte, "COMISSAO");
     AdrockDBCheckBox1 = Caixa(this, Panel3, "AdrockDBCheckBox1", fonte, "ALTERA_COMISSAO", "Altera Comissão");
     DBText7 = CriaLigado<rtl::TDBText>(this, Panel3, "DBText7", fonte, "Usuário Liberação");
+    Label10 = CriaComLegenda<rtl::TLabel>(this, Panel3, "Label10", "Preço Custo Anterior");
     DBText8 = CriaLigado<rtl::TDBText>(this, Panel3, "DBText8", fonte, "PRECO_CUSTO_ANTERIOR");
+    Label11 = CriaComLegenda<rtl::TLabel>(this, Panel3, "Label11", "Preço Custo Liberado");
     DBEdit8 = CriaLigado<rtl::TDBEdit>(this, Panel3, "DBEdit8", fonte, "PRECO_CUSTO_LIBERADO");
+    Label11->FocusControl = DBEdit8;
+    Label9->FocusControl = DBEdit9;
+    Label4->FocusControl = DBEdit4;
     cxDBCheckBox1 = Caixa(this, Panel3, "cxDBCheckBox1", fonte, "ALTERA_PRECO_CUSTO", "Altera Preço Custo");
     DBChk_VendaLiberada = Caixa(this, Panel3, "DBChk_VendaLiberada", fonte, "VENDA_LIBERADA", "Forçar Venda Liberada");
     DBChk_VendaLiberada->SetHint(

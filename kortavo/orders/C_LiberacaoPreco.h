@@ -63,6 +63,8 @@ public:
     rtl::TPanel* Panel3;
     rtl::TDBText* DBText4;
     rtl::TLabel* Label4;
+    rtl::TLabel* Label10; // "Preço Custo Anterior"
+    rtl::TLabel* Label11; // "Preço Custo Liberado"
     rtl::TDBEdit* DBEdit4;
     rtl::TDBEdit* DBEdit7;
     rtl::TDBCheckBox* AdrockDBCheckBox1;

@@ -1,5 +1,5 @@
-// Column reads of the order window's datasets shared by its units: a column the statement does not
-// select reads as null, a null number as 0.
+// Column reads of the order window's datasets shared by its units: a null number reads as 0; a
+// column the statement does not select is an error, as the dataset raises it.
 #pragma once
 
 #include "platform/data/DB.h"
@@ -9,8 +9,7 @@
 namespace kortavo::detalhe {
 
 inline rtl::Variant Le(rtl::TDataSet& d, const std::string& campo) {
-    rtl::TField* f = d.FindField(campo);
-    return f == nullptr ? rtl::Variant::Null() : f->Value();
+    return d.FieldByName(campo)->Value();
 }
 
 inline double Num(rtl::TDataSet& d, const std::string& campo) {

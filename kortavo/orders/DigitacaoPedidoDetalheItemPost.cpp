@@ -70,13 +70,9 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforePost(rtl::TDataSet* DataSet) 
     };
     auto aviso = [](const std::string& t) { rtl::MessageDlg(t, rtl::mtWarning, {rtl::mbOK}); };
     auto erro = [](const std::string& t) { rtl::MessageDlg(t, rtl::mtError, {rtl::mbOK}); };
-    auto antigo = [&i](const char* campo) -> rtl::Variant {
-        rtl::TField* f = i.FindField(campo);
-        return f == nullptr ? rtl::Variant::Null() : f->OldValue();
-    };
+    auto antigo = [&i](const char* campo) -> rtl::Variant { return i.FieldByName(campo)->OldValue(); };
     auto mudou = [&i, &antigo](const char* campo) {
-        rtl::TField* f = i.FindField(campo);
-        return f != nullptr && rtl::VarToStr(antigo(campo)) != rtl::VarToStr(f->Value());
+        return rtl::VarToStr(antigo(campo)) != rtl::VarToStr(i.FieldByName(campo)->Value());
     };
 
     // 1. Table.

@@ -4,6 +4,7 @@
 #include "kortavo/orders/CamposDetalhe.h"
 #include "kortavo/orders/U_DigitacaoPedido.h"
 #include "kortavo/orders/U_DigitacaoPedidoDetalhe.h"
+#include "kortavo/orders/U_DigitacaoPedidoDetalheProduto.h"
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
 
@@ -259,6 +260,8 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterInsert(rtl::TDataSet*) {
 
 void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterPost(rtl::TDataSet*) {
     rtl::TQuery& i = *Q_Item_Pedido;
+    // The quantity the item had before this change; applying the update forgets it.
+    const rtl::Variant quantidadeAntiga = i.FieldByName("QUANTIDADE")->OldValue();
     if (i.UpdatesPending()) {
         i.ApplyUpdates();
         i.CommitUpdates();
@@ -268,10 +271,30 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterPost(rtl::TDataSet*) {
     vExecutouAtualizacaoLimiteCredCliente = false;
     HabilitaCondicaoPagamento();
     AtualizaCreditoCliente();
-    // The shortage notice reads the item window's stock, which comes with the item window.
+    AvisaEstoqueInsuficiente(quantidadeAntiga);
     if (Num(Pedido(), "DISTRIBUICAO_REDE") == 1)
         Executa(BlocoDistribuicao(), {{"SEQUENCIAL_ITEM_PEDIDO", Le(i, "SEQUENCIAL_ITEM_PEDIDO")},
                                       {"SEQUENCIAL_PEDIDO", Le(i, "SEQUENCIAL_PEDIDO")}});
+}
+
+// With automatic cuts, a loader item typed beyond the stock the item window showed goes on to the cuts.
+void TF_DigitacaoPedidoDetalhe::AvisaEstoqueInsuficiente(const rtl::Variant& quantidadeAntiga) {
+    rtl::TQuery& i = *Q_Item_Pedido;
+    TF_DigitacaoPedidoDetalheProduto* janela = F_DigitacaoPedidoDetalheProduto;
+    rtl::TQuery& par = *F_DigitacaoPedido->Q_Parametros;
+    if (!par.Active()) par.Open();
+    if (janela == nullptr || Num(par, "CORTE_AUTOMATICO_PEDIDO") != 1 || rtl::VarToStr(Le(i, "MODO_EMBARQUE")) != "L")
+        return;
+    double disponivel = 0;
+    rtl::TQuery& estoque = *janela->Q_Estoque_venda;
+    if (estoque.Active() && !estoque.IsEmpty()) {
+        const std::string tipo = rtl::VarToStr(Le(i, "TIPO_UNIDADE_MEDIDA"));
+        disponivel = Num(estoque, tipo == "U" || tipo == "UN" ? "DISPONIVEL_CAIXA" : "DISPONIVEL_PESO");
+    }
+    if (modifica_item) disponivel += quantidadeAntiga.IsNullOrEmpty() ? 0 : quantidadeAntiga.AsFloat();
+    if (Num(i, "QUANTIDADE") > disponivel)
+        rtl::MessageDlg("Estoque disponível insuficiente, a quantidade remanescente será incluída no corte de pedidos!",
+                        rtl::mtInformation, {rtl::mbOK});
 }
 
 void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforeDelete(rtl::TDataSet*) {

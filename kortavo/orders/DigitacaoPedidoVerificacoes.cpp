@@ -46,8 +46,7 @@ private:
     std::string Tv(const char* campo) const { return T(Le(m, campo)); }
     bool Mudou(const char* campo) const {
         if (!Editando()) return false;
-        rtl::TField* f = m.FindField(campo);
-        if (f == nullptr) return false;
+        rtl::TField* f = m.FieldByName(campo);
         const rtl::Variant agora = f->Value(), antes = f->OldValue();
         if (agora.IsNullOrEmpty() != antes.IsNullOrEmpty()) return true;
         return !agora.IsNullOrEmpty() && T(agora) != T(antes);
@@ -58,8 +57,8 @@ private:
     rtl::Variant Empresa() const { return V("CODIGO_EMPRESA"); }
     rtl::Variant Parametro(const char* coluna) {
         if (!l.Q_Parametros->Active()) l.Q_Parametros->Open();
-        rtl::TField* f = l.Q_Parametros->FindField(coluna);
-        return f == nullptr || l.Q_Parametros->IsEmpty() ? rtl::Variant::Null() : f->Value();
+        rtl::TField* f = l.Q_Parametros->FieldByName(coluna);
+        return l.Q_Parametros->IsEmpty() ? rtl::Variant::Null() : f->Value();
     }
     rtl::Variant Permissao(const char* coluna) {
         rtl::TQuery& q = *l.Q_VerificaPermissao;
@@ -183,14 +182,8 @@ void VerificacoesGravacaoPedido::GrupoIcmsDosItens() {
     if (!Editando() || V("SEQUENCIAL_CATEGORIA_PEDIDO").IsNullOrEmpty() ||
         !Mudou("SEQUENCIAL_CATEGORIA_PEDIDO"))
         return;
-    // The order's destination: its own column when the list has it, else the customer's state.
-    rtl::Variant destino = V("CODIGO_REGIAO_UF");
-    if (destino.IsNullOrEmpty())
-        destino = Valor(
-            "SELECT E.CODIGO_REGIAO_UF FROM MORVA_FIN.CLIENTE C, MORVA_FIN.CIDADE CID, MORVA_MAT.ESTADO E\n"
-            "WHERE C.CODIGO_CLIENTE = :CODIGO_CLIENTE AND CID.CODIGO_CIDADE = C.CODIGO_CIDADE\n"
-            " AND E.UF = CID.UF",
-            {{"CODIGO_CLIENTE", V("CODIGO_CLIENTE")}});
+    // The order's destination: the region of the customer's state, as the list selects it.
+    const rtl::Variant destino = V("CODIGO_REGIAO_UF");
     rtl::TQuery q("Q_GrupoIcms");
     q.DatabaseName = "Data_Base";
     q.SQL.SetText(
@@ -762,8 +755,7 @@ void VerificacoesGravacaoPedido::SetorDeVenda() {
 }
 
 void VerificacoesGravacaoPedido::DistribuicaoRede() {
-    rtl::TField* f = m.FindField("DISTRIBUICAO_REDE");
-    if (f == nullptr) return;
+    rtl::TField* f = m.FieldByName("DISTRIBUICAO_REDE");
     const double antes = Inserindo() ? 0 : N(f->OldValue());
     if (antes != 1 || N(f->Value()) != 0) return;
     pedido::Executa(

@@ -46,8 +46,8 @@ void ColunaGrade(rtl::TDBGrid* g, const std::string& campo, const std::string& t
 }
 
 double Num(rtl::TDataSet& d, const std::string& campo) {
-    rtl::TField* f = d.FindField(campo);
-    return f == nullptr || f->IsNull() ? 0 : f->AsFloat();
+    rtl::TField* f = d.FieldByName(campo);
+    return f->IsNull() ? 0 : f->AsFloat();
 }
 
 void Reabre(rtl::TQuery& q, double item) {

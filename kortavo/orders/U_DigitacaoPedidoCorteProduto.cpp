@@ -56,14 +56,13 @@ rtl::TQuery& Item() {
 }
 
 double Numero(const char* campo) {
-    rtl::TField* f = Item().FindField(campo);
-    return f == nullptr || f->IsNull() ? 0.0 : f->AsFloat();
+    rtl::TField* f = Item().FieldByName(campo);
+    return f->IsNull() ? 0.0 : f->AsFloat();
 }
 
 bool PorPeso() {
     // The item dataset shows the unit type as "KG"; the table keeps "P".
-    rtl::TField* f = Item().FindField("TIPO_UNIDADE_MEDIDA");
-    const std::string tipo = f == nullptr ? "" : f->AsString();
+    const std::string tipo = Item().FieldByName("TIPO_UNIDADE_MEDIDA")->AsString();
     return tipo == "P" || tipo == "KG";
 }
 

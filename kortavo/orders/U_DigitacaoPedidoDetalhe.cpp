@@ -92,7 +92,6 @@ double Numero(const std::string& texto) {
     return rtl::TryStrToFloat(rtl::Trim(texto), v) ? v : 0;
 }
 
-// The value of a column of the order row; null for a column the list does not select.
 using detalhe::Le;
 
 std::string Texto(rtl::TDataSet& d, const std::string& campo) {
@@ -407,7 +406,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(rtl::TComponent* owner) : T
     btnSituacaoPagamento = Botao(this, pnlSituacaoPagamento, "btnSituacaoPagamento");
     btnSituacaoPagamento->SetHint("Consultar Histórico das Transações de Pagamento");
     btnSituacaoPagamento->OnClick = [this](rtl::TObject* s) { btnSituacaoPagamentoClick(s); };
-    gbConsultaSefaz = Grupo(this, this, "gbConsultaSefaz", "Consulta Sefaz");
+    gbConsultaSefaz = Grupo(this, this, "gbConsultaSefaz", "Situação Cliente Sefaz");
     txtSituacaoConsultaSefaz = Cria<rtl::TLabel>(this, "txtSituacaoConsultaSefaz", gbConsultaSefaz);
     btnHabilitaPedido = Cria<rtl::TButton>(this, "btnHabilitaPedido", gbConsultaSefaz);
     btnHabilitaPedido->SetCaption("&Habilitar Pedido");

@@ -245,6 +245,7 @@ public:
     void Q_Item_PedidoBeforeInsert(rtl::TDataSet* DataSet);
     void Q_Item_PedidoAfterInsert(rtl::TDataSet* DataSet);
     void Q_Item_PedidoAfterPost(rtl::TDataSet* DataSet);
+    void AvisaEstoqueInsuficiente(const rtl::Variant& quantidadeAntiga);
     void Q_Item_PedidoBeforeDelete(rtl::TDataSet* DataSet);
     void Q_Item_PedidoAfterDelete(rtl::TDataSet* DataSet);
     void AbreItens();

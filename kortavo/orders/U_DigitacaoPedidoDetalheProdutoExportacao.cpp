@@ -79,14 +79,20 @@ TF_DigitacaoPedidoDetalheProdutoExportacao::TF_DigitacaoPedidoDetalheProdutoExpo
     SetName("F_DigitacaoPedidoDetalheProdutoExportacao");
     SetCaption("Detalhe Itens Exportação");
     rtl::TDataSource* fonte = item.DS_ItemPedidoExportacao.get();
+    Label1 = CriaComLegenda<rtl::TLabel>(this, this, "Label1", "Número R.E.");
     DBEditRE = CriaLigado<rtl::TDBEdit>(this, this, "DBEditRE", fonte, "NUMERO_RE");
+    Label2 = CriaComLegenda<rtl::TLabel>(this, this, "Label2", "Chave Nota de Entrada");
     DBEditnota = CriaLigado<rtl::TDBEdit>(this, this, "DBEditnota", fonte, "SEQUENCIAL_NOTA_ENTRADA");
     btnNE = CriaComLegenda<rtl::TSpeedButton>(this, this, "btnNE", "");
     DBTextNota = CriaLigado<rtl::TDBText>(this, this, "DBTextNota", fonte, "NOTA_ENTRADA");
     DBTextSerie = CriaLigado<rtl::TDBText>(this, this, "DBTextSerie", fonte, "SERIE");
     DBTextDataEntrada = CriaLigado<rtl::TDBText>(this, this, "DBTextDataEntrada", fonte, "DATA_ENTRADA");
     DBTextFornecedor = CriaLigado<rtl::TDBText>(this, this, "DBTextFornecedor", fonte, "FORNECEDOR");
+    Label3 = CriaComLegenda<rtl::TLabel>(this, this, "Label3", "Quantidade Exportada");
     DBEditqtd = CriaLigado<rtl::TDBEdit>(this, this, "DBEditqtd", fonte, "QUANTIDADE_EXPORTADA");
+    Label1->FocusControl = DBEditRE;
+    Label2->FocusControl = DBEditnota;
+    Label3->FocusControl = DBEditqtd;
     btnNE->OnClick = [this](rtl::TObject* s) { btnNEClick(s); };
     DBEditnota->OnExit = [this](rtl::TObject* s) { DBEditnotaExit(s); };
     DBEditnota->OnKeyDown = [this](rtl::TObject* s, rtl::Word& k, rtl::TShiftState sh) {

@@ -23,6 +23,9 @@ public:
     ~TF_DigitacaoPedidoDetalheProdutoExportacao() override;
     std::string ClassName() const override { return "TF_DigitacaoPedidoDetalheProdutoExportacao"; }
 
+    rtl::TLabel* Label1; // "Número R.E."
+    rtl::TLabel* Label2; // "Chave Nota de Entrada"
+    rtl::TLabel* Label3; // "Quantidade Exportada"
     rtl::TDBEdit* DBEditRE;
     rtl::TDBEdit* DBEditnota;
     rtl::TSpeedButton* btnNE;

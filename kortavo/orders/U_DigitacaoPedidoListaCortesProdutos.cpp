@@ -184,8 +184,7 @@ rtl::TQuery& PedidoAtual() {
 }
 
 rtl::Variant Le(rtl::TDataSet& d, const char* campo) {
-    rtl::TField* f = d.FindField(campo);
-    return f == nullptr ? rtl::Variant::Null() : f->Value();
+    return d.FieldByName(campo)->Value();
 }
 
 double Num(rtl::TDataSet& d, const char* campo) {

@@ -138,8 +138,9 @@ server::Binds MakeBinds(const TCustomQuery& q, std::string_view sql) {
         if (p != nullptr && p->Bound()) {
             v = internal::ParamToValue(*p);
         } else if (master != nullptr && master->Active()) {
-            if (const TField* f = master->FindField(ref.name))
-                v = internal::ToCell(f->DataType(), f->Value());
+            // An unbound parameter is the master's field of that name; the master must have it.
+            const TField* f = master->FieldByName(ref.name);
+            v = internal::ToCell(f->DataType(), f->Value());
         }
         binds.push_back({ref.name, std::move(v)});
     }

@@ -8,7 +8,8 @@
 // released price when a valid release grants less; Null when the product is not in the table.
 // PPL_TABELA_PRECO(tabela, produto, empresa, cliente, condicao, data, linha, regiao, representante,
 // especie, secao, peso, quantidade_prevista, item_pedido, campanha_fifo): one row. PRECO_TABELA and
-// PRECO_MINIMO_TABELA are the table's price and minimum, PRECO_MINIMO and PRECO_LIBERADO as above,
+// PRECO_MINIMO_TABELA are the table's price and minimum, PRECO_MINIMO and PRECO_LIBERADO as above
+// (for an item of a campaign with a price for the product, PRECO_MINIMO is that campaign price),
 // PESO_MINIMO_NEGOCIADO the minimum weight of that release; agreement, promotion and maximum prices
 // are the table row's (0 when none), the FIFO price the item's campaign's for the product; a table
 // derived from a base gives the base's key and number and the product's price there, any other
@@ -85,7 +86,6 @@ TableRows pplTabelaPreco(StatementRunner& r, std::vector<Value>& a) {
     const double precoTabela = numeroOuZero(row[0]);
     const double minimoTabela = numeroOuZero(row[1]);
     const double liberado = precoLiberado(r, empresa, cliente, tabela, produto, data, representante);
-    const double minimo = liberado > 0 ? std::min(liberado, minimoTabela) : minimoTabela;
     const double pesoMinimo =
         liberado > 0 ? pesoMinimoLiberado(r, empresa, cliente, tabela, produto, data, representante) : 0.0;
     // A campaign of the item brings its own price for the product.
@@ -96,6 +96,9 @@ TableRows pplTabelaPreco(StatementRunner& r, std::vector<Value>& a) {
                                                          "SELECT PRECO_FIFO FROM MORVA_VEN.CAMPANHA_FIFO_ITEM WHERE "
                                                          "ID_CAMPANHA_FIFO = :CAMPANHA AND SEQUENCIAL_PRODUTO = :PRODUTO",
                                                          {Bind{"CAMPANHA", campanha}, Bind{"PRODUTO", produto}}));
+    // A campaign item is sold at its campaign's price: the item window prices it by the minimum.
+    const double minimo =
+        fifo > 0 ? fifo : (liberado > 0 ? std::min(liberado, minimoTabela) : minimoTabela);
     // A table derived from a base names it, with the product's price there (no product: Null).
     const bool derivada = numeroOuZero(row[7]) != 0;
     const Value produtoBase = !derivada ? produto : (row[9].isNull() ? Value() : produto);

@@ -502,4 +502,27 @@ TEST_F(DatabaseTest, DetailFollowsItsMaster) {
     EXPECT_FALSE(detail.Active());
 }
 
+TEST_F(DatabaseTest, ADetailParameterTheMasterDoesNotHaveIsAnError) {
+    Run("CREATE TABLE ITEM (PEDIDO NUMBER, PRODUTO VARCHAR2(10))");
+    TQuery master("Q_Pedido");
+    master.SQL.Add("SELECT ID FROM PEDIDO ORDER BY ID");
+    TDataSource source;
+    source.SetDataSet(&master);
+    TQuery detail("Q_Item");
+    detail.SQL.Add("SELECT PRODUTO FROM ITEM WHERE PEDIDO = :SEQUENCIAL_PEDIDO");
+    detail.SetDataSource(&source);
+    master.Open();
+    try {
+        detail.Open();
+        ADD_FAILURE() << "opened without the master's field";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), "Q_Pedido: Field 'SEQUENCIAL_PEDIDO' not found");
+    }
+    EXPECT_FALSE(detail.Active());
+    // Bound by the caller, the parameter needs no field of the master.
+    detail.ParamByName("SEQUENCIAL_PEDIDO").SetAsFloat(1);
+    detail.Open();
+    EXPECT_TRUE(detail.IsEmpty());
+}
+
 } // namespace

@@ -125,6 +125,30 @@ TEST_F(OrderTableFunctions, PriceRowByNameWithTheOptionalArgumentsLeftOut) {
     EXPECT_DOUBLE_EQ(Num(v), 0);
 }
 
+TEST_F(OrderTableFunctions, ACampaignItemIsPricedAtItsCampaignPrice) {
+    run("INSERT INTO MORVA_VEN.CAMPANHA_FIFO_ITEM (ID_CAMPANHA_FIFO, SEQUENCIAL_PRODUTO, PRECO_FIFO) "
+        "VALUES (3, 1, 19.25)");
+    const std::string sql = "SELECT PRECO_MINIMO, PRECO_FIFO, PRECO_MINIMO_TABELA FROM "
+                            "TABLE(MORVA_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO(7, 1, 1, 10, 1, DATE '2024-03-11', "
+                            "NULL, NULL, 5, NULL, NULL, NULL, NULL, NULL, :CAMPANHA))";
+    struct Caso {
+        const char* nome;
+        Value campanha;
+        double minimo, fifo;
+    };
+    for (const Caso& c : {Caso{"the item's campaign", Value(3), 19.25, 19.25},
+                          Caso{"a campaign without the product", Value(4), 18, 0},
+                          Caso{"no campaign", Value(), 18, 0}}) {
+        SCOPED_TRACE(c.nome);
+        ExecResult r = run(sql, {{"CAMPANHA", c.campanha}});
+        ASSERT_EQ(r.result.rows.size(), 1u);
+        EXPECT_DOUBLE_EQ(Num(r.result.rows[0][0]), c.minimo);
+        EXPECT_DOUBLE_EQ(Num(r.result.rows[0][1]), c.fifo);
+        // the table's own minimum stays what the table says
+        EXPECT_DOUBLE_EQ(Num(r.result.rows[0][2]), 18);
+    }
+}
+
 TEST_F(OrderTableFunctions, StockForSaleTakesFourOrFiveArguments) {
     run("INSERT INTO MORVA_MAT.SALDO_ESTOQUE (CODIGO_EMPRESA, CODIGO_ALMOXARIFADO, SEQUENCIAL_PRODUTO, "
         "QUANTIDADE, PESO) VALUES (1, 1, 1, 40, 400)");

@@ -318,9 +318,10 @@ TEST_F(DetalheBotoesTest, PriceReleaseOpensANewReleaseFilledFromTheOrderAndItem)
             EXPECT_EQ(e.PRECO_LIBERADO, 89);
             EXPECT_EQ(std::floor(e.DATA.Value()), std::floor(p.FieldByName("DATA_EMISSAO")->AsFloat()));
             for (double zero : {e.COMISSAO, e.ALTERA_COMISSAO, e.PRECO_CUSTO_ANTERIOR, e.PRECO_CUSTO_LIBERADO,
-                                e.ALTERA_PRECO_CUSTO, e.VENDA_LIBERADA, e.LIBERADO_PRECO_FORA_ALCADA,
-                                e.PESO_MINIMO_LIBERACAO})
+                                e.ALTERA_PRECO_CUSTO, e.VENDA_LIBERADA, e.LIBERADO_PRECO_FORA_ALCADA})
                 EXPECT_EQ(zero, 0);
+            // Table 2 negotiates per item ("I" for its empty type): the item's factor quantity.
+            EXPECT_EQ(e.PESO_MINIMO_LIBERACAO, 2);
             EXPECT_EQ(e.SEQUENCIAL_CONDICAO_PAGAMENTO, 1);
             EXPECT_EQ(e.CODIGO_CONDICAO_PAGAMENTO, p.FieldByName("CODIGO_CONDICAO_PAGAMENTO")->AsString());
             EXPECT_EQ(e.SEQUENCIAL_ITEM_PEDIDO, 4);

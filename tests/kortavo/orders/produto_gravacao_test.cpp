@@ -207,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "SEQUENCIAL_PRODUTO, PRECO_FIFO) VALUES (7, 1, 60); END;",
                 "", 1, 58, "ID_CAMPANHA_FIFO", "7",
                 "Valor unitário não pode ser menor que o valor cadastrado na Campanha Fifo (R$ 60,0000 ) !",
-                rtl::mtWarning, FocoProduto},
+                // Posted as typed: leaving the quantity would price the campaign item at 60 again.
+                rtl::mtWarning, FocoProduto, nullptr, true},
         Refusal{"AbaixoDoAcordo",
                 "BEGIN UPDATE MORVA_VEN.PEDIDO SET CONDICAO_DESCONTO_ACRESCER = 1 WHERE SEQUENCIAL_PEDIDO = 1003; "
                 "UPDATE MORVA_VEN.ITEM_PRECO SET PRECO_ACORDO = 58 WHERE SEQUENCIAL_TABELA_PRECO = 2 AND "

@@ -1,0 +1,91 @@
+// Captions of the order windows against their controls: each row names a control of a window and
+// the caption it carries, or that a label on the same panel carries beside it.
+#include "kortavo/orders/C_LiberacaoPreco.h"
+#include "kortavo/orders/ItemPedidoExpedicao.h"
+#include "kortavo/orders/U_DigitacaoPedidoDetalheProdutoExportacao.h"
+#include "kortavo/orders/U_Login_Confirmacao.h"
+#include "kortavo/orders/U_MotivoSintegra.h"
+#include "tests/kortavo/orders/produto_fixture.h"
+
+namespace kortavo::testing {
+namespace {
+
+struct Legenda {
+    const char* controle;
+    const char* texto;
+};
+
+// The control's own caption, or a label's on the control's parent.
+void ConfereLegendas(rtl::TComponent& janela, const std::vector<Legenda>& linhas) {
+    for (const Legenda& l : linhas) {
+        SCOPED_TRACE(std::string(janela.Name()) + "." + l.controle);
+        auto* c = dynamic_cast<rtl::TControl*>(janela.FindComponent(l.controle));
+        ASSERT_NE(c, nullptr) << "no control " << l.controle;
+        if (c->Caption() == l.texto) continue;
+        bool ao_lado = false;
+        for (int k = 0; k < janela.ComponentCount() && !ao_lado; ++k) {
+            auto* rotulo = dynamic_cast<rtl::TLabel*>(janela.Components(k));
+            ao_lado = rotulo != nullptr && rotulo != c && rotulo->Parent() == c->Parent() && rotulo->Caption() == l.texto;
+        }
+        EXPECT_TRUE(ao_lado) << "\"" << l.texto << "\" is not beside " << l.controle;
+    }
+}
+
+class LegendasJanelasTest : public ProdutoFixture {};
+
+TEST_F(LegendasJanelasTest, OrderHeaderWindow) {
+    Lista();
+    Altera(1003, [&](DetalheEspiao& d) {
+        ConfereLegendas(d, {{"gbConsultaSefaz", "Situação Cliente Sefaz"},
+                            {"btnHabilitaPedido", "&Habilitar Pedido"},
+                            {"gbSituacaoCliente", "Situação do Cliente"},
+                            {"gbQtdeNegociadaMixProduto", "Quantidade Negociada Por Pedido (Mix de Produtos)"},
+                            {"btnCalcular", "&Calcular"},
+                            {"TabSheet1", "&Descontos"},
+                            {"B_FecharPedido", "&Fechar"}});
+        d.B_SairClick(d.B_Sair);
+    });
+}
+
+TEST_F(LegendasJanelasTest, ItemWindowAndItsExportWindow) {
+    Item(4, [&](DetalheEspiao&, Produto& j) {
+        ConfereLegendas(j, {{"gbEstoqueVirtual", "Estoque Comercial"}});
+        auto* exportacao = rtl::New<TF_DigitacaoPedidoDetalheProdutoExportacao>(&j, *j.ItemExpedicao);
+        ConfereLegendas(*exportacao, {{"DBEditRE", "Número R.E."},
+                                      {"DBEditnota", "Chave Nota de Entrada"},
+                                      {"DBEditqtd", "Quantidade Exportada"}});
+        rtl::Free(exportacao);
+    });
+}
+
+TEST_F(LegendasJanelasTest, PriceReleaseDetail) {
+    auto* detalhe = rtl::New<TCF_LiberacaoPrecoDetalhe>(&app.App(), nullptr);
+    ConfereLegendas(*detalhe, {{"DBText8", "Preço Custo Anterior"},
+                               {"DBEdit8", "Preço Custo Liberado"},
+                               {"DBEdit9", "Quantidade Prevista"},
+                               {"DBEdit4", "Preço Liberado"},
+                               {"AdrockDBCheckBox1", "Altera Comissão"},
+                               {"cxDBCheckBox1", "Altera Preço Custo"},
+                               {"DBChk_VendaLiberada", "Forçar Venda Liberada"},
+                               {"ckhLiberarRede", "Liberar Rede"}});
+    EXPECT_EQ(detalhe->Caption(), "Detalhes da Liberação de Preço");
+    rtl::Free(detalhe);
+}
+
+TEST_F(LegendasJanelasTest, SecondUserAndReasonDialogs) {
+    auto* login = rtl::New<TF_Login_Confirmacao>(&app.App());
+    EXPECT_EQ(login->Caption(), "Login");
+    ConfereLegendas(*login, {{"Label1", "Digite o nome do usuário e a senha"},
+                             {"Usuario", "Usuário"},
+                             {"Senha", "Senha"},
+                             {"B_OK", "&OK"},
+                             {"B_Cancela", "&Cancela"}});
+    rtl::Free(login);
+    auto* motivo = rtl::New<TF_MotivoSintegra>(&app.App());
+    EXPECT_EQ(motivo->Caption(), "Motivo para Liberação do Pedido");
+    ConfereLegendas(*motivo, {{"B_Sair", "&Ok"}, {"SpeedButton1", "&Cancelar"}});
+    rtl::Free(motivo);
+}
+
+} // namespace
+} // namespace kortavo::testing
