@@ -2,6 +2,7 @@
 // against the statements that search sends (taken from the connection's statement log) prepared
 // and stepped raw on sqlite3 over the same file, with the server's functions registered and every
 // column read. "ratio" is the window's time over the raw replay's, measured in the same iterations.
+#include "bench/TempoMinimo.h"
 #include "kortavo/orders/U_DigitacaoPedido.h"
 #include "bench/BancoKortavo.h"
 #include "platform/data/DBTables.h"
@@ -302,12 +303,12 @@ void Compara(benchmark::State& state, int campo, const std::string& texto) {
 void BM_LocalizaMes(benchmark::State& state) {
     Compara(state, 0, "");
 }
-BENCHMARK(BM_LocalizaMes)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_LocalizaMes)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(bench_morva::TempoMinimo(2.0));
 
 void BM_LocalizaNumero(benchmark::State& state) {
     Compara(state, 0, std::to_string(kPrimeiroGerado + kPedidos / 2));
 }
-BENCHMARK(BM_LocalizaNumero)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
+BENCHMARK(BM_LocalizaNumero)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(bench_morva::TempoMinimo(1.0));
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // row), reopened through the window, against the statements that reopening sends (taken from the
 // connection's statement log) run through the session API with every cell read. "ratio" is the
 // window's time over the session's, measured in the same iterations.
+#include "bench/TempoMinimo.h"
 #include "kortavo/loading/JanelasRomaneio.h"
 #include "kortavo/loading/U_Adiciona_Pedido_Romaneio.h"
 #include "kortavo/orders/U_DigitacaoPedido.h"
@@ -162,7 +163,7 @@ void BM_AbrePendentes(benchmark::State& state) {
     state.counters["comandos"] = static_cast<double>(sql.size());
     state.counters["ratio"] = janela / sessao;
 }
-BENCHMARK(BM_AbrePendentes)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_AbrePendentes)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(bench_morva::TempoMinimo(2.0));
 
 } // namespace
 
