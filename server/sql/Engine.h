@@ -147,6 +147,11 @@ public:
     int checkRole(const std::string& role, const std::string& password) const;
     bool schemaFileInstalled(const std::string& name) const;
     void markSchemaFile(const std::string& name);
+    // Kept copies of an installed schema, for databases made again and again (the tests): true when
+    // nothing but the server's own empty tables is in the file yet; the copy replaces the whole file.
+    bool pristine() const;
+    bool copySchemaFrom(const std::string& copyPath);
+    void keepSchemaCopy(const std::string& copyPath) const;
 
     std::weak_ptr<Database> self;
     std::unique_ptr<Session> owner; // runs scripts as the schemas' owner
