@@ -222,7 +222,7 @@ void Compara(benchmark::State& state, int campo, const std::string& texto) {
 void BM_LocalizaMes(benchmark::State& state) {
     Compara(state, 0, "");
 }
-BENCHMARK(BM_LocalizaMes)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(bench_morva::TempoMinimo(2.0));
+BENCHMARK(BM_LocalizaMes)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(bench_morva::TempoMinimo(6.0));
 
 void BM_LocalizaNumero(benchmark::State& state) {
     Compara(state, 0, std::to_string(kPrimeiroGerado + kPedidos / 2));
