@@ -748,6 +748,17 @@ void Database::runScript(std::string_view oracleScript) {
     }
 }
 
+namespace {
+
+// Tables a new file fills itself (DUAL, the dictionary views' column types) and the accounts made
+// before the schema: a kept copy holds none of the accounts, they are carried over.
+bool madeWithTheFile(const std::string& table) {
+    return table == "DUAL" || table == "_MORVA_VIEW_COLUMNS";
+}
+const char* const kAccountTables[] = {"_MORVA_USERS", "_MORVA_ROLE_GRANTS"};
+
+} // namespace
+
 bool DatabaseImpl::pristine() const {
     std::lock_guard g(auxMu_);
     std::vector<std::string> tables;
@@ -756,19 +767,49 @@ bool DatabaseImpl::pristine() const {
         while (q.step(aux_.db))
             tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(q.s, 0)));
     }
-    // DUAL and the dictionary views' column types are filled when the file is made; an object
-    // made since has an owner row
+    // every object made since the file is named by its schema; a role, grant or sequence has a
+    // row of its own
+    {
+        Stmt q(aux_.db, "SELECT COUNT(*) FROM sqlite_schema WHERE instr(name, '.') > 0");
+        if (!q.step(aux_.db) || sqlite3_column_int64(q.s, 0) != 0) return false;
+    }
     for (const std::string& t : tables) {
-        if (t == "DUAL" || t == "_MORVA_VIEW_COLUMNS") continue;
+        if (madeWithTheFile(t) || t == kAccountTables[0] || t == kAccountTables[1]) continue;
         Stmt q(aux_.db, "SELECT COUNT(*) FROM " + internal::quoteIdent(t));
         if (!q.step(aux_.db) || sqlite3_column_int64(q.s, 0) != 0) return false;
     }
     return true;
 }
 
-// The copy goes in as one write transaction of the backup: on failure the file stays as it was.
+// The copy goes in as one write transaction of the backup; the accounts made before are written
+// back after it, as they were.
 bool DatabaseImpl::copySchemaFrom(const std::string& copyPath) {
     std::lock_guard g(auxMu_);
+    struct Kept {
+        std::string table;
+        std::vector<std::vector<sqlite3_value*>> rows;
+    };
+    std::vector<Kept> accounts;
+    struct Free {
+        std::vector<Kept>& k;
+        ~Free() {
+            for (auto& t : k)
+                for (auto& r : t.rows)
+                    for (sqlite3_value* v : r)
+                        sqlite3_value_free(v);
+        }
+    } release{accounts};
+    for (const char* table : kAccountTables) {
+        Kept k{table, {}};
+        Stmt q(aux_.db, std::string("SELECT * FROM ") + table);
+        while (q.step(aux_.db)) {
+            std::vector<sqlite3_value*> row;
+            for (int c = 0; c < sqlite3_column_count(q.s); ++c)
+                row.push_back(sqlite3_value_dup(sqlite3_column_value(q.s, c)));
+            k.rows.push_back(std::move(row));
+        }
+        accounts.push_back(std::move(k));
+    }
     sqlite3* from = nullptr;
     if (sqlite3_open_v2(copyPath.c_str(), &from, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         sqlite3_close(from);
@@ -780,6 +821,23 @@ bool DatabaseImpl::copySchemaFrom(const std::string& copyPath) {
     sqlite3_close(from);
     if (rc != SQLITE_DONE || end != SQLITE_OK) return false;
     schemaChanged();
+    aux_.exec("BEGIN IMMEDIATE");
+    try {
+        for (const Kept& k : accounts)
+            for (const auto& row : k.rows) {
+                std::string sql = "INSERT INTO " + k.table + " VALUES (";
+                for (std::size_t c = 0; c < row.size(); ++c)
+                    sql += c == 0 ? "?" : ", ?";
+                Stmt q(aux_.db, sql + ")");
+                for (std::size_t c = 0; c < row.size(); ++c)
+                    sqlite3_bind_value(q.s, static_cast<int>(c + 1), row[c]);
+                q.step(aux_.db);
+            }
+        aux_.exec("COMMIT");
+    } catch (...) {
+        sqlite3_exec(aux_.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
     return true;
 }
 
@@ -793,6 +851,11 @@ void DatabaseImpl::keepSchemaCopy(const std::string& copyPath) const {
         sqlite3_backup* b = sqlite3_backup_init(to, "main", aux_.db, "main");
         ok = b && sqlite3_backup_step(b, -1) == SQLITE_DONE;
         ok = (b ? sqlite3_backup_finish(b) == SQLITE_OK : false) && ok;
+        // the accounts made before the schema stay out of the copy
+        for (const char* table : kAccountTables)
+            ok = ok && sqlite3_exec(to, (std::string("DELETE FROM ") + table).c_str(), nullptr, nullptr, nullptr) ==
+                           SQLITE_OK;
+        ok = ok && sqlite3_exec(to, "VACUUM", nullptr, nullptr, nullptr) == SQLITE_OK;
         ok = ok && sqlite3_exec(to, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr) == SQLITE_OK;
     }
     sqlite3_close(to);

@@ -148,7 +148,8 @@ public:
     bool schemaFileInstalled(const std::string& name) const;
     void markSchemaFile(const std::string& name);
     // Kept copies of an installed schema, for databases made again and again (the tests): true when
-    // nothing but the server's own empty tables is in the file yet; the copy replaces the whole file.
+    // nothing but accounts is in the file yet; the copy replaces the whole file, the accounts are
+    // written back.
     bool pristine() const;
     bool copySchemaFrom(const std::string& copyPath);
     void keepSchemaCopy(const std::string& copyPath) const;

@@ -1,6 +1,6 @@
 // Kept copies of the installed schema: a new database takes the copy the first installation left
-// and ends up as if it had run the scripts; a database with anything of its own runs the scripts
-// and keeps what it had; without the setting nothing is kept.
+// and ends up as if it had run the scripts, with the accounts it had before; a database with
+// objects of its own runs the scripts and keeps them; without the setting nothing is kept.
 #include "server/Session.h"
 
 #include <cstdlib>
@@ -92,15 +92,39 @@ TEST_F(SchemaCopies, ANewDatabaseTakesTheCopyAndMatchesOneThatRanTheScripts) {
     EXPECT_EQ(copiado, Conteudo(roteiro));
 }
 
-TEST_F(SchemaCopies, ADatabaseWithAnythingOfItsOwnRunsTheScriptsAndKeepsIt) {
+TEST_F(SchemaCopies, AccountsMadeBeforeTheSchemaAreCarriedOverAndStayOutOfTheCopy) {
+    auto antes = Database::memory();
+    antes->createAdministrator("MORVA", "senha-morva");
+    antes->createUser("ANTIGO", "senha-antiga");
+    antes->installSchema(); // no copy yet: runs the scripts and keeps one without its accounts
+    ASSERT_EQ(Copias(), 1u);
+    auto copiada = Database::memory();
+    copiada->createAdministrator("MORVA", "senha-morva");
+    copiada->createUser("ANTIGO", "senha-antiga");
+    copiada->installSchema();
+    EXPECT_EQ(Copias(), 1u);
+    auto admin = Session::connect(copiada, "MORVA", "senha-morva");
+    EXPECT_EQ(admin->execute("SELECT COUNT(*) FROM MORVA_VEN.PARAMETROS").result.rows.size(), 1u)
+        << "the administrator sees the copied schema";
+    EXPECT_NO_THROW(Session::connect(copiada, "ANTIGO", "senha-antiga"));
+    auto nova = Database::memory();
+    nova->installSchema();
+    EXPECT_THROW(Session::connect(nova, "ANTIGO", "senha-antiga"), OracleError)
+        << "the copy holds no account of the database it was made from";
+    EXPECT_EQ(Conteudo(copiada), Conteudo(antes));
+}
+
+TEST_F(SchemaCopies, ADatabaseWithObjectsOfItsOwnRunsTheScriptsAndKeepsThem) {
     auto primeira = Database::memory();
     primeira->installSchema();
     auto propria = Database::memory();
-    propria->createUser("ANTIGO", "senha-antiga");
+    propria->createAdministrator("MORVA", "senha-morva");
+    Session::connect(propria, "MORVA", "senha-morva")->execute("CREATE TABLE MORVA.ANTIGA (ID NUMBER(5))");
     propria->installSchema();
-    EXPECT_EQ(Copias(), 1u) << "no copy of a database that had something of its own";
-    EXPECT_NO_THROW(Session::connect(propria, "ANTIGO", "senha-antiga"));
-    EXPECT_EQ(Conteudo(propria).count("ANTIGO|"), 1u);
+    EXPECT_EQ(Copias(), 1u) << "no copy of a database that had objects of its own";
+    auto s = Session::connect(propria, "MORVA", "senha-morva");
+    EXPECT_NO_THROW(s->execute("SELECT COUNT(*) FROM MORVA.ANTIGA"));
+    EXPECT_NO_THROW(s->execute("SELECT COUNT(*) FROM MORVA_VEN.PARAMETROS"));
 }
 
 TEST_F(SchemaCopies, WithoutTheSettingNothingIsKept) {
