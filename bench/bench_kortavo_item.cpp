@@ -3,6 +3,7 @@
 // against the same on an order of one item, both copies of one demo order, in the same iterations.
 // "ratio" is the 200-item time over the one-item time. The typed item is removed again after each
 // save, so both orders keep their size.
+#include "bench/TempoMinimo.h"
 #include "kortavo/orders/U_DigitacaoPedido.h"
 #include "kortavo/orders/U_DigitacaoPedidoDetalhe.h"
 #include "kortavo/orders/U_DigitacaoPedidoDetalheProduto.h"
@@ -208,7 +209,7 @@ void BM_NovoItem200ContraUm(benchmark::State& state) {
     state.counters["um_item_ms"] = um * 1000 / static_cast<double>(state.iterations());
     state.counters["ratio"] = duzentos / um;
 }
-BENCHMARK(BM_NovoItem200ContraUm)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
+BENCHMARK(BM_NovoItem200ContraUm)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(bench_morva::TempoMinimo(1.0));
 
 } // namespace
 

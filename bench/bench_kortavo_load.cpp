@@ -2,6 +2,8 @@
 // its contract units, alternating in one run; "ratio" is the full library's time over the
 // baseline's. The platform layers are linked in, resident as in the host, so each dlclose really
 // unloads the library and the next dlopen starts it afresh.
+#include "bench/TempoMinimo.h"
+
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <dlfcn.h>
@@ -29,7 +31,7 @@ void BM_CargaDaBiblioteca(benchmark::State& state) {
     state.counters["sem_us"] = sem / n;
     state.counters["ratio"] = sem > 0 ? com / sem : 0;
 }
-BENCHMARK(BM_CargaDaBiblioteca)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CargaDaBiblioteca)->Unit(benchmark::kMillisecond)->MinTime(bench_morva::TempoMinimo(2.0));
 
 } // namespace
 

@@ -1,9 +1,14 @@
 // The order list's search over the demo data and 100,000 generated orders, shown headlessly,
 // against the statements that search sends (taken from the connection's statement log) prepared
 // and stepped raw on sqlite3 over the same file, with the server's functions registered and every
-// column read. "ratio" is the window's time over the raw replay's, measured in the same iterations.
+// column read ("ratio"), and against the best plain SQL for the same rows ("ratio_sql"): the list's
+// statement and the items' statement reading the month's orders of the company straight from the
+// orders table, without the id list. Both measured in the same iterations; "comandos" is the
+// number of statements the search sends.
+#include "bench/TempoMinimo.h"
 #include "kortavo/orders/U_DigitacaoPedido.h"
 #include "bench/BancoKortavo.h"
+#include "bench/Replay.h"
 #include "platform/data/DBTables.h"
 #include "platform/data/FaultInjection.h"
 #include "platform/vcl/Application.h"
@@ -19,6 +24,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <regex>
 #include <set>
 #include <memory>
 #include <sqlite3.h>
@@ -31,6 +37,8 @@ namespace {
 
 using bench_kortavo::LeArquivo;
 using bench_kortavo::PastaDemo;
+using bench_kortavo::Registro;
+using bench_kortavo::Replay;
 
 constexpr int kPedidos = 100000;
 constexpr int kPrimeiroGerado = 100000;
@@ -80,12 +88,6 @@ void GeraPedidos(server::Session& s, server::Database& db) {
     s.commit();
     s.setAutoCommit(true);
 }
-
-// The statements one search sent, with their values, for the raw replay.
-struct Registro {
-    std::vector<std::string> sql;
-    std::vector<server::Binds> binds;
-};
 
 struct Ambiente {
     Ambiente() {
@@ -138,137 +140,30 @@ Ambiente& Amb() {
     return a;
 }
 
-// The logged statements as the server gives them to SQLite, on a connection of their own.
-class Replay {
-public:
-    Replay(Ambiente& a, const Registro& r) {
-        sqlite3_open(a.db->path().c_str(), &raw_);
-        sqlite3_busy_timeout(raw_, 5000);
-        server::internal::registerFunctions(raw_, a.sessao->impl());
-        for (const auto& [nome, t] : a.db->impl().temporaryTables())
-            server::internal::runStoredTemporaryDdl(raw_, t.ddl);
-        for (std::size_t i = 0; i < r.sql.size(); ++i) {
-            auto tr = a.db->impl().translation(r.sql[i]);
-            if (tr->kind != server::internal::StatementKind::Query &&
-                tr->kind != server::internal::StatementKind::Dml)
-                continue; // blocks and session settings run no statement of their own here
-            Passo p;
-            // the form the session runs for these values
-            bool numeros = !tr->numberStatements.empty();
-            std::vector<const server::Value*> valores;
-            for (const auto& b : tr->binds) {
-                const server::Value* v = nullptr;
-                for (const auto& dado : r.binds[i])
-                    if (upper(dado.name) == b.name || dado.name == b.name) v = &dado.value;
-                if (v == nullptr) throw std::runtime_error("unbound " + b.name + " in " + r.sql[i]);
-                valores.push_back(v);
-            }
-            for (std::size_t idx : tr->numberBinds)
-                if (valores[idx]->kind() == server::Value::Kind::Text) numeros = false;
-            for (const std::string& texto : numeros ? tr->numberStatements : tr->statements) {
-                sqlite3_stmt*& st = preparados_[texto];
-                if (st == nullptr && sqlite3_prepare_v2(raw_, texto.c_str(), -1, &st, nullptr) != SQLITE_OK)
-                    throw std::runtime_error(std::string(sqlite3_errmsg(raw_)) + ": " + texto);
-                Execucao e{st, {}};
-                for (int n = 1; n <= sqlite3_bind_parameter_count(st); ++n)
-                    e.valores.push_back(valores[static_cast<std::size_t>(
-                        std::atoi(sqlite3_bind_parameter_name(st, n) + 1) - 1)]);
-                p.execucoes.push_back(std::move(e));
-            }
-            passos_.push_back(std::move(p));
-        }
-        binds_ = r.binds;
+// The best plain SQL for what the search shows: its list statement, and its items statement with
+// the id list replaced by the company's orders of the period read from the orders table.
+Registro SoLeituras(const Registro& r, std::size_t& lista, std::size_t& itens) {
+    Registro plano;
+    lista = itens = r.sql.size();
+    for (std::size_t i = 0; i < r.sql.size(); ++i) {
+        if (r.sql[i].find("VALOR_TOTAL_GERAL") != std::string::npos &&
+            r.sql[i].find("INSERT") == std::string::npos)
+            lista = i;
+        if (r.sql[i].find("SELECT IT.SEQUENCIAL_ITEM_PEDIDO") != std::string::npos) itens = i;
     }
-    ~Replay() {
-        for (auto& [t, st] : preparados_)
-            sqlite3_finalize(st);
-        sqlite3_close(raw_);
+    if (lista == r.sql.size() || itens == r.sql.size()) throw std::runtime_error("the search sent no list or no items");
+    for (std::size_t i : {lista, itens}) {
+        plano.sql.push_back(r.sql[i]);
+        plano.binds.push_back(r.binds[i]);
     }
+    return plano;
+}
 
-    double Roda() {
-        double soma = 0;
-        for (const Passo& p : passos_)
-            for (const Execucao& e : p.execucoes) {
-                for (std::size_t n = 0; n < e.valores.size(); ++n)
-                    Liga(e.st, static_cast<int>(n + 1), *e.valores[n]);
-                const int colunas = sqlite3_column_count(e.st);
-                for (;;) {
-                    const int rc = sqlite3_step(e.st);
-                    if (rc == SQLITE_DONE) break;
-                    if (rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(raw_));
-                    for (int c = 0; c < colunas; ++c)
-                        switch (sqlite3_column_type(e.st, c)) {
-                        case SQLITE_INTEGER:
-                            soma += static_cast<double>(sqlite3_column_int64(e.st, c));
-                            break;
-                        case SQLITE_FLOAT:
-                            soma += sqlite3_column_double(e.st, c);
-                            break;
-                        case SQLITE_TEXT: {
-                            const std::string t(reinterpret_cast<const char*>(sqlite3_column_text(e.st, c)),
-                                                static_cast<std::size_t>(sqlite3_column_bytes(e.st, c)));
-                            soma += static_cast<double>(t.size());
-                            break;
-                        }
-                        case SQLITE_BLOB:
-                            soma += sqlite3_column_bytes(e.st, c);
-                            break;
-                        default:
-                            break;
-                        }
-                }
-                sqlite3_reset(e.st);
-            }
-        return soma;
-    }
-    std::size_t Execucoes() const {
-        std::size_t n = 0;
-        for (const Passo& p : passos_)
-            n += p.execucoes.size();
-        return n;
-    }
-
-private:
-    struct Execucao {
-        sqlite3_stmt* st;
-        std::vector<const server::Value*> valores;
-    };
-    struct Passo {
-        std::vector<Execucao> execucoes;
-    };
-    static std::string upper(std::string s) {
-        if (!s.empty() && s[0] == ':') s.erase(0, 1);
-        for (char& c : s)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-        return s;
-    }
-    static void Liga(sqlite3_stmt* st, int n, const server::Value& v) {
-        switch (v.kind()) {
-        case server::Value::Kind::Null:
-            sqlite3_bind_null(st, n);
-            break;
-        case server::Value::Kind::Integer:
-            sqlite3_bind_int64(st, n, v.asInteger());
-            break;
-        case server::Value::Kind::Real:
-            sqlite3_bind_double(st, n, v.asReal());
-            break;
-        case server::Value::Kind::Text:
-            sqlite3_bind_text(st, n, v.asText().data(), static_cast<int>(v.asText().size()), SQLITE_STATIC);
-            break;
-        case server::Value::Kind::Blob:
-            sqlite3_bind_blob(st, n, v.asBlob().data(), static_cast<int>(v.asBlob().size()), SQLITE_STATIC);
-            break;
-        case server::Value::Kind::Date:
-            sqlite3_bind_double(st, n, v.asDate().days);
-            break;
-        }
-    }
-    sqlite3* raw_ = nullptr;
-    std::map<std::string, sqlite3_stmt*> preparados_;
-    std::vector<Passo> passos_;
-    std::vector<server::Binds> binds_; // the values the executions point into
-};
+double Dia(const server::Binds& binds, const std::string& nome) {
+    for (const auto& b : binds)
+        if (b.name == nome || b.name == ":" + nome) return b.value.asDate().days;
+    throw std::runtime_error("the list has no value " + nome);
+}
 
 double Segundos(const std::function<void()>& f) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -279,35 +174,60 @@ double Segundos(const std::function<void()>& f) {
 void Compara(benchmark::State& state, int campo, const std::string& texto) {
     Ambiente& a = Amb();
     const Registro r = a.Registra(campo, texto);
-    Replay replay(a, r);
+    Replay replay(*a.db, *a.sessao, r);
     rtl::TDataSet& lista = *a.janela->MainTable;
     const int linhas = lista.RecordCount();
+    std::size_t iLista = 0, iItens = 0;
+    const Registro leituras = SoLeituras(r, iLista, iItens);
+    // the orders the search picks: its number, else the period's emission dates
+    const std::string pedidos =
+        !texto.empty() ? "NUMERO_PEDIDO = " + texto
+                       : "DATA_EMISSAO BETWEEN " + std::to_string(Dia(r.binds[iLista], "DATA")) + " AND " +
+                             std::to_string(Dia(r.binds[iLista], "DATA_FINAL"));
+    const std::regex chave(R"(IN ?\(SELECT NUMERO FROM [^()]*CLAUSULA_IN[^()]* WHERE CHAVE = 2\))");
+    bool trocado = false;
+    Replay plano(*a.db, *a.sessao, leituras, [&](const std::string& sql) {
+        if (!std::regex_search(sql, chave)) return sql;
+        trocado = true;
+        return std::regex_replace(sql, chave,
+                                  "IN (SELECT SEQUENCIAL_PEDIDO FROM \"MORVA_VEN.PEDIDO\" WHERE CODIGO_EMPRESA = 1 AND " +
+                                      pedidos + ")");
+    });
+    if (!trocado) throw std::runtime_error("the items statement no longer reads the id list");
+    plano.Roda();
+    const std::size_t itens = static_cast<std::size_t>(a.janela->Q_ItemPedido->RecordCount());
+    if (plano.Linhas().size() != 2 || plano.Linhas()[0] != static_cast<std::size_t>(linhas) ||
+        plano.Linhas()[1] != itens)
+        throw std::runtime_error("the plain SQL does not give the window's orders and items");
     std::set<std::string> situacoes; // the displayed situations the result holds
     for (lista.First(); !lista.Eof(); lista.Next())
         situacoes.insert(lista.FieldByName("SITUACAO_PED")->AsString());
     lista.First();
-    double janela = 0, bruto = 0;
+    double janela = 0, bruto = 0, simples = 0;
     for (auto _ : state) {
         const double j = Segundos([&] { a.Busca(campo, texto); });
         state.SetIterationTime(j);
         janela += j;
         bruto += Segundos([&] { benchmark::DoNotOptimize(replay.Roda()); });
+        simples += Segundos([&] { benchmark::DoNotOptimize(plano.Roda()); });
     }
     state.counters["pedidos"] = linhas;
     state.counters["situacoes"] = static_cast<double>(situacoes.size());
     state.counters["comandos"] = static_cast<double>(replay.Execucoes());
+    state.counters["itens"] = static_cast<double>(itens);
     state.counters["ratio"] = janela / bruto;
+    state.counters["ratio_sql"] = janela / simples;
 }
 
 void BM_LocalizaMes(benchmark::State& state) {
     Compara(state, 0, "");
 }
-BENCHMARK(BM_LocalizaMes)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_LocalizaMes)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(bench_morva::TempoMinimo(6.0));
 
 void BM_LocalizaNumero(benchmark::State& state) {
     Compara(state, 0, std::to_string(kPrimeiroGerado + kPedidos / 2));
 }
-BENCHMARK(BM_LocalizaNumero)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
+BENCHMARK(BM_LocalizaNumero)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(bench_morva::TempoMinimo(1.0));
 
 } // namespace
 

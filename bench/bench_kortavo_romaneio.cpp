@@ -1,11 +1,17 @@
 // The load-list window's pending list over 5,000 closed orders (the server weight function on every
 // row), reopened through the window, against the statements that reopening sends (taken from the
-// connection's statement log) run through the session API with every cell read. "ratio" is the
-// window's time over the session's, measured in the same iterations.
+// connection's statement log) run through the session API with every cell read ("ratio"), and
+// against the best plain SQL for the same rows ("ratio_sql"): the server's translation of the
+// pending statement prepared once on sqlite3, the weight written as a subquery on the items' index.
+// Both measured in the same iterations; "comandos" is the number of statements the window sends.
+// The weight function alone over the same orders is compared with the same subquery
+// (BM_PesoPorPedido).
+#include "bench/TempoMinimo.h"
 #include "kortavo/loading/JanelasRomaneio.h"
 #include "kortavo/loading/U_Adiciona_Pedido_Romaneio.h"
 #include "kortavo/orders/U_DigitacaoPedido.h"
 #include "bench/BancoKortavo.h"
+#include "bench/Replay.h"
 #include "platform/data/DBTables.h"
 #include "platform/data/FaultInjection.h"
 #include "platform/vcl/Application.h"
@@ -18,6 +24,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -114,6 +121,24 @@ double Segundos(const std::function<void()>& f) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// The weight of an order as SQLite would compute it from the items' index.
+const char* kPesoSql =
+    "(SELECT IFNULL(SUM(IFNULL(CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'P' THEN I.QUANTIDADE ELSE "
+    "PR.PESO_BRUTO * I.QUANTIDADE END, 0)), 0) FROM \"MORVA_VEN.ITEM_PEDIDO\" AS I JOIN \"MORVA_VEN.PRODUTO\" AS PR "
+    "ON PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO WHERE I.SEQUENCIAL_PEDIDO = $1)";
+
+// The statements with the weight function written as SQL; no other server routine may remain.
+bench_kortavo::Replay::Ajuste PesoEmSql(bool& trocado) {
+    return [&trocado](const std::string& sql) {
+        const std::regex chamada(R"(MORVA_CALL\('MORVA_VEN\.CALCULA_PESO_ITENS_PEDIDO', ([A-Z0-9_]+\.SEQUENCIAL_PEDIDO)\))");
+        std::string out = std::regex_replace(sql, chamada, kPesoSql);
+        if (out != sql) trocado = true;
+        if (out.find("MORVA_CALL(") != std::string::npos)
+            throw std::runtime_error("a server routine left in the plain SQL: " + out.substr(out.find("MORVA_CALL("), 80));
+        return out;
+    };
+}
+
 // Every cell of every statement's result, read as a number or a text length.
 double Sessao(server::Session& s, const std::vector<std::string>& sql, const std::vector<server::Binds>& binds) {
     double soma = 0;
@@ -151,18 +176,50 @@ void BM_AbrePendentes(benchmark::State& state) {
     const std::vector<server::Binds> binds = log.StatementBinds();
     const int linhas = a.janela->Q_Pedidos->RecordCount();
     if (linhas < kPedidos) throw std::runtime_error("the pending list misses generated orders");
-    double janela = 0, sessao = 0;
+    bool trocado = false;
+    bench_kortavo::Replay plano(*a.db, *a.sessao, {sql, binds}, PesoEmSql(trocado));
+    if (!trocado) throw std::runtime_error("the pending list no longer calls the weight function");
+    plano.Roda();
+    if (plano.Linhas().size() != 1 || plano.Linhas()[0] != static_cast<std::size_t>(linhas))
+        throw std::runtime_error("the plain SQL does not give the window's orders");
+    double janela = 0, sessao = 0, simples = 0;
     for (auto _ : state) {
         const double j = Segundos([&] { a.Abre(); });
         state.SetIterationTime(j);
         janela += j;
         sessao += Segundos([&] { benchmark::DoNotOptimize(Sessao(*a.sessao, sql, binds)); });
+        simples += Segundos([&] { benchmark::DoNotOptimize(plano.Roda()); });
     }
     state.counters["pedidos"] = linhas;
     state.counters["comandos"] = static_cast<double>(sql.size());
     state.counters["ratio"] = janela / sessao;
+    state.counters["ratio_sql"] = janela / simples;
 }
-BENCHMARK(BM_AbrePendentes)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_AbrePendentes)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(bench_morva::TempoMinimo(2.0));
+
+// The weight function over every generated order through the session, against the same weights
+// as a subquery stepped raw; both give the same total, or the benchmark stops.
+void BM_PesoPorPedido(benchmark::State& state) {
+    Ambiente& a = Amb();
+    const std::string funcao = "SELECT PD.SEQUENCIAL_PEDIDO, MORVA_VEN.CALCULA_PESO_ITENS_PEDIDO(PD.SEQUENCIAL_PEDIDO) PESO "
+                               "FROM MORVA_VEN.PEDIDO PD WHERE PD.SEQUENCIAL_PEDIDO >= :P";
+    const server::Binds binds{{"P", kPrimeiro}};
+    bool trocado = false;
+    bench_kortavo::Replay plano(*a.db, *a.sessao, {{funcao}, {binds}}, PesoEmSql(trocado));
+    const double esperado = Sessao(*a.sessao, {funcao}, {binds});
+    if (!trocado || std::fabs(plano.Roda() - esperado) > 1e-6 * std::fabs(esperado))
+        throw std::runtime_error("the weight function and its subquery disagree");
+    double peso = 0, simples = 0;
+    for (auto _ : state) {
+        const double f = Segundos([&] { benchmark::DoNotOptimize(Sessao(*a.sessao, {funcao}, {binds})); });
+        state.SetIterationTime(f);
+        peso += f;
+        simples += Segundos([&] { benchmark::DoNotOptimize(plano.Roda()); });
+    }
+    state.counters["pedidos"] = kPedidos;
+    state.counters["ratio_sql"] = peso / simples;
+}
+BENCHMARK(BM_PesoPorPedido)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(bench_morva::TempoMinimo(1.0));
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // A 100-page job of the text-mode printer rendered to text and to PDF, against drawing the same
-// characters with cairo directly; each result carries its ratio to that baseline of the same run.
+// characters with cairo directly. Each iteration of a job also draws the baseline, so the ratio
+// (x_cairo_direct) compares runs made under the same load.
 #include "platform/print/PagePdf.h"
 #include "platform/print/PageText.h"
 #include "platform/print/RDprint.h"
@@ -39,15 +40,8 @@ std::vector<Text> PageTexts(int page) {
     return out;
 }
 
-double g_baselineSeconds = 0; // per iteration, set by the baseline benchmark
-
-double SecondsPerIteration(std::chrono::steady_clock::time_point start, benchmark::State& state) {
-    const std::chrono::duration<double> d = std::chrono::steady_clock::now() - start;
-    return d.count() / static_cast<double>(state.iterations());
-}
-
-void ReportRatio(benchmark::State& state, double seconds) {
-    if (g_baselineSeconds > 0) state.counters["x_cairo_direct"] = seconds / g_baselineSeconds;
+double Seconds(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 PrintJob BuildJob() {
@@ -73,55 +67,67 @@ cairo_status_t Discard(void* closure, const unsigned char*, unsigned int length)
 }
 
 // The baseline: the same characters shown with cairo at their places, nothing else.
-void BM_CairoDirect(benchmark::State& state) {
+void CairoDirect(const std::vector<std::vector<Text>>& pages) {
+    const double cell = 72.0 / 17.0, lineH = 12.0;
+    std::size_t bytes = 0;
+    cairo_surface_t* s = cairo_pdf_surface_create_for_stream(Discard, &bytes, 841.89, 595.28);
+    cairo_t* cr = cairo_create(s);
+    cairo_select_font_face(cr, "DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 7.0);
+    for (const auto& page : pages) {
+        for (const Text& t : page) {
+            cairo_move_to(cr, (t.column - 1) * cell, t.line * lineH);
+            cairo_show_text(cr, t.text.c_str());
+        }
+        cairo_show_page(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_finish(s);
+    cairo_surface_destroy(s);
+    benchmark::DoNotOptimize(bytes);
+}
+
+std::vector<std::vector<Text>> AllPages() {
     std::vector<std::vector<Text>> pages;
     for (int p = 1; p <= kPages; ++p)
         pages.push_back(PageTexts(p));
-    const double cell = 72.0 / 17.0, lineH = 12.0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        std::size_t bytes = 0;
-        cairo_surface_t* s = cairo_pdf_surface_create_for_stream(Discard, &bytes, 841.89, 595.28);
-        cairo_t* cr = cairo_create(s);
-        cairo_select_font_face(cr, "DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-        cairo_set_font_size(cr, 7.0);
-        for (const auto& page : pages) {
-            for (const Text& t : page) {
-                cairo_move_to(cr, (t.column - 1) * cell, t.line * lineH);
-                cairo_show_text(cr, t.text.c_str());
-            }
-            cairo_show_page(cr);
-        }
-        cairo_destroy(cr);
-        cairo_surface_finish(s);
-        cairo_surface_destroy(s);
-        benchmark::DoNotOptimize(bytes);
-    }
-    g_baselineSeconds = SecondsPerIteration(start, state);
+    return pages;
+}
+
+void BM_CairoDirect(benchmark::State& state) {
+    const auto pages = AllPages();
+    for (auto _ : state)
+        CairoDirect(pages);
 }
 BENCHMARK(BM_CairoDirect)->Unit(benchmark::kMillisecond);
 
-void BM_JobToPdf(benchmark::State& state) {
-    const auto start = std::chrono::steady_clock::now();
+// The job rendered by render, timed as the iteration, with the baseline drawn after it.
+template <class Render>
+void JobAgainstCairo(benchmark::State& state, Render render) {
+    const auto pages = AllPages();
+    double job = 0, cairo = 0;
     for (auto _ : state) {
-        const PrintJob job = BuildJob();
-        std::string pdf = RenderJobPdf(job);
-        benchmark::DoNotOptimize(pdf);
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(render(BuildJob()));
+        const double j = Seconds(t0);
+        state.SetIterationTime(j);
+        job += j;
+        const auto t1 = std::chrono::steady_clock::now();
+        CairoDirect(pages);
+        cairo += Seconds(t1);
     }
-    ReportRatio(state, SecondsPerIteration(start, state));
+    state.counters["x_cairo_direct"] = job / cairo;
 }
-BENCHMARK(BM_JobToPdf)->Unit(benchmark::kMillisecond);
+
+void BM_JobToPdf(benchmark::State& state) {
+    JobAgainstCairo(state, [](const PrintJob& job) { return RenderJobPdf(job); });
+}
+BENCHMARK(BM_JobToPdf)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_JobToText(benchmark::State& state) {
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        const PrintJob job = BuildJob();
-        std::string text = RenderJobText(job);
-        benchmark::DoNotOptimize(text);
-    }
-    ReportRatio(state, SecondsPerIteration(start, state));
+    JobAgainstCairo(state, [](const PrintJob& job) { return RenderJobText(job); });
 }
-BENCHMARK(BM_JobToText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JobToText)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 

@@ -17,7 +17,9 @@ function(morva_test name)
     ENVIRONMENT_MODIFICATION "MORVA_SERVER_PASSWORD_ITERATIONS=set:1000" ${ARG_PROPERTIES})
 endfunction()
 
-# morva_bench(NAME SOURCES ... LIBS ...): one Google Benchmark program.
+# morva_bench(NAME SOURCES ... LIBS ...): one Google Benchmark program. With the tests built it is
+# also a test (label "bench") that runs every benchmark once, as briefly as it can: a benchmark
+# that breaks fails the test command; its times mean nothing there.
 function(morva_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   if(NOT MORVA_BENCH)
@@ -26,6 +28,11 @@ function(morva_bench name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  if(MORVA_TESTS)
+    add_test(NAME ${name}.breve COMMAND ${name} --benchmark_min_time=0)
+    set_tests_properties(${name}.breve PROPERTIES LABELS bench
+      ENVIRONMENT "MORVA_BENCH_BREVE=1;MORVA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  endif()
 endfunction()
 
 # morva_layer(NAME DIR LIBS ...): a shared library from every .cpp of a folder (and its internal/).

@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the fuzz targets for a short bounded time, then the
-# whole suite under AddressSanitizer and UndefinedBehaviorSanitizer. Ends with ctest's summary.
+# Builds everything and runs every test: the fuzz targets for a short bounded time; every benchmark
+# once, briefly (it must still run; its times mean nothing here) and the end-to-end runs of the
+# host program, both on the release build; then the unit suites under AddressSanitizer and
+# UndefinedBehaviorSanitizer. Ends with ctest's summary of each part.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs=$(nproc)
+started=$(date +%s)
+status=0 # a failing part does not stop the others; the script fails at the end
+took() { echo "test.sh: $1 after $(( $(date +%s) - started )) s"; }
 
-# Benchmarks and the release build must keep compiling, though they are not run here.
+# The release build: what ships, the benchmarks, and the tests that run the host program.
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
+took "release build"
+ctest --preset release -j "$jobs" -L 'bench|host_run' || status=1
+took "benchmarks and host runs"
 
 if [ -f fuzz/CMakeLists.txt ] && command -v clang++ >/dev/null; then
   cmake --preset fuzz >/dev/null
@@ -16,8 +24,13 @@ if [ -f fuzz/CMakeLists.txt ] && command -v clang++ >/dev/null; then
   mapfile -t fuzz_targets < <(for f in fuzz/fuzz_*.cpp; do basename "$f" .cpp; done)
   cmake --build --preset fuzz -j "$jobs" --target "${fuzz_targets[@]}"
   bash scripts/fuzz.sh build/fuzz "${MORVA_FUZZ_SECONDS:-20}"
+  took "fuzz"
 fi
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
-ctest --preset asan -j "$jobs"
+took "sanitizer build"
+# The host runs went on the release build above; every other test runs here.
+ctest --preset asan -j "$jobs" -LE host_run || status=1
+took "sanitizer suite"
+exit "$status"

@@ -677,8 +677,14 @@ void TF_DigitacaoPedido::MainTableAfterOpen(rtl::TDataSet* DataSet) {
         ~Reativa() { d.EnableControls(); }
     } reativa{*MainTable};
     LimpaClausulaIn(2);
-    for (MainTable->First(); !MainTable->Eof(); MainTable->Next())
-        InsereClausulaIn(2, MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+    // Every listed order under key 2 in one statement, from the list's own query and values: a
+    // month of orders costs one insert, not one per order.
+    rtl::TQuery preenche;
+    preenche.DatabaseName = MainTable->DatabaseName;
+    preenche.SQL.SetText("INSERT INTO MORVA.CLAUSULA_IN (CHAVE, NUMERO)\nSELECT 2, L.SEQUENCIAL_PEDIDO FROM (\n" +
+                         MainTable->SQL.Text() + "\n) L");
+    preenche.Params.AssignValues(MainTable->Params);
+    preenche.ExecSQL();
     MainTable->First();
     Q_ItemPedido->Close();
     Q_ItemPedido->SQL.SetText(SubstituiTodos(

@@ -86,14 +86,25 @@ void DrawPage(cairo_t* cr, const PrintPage& page, TAcentuacao accents) {
     cairo_set_source_rgb(cr, 0, 0, 0);
     // Glyph height of a 10 cpi text, kept inside the line.
     const double glyphHeight = std::min(7.2 / pi::kMonoAdvance, g.lineH) * 0.92;
+    // The face and size change only between runs of other fonts: most runs keep the last ones.
+    int face = -1;
+    double size = -1;
     for (const Run& r : runs) {
         const double adv = 72.0 / PitchOf(r.fonts, page.Setup().pitch);
-        cairo_select_font_face(cr, pi::kMonoFamily,
-                               r.fonts.Contains(italico) ? CAIRO_FONT_SLANT_OBLIQUE : CAIRO_FONT_SLANT_NORMAL,
-                               r.fonts.Contains(negrito) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-        cairo_matrix_t m;
-        cairo_matrix_init_scale(&m, adv / pi::kMonoAdvance, glyphHeight);
-        cairo_set_font_matrix(cr, &m);
+        const int thisFace = (r.fonts.Contains(italico) ? 1 : 0) + (r.fonts.Contains(negrito) ? 2 : 0);
+        if (thisFace != face) {
+            cairo_select_font_face(cr, pi::kMonoFamily,
+                                   r.fonts.Contains(italico) ? CAIRO_FONT_SLANT_OBLIQUE : CAIRO_FONT_SLANT_NORMAL,
+                                   r.fonts.Contains(negrito) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+            face = thisFace;
+            size = -1; // the size is set again with each new face
+        }
+        if (adv != size) {
+            cairo_matrix_t m;
+            cairo_matrix_init_scale(&m, adv / pi::kMonoAdvance, glyphHeight);
+            cairo_set_font_matrix(cr, &m);
+            size = adv;
+        }
         const double x = (r.column - g.firstColumn) * g.cell;
         const double baseline = (r.line - g.firstLine + 1) * g.lineH - g.lineH * 0.25;
         pi::ShowAtPitch(cr, x, baseline, CharsToUtf8(r.text), adv);

@@ -12,10 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <sqlite3.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace server {
@@ -794,6 +796,169 @@ std::unique_ptr<Session> Database::ownerSession() {
     return Session::connectAsOwner(*this);
 }
 
+namespace {
+
+// Tables a new file fills itself (DUAL, the dictionary views' column types) and the accounts made
+// before the schema: a kept copy holds none of the accounts, they are carried over.
+bool madeWithTheFile(const std::string& table) {
+    return table == "DUAL" || table == "_MORVA_VIEW_COLUMNS";
+}
+const char* const kAccountTables[] = {"_MORVA_USERS", "_MORVA_ROLE_GRANTS", "_MORVA_ROLE_OPTIONS", "_MORVA_SYS_PRIVS",
+                                     "_MORVA_LOCKED_USERS"};
+bool accountTable(const std::string& table) {
+    return std::find_if(std::begin(kAccountTables), std::end(kAccountTables),
+                        [&](const char* t) { return table == t; }) != std::end(kAccountTables);
+}
+
+} // namespace
+
+bool DatabaseImpl::pristine() const {
+    std::lock_guard g(auxMu_);
+    std::vector<std::string> tables;
+    {
+        Stmt q(aux_.db, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
+        while (q.step(aux_.db))
+            tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(q.s, 0)));
+    }
+    // every object made since the file is named by its schema; a role, grant or sequence has a
+    // row of its own
+    {
+        Stmt q(aux_.db, "SELECT COUNT(*) FROM sqlite_schema WHERE instr(name, '.') > 0");
+        if (!q.step(aux_.db) || sqlite3_column_int64(q.s, 0) != 0) return false;
+    }
+    for (const std::string& t : tables) {
+        if (madeWithTheFile(t) || accountTable(t)) continue;
+        Stmt q(aux_.db, "SELECT COUNT(*) FROM " + internal::quoteIdent(t));
+        if (!q.step(aux_.db) || sqlite3_column_int64(q.s, 0) != 0) return false;
+    }
+    return true;
+}
+
+// The copy goes in as one write transaction of the backup; the accounts made before are written
+// back after it, as they were.
+bool DatabaseImpl::copySchemaFrom(const std::string& copyPath) {
+    std::lock_guard g(auxMu_);
+    struct Kept {
+        std::string table;
+        std::vector<std::vector<sqlite3_value*>> rows;
+    };
+    std::vector<Kept> accounts;
+    struct Free {
+        std::vector<Kept>& k;
+        ~Free() {
+            for (auto& t : k)
+                for (auto& r : t.rows)
+                    for (sqlite3_value* v : r)
+                        sqlite3_value_free(v);
+        }
+    } release{accounts};
+    for (const char* table : kAccountTables) {
+        Kept k{table, {}};
+        Stmt q(aux_.db, std::string("SELECT * FROM ") + table);
+        while (q.step(aux_.db)) {
+            std::vector<sqlite3_value*> row;
+            for (int c = 0; c < sqlite3_column_count(q.s); ++c)
+                row.push_back(sqlite3_value_dup(sqlite3_column_value(q.s, c)));
+            k.rows.push_back(std::move(row));
+        }
+        accounts.push_back(std::move(k));
+    }
+    sqlite3* from = nullptr;
+    if (sqlite3_open_v2(copyPath.c_str(), &from, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(from);
+        return false;
+    }
+    sqlite3_backup* b = sqlite3_backup_init(aux_.db, "main", from, "main");
+    const int rc = b ? sqlite3_backup_step(b, -1) : SQLITE_ERROR;
+    const int end = b ? sqlite3_backup_finish(b) : SQLITE_ERROR;
+    sqlite3_close(from);
+    if (rc != SQLITE_DONE || end != SQLITE_OK) return false;
+    schemaChanged();
+    aux_.exec("BEGIN IMMEDIATE");
+    try {
+        for (const Kept& k : accounts)
+            for (const auto& row : k.rows) {
+                std::string sql = "INSERT INTO " + k.table + " VALUES (";
+                for (std::size_t c = 0; c < row.size(); ++c)
+                    sql += c == 0 ? "?" : ", ?";
+                Stmt q(aux_.db, sql + ")");
+                for (std::size_t c = 0; c < row.size(); ++c)
+                    sqlite3_bind_value(q.s, static_cast<int>(c + 1), row[c]);
+                q.step(aux_.db);
+            }
+        aux_.exec("COMMIT");
+    } catch (...) {
+        sqlite3_exec(aux_.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    return true;
+}
+
+// Written under a name of its own and renamed: parallel test runs never read half a copy.
+void DatabaseImpl::keepSchemaCopy(const std::string& copyPath) const {
+    std::lock_guard g(auxMu_);
+    const std::string part = copyPath + ".part-" + std::to_string(::getpid());
+    sqlite3* to = nullptr;
+    bool ok = sqlite3_open_v2(part.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_backup* b = sqlite3_backup_init(to, "main", aux_.db, "main");
+        ok = b && sqlite3_backup_step(b, -1) == SQLITE_DONE;
+        ok = (b ? sqlite3_backup_finish(b) == SQLITE_OK : false) && ok;
+        // the accounts made before the schema stay out of the copy
+        for (const char* table : kAccountTables)
+            ok = ok && sqlite3_exec(to, (std::string("DELETE FROM ") + table).c_str(), nullptr, nullptr, nullptr) ==
+                           SQLITE_OK;
+        ok = ok && sqlite3_exec(to, "VACUUM", nullptr, nullptr, nullptr) == SQLITE_OK;
+        ok = ok && sqlite3_exec(to, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    sqlite3_close(to);
+    std::error_code ec;
+    if (ok)
+        std::filesystem::permissions(part, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     ec);
+    if (ok && !ec) std::filesystem::rename(part, copyPath, ec);
+    if (!ok || ec) std::filesystem::remove(part, ec);
+}
+
+namespace {
+
+// Where kept schema copies live: the folder MORVA_SERVER_SCHEMA_COPIES names (the test build sets
+// it), when it is this user's own; empty otherwise, and then every database installs its schema.
+std::filesystem::path schemaCopyFolder() {
+    const char* env = std::getenv("MORVA_SERVER_SCHEMA_COPIES");
+    if (env == nullptr || *env == '\0') return {};
+    std::filesystem::path dir(env);
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    struct stat st{};
+    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return {};
+    return dir;
+}
+
+// The copy's name: what the installation depends on, the schema files' names and texts, the
+// server library that ran them, the clock and the password work factor.
+std::string schemaCopyName(const std::vector<std::filesystem::path>& files, std::optional<double> clock) {
+    std::string key;
+    for (const auto& f : files) {
+        std::ifstream in(f, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        key += f.filename().string() + '\n' + text.str() + '\n';
+    }
+    Dl_info info{};
+    struct stat lib{};
+    if (::dladdr(reinterpret_cast<void*>(&schemaCopyFolder), &info) != 0 && info.dli_fname != nullptr &&
+        ::stat(info.dli_fname, &lib) == 0)
+        key += std::string(info.dli_fname) + ' ' + std::to_string(lib.st_size) + ' ' + std::to_string(lib.st_mtime);
+    if (clock) key += " clock " + std::to_string(*clock);
+    if (const char* it = std::getenv("MORVA_SERVER_PASSWORD_ITERATIONS")) key += std::string(" iterations ") + it;
+    char name[40];
+    std::snprintf(name, sizeof name, "schema-%016zx.db", std::hash<std::string>{}(key));
+    return name;
+}
+
+} // namespace
+
 void Database::installSchema() {
     const char* env = std::getenv("MORVA_SERVER_DATA_DIR");
 #ifdef MORVA_SERVER_DATA_DIR
@@ -808,6 +973,12 @@ void Database::installSchema() {
         if (e.path().extension() == ".sql") files.push_back(e.path());
     if (ec) throw OracleError(29283, "ORA-29283: invalid file operation: cannot read " + dir.string());
     std::sort(files.begin(), files.end());
+    const std::filesystem::path copies = schemaCopyFolder();
+    std::filesystem::path copy;
+    if (!copies.empty() && !impl_->readOnly() && impl_->owner == nullptr && impl_->pristine()) {
+        copy = copies / schemaCopyName(files, impl_->clock());
+        if (std::filesystem::exists(copy) && impl_->copySchemaFrom(copy.string())) return;
+    }
     for (auto& f : files) {
         std::string name = f.filename().string();
         if (impl_->schemaFileInstalled(name)) continue;
@@ -818,6 +989,7 @@ void Database::installSchema() {
         impl_->markSchemaFile(name);
     }
     internal::installChangeLogs(*impl_);
+    if (!copy.empty()) impl_->keepSchemaCopy(copy.string());
 }
 
 } // namespace server

@@ -156,6 +156,12 @@ public:
     int checkRole(const std::string& role, const std::string& password) const;
     bool schemaFileInstalled(const std::string& name) const;
     void markSchemaFile(const std::string& name);
+    // Kept copies of an installed schema, for databases made again and again (the tests): true when
+    // nothing but accounts is in the file yet; the copy replaces the whole file, the accounts are
+    // written back.
+    bool pristine() const;
+    bool copySchemaFrom(const std::string& copyPath);
+    void keepSchemaCopy(const std::string& copyPath) const;
 
     std::weak_ptr<Database> self;
     std::unique_ptr<Session> owner; // runs scripts as the schemas' owner
