@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -187,6 +188,8 @@ private:
     std::int64_t bumpSequence(sqlite3* db, const std::string& name);
 
     void writeSequenceMark(sqlite3* db, const std::string& name, std::int64_t mark);
+    // Runs `write` in a transaction of the separate connection, holding `sequences` (seqMu_).
+    void writeOnAux(std::unique_lock<std::mutex>& sequences, const std::function<void()>& write);
 
     std::mutex seqMu_;
     std::map<std::string, std::int64_t> seqMarks_;
@@ -265,6 +268,9 @@ private:
     std::exception_ptr pending_;
     std::uint64_t tempGen_ = 0;
     std::set<std::string> temps_;
+    // The savepoints of the open transaction, outermost first, as written after SAVEPOINT; a
+    // transaction begun again on a newer snapshot sets them again.
+    std::vector<std::string> savepoints_;
     // A prepared statement of the session with the columns its results have, read once.
     struct Prepared {
         sqlite3_stmt* stmt = nullptr;
@@ -365,6 +371,11 @@ private:
                         Known* known = nullptr);
     void runDdl(const internal::Translation& tr);
     void ensureTransaction(bool writesMain);
+    void takeWriteLock();
+    void beginAgainOnNewestCommit();
+    void waitForWriteLock(int rc);
+    void setSavepoint(const std::string& name);
+    void savepointEnded(const std::string& name, bool released);
     void endOfStatement(bool topLevel);
     // The statement's own work once it is known and its rights are checked.
     void dispatch(const internal::Translation& tr, BindList binds, ExecResult& result, Known* kept,
