@@ -15,9 +15,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 #include <sqlite3.h>
 #include <sstream>
+#include <thread>
 #include <unistd.h>
 
 namespace server {
@@ -457,6 +457,7 @@ std::int64_t DatabaseImpl::nextval(sqlite3* caller, const std::string& nameIn) {
 // temporary tables, a rollback writes its sequences' marks).
 void DatabaseImpl::writeOnAux(std::unique_lock<std::mutex>& sequences, const std::function<void()>& write) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(lockTimeoutMs_.load());
+    std::uint64_t seen = transactionEnds();
     for (;;) {
         {
             std::lock_guard auxLock(auxMu_);
@@ -467,6 +468,7 @@ void DatabaseImpl::writeOnAux(std::unique_lock<std::mutex>& sequences, const std
                 try {
                     write();
                     aux_.exec("COMMIT");
+                    transactionEnded();
                     return;
                 } catch (...) {
                     sqlite3_exec(aux_.db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -477,7 +479,7 @@ void DatabaseImpl::writeOnAux(std::unique_lock<std::mutex>& sequences, const std
                 internal::raiseSqlite(aux_.db, rc, internal::StatementKind::Dml);
         }
         sequences.unlock();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        waitForTransactionEnd(seen, std::chrono::milliseconds(2));
         sequences.lock();
     }
 }
@@ -557,6 +559,25 @@ void DatabaseImpl::keepSequencesAfterUndo(sqlite3* caller) noexcept {
         // numbers out again (seqMarks_), and its next number of the sequence is stored.
     }
     seqTakenInTransaction_.erase(caller);
+}
+
+void DatabaseImpl::transactionEnded() {
+    {
+        std::lock_guard g(endsMu_);
+        ++ends_;
+    }
+    endsChanged_.notify_all();
+}
+
+std::uint64_t DatabaseImpl::transactionEnds() {
+    std::lock_guard g(endsMu_);
+    return ends_;
+}
+
+void DatabaseImpl::waitForTransactionEnd(std::uint64_t& seen, std::chrono::milliseconds limit) {
+    std::unique_lock g(endsMu_);
+    endsChanged_.wait_for(g, limit, [&] { return ends_ != seen; });
+    seen = ends_;
 }
 
 void DatabaseImpl::sequencesCommitted(sqlite3* caller) {

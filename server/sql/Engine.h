@@ -10,6 +10,8 @@
 #include "server/sql/Translator.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <exception>
 #include <functional>
 #include <map>
@@ -108,6 +110,15 @@ public:
     }
     int lockTimeoutMs() const { return lockTimeoutMs_.load(); }
     void setLockTimeoutMs(int ms) { lockTimeoutMs_.store(ms); }
+    // A session of this process ended its transaction: sessions waiting for the write lock try
+    // again at once instead of sleeping out SQLite's back-off.
+    void transactionEnded();
+    // How many transactions sessions of this process ended so far.
+    std::uint64_t transactionEnds();
+    // Waits until a session of this process ends a transaction after the `seen`-th, at most
+    // `limit` (another process's commit is seen by the next try after it); `seen` becomes the
+    // count waited for.
+    void waitForTransactionEnd(std::uint64_t& seen, std::chrono::milliseconds limit);
     std::optional<double> clock() const;
     void setClock(std::optional<double> days);
 
@@ -192,6 +203,9 @@ private:
     void writeOnAux(std::unique_lock<std::mutex>& sequences, const std::function<void()>& write);
 
     std::mutex seqMu_;
+    std::mutex endsMu_;
+    std::condition_variable endsChanged_;
+    std::uint64_t ends_ = 0;
     std::map<std::string, std::int64_t> seqMarks_;
     // The sequences each connection took numbers of inside its open transaction: undoing that
     // transaction also undoes the sequence's stored next number.
@@ -371,6 +385,9 @@ private:
                         Known* known = nullptr);
     void runDdl(const internal::Translation& tr);
     void ensureTransaction(bool writesMain);
+    static int waitWhileBusy(void* session, int tries);
+    std::chrono::steady_clock::time_point busySince_;
+    std::uint64_t busySeen_ = 0; // transactions ended in the process before the last try
     void takeWriteLock();
     void beginAgainOnNewestCommit();
     void waitForWriteLock(int rc);

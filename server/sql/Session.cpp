@@ -223,12 +223,12 @@ TemporaryCopy copyTemporaryTables(sqlite3* db) {
         t.width = sqlite3_column_count(rows.get());
         std::string columns, values;
         for (int c = 0; c < t.width; ++c) {
-            columns += (c ? ", " : "") + (c ? internal::quoteIdent(sqlite3_column_name(rows.get(), c))
-                                            : std::string("rowid"));
+            columns += (c ? ", " : "") +
+                       (c ? internal::quoteIdent(sqlite3_column_name(rows.get(), c)) : std::string("rowid"));
             values += (c ? ", ?" : "?") + std::to_string(c + 1);
         }
-        t.insert = "INSERT INTO temp." + internal::quoteIdent(t.name) + " (" + columns + ") VALUES (" +
-                   values + ")";
+        t.insert =
+            "INSERT INTO temp." + internal::quoteIdent(t.name) + " (" + columns + ") VALUES (" + values + ")";
         int rc;
         while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW)
             for (int c = 0; c < t.width; ++c) {
@@ -270,6 +270,7 @@ SessionImpl::SessionImpl(DatabaseImpl& db, std::shared_ptr<Database> keep, std::
     : db_(db), keep_(std::move(keep)), conn_(std::make_unique<internal::Connection>()),
       user_(std::move(user)), uid_(uid) {
     conn_->open(db_.path(), db_.lockTimeoutMs(), true, db_.fileAccess());
+    sqlite3_busy_handler(conn_->db, &SessionImpl::waitWhileBusy, this);
     if (db_.temporary()) conn_->exec("PRAGMA synchronous = OFF"); // dies with the process anyway
     internal::registerFunctions(conn_->db, *this);
     internal::installAuthorizer(conn_->db);
@@ -303,7 +304,10 @@ void SessionImpl::close() {
     last_ = nullptr;
     lastText_ = nullptr;
     ++stmtsGen_;
-    if (!sqlite3_get_autocommit(conn_->db)) sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(conn_->db)) {
+        sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        db_.transactionEnded();
+    }
     db_.keepSequencesAfterUndo(conn_->db);
     conn_.reset();
 }
@@ -397,8 +401,20 @@ void SessionImpl::fail(int rc, StatementKind kind, std::string_view verb) {
     internal::raiseSqlite(conn_->db, rc, kind, verb);
 }
 
+// SQLite's own wait sleeps up to 100 ms between tries; a writer of this process that ends its
+// transaction wakes the waiters instead, so writers follow each other without gaps.
+int SessionImpl::waitWhileBusy(void* session, int tries) {
+    auto& s = *static_cast<SessionImpl*>(session);
+    const auto now = std::chrono::steady_clock::now();
+    if (tries == 0) s.busySince_ = now;
+    if (now - s.busySince_ >= std::chrono::milliseconds(s.db_.lockTimeoutMs())) return 0;
+    s.db_.waitForTransactionEnd(s.busySeen_, std::chrono::milliseconds(2));
+    return 1;
+}
+
 void SessionImpl::ensureTransaction(bool writesMain) {
-    sqlite3_busy_timeout(conn_->db, db_.lockTimeoutMs());
+    sqlite3_busy_handler(conn_->db, &SessionImpl::waitWhileBusy, this);
+    busySeen_ = db_.transactionEnds();
     if (!inTransaction()) {
         savepoints_.clear();
         int rc = sqlite3_exec(conn_->db, writesMain ? "BEGIN IMMEDIATE" : "BEGIN", nullptr, nullptr, nullptr);
@@ -489,6 +505,7 @@ void SessionImpl::commit() {
             conn_->exec("DELETE FROM temp." + internal::quoteIdent(name));
     int rc = sqlite3_exec(conn_->db, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) fail(rc, StatementKind::Commit);
+    db_.transactionEnded();
     savepoints_.clear();
     db_.sequencesCommitted(conn_->db);
     ++commits_;
@@ -499,6 +516,7 @@ void SessionImpl::rollback() {
     explicit_ = false;
     if (!inTransaction()) return;
     int rc = sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    db_.transactionEnded();
     savepoints_.clear();
     recheckTemporaryTables();
     db_.keepSequencesAfterUndo(conn_->db);
@@ -758,6 +776,7 @@ void SessionImpl::runDdl(const Translation& tr) {
             sqlite3_finalize(t);
             if (clash) throw OracleError(955, "ORA-00955: name is already used by an existing object");
             conn_->exec("COMMIT");
+            db_.transactionEnded();
         } catch (...) {
             sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
@@ -846,6 +865,7 @@ ExecResult SessionImpl::run(std::string_view sql, BindList binds, bool topLevel,
     } catch (...) {
         if (ownsTransaction && conn_ && inTransaction()) {
             sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+            db_.transactionEnded();
             recheckTemporaryTables();
         }
         // the failed statement's work is undone, the numbers it took are not
@@ -951,6 +971,7 @@ ExecResult SessionImpl::runBlockGuarded(std::string_view sql, const Binds& binds
                 savepointEnded(sp, true);
             } else {
                 sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+                db_.transactionEnded();
             }
             recheckTemporaryTables();
         }

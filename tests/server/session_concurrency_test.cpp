@@ -29,9 +29,7 @@ protected:
         session->commit();
         b = Session::connect(db, "MORVA", "morva-test");
     }
-    Value scalarOf(Session& s, const std::string& sql) {
-        return s.execute(sql).result.rows.at(0).at(0);
-    }
+    Value scalarOf(Session& s, const std::string& sql) { return s.execute(sql).result.rows.at(0).at(0); }
     // Session b as the seller: a private row, a read of the orders and a slow query,
     // which leave its transaction holding a snapshot and no write.
     void readLikeTheOrderWindow() {
@@ -89,7 +87,8 @@ TEST_F(TwoSessions, ABlockAndARowLockedForUpdateWriteAfterAnotherSessionsCommit)
     run("update morva.pedido set situacao = 'C' where pedido = 1002");
     session->commit();
     EXPECT_EQ(b->execute("select situacao from morva.pedido where pedido = 1002 for update")
-                  .result.rows.at(0).at(0),
+                  .result.rows.at(0)
+                  .at(0),
               Value("C"));
     // the rows read for update are b's until it ends its transaction
     std::string error;
@@ -184,10 +183,13 @@ TEST(SessionsAtOnce, EightSellersSaveOrdersWithoutLosingOrDoublingAny) {
             for (int n = 0; n < kOrders; ++n) {
                 try {
                     for (int item = 1; item <= 3; ++item)
-                        s->execute("insert into morva.itens_digitados values (:i, :q)", {{"I", item}, {"Q", n + 1}});
+                        s->execute("insert into morva.itens_digitados values (:i, :q)",
+                                   {{"I", item}, {"Q", n + 1}});
                     s->execute("select count(*) from morva.pedido where vendedor = :v", {{"V", id}});
-                    const std::int64_t pedido =
-                        s->execute("select morva.sq_pedido.nextval from dual").result.rows.at(0).at(0).asInteger();
+                    const std::int64_t pedido = s->execute("select morva.sq_pedido.nextval from dual")
+                                                    .result.rows.at(0)
+                                                    .at(0)
+                                                    .asInteger();
                     s->execute("insert into morva.pedido values (:p, :v, :n, (select sum(quantidade) from "
                                "morva.itens_digitados))",
                                {{"P", pedido}, {"V", id}, {"N", n}});
@@ -223,10 +225,11 @@ TEST(SessionsAtOnce, EightSellersSaveOrdersWithoutLosingOrDoublingAny) {
         EXPECT_EQ(static_cast<int>(out.saved.size()) + out.conflicts, kOrders) << "seller " << id;
         saved += static_cast<std::int64_t>(out.saved.size());
         for (std::int64_t pedido : out.saved)
-            EXPECT_EQ(check->execute("select vendedor, total from morva.pedido where pedido = :p", {{"P", pedido}})
-                          .result.rows.at(0)
-                          .at(0),
-                      Value(id));
+            EXPECT_EQ(
+                check->execute("select vendedor, total from morva.pedido where pedido = :p", {{"P", pedido}})
+                    .result.rows.at(0)
+                    .at(0),
+                Value(id));
     }
     EXPECT_EQ(one("select count(*) from morva.pedido"), Value(saved));
     EXPECT_EQ(one("select count(distinct vendedor || '/' || seq) from morva.pedido"), Value(saved));
