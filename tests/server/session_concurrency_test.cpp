@@ -77,6 +77,22 @@ TEST_F(TwoSessions, BegunAgainTheTransactionStillRollsBackAsBefore) {
     EXPECT_EQ(scalarOf(*session, "select situacao from morva.pedido where pedido = 1001"), Value("ABERTO"));
 }
 
+// A private table first made for b inside its open transaction is there again, with its rows.
+TEST_F(TwoSessions, APrivateTableMadeInsideTheTransactionKeepsItsRows) {
+    b->execute("insert into morva.selecao values (1)");
+    run("create global temporary table morva.marcados (n number) on commit preserve rows");
+    b->execute("insert into morva.marcados values (7)");
+    EXPECT_EQ(scalarOf(*b, "select count(*) from morva.pedido"), Value(2));
+    run("update morva.pedido set situacao = 'A' where pedido = 1002");
+    session->commit();
+    b->execute("update morva.pedido set situacao = 'B' where pedido = 1001");
+    EXPECT_EQ(scalarOf(*b, "select sum(n) from morva.marcados"), Value(7));
+    EXPECT_EQ(scalarOf(*b, "select sum(n) from morva.selecao"), Value(1));
+    b->commit();
+    EXPECT_EQ(scalarOf(*b, "select sum(n) from morva.marcados"), Value(7));
+    EXPECT_EQ(scalarOf(*session, "select situacao from morva.pedido where pedido = 1001"), Value("B"));
+}
+
 TEST_F(TwoSessions, ABlockAndARowLockedForUpdateWriteAfterAnotherSessionsCommit) {
     readLikeTheOrderWindow();
     run("update morva.pedido set situacao = 'A' where pedido = 1002");
