@@ -9,6 +9,7 @@
 #include "server/sql/Tokenizer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include <sqlite3.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace server {
@@ -469,7 +471,7 @@ std::vector<internal::CatalogColumn> DatabaseImpl::columns(const std::string& ma
 
 std::int64_t DatabaseImpl::nextval(sqlite3* caller, const std::string& nameIn) {
     std::string name = upperAscii(nameIn);
-    std::lock_guard g(seqMu_);
+    std::unique_lock g(seqMu_);
     const int state = sqlite3_txn_state(caller, "main");
     // A caller that has read inside its open transaction must not see the sequence written under
     // its snapshot by another connection: its own next write would then be refused as busy. Its
@@ -489,16 +491,40 @@ std::int64_t DatabaseImpl::nextval(sqlite3* caller, const std::string& nameIn) {
             if (e.code() != 54) throw;
         }
     }
-    std::lock_guard auxLock(auxMu_);
-    sqlite3_busy_timeout(aux_.db, lockTimeoutMs_.load());
-    aux_.exec("BEGIN IMMEDIATE");
-    try {
-        const std::int64_t next = bumpSequence(aux_.db, name);
-        aux_.exec("COMMIT");
-        return next;
-    } catch (...) {
-        sqlite3_exec(aux_.db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
+    std::int64_t next = 0;
+    writeOnAux(g, [&] { next = bumpSequence(aux_.db, name); });
+    return next;
+}
+
+// The write lock is tried without waiting, and both mutexes are let go between tries: a session
+// holding the database's write lock may need them to end its transaction (a commit reads the
+// temporary tables, a rollback writes its sequences' marks).
+void DatabaseImpl::writeOnAux(std::unique_lock<std::mutex>& sequences, const std::function<void()>& write) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(lockTimeoutMs_.load());
+    std::uint64_t seen = transactionEnds();
+    for (;;) {
+        {
+            std::lock_guard auxLock(auxMu_);
+            sqlite3_busy_timeout(aux_.db, 0);
+            const int rc = sqlite3_exec(aux_.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            sqlite3_busy_timeout(aux_.db, lockTimeoutMs_.load());
+            if (rc == SQLITE_OK) {
+                try {
+                    write();
+                    aux_.exec("COMMIT");
+                    transactionEnded();
+                    return;
+                } catch (...) {
+                    sqlite3_exec(aux_.db, "ROLLBACK", nullptr, nullptr, nullptr);
+                    throw;
+                }
+            }
+            if ((rc & 0xff) != SQLITE_BUSY || std::chrono::steady_clock::now() >= until)
+                internal::raiseSqlite(aux_.db, rc, internal::StatementKind::Dml);
+        }
+        sequences.unlock();
+        waitForTransactionEnd(seen, std::chrono::milliseconds(2));
+        sequences.lock();
     }
 }
 
@@ -550,7 +576,7 @@ void DatabaseImpl::writeSequenceMark(sqlite3* db, const std::string& name, std::
 // caller's own connection also undid the stored next number, which is written again. Without
 // this, the next opening of the file would give out numbers of rows already saved.
 void DatabaseImpl::keepSequencesAfterUndo(sqlite3* caller) noexcept {
-    std::lock_guard g(seqMu_);
+    std::unique_lock g(seqMu_);
     auto taken = seqTakenInTransaction_.find(caller);
     if (taken == seqTakenInTransaction_.end()) return;
     if (sqlite3_get_autocommit(caller) == 0) {
@@ -565,22 +591,37 @@ void DatabaseImpl::keepSequencesAfterUndo(sqlite3* caller) noexcept {
         return;
     }
     try {
-        std::lock_guard auxLock(auxMu_);
-        sqlite3_busy_timeout(aux_.db, lockTimeoutMs_.load());
-        aux_.exec("BEGIN IMMEDIATE");
-        try {
-            for (const std::string& name : taken->second)
+        writeOnAux(g, [&] {
+            // looked up again: the map may have changed while the lock was let go
+            auto still = seqTakenInTransaction_.find(caller);
+            if (still == seqTakenInTransaction_.end()) return;
+            for (const std::string& name : still->second)
                 writeSequenceMark(aux_.db, name, seqMarks_[name]);
-            aux_.exec("COMMIT");
-        } catch (...) {
-            sqlite3_exec(aux_.db, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw;
-        }
+        });
     } catch (const std::exception&) {
         // The caller's own error is the one reported; this process still gives none of the
         // numbers out again (seqMarks_), and its next number of the sequence is stored.
     }
-    seqTakenInTransaction_.erase(taken);
+    seqTakenInTransaction_.erase(caller);
+}
+
+void DatabaseImpl::transactionEnded() {
+    {
+        std::lock_guard g(endsMu_);
+        ++ends_;
+    }
+    endsChanged_.notify_all();
+}
+
+std::uint64_t DatabaseImpl::transactionEnds() {
+    std::lock_guard g(endsMu_);
+    return ends_;
+}
+
+void DatabaseImpl::waitForTransactionEnd(std::uint64_t& seen, std::chrono::milliseconds limit) {
+    std::unique_lock g(endsMu_);
+    endsChanged_.wait_for(g, limit, [&] { return ends_ != seen; });
+    seen = ends_;
 }
 
 void DatabaseImpl::sequencesCommitted(sqlite3* caller) {

@@ -10,7 +10,10 @@
 #include "server/sql/Translator.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -113,6 +116,15 @@ public:
     }
     int lockTimeoutMs() const { return lockTimeoutMs_.load(); }
     void setLockTimeoutMs(int ms) { lockTimeoutMs_.store(ms); }
+    // A session of this process ended its transaction: sessions waiting for the write lock try
+    // again at once instead of sleeping out SQLite's back-off.
+    void transactionEnded();
+    // How many transactions sessions of this process ended so far.
+    std::uint64_t transactionEnds();
+    // Waits until a session of this process ends a transaction after the `seen`-th, at most
+    // `limit` (another process's commit is seen by the next try after it); `seen` becomes the
+    // count waited for.
+    void waitForTransactionEnd(std::uint64_t& seen, std::chrono::milliseconds limit);
     std::optional<double> clock() const;
     void setClock(std::optional<double> days);
 
@@ -203,8 +215,13 @@ private:
     std::int64_t bumpSequence(sqlite3* db, const std::string& name);
 
     void writeSequenceMark(sqlite3* db, const std::string& name, std::int64_t mark);
+    // Runs `write` in a transaction of the separate connection, holding `sequences` (seqMu_).
+    void writeOnAux(std::unique_lock<std::mutex>& sequences, const std::function<void()>& write);
 
     std::mutex seqMu_;
+    std::mutex endsMu_;
+    std::condition_variable endsChanged_;
+    std::uint64_t ends_ = 0;
     std::map<std::string, std::int64_t> seqMarks_;
     // The sequences each connection took numbers of inside its open transaction: undoing that
     // transaction also undoes the sequence's stored next number.
@@ -281,6 +298,9 @@ private:
     std::exception_ptr pending_;
     std::uint64_t tempGen_ = 0;
     std::set<std::string> temps_;
+    // The savepoints of the open transaction, outermost first, as written after SAVEPOINT; a
+    // transaction begun again on a newer snapshot sets them again.
+    std::vector<std::string> savepoints_;
     // A prepared statement of the session with the columns its results have, read once.
     struct Prepared {
         sqlite3_stmt* stmt = nullptr;
@@ -402,6 +422,14 @@ private:
                         Known* known = nullptr);
     void runDdl(const internal::Translation& tr);
     void ensureTransaction(bool writesMain);
+    static int waitWhileBusy(void* session, int tries);
+    std::chrono::steady_clock::time_point busySince_;
+    std::uint64_t busySeen_ = 0; // transactions ended in the process before the last try
+    void takeWriteLock();
+    void beginAgainOnNewestCommit();
+    void waitForWriteLock(int rc);
+    void setSavepoint(const std::string& name);
+    void savepointEnded(const std::string& name, bool released);
     void endOfStatement(bool topLevel);
     // The statement's own work once it is known and its rights are checked.
     void dispatch(const internal::Translation& tr, BindList binds, ExecResult& result, Known* kept,

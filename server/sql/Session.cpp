@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <set>
 #include <sqlite3.h>
+#include <thread>
 #include <unordered_map>
 
 namespace server {
@@ -187,6 +189,79 @@ const Value* findBind(BindList binds, const internal::BindRef& ref) {
     return nullptr;
 }
 
+// The rows of the session-private tables as they stand, kept while a transaction is begun again.
+struct ValueFree {
+    void operator()(sqlite3_value* v) const { sqlite3_value_free(v); }
+};
+struct StatementFree {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using OwnedStatement = std::unique_ptr<sqlite3_stmt, StatementFree>;
+struct TableCopy {
+    std::string name;
+    int width = 0; // rowid and the table's columns
+    std::string insert;
+    std::vector<std::unique_ptr<sqlite3_value, ValueFree>> cells;
+};
+using TemporaryCopy = std::vector<TableCopy>;
+
+OwnedStatement prepareOrRaise(sqlite3* db, const std::string& sql) {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &s, nullptr);
+    OwnedStatement owned(s);
+    if (rc != SQLITE_OK) internal::raiseSqlite(db, rc);
+    return owned;
+}
+
+TemporaryCopy copyTemporaryTables(sqlite3* db) {
+    TemporaryCopy copy;
+    auto names = prepareOrRaise(db, "SELECT name FROM temp.sqlite_master WHERE type = 'table'");
+    while (sqlite3_step(names.get()) == SQLITE_ROW)
+        copy.push_back({reinterpret_cast<const char*>(sqlite3_column_text(names.get(), 0)), 0, {}, {}});
+    for (TableCopy& t : copy) {
+        auto rows = prepareOrRaise(db, "SELECT rowid, * FROM temp." + internal::quoteIdent(t.name));
+        t.width = sqlite3_column_count(rows.get());
+        std::string columns, values;
+        for (int c = 0; c < t.width; ++c) {
+            columns += (c ? ", " : "") +
+                       (c ? internal::quoteIdent(sqlite3_column_name(rows.get(), c)) : std::string("rowid"));
+            values += (c ? ", ?" : "?") + std::to_string(c + 1);
+        }
+        t.insert =
+            "INSERT INTO temp." + internal::quoteIdent(t.name) + " (" + columns + ") VALUES (" + values + ")";
+        int rc;
+        while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW)
+            for (int c = 0; c < t.width; ++c) {
+                t.cells.emplace_back(sqlite3_value_dup(sqlite3_column_value(rows.get(), c)));
+                if (!t.cells.back()) throw OracleError(4030, "ORA-04030: out of process memory");
+            }
+        if (rc != SQLITE_DONE) internal::raiseSqlite(db, rc);
+    }
+    return copy;
+}
+
+void restoreTemporaryTables(sqlite3* db, const TemporaryCopy& copy) {
+    for (const TableCopy& t : copy) {
+        auto clear = prepareOrRaise(db, "DELETE FROM temp." + internal::quoteIdent(t.name));
+        if (int rc = sqlite3_step(clear.get()); rc != SQLITE_DONE) internal::raiseSqlite(db, rc);
+        if (t.cells.empty()) continue;
+        auto insert = prepareOrRaise(db, t.insert);
+        const size_t width = static_cast<size_t>(t.width);
+        for (size_t row = 0; row < t.cells.size(); row += width) {
+            for (size_t c = 0; c < width; ++c)
+                sqlite3_bind_value(insert.get(), static_cast<int>(c + 1), t.cells[row + c].get());
+            if (int rc = sqlite3_step(insert.get()); rc != SQLITE_DONE) internal::raiseSqlite(db, rc);
+            sqlite3_reset(insert.get());
+        }
+    }
+}
+
+bool anyStatementRunning(sqlite3* db) {
+    for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s))
+        if (sqlite3_stmt_busy(s)) return true;
+    return false;
+}
+
 } // namespace
 
 // ---- SessionImpl -------------------------------------------------------------------------------
@@ -195,6 +270,7 @@ SessionImpl::SessionImpl(DatabaseImpl& db, std::shared_ptr<Database> keep, std::
     : db_(db), keep_(std::move(keep)), conn_(std::make_unique<internal::Connection>()),
       user_(std::move(user)), uid_(uid) {
     conn_->open(db_.path(), db_.lockTimeoutMs(), true, db_.fileAccess());
+    sqlite3_busy_handler(conn_->db, &SessionImpl::waitWhileBusy, this);
     if (db_.temporary()) conn_->exec("PRAGMA synchronous = OFF"); // dies with the process anyway
     internal::registerFunctions(conn_->db, *this);
     internal::registerReaches(conn_->db, *this);
@@ -229,7 +305,10 @@ void SessionImpl::close() {
     last_ = nullptr;
     lastText_ = nullptr;
     ++stmtsGen_;
-    if (!sqlite3_get_autocommit(conn_->db)) sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(conn_->db)) {
+        sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        db_.transactionEnded();
+    }
     db_.keepSequencesAfterUndo(conn_->db);
     conn_.reset();
 }
@@ -328,11 +407,99 @@ void SessionImpl::fail(int rc, StatementKind kind, std::string_view verb) {
     internal::raiseSqlite(conn_->db, rc, kind, verb);
 }
 
+// SQLite's own wait sleeps up to 100 ms between tries; a writer of this process that ends its
+// transaction wakes the waiters instead, so writers follow each other without gaps.
+int SessionImpl::waitWhileBusy(void* session, int tries) {
+    auto& s = *static_cast<SessionImpl*>(session);
+    const auto now = std::chrono::steady_clock::now();
+    if (tries == 0) s.busySince_ = now;
+    if (now - s.busySince_ >= std::chrono::milliseconds(s.db_.lockTimeoutMs())) return 0;
+    s.db_.waitForTransactionEnd(s.busySeen_, std::chrono::milliseconds(2));
+    return 1;
+}
+
 void SessionImpl::ensureTransaction(bool writesMain) {
-    sqlite3_busy_timeout(conn_->db, db_.lockTimeoutMs());
-    if (inTransaction()) return;
-    int rc = sqlite3_exec(conn_->db, writesMain ? "BEGIN IMMEDIATE" : "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_busy_handler(conn_->db, &SessionImpl::waitWhileBusy, this);
+    busySeen_ = db_.transactionEnds();
+    if (!inTransaction()) {
+        savepoints_.clear();
+        int rc = sqlite3_exec(conn_->db, writesMain ? "BEGIN IMMEDIATE" : "BEGIN", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) fail(rc, StatementKind::Dml);
+        return;
+    }
+    if (writesMain && sqlite3_txn_state(conn_->db, "main") != SQLITE_TXN_WRITE) takeWriteLock();
+}
+
+// A transaction that has only read the database (it wrote session-private rows, set a savepoint,
+// read inside a block) holds a snapshot. SQLite turns it into a write only when no other session
+// is writing and none has committed since; otherwise it refuses at once, without waiting. Oracle
+// reads each statement as of its start, so such a transaction is begun again on the newest commit.
+void SessionImpl::takeWriteLock() {
+    sqlite3* db = conn_->db;
+    // a write that changes nothing takes the write lock
+    int rc = sqlite3_exec(db, "DELETE FROM main._MORVA_GTT WHERE 0", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return;
+    if ((rc & 0xff) != SQLITE_BUSY) return; // the statement itself reports what it meets
+    // holding no snapshot, it waited as long as the lock wait: another's transaction is still open
+    if (sqlite3_txn_state(db, "main") == SQLITE_TXN_NONE) fail(rc, StatementKind::Dml);
+    if (anyStatementRunning(db))
+        waitForWriteLock(rc); // a routine called from a query: its query reads on that snapshot
+    else
+        beginAgainOnNewestCommit();
+}
+
+// The transaction's session-private rows and savepoints are set again as they stood, so a later
+// rollback (to a savepoint) still undoes what it did before. When another session's transaction
+// is still open after the lock wait, the transaction stays as it was and the statement fails.
+void SessionImpl::beginAgainOnNewestCommit() {
+    sqlite3* db = conn_->db;
+    // the rows at each savepoint, outermost first, then as they are now
+    std::vector<TemporaryCopy> states(savepoints_.size() + 1);
+    states.back() = copyTemporaryTables(db);
+    for (size_t i = savepoints_.size(); i-- > 0;) {
+        conn_->exec("ROLLBACK TO " + savepoints_[i]);
+        states[i] = copyTemporaryTables(db);
+    }
+    conn_->exec("ROLLBACK");
+    const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) conn_->exec("BEGIN");
+    recheckTemporaryTables();
+    syncTemporaryTables(); // a table first made inside the transaction is made again
+    for (size_t i = 0; i < savepoints_.size(); ++i) {
+        restoreTemporaryTables(db, states[i]);
+        conn_->exec("SAVEPOINT " + savepoints_[i]);
+    }
+    restoreTemporaryTables(db, states.back());
     if (rc != SQLITE_OK) fail(rc, StatementKind::Dml);
+}
+
+// The snapshot cannot be taken again under a running query: the lock is waited for, and a commit
+// made since the snapshot is a conflict no wait cures.
+void SessionImpl::waitForWriteLock(int rc) {
+    sqlite3* db = conn_->db;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(db_.lockTimeoutMs());
+    for (;;) {
+        if (sqlite3_extended_errcode(db) == SQLITE_BUSY_SNAPSHOT)
+            throw OracleError(8177, "ORA-08177: can't serialize access for this transaction");
+        if (std::chrono::steady_clock::now() >= until) fail(rc, StatementKind::Dml);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        rc = sqlite3_exec(db, "DELETE FROM main._MORVA_GTT WHERE 0", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK || (rc & 0xff) != SQLITE_BUSY) return;
+    }
+}
+
+void SessionImpl::setSavepoint(const std::string& name) {
+    conn_->exec("SAVEPOINT " + name);
+    savepoints_.push_back(name);
+}
+
+// RELEASE ends the savepoint and those set after it; ROLLBACK TO keeps the savepoint itself.
+void SessionImpl::savepointEnded(const std::string& name, bool released) {
+    for (size_t i = savepoints_.size(); i-- > 0;)
+        if (savepoints_[i] == name) {
+            savepoints_.resize(released ? i : i + 1);
+            return;
+        }
 }
 
 void SessionImpl::commit() {
@@ -344,6 +511,8 @@ void SessionImpl::commit() {
             conn_->exec("DELETE FROM temp." + internal::quoteIdent(name));
     int rc = sqlite3_exec(conn_->db, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) fail(rc, StatementKind::Commit);
+    db_.transactionEnded();
+    savepoints_.clear();
     db_.sequencesCommitted(conn_->db);
     ++commits_;
 }
@@ -353,6 +522,8 @@ void SessionImpl::rollback() {
     explicit_ = false;
     if (!inTransaction()) return;
     int rc = sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    db_.transactionEnded();
+    savepoints_.clear();
     recheckTemporaryTables();
     db_.keepSequencesAfterUndo(conn_->db);
     if (rc != SQLITE_OK) fail(rc, StatementKind::Rollback);
@@ -463,19 +634,20 @@ void SessionImpl::runTranslation(const Translation& tr, BindList binds, ExecResu
     bool query = tr.kind == StatementKind::Query;
     // a DML statement translated into several runs whole or not at all
     struct Whole {
-        sqlite3* db = nullptr;
+        SessionImpl* s = nullptr;
         int unwinding = 0;
         ~Whole() {
-            if (!db) return;
+            if (!s || !s->conn_) return;
             if (std::uncaught_exceptions() > unwinding)
-                sqlite3_exec(db, "ROLLBACK TO MORVA_STATEMENT", nullptr, nullptr, nullptr);
-            sqlite3_exec(db, "RELEASE MORVA_STATEMENT", nullptr, nullptr, nullptr);
+                sqlite3_exec(s->conn_->db, "ROLLBACK TO MORVA_STATEMENT", nullptr, nullptr, nullptr);
+            sqlite3_exec(s->conn_->db, "RELEASE MORVA_STATEMENT", nullptr, nullptr, nullptr);
+            s->savepointEnded("MORVA_STATEMENT", true);
         }
     } whole;
     if (!query && tr.statements.size() > 1 && sqlite3_get_autocommit(conn_->db) == 0) {
         whole.unwinding = std::uncaught_exceptions();
-        conn_->exec("SAVEPOINT MORVA_STATEMENT");
-        whole.db = conn_->db;
+        setSavepoint("MORVA_STATEMENT");
+        whole.s = this;
     }
     // numbers bound where text would be converted run the form without the conversions
     bool numbers = !tr.numberStatements.empty();
@@ -612,6 +784,7 @@ void SessionImpl::runDdl(const Translation& tr) {
             sqlite3_finalize(t);
             if (clash) throw OracleError(955, "ORA-00955: name is already used by an existing object");
             conn_->exec("COMMIT");
+            db_.transactionEnded();
         } catch (...) {
             sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
@@ -742,6 +915,7 @@ ExecResult SessionImpl::run(std::string_view sql, BindList binds, bool topLevel,
     } catch (...) {
         if (ownsTransaction && conn_ && inTransaction()) {
             sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+            db_.transactionEnded();
             recheckTemporaryTables();
         }
         // the failed statement's work is undone, the numbers it took are not
@@ -777,7 +951,7 @@ void SessionImpl::dispatch(const Translation& tr, BindList binds, ExecResult& re
         break;
     case StatementKind::Savepoint:
         ensureTransaction(false);
-        conn_->exec("SAVEPOINT " + internal::quoteIdent(tr.object));
+        setSavepoint(internal::quoteIdent(tr.object));
         break;
     case StatementKind::RollbackTo:
         if (!inTransaction())
@@ -785,6 +959,7 @@ void SessionImpl::dispatch(const Translation& tr, BindList binds, ExecResult& re
                                         "' never established in this session or is invalid");
         try {
             conn_->exec("ROLLBACK TO " + internal::quoteIdent(tr.object));
+            savepointEnded(internal::quoteIdent(tr.object), false);
             recheckTemporaryTables();
             db_.keepSequencesAfterUndo(conn_->db);
         } catch (const OracleError& e) {
@@ -823,7 +998,7 @@ ExecResult SessionImpl::runBlockGuarded(std::string_view sql, const Binds& binds
     std::string sp = "MORVA_BLOCK_" + std::to_string(++blocks_);
     bool saved = false;
     if (inTransaction()) {
-        conn_->exec("SAVEPOINT " + sp);
+        setSavepoint(sp);
         saved = true;
     }
     std::uint64_t commitsBefore = commits_;
@@ -832,8 +1007,10 @@ ExecResult SessionImpl::runBlockGuarded(std::string_view sql, const Binds& binds
         ExecResult r = internal::runBlock(*this, sql, binds);
         --depth_;
         // gone when the block rolled back to a savepoint of its caller's
-        if (saved && commits_ == commitsBefore && inTransaction())
+        if (saved && commits_ == commitsBefore && inTransaction()) {
             sqlite3_exec(conn_->db, ("RELEASE " + sp).c_str(), nullptr, nullptr, nullptr);
+            savepointEnded(sp, true);
+        }
         return r;
     } catch (...) {
         --depth_;
@@ -841,8 +1018,10 @@ ExecResult SessionImpl::runBlockGuarded(std::string_view sql, const Binds& binds
             if (saved && commits_ == commitsBefore) {
                 sqlite3_exec(conn_->db, ("ROLLBACK TO " + sp).c_str(), nullptr, nullptr, nullptr);
                 sqlite3_exec(conn_->db, ("RELEASE " + sp).c_str(), nullptr, nullptr, nullptr);
+                savepointEnded(sp, true);
             } else {
                 sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+                db_.transactionEnded();
             }
             recheckTemporaryTables();
         }
