@@ -13,6 +13,7 @@ protected:
         run("INSERT INTO MORVA.T VALUES (1, 'um')");
         session->commit();
         run("CREATE USER LEITOR IDENTIFIED BY leitor1");
+        run("GRANT CREATE SESSION TO LEITOR");
         run("GRANT SELECT ON MORVA.T TO LEITOR");
         leitor = Session::connect(db, "LEITOR", "leitor1");
     }
