@@ -103,16 +103,55 @@ Value text(std::string s) {
     return Value(std::move(s));
 }
 
-// UTF-8 code points, for SUBSTR, INSTR, LENGTH and the pads, which count characters.
+// The bytes of the UTF-8 character starting at s[i] (a stray byte counts as one character).
+std::size_t charBytes(std::string_view s, std::size_t i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    return std::min(n, s.size() - i);
+}
+
+std::size_t charCount(std::string_view s) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < s.size(); i += charBytes(s, i))
+        ++n;
+    return n;
+}
+
+// UTF-8 code points, for SUBSTR, TRIM and the pads, which count characters.
 std::vector<std::string> chars(const std::string& s) {
     std::vector<std::string> out;
     for (size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+        const std::size_t n = charBytes(s, i);
         out.push_back(s.substr(i, n));
         i += n;
     }
     return out;
+}
+
+// A place, length, position or occurrence argument. Oracle truncates it to an integer; a value
+// past any text's or number's reach is held at +-kArgumentReach, where each function already gives
+// its answer for "too far", so no caller converts an unbounded double itself.
+constexpr long long kArgumentReach = 1LL << 40;
+long long integerArgument(FunctionHost& h, const Value& v) {
+    const double d = toNumber(h, v);
+    if (std::isnan(d)) throw OracleError(1722, "ORA-01722: invalid number");
+    const double reach = static_cast<double>(kArgumentReach);
+    return static_cast<long long>(std::trunc(std::clamp(d, -reach, reach)));
+}
+
+// The places of ROUND and TRUNC: beyond +-400 every double is already whole or already zero.
+int placesArgument(FunctionHost& h, const Value& v) {
+    return static_cast<int>(std::clamp(integerArgument(h, v), -400LL, 400LL));
+}
+
+// A text result of REPLACE or TRANSLATE: Oracle's 4,000 bytes in SQL, 32,767 in PL/SQL.
+std::size_t textResultLimit() {
+    return inProceduralExpression() ? kPlsqlTextLimit : kSqlTextLimit;
+}
+[[noreturn]] void textResultTooLong() {
+    if (inProceduralExpression())
+        throw OracleError(6502, "ORA-06502: PL/SQL: numeric or value error: character string buffer too small");
+    throw OracleError(1489, "ORA-01489: result of string concatenation is too long");
 }
 
 std::string join(const std::vector<std::string>& cs, size_t b, size_t e) {
@@ -152,14 +191,13 @@ Value pad(FunctionHost& h, Args& a, bool left) {
     if (isNull(a[0]) || isNull(a[1])) return {};
     std::string padText = a.size() > 2 ? toText(h, a[2]) : " ";
     if (a.size() > 2 && isNull(a[2])) return {};
-    double width = toNumber(h, a[1]);
-    if (!(width >= 1)) return {};
+    long long n = integerArgument(h, a[1]);
+    if (n < 1) return {};
     // PL/SQL refuses a result past its bound; SQL gives the first 4,000 bytes, as Oracle does
     const bool procedural = inProceduralExpression();
-    if (procedural && width > static_cast<double>(kPlsqlTextLimit))
+    if (procedural && n > static_cast<long long>(kPlsqlTextLimit))
         throw OracleError(6502, "ORA-06502: PL/SQL: numeric or value error: character string buffer too small");
-    if (!procedural) width = std::min(width, static_cast<double>(kSqlTextLimit));
-    long long n = static_cast<long long>(width);
+    if (!procedural) n = std::min(n, static_cast<long long>(kSqlTextLimit));
     auto s = chars(toText(h, a[0]));
     auto p = chars(padText);
     std::string out;
@@ -222,7 +260,7 @@ Value trunc(FunctionHost& h, Args& a) {
         return date(truncDate(toDays(h, a[0]), unit));
     }
     double v = toNumber(h, a[0]);
-    int places = a.size() > 1 && !isNull(a[1]) ? static_cast<int>(toNumber(h, a[1])) : 0;
+    int places = a.size() > 1 && !isNull(a[1]) ? placesArgument(h, a[1]) : 0;
     return number(truncDecimal(v, places));
 }
 
@@ -238,7 +276,7 @@ Value round(FunctionHost& h, Args& a) {
         return date(roundDate(a[0].asDate().days, unit));
     }
     double v = toNumber(h, a[0]);
-    int places = a.size() > 1 && !isNull(a[1]) ? static_cast<int>(toNumber(h, a[1])) : 0;
+    int places = a.size() > 1 && !isNull(a[1]) ? placesArgument(h, a[1]) : 0;
     return number(roundHalfAway(v, places));
 }
 
@@ -518,37 +556,61 @@ std::vector<std::tuple<const char*, int, Body>> table() {
             if (v.isNull()) return {};
         auto cs = chars(toText(h, a[0]));
         long long n = static_cast<long long>(cs.size());
-        long long p = static_cast<long long>(toNumber(h, a[1]));
+        long long p = integerArgument(h, a[1]);
         if (p == 0) p = 1;
         if (p < 0) p = n + p + 1;
         if (p < 1 || p > n) return {};
-        long long len = a.size() > 2 ? static_cast<long long>(toNumber(h, a[2])) : n;
+        long long len = a.size() > 2 ? integerArgument(h, a[2]) : n;
         if (len < 1) return {};
         return text(join(cs, static_cast<size_t>(p - 1), static_cast<size_t>(std::min(n, p - 1 + len))));
     };
     add(f, "SUBSTR", 2, substr);
     add(f, "SUBSTR", 3, substr);
+    // on the UTF-8 bytes in place: a match counts where it starts on a character of the text
     auto instr = [](FunctionHost& h, Args& a) -> Value {
         for (auto& v : a)
             if (v.isNull()) return {};
-        auto s = chars(toText(h, a[0]));
-        auto t = chars(toText(h, a[1]));
-        long long pos = a.size() > 2 ? static_cast<long long>(toNumber(h, a[2])) : 1;
-        long long occ = a.size() > 3 ? static_cast<long long>(toNumber(h, a[3])) : 1;
-        if (pos == 0 || occ <= 0) return Value(0);
-        long long n = static_cast<long long>(s.size()), m = static_cast<long long>(t.size());
-        auto at = [&](long long i) {
-            for (long long k = 0; k < m; ++k)
-                if (s[static_cast<size_t>(i + k)] != t[static_cast<size_t>(k)]) return false;
-            return true;
-        };
+        const std::string s = toText(h, a[0]);
+        const std::string t = toText(h, a[1]);
+        const long long pos = a.size() > 2 ? integerArgument(h, a[2]) : 1;
+        const long long occ = a.size() > 3 ? integerArgument(h, a[3]) : 1;
+        if (t.empty()) return {};
+        if (occ <= 0)
+            throw OracleError(1428, "ORA-01428: argument '" + std::to_string(occ) + "' is out of range");
+        if (pos == 0) return Value(0);
         long long found = 0;
         if (pos > 0) {
-            for (long long i = pos - 1; i + m <= n; ++i)
-                if (at(i) && ++found == occ) return Value(static_cast<std::int64_t>(i + 1));
-        } else {
-            for (long long i = n + pos - m + 1; i >= 0; --i)
-                if (i + m <= n && at(i) && ++found == occ) return Value(static_cast<std::int64_t>(i + 1));
+            // walk the characters, jumping to each byte match
+            std::size_t at = 0;
+            long long index = 1;
+            while (index < pos && at < s.size()) {
+                at += charBytes(s, at);
+                ++index;
+            }
+            if (index < pos) return Value(0);
+            for (std::size_t from = at; (from = s.find(t, from)) != std::string::npos;) {
+                while (at < from) {
+                    at += charBytes(s, at);
+                    ++index;
+                }
+                if (at == from && ++found == occ) return Value(static_cast<std::int64_t>(index));
+                from = at == from ? from + 1 : at; // matches may overlap, as Oracle's do
+            }
+            return Value(0);
+        }
+        // from the end: the characters' starts, then back from the position counted from the end
+        std::vector<std::size_t> starts;
+        for (std::size_t i = 0; i < s.size(); i += charBytes(s, i))
+            starts.push_back(i);
+        starts.push_back(s.size());
+        const long long n = static_cast<long long>(starts.size()) - 1;
+        const long long m = static_cast<long long>(charCount(t));
+        for (long long i = n + pos - m + 1; i >= 0; --i) {
+            if (i + m > n) continue;
+            const std::size_t b = starts[static_cast<std::size_t>(i)];
+            if (starts[static_cast<std::size_t>(i + m)] - b == t.size() && s.compare(b, t.size(), t) == 0 &&
+                ++found == occ)
+                return Value(static_cast<std::int64_t>(i + 1));
         }
         return Value(0);
     };
@@ -560,8 +622,8 @@ std::vector<std::tuple<const char*, int, Body>> table() {
     }
     add(f, "ADD_MONTHS", 2, [](FunctionHost& h, Args& a) -> Value {
         if (isNull(a[0]) || isNull(a[1])) return {};
-        const double months = toNumber(h, a[1]);
-        if (!(std::fabs(months) < 120000))
+        const long long months = integerArgument(h, a[1]);
+        if (std::llabs(months) >= 120000)
             throw OracleError(1841, "ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
         return date(addMonths(toDays(h, a[0]), static_cast<int>(months)));
     });
@@ -633,39 +695,63 @@ std::vector<std::tuple<const char*, int, Body>> table() {
         add(f, "LTRIM", n, [](FunctionHost& h, Args& a) { return trimSet(h, a, true, false); });
         add(f, "RTRIM", n, [](FunctionHost& h, Args& a) { return trimSet(h, a, false, true); });
     }
+    // REPLACE and TRANSLATE build on the bytes and stop at the bound of a text: a source longer than
+    // the bound can only be a CLOB, and so is its result
     auto replace = [](FunctionHost& h, Args& a) -> Value {
         if (isNull(a[0])) return {};
         std::string s = toText(h, a[0]);
-        std::string from = toText(h, a[1]);
-        std::string to = a.size() > 2 ? toText(h, a[2]) : "";
-        if (from.empty()) return text(s);
+        const std::string from = toText(h, a[1]);
+        const std::string to = a.size() > 2 ? toText(h, a[2]) : "";
+        if (from.empty()) return text(std::move(s));
+        const std::size_t limit = s.size() > textResultLimit() ? std::string::npos : textResultLimit();
         std::string out;
         size_t p = 0;
-        for (size_t q; (q = s.find(from, p)) != std::string::npos; p = q + from.size())
-            out += s.substr(p, q - p) + to;
-        return text(out + s.substr(p));
+        for (size_t q; (q = s.find(from, p)) != std::string::npos; p = q + from.size()) {
+            out.append(s, p, q - p).append(to);
+            if (out.size() > limit) textResultTooLong();
+        }
+        out.append(s, p, std::string::npos);
+        if (out.size() > limit) textResultTooLong();
+        return text(std::move(out));
     };
     add(f, "REPLACE", 2, replace);
     add(f, "REPLACE", 3, replace);
     add(f, "TRANSLATE", 3, [](FunctionHost& h, Args& a) -> Value {
         for (auto& v : a)
             if (v.isNull()) return {};
-        auto s = chars(toText(h, a[0]));
-        auto from = chars(toText(h, a[1]));
-        auto to = chars(toText(h, a[2]));
+        const std::string s = toText(h, a[0]);
+        const std::string from = toText(h, a[1]);
+        const std::string to = toText(h, a[2]);
+        // the characters of `to`, by their place in `from`
+        std::vector<std::string_view> target;
+        for (std::size_t i = 0; i < to.size(); i += charBytes(to, i))
+            target.push_back(std::string_view(to).substr(i, charBytes(to, i)));
+        const std::size_t limit = s.size() > textResultLimit() ? std::string::npos : textResultLimit();
         std::string out;
-        for (auto& c : s) {
-            auto it = std::find(from.begin(), from.end(), c);
-            if (it == from.end())
-                out += c;
-            else if (static_cast<size_t>(it - from.begin()) < to.size())
-                out += to[static_cast<size_t>(it - from.begin())];
+        for (std::size_t i = 0; i < s.size();) {
+            const std::size_t n = charBytes(s, i);
+            const std::string_view c = std::string_view(s).substr(i, n);
+            i += n;
+            // the first place of c in `from`, counted in characters
+            std::size_t place = 0;
+            bool listed = false;
+            for (std::size_t j = 0; j < from.size(); j += charBytes(from, j), ++place)
+                if (std::string_view(from).substr(j, charBytes(from, j)) == c) {
+                    listed = true;
+                    break;
+                }
+            if (!listed)
+                out.append(c);
+            else if (place < target.size())
+                out.append(target[place]);
+            if (out.size() > limit) textResultTooLong();
         }
-        return text(out);
+        return text(std::move(out));
     });
     add(f, "LENGTH", 1, [](FunctionHost& h, Args& a) -> Value {
         if (isNull(a[0])) return {};
-        return Value(static_cast<std::int64_t>(chars(toText(h, a[0])).size()));
+        if (a[0].kind() == Value::Kind::Text) return Value(static_cast<std::int64_t>(charCount(a[0].asText())));
+        return Value(static_cast<std::int64_t>(charCount(toText(h, a[0]))));
     });
     add(f, "MOD", 2, [](FunctionHost& h, Args& a) -> Value {
         if (isNull(a[0]) || isNull(a[1])) return {};
@@ -693,7 +779,10 @@ std::vector<std::tuple<const char*, int, Body>> table() {
     });
     add(f, "CHR", 1, [](FunctionHost& h, Args& a) -> Value {
         if (isNull(a[0])) return {};
-        auto c = static_cast<unsigned>(toNumber(h, a[0]));
+        const long long code = integerArgument(h, a[0]);
+        if (code < 0 || code > 0xFFFF)
+            throw OracleError(1428, "ORA-01428: argument '" + std::to_string(code) + "' is out of range");
+        const auto c = static_cast<unsigned>(code);
         std::string s;
         if (c < 0x80)
             s += static_cast<char>(c);
