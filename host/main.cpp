@@ -9,6 +9,7 @@
 #include "host/DemoPedidos.h"
 #include "host/Demonstracao.h"
 #include "host/U_CertificadoInspecao.h"
+#include "platform/core/CoreDumps.h"
 #include "platform/core/Settings.h"
 #include "platform/i18n/siLang.h"
 #include "platform/vcl/Application.h"
@@ -402,6 +403,7 @@ void EventoDaBiblioteca(rtl::TApplication* aplicacao, const std::function<void()
 } // namespace host
 
 int main(int argc, char** argv) {
+    rtl::DisableCoreDumps();
     try {
         host::Opcoes opcoes, padrao;
         if (!host::LeOpcoes(argc, argv, opcoes, padrao)) {
