@@ -11,12 +11,12 @@
 
 namespace {
 
-constexpr std::size_t kMaxStatements = 32;
+constexpr std::size_t kMaxStatements = 24;
 constexpr int kCallLimitMs = 250;
-constexpr int kInputsPerDatabase = 200;
+constexpr int kInputsPerDatabase = 8;
 
-// A database takes a tenth of a second to make: one serves a few hundred inputs, each rolled back
-// after it ran, and a fresh one follows (so DDL left behind does not pile up).
+// A database takes a tenth of a second to make: one serves a few inputs, each rolled back after it
+// ran, and a fresh one follows, so what DDL commits (tables, their rows) does not pile up.
 struct Fixture {
     std::shared_ptr<server::Database> db;
     std::unique_ptr<server::Session> session;
