@@ -638,6 +638,7 @@ std::vector<std::tuple<const char*, int, Body>> table() {
             if (name.rfind(pt[k], 0) == 0 || name.rfind(en[k], 0) == 0) want = k;
         if (want < 0) throw OracleError(1846, "ORA-01846: not a valid day of the week");
         double d = toDays(h, a[0]);
+        (void)toCivil(d); // a day number past the calendar is Oracle's year error
         long long whole = static_cast<long long>(std::floor(d));
         int dow = static_cast<int>(((whole - 25569) % 7 + 7 + 4) % 7);
         int ahead = (want - dow + 7) % 7;
