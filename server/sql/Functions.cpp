@@ -16,6 +16,7 @@
 #include <set>
 #include <sqlite3.h>
 #include <tuple>
+#include <unordered_map>
 
 namespace server::internal {
 namespace {
@@ -578,41 +579,48 @@ std::vector<std::tuple<const char*, int, Body>> table() {
         if (occ <= 0)
             throw OracleError(1428, "ORA-01428: argument '" + std::to_string(occ) + "' is out of range");
         if (pos == 0) return Value(0);
-        long long found = 0;
-        if (pos > 0) {
-            // walk the characters, jumping to each byte match
+        // each match in turn from character `first` (0-based) on, by the character it starts on;
+        // visit returns true to stop
+        auto matches = [&](long long first, const auto& visit) {
             std::size_t at = 0;
-            long long index = 1;
-            while (index < pos && at < s.size()) {
+            long long index = 0;
+            while (index < first && at < s.size()) {
                 at += charBytes(s, at);
                 ++index;
             }
-            if (index < pos) return Value(0);
+            if (index < first) return;
             for (std::size_t from = at; (from = s.find(t, from)) != std::string::npos;) {
                 while (at < from) {
                     at += charBytes(s, at);
                     ++index;
                 }
-                if (at == from && ++found == occ) return Value(static_cast<std::int64_t>(index));
+                if (at == from && visit(index)) return;
                 from = at == from ? from + 1 : at; // matches may overlap, as Oracle's do
             }
-            return Value(0);
+        };
+        long long found = 0, result = 0;
+        if (pos > 0) {
+            matches(pos - 1, [&](long long index) {
+                if (++found < occ) return false;
+                result = index + 1;
+                return true;
+            });
+            return Value(static_cast<std::int64_t>(result));
         }
-        // from the end: the characters' starts, then back from the position counted from the end
-        std::vector<std::size_t> starts;
-        for (std::size_t i = 0; i < s.size(); i += charBytes(s, i))
-            starts.push_back(i);
-        starts.push_back(s.size());
-        const long long n = static_cast<long long>(starts.size()) - 1;
-        const long long m = static_cast<long long>(charCount(t));
-        for (long long i = n + pos - m + 1; i >= 0; --i) {
-            if (i + m > n) continue;
-            const std::size_t b = starts[static_cast<std::size_t>(i)];
-            if (starts[static_cast<std::size_t>(i + m)] - b == t.size() && s.compare(b, t.size(), t) == 0 &&
-                ++found == occ)
-                return Value(static_cast<std::int64_t>(i + 1));
-        }
-        return Value(0);
+        // from the end: the occ-th match back from the position counted from the end is, among the
+        // matches that end by it, the one that many from the last (two passes, nothing kept)
+        const long long last = static_cast<long long>(charCount(s)) + pos - static_cast<long long>(charCount(t)) + 1;
+        if (last < 0) return Value(0);
+        long long before = 0;
+        matches(0, [&](long long index) { return index > last || (++before, false); });
+        if (before < occ) return Value(0);
+        const long long wanted = before - occ + 1;
+        matches(0, [&](long long index) {
+            if (++found < wanted) return false;
+            result = index + 1;
+            return true;
+        });
+        return Value(static_cast<std::int64_t>(result));
     };
     for (int n = 2; n <= 4; ++n)
         add(f, "INSTR", n, instr);
@@ -723,28 +731,28 @@ std::vector<std::tuple<const char*, int, Body>> table() {
         const std::string s = toText(h, a[0]);
         const std::string from = toText(h, a[1]);
         const std::string to = toText(h, a[2]);
-        // the characters of `to`, by their place in `from`
+        // each character of `from` (its first place counts) to its character of `to`, or to none
         std::vector<std::string_view> target;
         for (std::size_t i = 0; i < to.size(); i += charBytes(to, i))
             target.push_back(std::string_view(to).substr(i, charBytes(to, i)));
+        std::unordered_map<std::string_view, std::optional<std::string_view>> map;
+        std::size_t place = 0;
+        for (std::size_t j = 0; j < from.size(); j += charBytes(from, j), ++place) {
+            const std::string_view c = std::string_view(from).substr(j, charBytes(from, j));
+            if (!map.count(c))
+                map.emplace(c, place < target.size() ? std::optional<std::string_view>(target[place]) : std::nullopt);
+        }
         const std::size_t limit = s.size() > textResultLimit() ? std::string::npos : textResultLimit();
         std::string out;
         for (std::size_t i = 0; i < s.size();) {
             const std::size_t n = charBytes(s, i);
             const std::string_view c = std::string_view(s).substr(i, n);
             i += n;
-            // the first place of c in `from`, counted in characters
-            std::size_t place = 0;
-            bool listed = false;
-            for (std::size_t j = 0; j < from.size(); j += charBytes(from, j), ++place)
-                if (std::string_view(from).substr(j, charBytes(from, j)) == c) {
-                    listed = true;
-                    break;
-                }
-            if (!listed)
+            const auto it = map.find(c);
+            if (it == map.end())
                 out.append(c);
-            else if (place < target.size())
-                out.append(target[place]);
+            else if (it->second)
+                out.append(*it->second);
             if (out.size() > limit) textResultTooLong();
         }
         return text(std::move(out));
