@@ -1,7 +1,7 @@
 // The connection base: the session in use, the attached datasets, transactions, and the single
 // path every statement takes to the server (where the fault injector sits).
-#include "platform/data/DB.h"
 #include "platform/core/Settings.h"
+#include "platform/data/DB.h"
 #include "platform/data/FaultInjection.h"
 #include "platform/data/internal/ConnectionState.h"
 

@@ -15,8 +15,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace rtl {
@@ -185,7 +185,8 @@ void CreateFolder(const std::filesystem::path& folder) {
     const std::filesystem::path parent = folder.parent_path();
     if (parent != folder) CreateFolder(parent);
     if (::mkdir(folder.c_str(), 0750) != 0 && errno != EEXIST)
-        throw EPrinterError("Não foi possível criar a pasta " + folder.string() + ": " + std::strerror(errno));
+        throw EPrinterError("Não foi possível criar a pasta " + folder.string() + ": " +
+                            std::strerror(errno));
 }
 
 void WriteAll(int fd, const std::string& bytes, const std::filesystem::path& file) {

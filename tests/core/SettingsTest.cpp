@@ -2,7 +2,6 @@
 #include "platform/core/Settings.h"
 
 #include "platform/core/ChildEnvironment.h"
-
 #include "platform/core/SysUtils.h"
 
 #include <algorithm>

@@ -213,7 +213,8 @@ TEST_F(Delivery, SpoolerGetsNoSecretOfTheSettings) {
     TRDprint rd;
     rd.Abrir();
     rd.Fechar();
-    for (const char* name : {"MORVA_DATABASE_PASSWORD", "MORVA_WS_CEP_HASH_AUT", "MORVA_VISIVEL", "FILA_DE_TESTE"})
+    for (const char* name :
+         {"MORVA_DATABASE_PASSWORD", "MORVA_WS_CEP_HASH_AUT", "MORVA_VISIVEL", "FILA_DE_TESTE"})
         unsetenv(name);
     const std::string env = print_test::ReadFile(dir / "env");
     EXPECT_EQ(env.find("senha-do-banco"), std::string::npos);

@@ -39,11 +39,13 @@ protected:
 };
 
 TEST_F(JobQueue, AnotherUsersJobIsNotInTheCallersQueueAndStays) {
-    for (const char* drop : {"BEGIN MORVA.PKG_NOTIFICACAO.DROP_JOB_NOTIFICACAO(1); END;",
-                             "BEGIN MORVA_FIN.PKG_CLIENTE_ACUMULO_DEBITO.DROP_JOB_MAIOR_EXPOSICAO(1); END;"}) {
+    for (const char* drop :
+         {"BEGIN MORVA.PKG_NOTIFICACAO.DROP_JOB_NOTIFICACAO(1); END;",
+          "BEGIN MORVA_FIN.PKG_CLIENTE_ACUMULO_DEBITO.DROP_JOB_MAIOR_EXPOSICAO(1); END;"}) {
         std::string text;
         EXPECT_EQ(codeOf(*alheio, drop, &text), 23421) << drop;
-        EXPECT_NE(text.find("ORA-23421: job number 1 is not a job in the job queue"), std::string::npos) << text;
+        EXPECT_NE(text.find("ORA-23421: job number 1 is not a job in the job queue"), std::string::npos)
+            << text;
         alheio->commit();
         EXPECT_EQ(jobs(), Value(1)) << drop;
     }
