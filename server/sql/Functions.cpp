@@ -151,7 +151,8 @@ std::size_t textResultLimit() {
 }
 [[noreturn]] void textResultTooLong() {
     if (inProceduralExpression())
-        throw OracleError(6502, "ORA-06502: PL/SQL: numeric or value error: character string buffer too small");
+        throw OracleError(6502,
+                          "ORA-06502: PL/SQL: numeric or value error: character string buffer too small");
     throw OracleError(1489, "ORA-01489: result of string concatenation is too long");
 }
 
@@ -609,7 +610,8 @@ std::vector<std::tuple<const char*, int, Body>> table() {
         }
         // from the end: the occ-th match back from the position counted from the end is, among the
         // matches that end by it, the one that many from the last (two passes, nothing kept)
-        const long long last = static_cast<long long>(charCount(s)) + pos - static_cast<long long>(charCount(t)) + 1;
+        const long long last =
+            static_cast<long long>(charCount(s)) + pos - static_cast<long long>(charCount(t)) + 1;
         if (last < 0) return Value(0);
         long long before = 0;
         matches(0, [&](long long index) { return index > last || (++before, false); });
@@ -740,7 +742,8 @@ std::vector<std::tuple<const char*, int, Body>> table() {
         for (std::size_t j = 0; j < from.size(); j += charBytes(from, j), ++place) {
             const std::string_view c = std::string_view(from).substr(j, charBytes(from, j));
             if (!map.count(c))
-                map.emplace(c, place < target.size() ? std::optional<std::string_view>(target[place]) : std::nullopt);
+                map.emplace(c, place < target.size() ? std::optional<std::string_view>(target[place])
+                                                     : std::nullopt);
         }
         const std::size_t limit = s.size() > textResultLimit() ? std::string::npos : textResultLimit();
         std::string out;
@@ -759,7 +762,8 @@ std::vector<std::tuple<const char*, int, Body>> table() {
     });
     add(f, "LENGTH", 1, [](FunctionHost& h, Args& a) -> Value {
         if (isNull(a[0])) return {};
-        if (a[0].kind() == Value::Kind::Text) return Value(static_cast<std::int64_t>(charCount(a[0].asText())));
+        if (a[0].kind() == Value::Kind::Text)
+            return Value(static_cast<std::int64_t>(charCount(a[0].asText())));
         return Value(static_cast<std::int64_t>(charCount(toText(h, a[0]))));
     });
     add(f, "MOD", 2, [](FunctionHost& h, Args& a) -> Value {
