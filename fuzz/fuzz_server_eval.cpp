@@ -38,6 +38,11 @@ struct Fixture {
 
 } // namespace
 
+// Undefined behaviour is a finding like a crash: stop at the first.
+extern "C" const char* __ubsan_default_options() {
+    return "halt_on_error=1:print_stacktrace=1";
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // a log-in per database: the password's hash need not be strong here
     setenv("MORVA_SERVER_PASSWORD_ITERATIONS", "1000", 1);
