@@ -10,6 +10,7 @@
 #include "host/Demonstracao.h"
 #include "host/TransacaoDaChamada.h"
 #include "host/U_CertificadoInspecao.h"
+#include "platform/core/CoreDumps.h"
 #include "platform/core/Settings.h"
 #include "platform/i18n/siLang.h"
 #include "platform/vcl/Application.h"
@@ -510,6 +511,7 @@ void EventoDaBiblioteca(rtl::TApplication* aplicacao, const std::function<void()
 } // namespace host
 
 int main(int argc, char** argv) {
+    rtl::DisableCoreDumps();
     try {
         host::Opcoes opcoes, padrao;
         host::ConfereConfiguracao();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <mutex>
 
 namespace server {
@@ -14,7 +15,11 @@ Value::Value(std::string v) {
 
 std::int64_t Value::asInteger() const {
     if (auto p = std::get_if<std::int64_t>(&data_)) return *p;
-    if (auto p = std::get_if<double>(&data_)) return static_cast<std::int64_t>(*p);
+    if (auto p = std::get_if<double>(&data_)) {
+        // a real past the integers has no integer: Oracle's overflow rather than a wild conversion
+        if (!(std::fabs(*p) < 9.2e18)) throw OracleError(1426, "ORA-01426: numeric overflow");
+        return static_cast<std::int64_t>(*p);
+    }
     throw std::logic_error("value is not a number");
 }
 

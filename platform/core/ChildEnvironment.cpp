@@ -1,5 +1,7 @@
-// The environment handed to child programs, without the settings' secrets.
+// The environment handed to child programs: none of the system's settings, secrets or not.
 #include "platform/core/ChildEnvironment.h"
+
+#include "platform/core/Settings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,11 +13,19 @@ namespace rtl {
 
 bool IsSecretVariable(const std::string& name) {
     if (name.rfind("MORVA_", 0) != 0) return false;
-    std::string upper = name;
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](unsigned char c) { return std::toupper(c); });
-    for (const char* word : {"PASSWORD", "SENHA", "SECRET", "TOKEN", "KEY", "CREDENTIAL"})
-        if (upper.find(word) != std::string::npos) return true;
+    // the environment name spells a key's '.' and '_' alike: "MORVA_WS_CEP_HASH_AUT" is
+    // "ws_cep.hash_aut" with one '_' read back as the '.'
+    std::string key = name.substr(6);
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (std::size_t i = 0; i <= key.size(); ++i) {
+        // try each '_' as the key's '.', as settings keys have at most one
+        std::string candidate = key;
+        if (i < key.size()) {
+            if (key[i] != '_') continue;
+            candidate[i] = '.';
+        }
+        if (Settings::IsSecretKey(candidate)) return true;
+    }
     return false;
 }
 
@@ -23,7 +33,7 @@ std::vector<std::string> ChildEnvironment() {
     std::vector<std::string> out;
     for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
         const std::string entry = *e;
-        if (!IsSecretVariable(entry.substr(0, entry.find('=')))) out.push_back(entry);
+        if (entry.rfind("MORVA_", 0) != 0) out.push_back(entry);
     }
     return out;
 }

@@ -1,5 +1,5 @@
 // The environment a child program (spooler, spreadsheet opener) receives: this process's, without
-// the settings that may hold secrets.
+// any of the system's settings, which may hold secrets.
 #pragma once
 
 #include <string>
@@ -7,11 +7,12 @@
 
 namespace rtl {
 
-// "NAME=value" entries of the environment, minus every MORVA_* variable that names a password,
-// secret, token, key or credential (the settings' secret keys, set as environment overrides).
+// "NAME=value" entries of the environment, minus every MORVA_* variable: a child program reads no
+// setting of the system, and a setting given in the environment may be a secret.
 std::vector<std::string> ChildEnvironment();
 
-// True for such a variable name.
+// True for a variable that overrides a setting marked secret (SettingsKeys.cpp), such as
+// MORVA_WS_CEP_HASH_AUT.
 bool IsSecretVariable(const std::string& name);
 
 // Starts program (looked up on PATH, never through a shell) with args after its name and the

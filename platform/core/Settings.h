@@ -29,6 +29,8 @@ public:
     static std::string EnvironmentName(std::string_view key);
     // A key some program of the system reads (SettingsKeys.cpp lists them).
     static bool IsKnownKey(std::string_view key);
+    // A key SettingsKeys.cpp marks as a secret (a password or credential).
+    static bool IsSecretKey(std::string_view key);
     // What the last reading of the file found wrong: a line that is not "key=value", a key no
     // program knows. Each names the file and the line, never a value. Also written to standard error.
     std::vector<std::string> Warnings() const;

@@ -1,10 +1,12 @@
 // The connection base: the session in use, the attached datasets, transactions, and the single
 // path every statement takes to the server (where the fault injector sits).
+#include "platform/core/Settings.h"
 #include "platform/data/DB.h"
 #include "platform/data/FaultInjection.h"
 #include "platform/data/internal/ConnectionState.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace rtl {
 
@@ -74,6 +76,12 @@ void TCustomConnection::OpenSession(const std::string& serverName, const std::st
         auto db = server::Database::openByServerName(serverName);
         auto session = server::Session::connect(db, user, password);
         session->setAutoCommit(autoCommit);
+        // a library's statement that runs away is stopped, as one typed at the console is
+        const std::string limit = Settings::Instance().Get("database.call_time_limit", "600");
+        char* end = nullptr;
+        const long seconds = std::strtol(limit.c_str(), &end, 10);
+        if (end != limit.c_str() && seconds > 0)
+            session->setCallTimeLimit(static_cast<int>(std::min<long>(seconds, 86400) * 1000));
         State().owned = std::move(session);
         State().session = State().owned.get();
     } catch (const server::OracleError& e) {

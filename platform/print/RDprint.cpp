@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace rtl {
@@ -140,11 +141,20 @@ namespace {
 
 using print_internal::WriteFile;
 
+// Bytes of a file name's stem: a file system's 255 less the "-<number>.pdf" after it, with room.
+constexpr std::size_t kStemBytes = 200;
+
 std::string FileStem(const std::string& title) {
     std::string stem;
     for (char c : title) {
         const auto u = static_cast<unsigned char>(c);
         stem += (u < 0x20 || c == '/' || c == '\\') ? '_' : c;
+    }
+    if (stem.size() > kStemBytes) {
+        std::size_t cut = kStemBytes;
+        while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80)
+            --cut; // never half a character
+        stem.resize(cut);
     }
     if (stem.empty() || stem == "." || stem == "..") stem = "job";
     return stem;
@@ -164,9 +174,20 @@ namespace {
 std::atomic<DeliveryObserver*> deliveryObserver{nullptr};
 
 // A document's file, created only when the name is free and never through a link; the mode is what
-// the process umask leaves of rw for everyone.
+// the process umask leaves of rw for the owner and r for the group: printed orders and
+// certificates are not for every local user.
 int CreateExclusive(const std::filesystem::path& file) {
-    return ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    return ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0640);
+}
+
+// The print folder and the folders above it that are missing, rwx for the owner and rx for the group.
+void CreateFolder(const std::filesystem::path& folder) {
+    if (folder.empty() || std::filesystem::is_directory(folder)) return;
+    const std::filesystem::path parent = folder.parent_path();
+    if (parent != folder) CreateFolder(parent);
+    if (::mkdir(folder.c_str(), 0750) != 0 && errno != EEXIST)
+        throw EPrinterError("Não foi possível criar a pasta " + folder.string() + ": " +
+                            std::strerror(errno));
 }
 
 void WriteAll(int fd, const std::string& bytes, const std::filesystem::path& file) {
@@ -192,7 +213,7 @@ struct NewFile {
 
 void WriteToFolder(const std::filesystem::path& folder, const std::string& title, const std::string& text,
                    const std::string& pdf) {
-    std::filesystem::create_directories(folder);
+    CreateFolder(folder);
     const std::string stem = FileStem(title);
     NewFile pdfFile, txtFile;
     // A name another job took moves on to the next number; both files share it.

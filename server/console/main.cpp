@@ -1,6 +1,7 @@
 // morva-sql: opens an existing database as a user and runs the statements and blocks of standard
 // input or of a file, printing result rows with their column names, and failures, with the
 // statement they belong to, on standard error. A script is one transaction unless asked otherwise.
+#include "platform/core/CoreDumps.h"
 #include "platform/core/Settings.h"
 #include "server/Console.h"
 #include "server/internal/Runner.h"
@@ -126,6 +127,7 @@ int runInteractive(server::Session& session, server::ConsoleOptions options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    rtl::DisableCoreDumps();
     std::string user = "MORVA", database, scriptFile;
     bool create = false, createDatabase = false, schema = false, autoCommit = false;
     server::ConsoleOptions options;

@@ -36,6 +36,8 @@ public:
     virtual void leaveRoutine() {}
     // Raises ORA-01013 once the running call has used up its time.
     virtual void checkCancel() {}
+    // Whether the calling user administers the database (also inside a server routine).
+    virtual bool administers() const { return false; }
 };
 
 // enterRoutine ... leaveRoutine around one call.

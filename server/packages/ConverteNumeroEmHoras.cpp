@@ -19,7 +19,9 @@ void registerConverteNumeroEmHoras() {
             v = res.result.rows.at(0).at(0);
             if (v.isNull()) return {};
         }
-        const long long minutos = std::llround(v.asReal() * 24 * 60);
+        const double total = v.asReal() * 24 * 60;
+        if (!(std::fabs(total) < 9e18)) throw OracleError(1426, "ORA-01426: numeric overflow");
+        const long long minutos = std::llround(total);
         const long long positivos = minutos < 0 ? -minutos : minutos;
         char texto[32];
         std::snprintf(texto, sizeof texto, "%s%02lld:%02lld", minutos < 0 ? "-" : "", positivos / 60,

@@ -36,16 +36,17 @@ JobRun runOne(JobHost& host, const std::vector<Value>& row) {
     std::int64_t failures = row[3].isNull() ? 0 : row[3].asInteger();
     const std::string submitter = text(row[4]);
     try {
-        // Oracle works out the next date just before the job runs.
+        if (!interval.empty() && !plainExpression(interval))
+            throw OracleError(23420, "ORA-23420: interval must evaluate to a time in the future");
         Value next;
-        if (!interval.empty()) {
-            if (!plainExpression(interval))
-                throw OracleError(23420, "ORA-23420: interval must evaluate to a time in the future");
-            ExecResult res = host.run("SELECT " + interval + " FROM DUAL", {});
-            next = res.result.rows.at(0).at(0);
-        }
         host.beginJob(submitter);
         try {
+            // Oracle works out the next date just before the job runs, as the job's user and
+            // within its time
+            if (!interval.empty()) {
+                ExecResult res = host.run("SELECT " + interval + " FROM DUAL", {});
+                next = res.result.rows.at(0).at(0);
+            }
             host.run("BEGIN " + what + "\nEND;", {});
         } catch (...) {
             host.endJob();

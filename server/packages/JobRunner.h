@@ -30,7 +30,8 @@ std::vector<JobRun> runDueJobs(StatementRunner& runner);
 
 // The job-queue routines' contract, for every package that creates and drops jobs: create(job,
 // next date, interval, block) refuses a number already taken, a bad interval or block with an
-// application error at package; drop(job) removes the job and tolerates a missing one.
+// application error at package; drop(job) removes the caller's own job (any job for an
+// administrator), tolerates a missing one and refuses another user's with ORA-23421.
 Value createJob(RoutineCall& call, const std::string& package);
 Value dropJob(RoutineCall& call, const std::string& package);
 

@@ -50,6 +50,15 @@ Value createJob(RoutineCall& call, const std::string& package) {
 
 Value dropJob(RoutineCall& call, const std::string& package) {
     std::int64_t job = jobNumber(call.args.at(0), package, 40);
+    ExecResult owner = call.runner.runSql(
+        "SELECT COALESCE(PRIV_USER, LOG_USER) FROM DBA_JOBS WHERE JOB = :JOB", {Bind{"JOB", Value(job)}});
+    if (owner.result.rows.empty()) return {};
+    // another user's job is not one of the caller's queue, as Oracle's job queue answers it
+    const Value& submitter = owner.result.rows[0][0];
+    const bool own = submitter.kind() == Value::Kind::Text && submitter.asText() == call.runner.user();
+    if (!own && !call.runner.administers())
+        raiseApplicationError(23421, "job number " + std::to_string(job) + " is not a job in the job queue",
+                              packageLine(package, 41));
     call.runner.runSql("DELETE FROM DBA_JOBS WHERE JOB = :JOB", {Bind{"JOB", Value(job)}});
     return {};
 }

@@ -1048,8 +1048,8 @@ private:
         if (!std::isfinite(x)) valueError("");
         if (scale >= 0 && v.kind() == Value::Kind::Real) {
             x = roundDecimal(x, scale);
-            v = scale == 0 ? Value(static_cast<std::int64_t>(x)) : Value(x);
             if (scale == 0 && std::fabs(x) >= 9.2e18) valueError("number precision too large");
+            v = scale == 0 ? Value(static_cast<std::int64_t>(x)) : Value(x);
         }
         if (ts.precision > 0 && std::fabs(x) >= std::pow(10.0, ts.precision - std::max(scale, 0)))
             valueError("number precision too large");

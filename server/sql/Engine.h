@@ -269,6 +269,7 @@ public:
     void enterRoutine(std::string_view qualifiedName) override;
     void leaveRoutine() override;
     void checkCancel() override;
+    bool administers() const override { return admin_; }
 
     // A call that runs longer than this is stopped with ORA-01013; 0: no limit.
     void setCallTimeLimit(int milliseconds) { callLimitMs_ = milliseconds; }

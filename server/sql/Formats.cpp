@@ -546,6 +546,8 @@ std::string formatNumberModel(double v, std::string_view format, const Nls& nls)
     double a = std::fabs(v);
     double scale = std::pow(10.0, fracDigits);
     double rounded = std::floor(a * scale + 0.5 + 1e-9) / scale;
+    // past what the digits below can hold: the model's width in '#', as for any number too wide
+    if (!(rounded < 9e18) || !(a * scale < 9e18)) return std::string(u.size() + 1 + (sign ? 1 : 0), '#');
     long long whole = static_cast<long long>(std::floor(rounded));
     long long frac = static_cast<long long>(std::llround((rounded - static_cast<double>(whole)) * scale));
     std::string w = whole == 0 ? "" : std::to_string(whole);

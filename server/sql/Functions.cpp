@@ -16,6 +16,7 @@
 #include <set>
 #include <sqlite3.h>
 #include <tuple>
+#include <unordered_map>
 
 namespace server::internal {
 namespace {
@@ -103,16 +104,56 @@ Value text(std::string s) {
     return Value(std::move(s));
 }
 
-// UTF-8 code points, for SUBSTR, INSTR, LENGTH and the pads, which count characters.
+// The bytes of the UTF-8 character starting at s[i] (a stray byte counts as one character).
+std::size_t charBytes(std::string_view s, std::size_t i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    return std::min(n, s.size() - i);
+}
+
+std::size_t charCount(std::string_view s) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < s.size(); i += charBytes(s, i))
+        ++n;
+    return n;
+}
+
+// UTF-8 code points, for SUBSTR, TRIM and the pads, which count characters.
 std::vector<std::string> chars(const std::string& s) {
     std::vector<std::string> out;
     for (size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+        const std::size_t n = charBytes(s, i);
         out.push_back(s.substr(i, n));
         i += n;
     }
     return out;
+}
+
+// A place, length, position or occurrence argument. Oracle truncates it to an integer; a value
+// past any text's or number's reach is held at +-kArgumentReach, where each function already gives
+// its answer for "too far", so no caller converts an unbounded double itself.
+constexpr long long kArgumentReach = 1LL << 40;
+long long integerArgument(FunctionHost& h, const Value& v) {
+    const double d = toNumber(h, v);
+    if (std::isnan(d)) throw OracleError(1722, "ORA-01722: invalid number");
+    const double reach = static_cast<double>(kArgumentReach);
+    return static_cast<long long>(std::trunc(std::clamp(d, -reach, reach)));
+}
+
+// The places of ROUND and TRUNC: beyond +-400 every double is already whole or already zero.
+int placesArgument(FunctionHost& h, const Value& v) {
+    return static_cast<int>(std::clamp(integerArgument(h, v), -400LL, 400LL));
+}
+
+// A text result of REPLACE or TRANSLATE: Oracle's 4,000 bytes in SQL, 32,767 in PL/SQL.
+std::size_t textResultLimit() {
+    return inProceduralExpression() ? kPlsqlTextLimit : kSqlTextLimit;
+}
+[[noreturn]] void textResultTooLong() {
+    if (inProceduralExpression())
+        throw OracleError(6502,
+                          "ORA-06502: PL/SQL: numeric or value error: character string buffer too small");
+    throw OracleError(1489, "ORA-01489: result of string concatenation is too long");
 }
 
 std::string join(const std::vector<std::string>& cs, size_t b, size_t e) {
@@ -152,14 +193,13 @@ Value pad(FunctionHost& h, Args& a, bool left) {
     if (isNull(a[0]) || isNull(a[1])) return {};
     std::string padText = a.size() > 2 ? toText(h, a[2]) : " ";
     if (a.size() > 2 && isNull(a[2])) return {};
-    double width = toNumber(h, a[1]);
-    if (!(width >= 1)) return {};
+    long long n = integerArgument(h, a[1]);
+    if (n < 1) return {};
     // PL/SQL refuses a result past its bound; SQL gives the first 4,000 bytes, as Oracle does
     const bool procedural = inProceduralExpression();
-    if (procedural && width > static_cast<double>(kPlsqlTextLimit))
+    if (procedural && n > static_cast<long long>(kPlsqlTextLimit))
         throw OracleError(6502, "ORA-06502: PL/SQL: numeric or value error: character string buffer too small");
-    if (!procedural) width = std::min(width, static_cast<double>(kSqlTextLimit));
-    long long n = static_cast<long long>(width);
+    if (!procedural) n = std::min(n, static_cast<long long>(kSqlTextLimit));
     auto s = chars(toText(h, a[0]));
     auto p = chars(padText);
     std::string out;
@@ -222,7 +262,7 @@ Value trunc(FunctionHost& h, Args& a) {
         return date(truncDate(toDays(h, a[0]), unit));
     }
     double v = toNumber(h, a[0]);
-    int places = a.size() > 1 && !isNull(a[1]) ? static_cast<int>(toNumber(h, a[1])) : 0;
+    int places = a.size() > 1 && !isNull(a[1]) ? placesArgument(h, a[1]) : 0;
     return number(truncDecimal(v, places));
 }
 
@@ -238,7 +278,7 @@ Value round(FunctionHost& h, Args& a) {
         return date(roundDate(a[0].asDate().days, unit));
     }
     double v = toNumber(h, a[0]);
-    int places = a.size() > 1 && !isNull(a[1]) ? static_cast<int>(toNumber(h, a[1])) : 0;
+    int places = a.size() > 1 && !isNull(a[1]) ? placesArgument(h, a[1]) : 0;
     return number(roundHalfAway(v, places));
 }
 
@@ -518,39 +558,71 @@ std::vector<std::tuple<const char*, int, Body>> table() {
             if (v.isNull()) return {};
         auto cs = chars(toText(h, a[0]));
         long long n = static_cast<long long>(cs.size());
-        long long p = static_cast<long long>(toNumber(h, a[1]));
+        long long p = integerArgument(h, a[1]);
         if (p == 0) p = 1;
         if (p < 0) p = n + p + 1;
         if (p < 1 || p > n) return {};
-        long long len = a.size() > 2 ? static_cast<long long>(toNumber(h, a[2])) : n;
+        long long len = a.size() > 2 ? integerArgument(h, a[2]) : n;
         if (len < 1) return {};
         return text(join(cs, static_cast<size_t>(p - 1), static_cast<size_t>(std::min(n, p - 1 + len))));
     };
     add(f, "SUBSTR", 2, substr);
     add(f, "SUBSTR", 3, substr);
+    // on the UTF-8 bytes in place: a match counts where it starts on a character of the text
     auto instr = [](FunctionHost& h, Args& a) -> Value {
         for (auto& v : a)
             if (v.isNull()) return {};
-        auto s = chars(toText(h, a[0]));
-        auto t = chars(toText(h, a[1]));
-        long long pos = a.size() > 2 ? static_cast<long long>(toNumber(h, a[2])) : 1;
-        long long occ = a.size() > 3 ? static_cast<long long>(toNumber(h, a[3])) : 1;
-        if (pos == 0 || occ <= 0) return Value(0);
-        long long n = static_cast<long long>(s.size()), m = static_cast<long long>(t.size());
-        auto at = [&](long long i) {
-            for (long long k = 0; k < m; ++k)
-                if (s[static_cast<size_t>(i + k)] != t[static_cast<size_t>(k)]) return false;
-            return true;
+        const std::string s = toText(h, a[0]);
+        const std::string t = toText(h, a[1]);
+        const long long pos = a.size() > 2 ? integerArgument(h, a[2]) : 1;
+        const long long occ = a.size() > 3 ? integerArgument(h, a[3]) : 1;
+        if (t.empty()) return {};
+        if (occ <= 0)
+            throw OracleError(1428, "ORA-01428: argument '" + std::to_string(occ) + "' is out of range");
+        if (pos == 0) return Value(0);
+        // each match in turn from character `first` (0-based) on, by the character it starts on;
+        // visit returns true to stop
+        auto matches = [&](long long first, const auto& visit) {
+            std::size_t at = 0;
+            long long index = 0;
+            while (index < first && at < s.size()) {
+                at += charBytes(s, at);
+                ++index;
+            }
+            if (index < first) return;
+            for (std::size_t from = at; (from = s.find(t, from)) != std::string::npos;) {
+                while (at < from) {
+                    at += charBytes(s, at);
+                    ++index;
+                }
+                if (at == from && visit(index)) return;
+                from = at == from ? from + 1 : at; // matches may overlap, as Oracle's do
+            }
         };
-        long long found = 0;
+        long long found = 0, result = 0;
         if (pos > 0) {
-            for (long long i = pos - 1; i + m <= n; ++i)
-                if (at(i) && ++found == occ) return Value(static_cast<std::int64_t>(i + 1));
-        } else {
-            for (long long i = n + pos - m + 1; i >= 0; --i)
-                if (i + m <= n && at(i) && ++found == occ) return Value(static_cast<std::int64_t>(i + 1));
+            matches(pos - 1, [&](long long index) {
+                if (++found < occ) return false;
+                result = index + 1;
+                return true;
+            });
+            return Value(static_cast<std::int64_t>(result));
         }
-        return Value(0);
+        // from the end: the occ-th match back from the position counted from the end is, among the
+        // matches that end by it, the one that many from the last (two passes, nothing kept)
+        const long long last =
+            static_cast<long long>(charCount(s)) + pos - static_cast<long long>(charCount(t)) + 1;
+        if (last < 0) return Value(0);
+        long long before = 0;
+        matches(0, [&](long long index) { return index > last || (++before, false); });
+        if (before < occ) return Value(0);
+        const long long wanted = before - occ + 1;
+        matches(0, [&](long long index) {
+            if (++found < wanted) return false;
+            result = index + 1;
+            return true;
+        });
+        return Value(static_cast<std::int64_t>(result));
     };
     for (int n = 2; n <= 4; ++n)
         add(f, "INSTR", n, instr);
@@ -560,8 +632,8 @@ std::vector<std::tuple<const char*, int, Body>> table() {
     }
     add(f, "ADD_MONTHS", 2, [](FunctionHost& h, Args& a) -> Value {
         if (isNull(a[0]) || isNull(a[1])) return {};
-        const double months = toNumber(h, a[1]);
-        if (!(std::fabs(months) < 120000))
+        const long long months = integerArgument(h, a[1]);
+        if (std::llabs(months) >= 120000)
             throw OracleError(1841, "ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
         return date(addMonths(toDays(h, a[0]), static_cast<int>(months)));
     });
@@ -576,6 +648,7 @@ std::vector<std::tuple<const char*, int, Body>> table() {
             if (name.rfind(pt[k], 0) == 0 || name.rfind(en[k], 0) == 0) want = k;
         if (want < 0) throw OracleError(1846, "ORA-01846: not a valid day of the week");
         double d = toDays(h, a[0]);
+        (void)toCivil(d); // a day number past the calendar is Oracle's year error
         long long whole = static_cast<long long>(std::floor(d));
         int dow = static_cast<int>(((whole - 25569) % 7 + 7 + 4) % 7);
         int ahead = (want - dow + 7) % 7;
@@ -640,39 +713,65 @@ std::vector<std::tuple<const char*, int, Body>> table() {
         add(f, "LTRIM", n, [](FunctionHost& h, Args& a) { return trimSet(h, a, true, false); });
         add(f, "RTRIM", n, [](FunctionHost& h, Args& a) { return trimSet(h, a, false, true); });
     }
+    // REPLACE and TRANSLATE build on the bytes and stop at the bound of a text: a source longer than
+    // the bound can only be a CLOB, and so is its result
     auto replace = [](FunctionHost& h, Args& a) -> Value {
         if (isNull(a[0])) return {};
         std::string s = toText(h, a[0]);
-        std::string from = toText(h, a[1]);
-        std::string to = a.size() > 2 ? toText(h, a[2]) : "";
-        if (from.empty()) return text(s);
+        const std::string from = toText(h, a[1]);
+        const std::string to = a.size() > 2 ? toText(h, a[2]) : "";
+        if (from.empty()) return text(std::move(s));
+        const std::size_t limit = s.size() > textResultLimit() ? std::string::npos : textResultLimit();
         std::string out;
         size_t p = 0;
-        for (size_t q; (q = s.find(from, p)) != std::string::npos; p = q + from.size())
-            out += s.substr(p, q - p) + to;
-        return text(out + s.substr(p));
+        for (size_t q; (q = s.find(from, p)) != std::string::npos; p = q + from.size()) {
+            out.append(s, p, q - p).append(to);
+            if (out.size() > limit) textResultTooLong();
+        }
+        out.append(s, p, std::string::npos);
+        if (out.size() > limit) textResultTooLong();
+        return text(std::move(out));
     };
     add(f, "REPLACE", 2, replace);
     add(f, "REPLACE", 3, replace);
     add(f, "TRANSLATE", 3, [](FunctionHost& h, Args& a) -> Value {
         for (auto& v : a)
             if (v.isNull()) return {};
-        auto s = chars(toText(h, a[0]));
-        auto from = chars(toText(h, a[1]));
-        auto to = chars(toText(h, a[2]));
-        std::string out;
-        for (auto& c : s) {
-            auto it = std::find(from.begin(), from.end(), c);
-            if (it == from.end())
-                out += c;
-            else if (static_cast<size_t>(it - from.begin()) < to.size())
-                out += to[static_cast<size_t>(it - from.begin())];
+        const std::string s = toText(h, a[0]);
+        const std::string from = toText(h, a[1]);
+        const std::string to = toText(h, a[2]);
+        // each character of `from` (its first place counts) to its character of `to`, or to none
+        std::vector<std::string_view> target;
+        for (std::size_t i = 0; i < to.size(); i += charBytes(to, i))
+            target.push_back(std::string_view(to).substr(i, charBytes(to, i)));
+        std::unordered_map<std::string_view, std::optional<std::string_view>> map;
+        std::size_t place = 0;
+        for (std::size_t j = 0; j < from.size(); j += charBytes(from, j), ++place) {
+            const std::string_view c = std::string_view(from).substr(j, charBytes(from, j));
+            if (!map.count(c))
+                map.emplace(c, place < target.size() ? std::optional<std::string_view>(target[place])
+                                                     : std::nullopt);
         }
-        return text(out);
+        const std::size_t limit = s.size() > textResultLimit() ? std::string::npos : textResultLimit();
+        std::string out;
+        for (std::size_t i = 0; i < s.size();) {
+            const std::size_t n = charBytes(s, i);
+            const std::string_view c = std::string_view(s).substr(i, n);
+            i += n;
+            const auto it = map.find(c);
+            if (it == map.end())
+                out.append(c);
+            else if (it->second)
+                out.append(*it->second);
+            if (out.size() > limit) textResultTooLong();
+        }
+        return text(std::move(out));
     });
     add(f, "LENGTH", 1, [](FunctionHost& h, Args& a) -> Value {
         if (isNull(a[0])) return {};
-        return Value(static_cast<std::int64_t>(chars(toText(h, a[0])).size()));
+        if (a[0].kind() == Value::Kind::Text)
+            return Value(static_cast<std::int64_t>(charCount(a[0].asText())));
+        return Value(static_cast<std::int64_t>(charCount(toText(h, a[0]))));
     });
     add(f, "MOD", 2, [](FunctionHost& h, Args& a) -> Value {
         if (isNull(a[0]) || isNull(a[1])) return {};
@@ -700,7 +799,10 @@ std::vector<std::tuple<const char*, int, Body>> table() {
     });
     add(f, "CHR", 1, [](FunctionHost& h, Args& a) -> Value {
         if (isNull(a[0])) return {};
-        auto c = static_cast<unsigned>(toNumber(h, a[0]));
+        const long long code = integerArgument(h, a[0]);
+        if (code < 0 || code > 0xFFFF)
+            throw OracleError(1428, "ORA-01428: argument '" + std::to_string(code) + "' is out of range");
+        const auto c = static_cast<unsigned>(code);
         std::string s;
         if (c < 0x80)
             s += static_cast<char>(c);

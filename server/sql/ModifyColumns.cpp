@@ -4,6 +4,7 @@
 // the stored rows as they are.
 #include "server/sql/Engine.h"
 
+#include <charconv>
 #include <sqlite3.h>
 
 namespace server::internal {
@@ -84,7 +85,12 @@ bool replaceType(std::string& ddl, const std::string& column, const std::string&
 
 long long lengthOf(const std::string& type) {
     const size_t open = type.find('(');
-    return std::stoll(type.substr(open + 1, type.size() - open - 2));
+    const std::string digits = type.substr(open + 1, type.size() - open - 2);
+    long long n = 0;
+    // "10", "10 BYTE", "10 CHAR": the number first
+    if (std::from_chars(digits.data(), digits.data() + digits.size(), n).ec != std::errc())
+        throw OracleError(910, "ORA-00910: specified length too long for its datatype");
+    return n;
 }
 
 } // namespace

@@ -2359,7 +2359,8 @@ private:
             bool any = false;
             for (size_t i = p + 1; i < t.size(); ++i) {
                 if (t[i] >= '0' && t[i] <= '9') {
-                    v = v * 10 + (t[i] - '0');
+                    // a length past any column's is held there rather than overflowing
+                    v = v < 100000000 ? v * 10 + (t[i] - '0') : 999999999;
                     any = true;
                 } else if (t[i] == ',' || t[i] == ')') {
                     n.push_back(any ? v : 0);

@@ -1,8 +1,10 @@
 // Process settings: file values, environment overrides, values set by the host, and reloading.
 #include "platform/core/Settings.h"
 
+#include "platform/core/ChildEnvironment.h"
 #include "platform/core/SysUtils.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -118,6 +120,31 @@ TEST_F(SettingsTest, KnownKeysAndFamilies) {
     EXPECT_TRUE(Settings::IsKnownKey("server.alias.prod"));
     EXPECT_FALSE(Settings::IsKnownKey("server.alias."));
     EXPECT_FALSE(Settings::IsKnownKey("print.outputdir"));
+}
+
+// Secrets are marked where the keys are declared, not guessed from words in their names.
+TEST_F(SettingsTest, SecretKeysAreTheMarkedOnesAndTheirEnvironmentNamesReadAsSecret) {
+    for (const char* key : {"ws_cep.hash_aut", "role.password", "database.password", "demo.role_password"})
+        EXPECT_TRUE(Settings::IsSecretKey(key)) << key;
+    for (const char* key : {"ws_cep.server", "print.queue", "server.password_iterations", "no.such_key"})
+        EXPECT_FALSE(Settings::IsSecretKey(key)) << key;
+    EXPECT_TRUE(rtl::IsSecretVariable("MORVA_WS_CEP_HASH_AUT"));
+    EXPECT_TRUE(rtl::IsSecretVariable("MORVA_DEMO_ROLE_PASSWORD"));
+    EXPECT_FALSE(rtl::IsSecretVariable("MORVA_SERVER_PASSWORD_ITERATIONS"));
+    EXPECT_FALSE(rtl::IsSecretVariable("WS_CEP_HASH_AUT"));
+}
+
+TEST_F(SettingsTest, AChildProgramGetsNoSettingOfTheSystem) {
+    setenv("MORVA_WS_CEP_HASH_AUT", "hash", 1);
+    setenv("MORVA_PRINT_QUEUE", "fila", 1);
+    setenv("OUTRA_VARIAVEL", "passa", 1);
+    const std::vector<std::string> env = rtl::ChildEnvironment();
+    unsetenv("MORVA_WS_CEP_HASH_AUT");
+    unsetenv("MORVA_PRINT_QUEUE");
+    unsetenv("OUTRA_VARIAVEL");
+    for (const std::string& e : env)
+        EXPECT_NE(e.rfind("MORVA_", 0), 0u) << e;
+    EXPECT_NE(std::find(env.begin(), env.end(), "OUTRA_VARIAVEL=passa"), env.end());
 }
 
 TEST_F(SettingsTest, AFolderAsTheConfigurationFileIsRefused) {

@@ -64,6 +64,21 @@ TEST_F(BoundaryTest, AServerNameInWindows1252OpensThatFile) {
     RemoveBanco(acentuado);
 }
 
+// The library's own session stops a statement that runs away, as the console does.
+TEST_F(BoundaryTest, TheLibrarysSessionStopsAStatementPastItsCallTimeLimit) {
+    rtl::Settings::Instance().Set("database.call_time_limit", "1");
+    Conecta();
+    server::Session* sessao = Conexao().ServerSession();
+    ASSERT_NE(sessao, nullptr);
+    try {
+        sessao->execute("BEGIN LOOP NULL; END LOOP; END;");
+        ADD_FAILURE() << "the endless block was not stopped";
+    } catch (const server::OracleError& e) {
+        EXPECT_EQ(e.code(), 1013) << e.what();
+    }
+    EXPECT_EQ(sessao->execute("SELECT 1 FROM DUAL").result.rows.size(), 1u) << "the session works on";
+}
+
 TEST_F(BoundaryTest, SetEmpresaChangesTheConnectionsCompany) {
     Conecta();
     SetEmpresa(2);

@@ -298,9 +298,13 @@ TEST_F(JobsTest, ARoutineTextThatIsNoRoutineNameIsRefusedAndNothingIsScheduled) 
 }
 
 TEST_F(JobsTest, AJobNoRowRecordsIsAdoptedAndANumberNowOfAnotherProcessIsLeftAlone) {
-    // 9: a cancellation job a failed save left behind; 5: company 2's old number, now another job.
+    // 9: a cancellation job a failed save of this user left behind; 5: company 2's old number, now
+    // another job.
     Relista(
-        std::string("INSERT INTO DBA_JOBS (JOB, WHAT, BROKEN, FAILURES) VALUES (9, '") + kCorpoCancelamento +
+        std::string(
+            "INSERT INTO DBA_JOBS (JOB, LOG_USER, PRIV_USER, WHAT, BROKEN, FAILURES) VALUES (9, 'VENDAS', "
+            "'VENDAS', '") +
+        kCorpoCancelamento +
         "', 'N', 0);"
         "INSERT INTO DBA_JOBS (JOB, WHAT, BROKEN, FAILURES) VALUES (5, 'begin outro.processo; end;', 'N', 0);"
         "UPDATE MORVA_VEN.PARAMETROS SET NUMERO_JOB_CANCEL_PEDIDO = 5 WHERE CODIGO_EMPRESA = 2;");

@@ -155,6 +155,71 @@ TEST_F(DocumentDelivery, FilesTakeTheModeTheUmaskLeaves) {
     }
 }
 
+// Printed orders and certificates are for the owner and the group, not every local user.
+TEST_F(DocumentDelivery, FilesAreForTheOwnerAndTheGroupAndSoIsTheFolderCreatedForThem) {
+    Settings::Instance().Set("print.output_dir", (dir / "novo" / "impressos").string());
+    Registro registro;
+    const mode_t old = ::umask(002);
+    TRDprint rd;
+    rd.Titulo = "Pedido";
+    rd.Abrir();
+    rd.Imp(1, 1, "X");
+    rd.Fechar();
+    ::umask(old);
+    ASSERT_EQ(registro.files.size(), 2u);
+    for (const auto& f : registro.files) {
+        struct stat st {};
+        ASSERT_EQ(::stat(f.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u) << f;
+    }
+    for (const auto& folder : {dir / "novo", dir / "novo" / "impressos"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0750u) << folder;
+    }
+}
+
+// Whether every multi-byte character of s is whole.
+bool WholeUtf8(const std::string& s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        for (std::size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += n;
+    }
+    return true;
+}
+
+// A title longer than a file name may be prints under its first bytes, cut between characters
+// (this one has an accented letter across the cut).
+TEST_F(DocumentDelivery, ATitleOfThreeHundredBytesPrintsUnderAShortenedName) {
+    std::string titulo = "Guia de Trânsito n. ";
+    while (titulo.size() < 300)
+        titulo += "Certificado Sanitário ";
+    titulo.resize(300);
+    while (!WholeUtf8(titulo))
+        titulo.pop_back();
+    Registro registro;
+    TRDprint rd;
+    rd.Titulo = titulo;
+    rd.Abrir();
+    rd.Imp(1, 1, "CERTIFICADO");
+    rd.Fechar();
+    EXPECT_TRUE(registro.failures.empty()) << registro.failures.front();
+    ASSERT_EQ(registro.files.size(), 2u);
+    for (const auto& f : registro.files) {
+        const std::string stem = f.stem().string();
+        const std::string kept = stem.substr(0, stem.rfind('-'));
+        EXPECT_LT(f.filename().string().size(), 255u) << stem;
+        EXPECT_GT(kept.size(), 150u) << stem;
+        EXPECT_EQ(titulo.rfind(kept, 0), 0u) << "the title's first bytes: " << stem;
+        EXPECT_TRUE(WholeUtf8(kept)) << "a character is cut in half: " << stem;
+    }
+    EXPECT_EQ(print_test::ReadFile(registro.files.front()).find("CERTIFICADO"), 0u);
+}
+
 TEST_F(DocumentDelivery, JobsAtTheSameTimeEachGetTheirOwnFiles) {
     Registro registro;
     constexpr int kJobs = 8;

@@ -202,9 +202,13 @@ TEST_F(Delivery, QueueSettingSendsThePdfToTheSpooler) {
     EXPECT_FALSE(std::filesystem::exists(args[7])) << "the temporary PDF is removed";
 }
 
+// A secret is a secret whatever its name says: the postal-code credential's name holds no word
+// like "password", so the spooler gets no setting of the system at all.
 TEST_F(Delivery, SpoolerGetsNoSecretOfTheSettings) {
     setenv("MORVA_DATABASE_PASSWORD", "senha-do-banco", 1);
+    setenv("MORVA_WS_CEP_HASH_AUT", "hash-do-cep", 1);
     setenv("MORVA_VISIVEL", "sim", 1);
+    setenv("FILA_DE_TESTE", "passa", 1);
     const auto script = dir / "env-lp";
     print_test::WriteFile(script, "#!/bin/sh\nenv > '" + (dir / "env").string() + "'\n");
     chmod(script.c_str(), 0700);
@@ -213,11 +217,14 @@ TEST_F(Delivery, SpoolerGetsNoSecretOfTheSettings) {
     TRDprint rd;
     rd.Abrir();
     rd.Fechar();
-    unsetenv("MORVA_DATABASE_PASSWORD");
-    unsetenv("MORVA_VISIVEL");
+    for (const char* name :
+         {"MORVA_DATABASE_PASSWORD", "MORVA_WS_CEP_HASH_AUT", "MORVA_VISIVEL", "FILA_DE_TESTE"})
+        unsetenv(name);
     const std::string env = print_test::ReadFile(dir / "env");
     EXPECT_EQ(env.find("senha-do-banco"), std::string::npos);
-    EXPECT_NE(env.find("MORVA_VISIVEL=sim"), std::string::npos) << "other settings pass";
+    EXPECT_EQ(env.find("hash-do-cep"), std::string::npos);
+    EXPECT_EQ(env.find("MORVA_"), std::string::npos) << env;
+    EXPECT_NE(env.find("FILA_DE_TESTE=passa"), std::string::npos) << "the rest of the environment passes";
 }
 
 TEST_F(Delivery, RefusingQueueRaises) {

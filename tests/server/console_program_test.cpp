@@ -1,7 +1,9 @@
 // morva-sql as a user meets it: an existing database only (a new one on request), a script that
 // fails rolled back whole, failures on standard error with their statement, a file it cannot write
 // read all the same with nothing left beside it, and messages that say what happened.
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -323,6 +325,52 @@ TEST_F(ConsoleReadOnly, AFileMadeBeforeTheGrantTablesOpensReadOnlyGrantingNothin
     EXPECT_EQ(outro.status, 1);
     EXPECT_NE(outro.err.find("ORA-00942"), std::string::npos) << outro.err;
     EXPECT_EQ(outro.err.find("ORA-00600"), std::string::npos) << outro.err;
+}
+
+// A console holds passwords in its memory: it leaves no core file behind.
+TEST_F(Console, RunsWithoutCoreFiles) {
+    const std::string db = Created();
+    const fs::path fifo = dir_ / "io" / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // held open for writing, so the console waits for its password line on it
+    const int writer = ::open(fifo.c_str(), O_RDWR);
+    ASSERT_GE(writer, 0);
+    const fs::path script = dir_ / "io" / "vazio.sql";
+    std::ofstream(script) << "select 1 from dual;\n";
+    unsetenv("MORVA_SQL_PASSWORD");
+    std::string programText = program_.string(), dbText = db, scriptText = script.string();
+    char* argv[] = {programText.data(), dbText.data(), scriptText.data(), nullptr};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int in = ::open(fifo.c_str(), O_RDONLY);
+        ::dup2(in, STDIN_FILENO);
+        ::execv(argv[0], argv);
+        ::_exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    const fs::path proc = "/proc/" + std::to_string(pid);
+    std::error_code ec;
+    for (int i = 0; i < 500 && fs::read_symlink(proc / "exe", ec) != program_; ++i)
+        ::usleep(10000);
+    ::usleep(200000); // past the first lines of main
+    const std::string limits = Read(proc / "limits");
+    ::kill(pid, SIGTERM);
+    ::close(writer);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    std::istringstream lines(limits);
+    std::string line;
+    bool seen = false;
+    while (std::getline(lines, line))
+        if (line.rfind("Max core file size", 0) == 0) {
+            seen = true;
+            std::istringstream words(line.substr(std::string("Max core file size").size()));
+            std::string soft, hard;
+            words >> soft >> hard;
+            EXPECT_EQ(soft, "0") << line;
+            EXPECT_EQ(hard, "0") << line;
+        }
+    EXPECT_TRUE(seen) << limits;
 }
 
 } // namespace

@@ -467,7 +467,7 @@ TEST_F(AbrePlanilhaTest, TheDesktopOpenerGetsTheFileAsOneArgument) {
 }
 
 // A name that starts with "-" reaches the opener as an absolute path, never as an option, and the
-// opener's environment holds no password of the settings.
+// opener's environment holds no setting of the system (the postal-code credential among them).
 TEST_F(AbrePlanilhaTest, TheOpenerGetsAnAbsolutePathAndNoSecrets) {
     const auto registro = OpenerFalso(0);
     const std::filesystem::path ambiente = pasta / "ambiente.log";
@@ -476,6 +476,8 @@ TEST_F(AbrePlanilhaTest, TheOpenerGetsAnAbsolutePathAndNoSecrets) {
     setenv("MORVA_ROLE_PASSWORD", "papel-secreto-1", 1);
     setenv("MORVA_REST_TOKEN", "token-secreto-2", 1);
     setenv("MORVA_PRINT_QUEUE", "fila-comum", 1);
+    setenv("MORVA_WS_CEP_HASH_AUT", "hash-secreto-3", 1);
+    setenv("OUTRA_VARIAVEL", "comum", 1);
     const auto antes = std::filesystem::current_path();
     std::filesystem::current_path(pasta);
     AbrePlanilha("-x.xlsx", "");
@@ -483,11 +485,15 @@ TEST_F(AbrePlanilhaTest, TheOpenerGetsAnAbsolutePathAndNoSecrets) {
     unsetenv("MORVA_ROLE_PASSWORD");
     unsetenv("MORVA_REST_TOKEN");
     unsetenv("MORVA_PRINT_QUEUE");
+    unsetenv("MORVA_WS_CEP_HASH_AUT");
+    unsetenv("OUTRA_VARIAVEL");
     EXPECT_EQ(Le(registro), (pasta / "-x.xlsx").string() + "\n");
     const std::string env = Le(ambiente);
     EXPECT_EQ(env.find("papel-secreto-1"), std::string::npos);
     EXPECT_EQ(env.find("token-secreto-2"), std::string::npos);
-    EXPECT_NE(env.find("MORVA_PRINT_QUEUE=fila-comum"), std::string::npos) << "other settings stay";
+    EXPECT_EQ(env.find("hash-secreto-3"), std::string::npos);
+    EXPECT_EQ(env.find("MORVA_"), std::string::npos) << env;
+    EXPECT_NE(env.find("OUTRA_VARIAVEL=comum"), std::string::npos) << "the rest of the environment stays";
 }
 
 TEST_F(AbrePlanilhaTest, TheConfiguredProgramComesBeforeTheOpener) {
