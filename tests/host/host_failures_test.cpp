@@ -254,10 +254,11 @@ TEST_F(HostFailures, TheBatchOfAnotherPlantOfAnEarlierDemoIsStampedToo) {
 }
 
 TEST_F(HostFailures, AWindows1252ByteInTheCompanyNameKeepsTheWholeReportPage) {
-    setenv("MORVA_SQL_PASSWORD", "morva-demo", 1);
-    const Execucao u = Sql({"--user", "GERENTE", Banco(),
-                            Arquivo("w.sql", "update morva_fis.empresa set razao_social = 'Frigor\xed"
-                                             "fico Quenlivaro' where codigo_empresa = 1;\n")});
+    // Another program of the installation wrote the name in its own code page: the console refuses
+    // such text, so the byte goes in straight through SQLite.
+    const Execucao u = Roda("/usr/bin/sqlite3", {Banco(), "update \"MORVA_FIS.EMPRESA\" set RAZAO_SOCIAL = "
+                                                          "'Frigor' || CAST(X'ED' AS TEXT) || 'fico Quenlivaro' "
+                                                          "where CODIGO_EMPRESA = 1"});
     ASSERT_EQ(u.saida, 0) << u.texto;
     const Execucao e = Host({"--database", Banco(), "--output", (pasta / "impressos").string()});
     ASSERT_EQ(e.saida, 0) << e.texto;
