@@ -13,6 +13,7 @@ protected:
         db->installSchema();
         for (const char* user : {"OUTRO", "ALHEIO"}) {
             run(std::string("CREATE USER ") + user + " IDENTIFIED BY senha1");
+            run(std::string("GRANT CREATE SESSION TO ") + user);
             run(std::string("GRANT MORVA_USER TO ") + user);
         }
         outro = Session::connect(db, "OUTRO", "senha1");
