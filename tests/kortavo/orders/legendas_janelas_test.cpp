@@ -2,7 +2,9 @@
 // the caption it carries, or that a label on the same panel carries beside it.
 #include "kortavo/orders/C_LiberacaoPreco.h"
 #include "kortavo/orders/ItemPedidoExpedicao.h"
+#include "kortavo/orders/U_DigitacaoPedidoCorteProduto.h"
 #include "kortavo/orders/U_DigitacaoPedidoDetalheProdutoExportacao.h"
+#include "kortavo/orders/U_DigitacaoPedidoListaCortesProdutos.h"
 #include "kortavo/orders/U_Login_Confirmacao.h"
 #include "kortavo/orders/U_MotivoSintegra.h"
 #include "tests/kortavo/orders/produto_fixture.h"
@@ -29,6 +31,34 @@ void ConfereLegendas(rtl::TComponent& janela, const std::vector<Legenda>& linhas
         }
         EXPECT_TRUE(ao_lado) << "\"" << l.texto << "\" is not beside " << l.controle;
     }
+}
+
+// The hints the window's buttons show.
+void ConfereDicas(rtl::TComponent& janela, const std::vector<Legenda>& linhas) {
+    for (const Legenda& l : linhas) {
+        SCOPED_TRACE(std::string(janela.Name()) + "." + l.controle);
+        auto* c = dynamic_cast<rtl::TControl*>(janela.FindComponent(l.controle));
+        ASSERT_NE(c, nullptr) << "no control " << l.controle;
+        EXPECT_EQ(c->Hint(), l.texto);
+    }
+}
+
+// The captions of the window's menu items.
+void ConfereMenus(rtl::TComponent& janela, const std::vector<Legenda>& linhas) {
+    for (const Legenda& l : linhas) {
+        SCOPED_TRACE(std::string(janela.Name()) + "." + l.controle);
+        auto* m = dynamic_cast<rtl::TMenuItem*>(janela.FindComponent(l.controle));
+        ASSERT_NE(m, nullptr) << "no menu item " << l.controle;
+        EXPECT_EQ(m->Caption, l.texto);
+    }
+}
+
+// The choices a combo box or radio group offers, in their order.
+void ConfereItens(const rtl::TStringList& itens, const std::vector<std::string>& esperados) {
+    std::vector<std::string> lidos;
+    for (int i = 0; i < itens.Count(); ++i)
+        lidos.push_back(itens[i]);
+    EXPECT_EQ(lidos, esperados);
 }
 
 class LegendasJanelasTest : public ProdutoFixture {};
@@ -85,6 +115,78 @@ TEST_F(LegendasJanelasTest, SecondUserAndReasonDialogs) {
     EXPECT_EQ(motivo->Caption(), "Motivo para Liberação do Pedido");
     ConfereLegendas(*motivo, {{"B_Sair", "&Ok"}, {"SpeedButton1", "&Cancelar"}});
     rtl::Free(motivo);
+}
+
+TEST_F(LegendasJanelasTest, OrderList) {
+    Lista();
+    TF_DigitacaoPedido& l = *janela;
+    EXPECT_EQ(l.Caption(), "Digitação Pedido Venda");
+    ConfereLegendas(l, {{"B_Pesquisa_Principal", "Est&oque"},
+                        {"B_Carregamento", "&Gerar Romaneio"},
+                        {"B_Cancela", "&Cancela"},
+                        {"B_MoverPedido", "&Mover"},
+                        {"cbIncompletos", "Incompletos"},
+                        {"cbPendentes", "Pendentes"},
+                        {"cbAprovados", "Aprovados"},
+                        {"cbEmExpedicao", "Em Expedição"},
+                        {"cbFaturados", "Faturados"},
+                        {"cbCancelados", "Cancelados"},
+                        {"cbReprovados", "Reprovados"},
+                        {"cbExpedidos", "Expedidos"},
+                        {"cbTodasSituacoes", "Todas Situações"},
+                        {"cb_somente_aguardando_liberacao", "Somente Pedidos aguardando li&beração de preço"}});
+    ConfereMenus(l, {{"Localiza1", "Localiza"}, {"Estoque1", "Estoque"}});
+    {
+        SCOPED_TRACE("ComboTipoData");
+        ConfereItens(l.ComboTipoData->Items(), {"Emitidos", "Faturados"});
+    }
+    {
+        SCOPED_TRACE("ComboPeriodo");
+        ConfereItens(l.ComboPeriodo->Items(), {"Hoje", "Ontem", "Esta Semana", "Semana Passada", "Este Mês",
+                                               "Mês Passado", "Periodo Personalizado"});
+    }
+    {
+        SCOPED_TRACE("ComboCampo");
+        ConfereItens(l.ComboCampo->Items(), {"Número Pedido", "Categoria", "Romaneio", "Cliente", "CNPJ/CPF Cliente",
+                                             "Equipe de Venda", "Região de Venda"});
+    }
+    {
+        SCOPED_TRACE("ComboOperador");
+        ConfereItens(l.ComboOperador->Items(), {"Contendo", "Iniciado", "Finalizado", "=", "<", "<=", ">", ">=", "<>"});
+    }
+}
+
+TEST_F(LegendasJanelasTest, CutDialogAndCutsList) {
+    Lista();
+    Altera(1003, [&](DetalheEspiao&) {
+        auto* corte = rtl::New<TF_DigitacaoPedidoCorteProduto>(&app.App());
+        EXPECT_EQ(corte->Caption(), "Cortar Produto do Pedido");
+        ConfereLegendas(*corte, {{"txtCodigoProduto", "Produto"},
+                                 {"txtQuantidade", "Quantidade"},
+                                 {"txtValorUnitario", "Valor Unitário"},
+                                 {"txtQuantidadeOriginal", "Quantidade Original"},
+                                 {"txtQuantidadeCortada", "Quantidade Já Cortada"},
+                                 {"nedtQtdeCortar", "Quantidade à Cortar"},
+                                 {"mmJustificativa", "Justificativa"},
+                                 {"btnCortarProduto", "&Cortar Produto"}});
+        ConfereMenus(*corte, {{"CortarProduto1", "Cortar Produto"}});
+        rtl::Free(corte);
+
+        auto* cortes = rtl::New<TF_DigitacaoPedidoListaCortesProdutos>(&app.App());
+        EXPECT_EQ(cortes->Caption(), "Lista de Cortes de Produtos");
+        ConfereLegendas(*cortes, {{"tabPendentes", "Pendentes"},
+                                  {"tabDescartados", "Descartados"},
+                                  {"btnRecuperar", "&Recuperar"},
+                                  {"btnDescartar", "&Descartar"}});
+        ConfereDicas(*cortes, {{"btnRecuperar", "Recuperar Produto"},
+                               {"btnDescartar", "Descartar Produto"},
+                               {"btnSelecionarTodos", "Selecionar Todos"},
+                               {"btnDesmarcarTodos", "Desmarcar Todos"},
+                               {"btnInverterSelecao", "Inverter Seleção"}});
+        ConfereMenus(*cortes, {{"Recuperar1", "Recuperar "}, {"Descartar1", "Descartar"}});
+        ConfereItens(cortes->rdgTipoFiltro->Items(), {"Todos", "Meu Pedido"});
+        rtl::Free(cortes);
+    });
 }
 
 } // namespace
