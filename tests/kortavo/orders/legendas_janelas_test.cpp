@@ -5,6 +5,9 @@
 #include "kortavo/orders/U_DigitacaoPedidoCorteProduto.h"
 #include "kortavo/orders/U_DigitacaoPedidoDetalheProdutoExportacao.h"
 #include "kortavo/orders/U_DigitacaoPedidoListaCortesProdutos.h"
+#include "kortavo/orders/U_LiberacaoPreco.h"
+#include "kortavo/orders/U_LiberacaoPrecoProduto.h"
+#include "kortavo/orders/U_LiberacaoPrecoProdutoPadrao.h"
 #include "kortavo/orders/U_Login_Confirmacao.h"
 #include "kortavo/orders/U_MotivoSintegra.h"
 #include "tests/kortavo/orders/produto_fixture.h"
@@ -59,6 +62,20 @@ void ConfereItens(const rtl::TStringList& itens, const std::vector<std::string>&
     for (int i = 0; i < itens.Count(); ++i)
         lidos.push_back(itens[i]);
     EXPECT_EQ(lidos, esperados);
+}
+
+// Column headers of a grid view, the visible ones in the order they show.
+std::vector<std::string> Cabecalhos(const rtl::TcxCustomGridTableView& v) {
+    std::vector<std::string> r;
+    for (const rtl::TcxGridColumn* c : v.VisibleColumns())
+        r.push_back(c->Caption);
+    return r;
+}
+std::vector<std::string> Cabecalhos(const rtl::TDBGrid& g) {
+    std::vector<std::string> r;
+    for (int i = 0; i < g.Columns().Count(); ++i)
+        r.push_back(g.Columns()[i].Title.Caption);
+    return r;
 }
 
 class LegendasJanelasTest : public ProdutoFixture {};
@@ -185,8 +202,60 @@ TEST_F(LegendasJanelasTest, CutDialogAndCutsList) {
                                {"btnInverterSelecao", "Inverter Seleção"}});
         ConfereMenus(*cortes, {{"Recuperar1", "Recuperar "}, {"Descartar1", "Descartar"}});
         ConfereItens(cortes->rdgTipoFiltro->Items(), {"Todos", "Meu Pedido"});
+        EXPECT_EQ(Cabecalhos(*cortes->cxGridPendentesDBBTV),
+                  (std::vector<std::string>{"...", "Código", "Descrição", "Pedido", "Qtde", "KG", "Unid.",
+                                            "Vlr. Unit.", "Vlr. Total Item", "Qtde", "KG", "Data Corte",
+                                            "Usuário Corte", "Justificativa Corte"}));
+        std::vector<std::string> bandas;
+        for (const rtl::TcxGridBand& b : cortes->cxGridPendentesDBBTV->Bands())
+            if (!b.Caption.empty()) bandas.push_back(b.Caption);
+        EXPECT_EQ(bandas, (std::vector<std::string>{"Corte", "Estoque Diponível"}));
+        EXPECT_EQ(Cabecalhos(*cortes->cxGridDescartadosDBTV),
+                  (std::vector<std::string>{"Código", "Descrição", "Pedido", "Qtde", "KG", "Unid.", "Vlr. Unit.",
+                                            "Data Descarte", "Usuário Descarte"}));
         rtl::Free(cortes);
     });
+}
+
+TEST_F(LegendasJanelasTest, PriceReleaseListSheetAndDefaultProducts) {
+    auto* lista = rtl::New<TF_LiberacaoPreco>(&app.App());
+    EXPECT_EQ(lista->Caption(), "Liberação de Preço");
+    ConfereLegendas(*lista, {{"DBLookupComboBox1", "Empresa"}, {"SpeedButton1", "Planilha de Liberação"}});
+    EXPECT_EQ(Cabecalhos(*lista->DBGrid1),
+              (std::vector<std::string>{"Data", "Cliente", "Produto", "Anterior", "Liberado", "Representante"}));
+    bool planilha = false;
+    modals.Expect("F_LiberacaoPrecoProduto", [&](rtl::TCustomForm& f) {
+        planilha = true;
+        auto& p = dynamic_cast<TF_LiberacaoPrecoProduto&>(f);
+        EXPECT_EQ(p.Caption(), "Planilha de Liberação");
+        ConfereLegendas(p, {{"CheckBox1", "Rede"}});
+        ConfereDicas(p, {{"b_produtos", "Produtos Padrão"}});
+        ConfereMenus(p, {{"Execute1", "Execute"},
+                         {"Incluir1", "&Incluir"},
+                         {"Excluir1", "&Excluir"},
+                         {"ProdutosPadrao1", "&Produtos Padrão"}});
+        EXPECT_EQ(p.cxGrid1->Levels().Items(0)->Caption, " Produtos ");
+        EXPECT_EQ(p.DTVProduto->OptionsView.NewItemRow.InfoText, "Clique aqui para incluir um novo registro");
+        EXPECT_EQ(Cabecalhos(*p.DTVProduto),
+                  (std::vector<std::string>{"Código", "Descrição", "Peso Mínimo", "Preço Tabela", "Preço Liberado",
+                                            "Forçar Venda Liberada", "", "Comissão"}));
+        bool padrao = false;
+        modals.Expect("F_LiberacaoPrecoProdutoPadrao", [&](rtl::TCustomForm& g) {
+            padrao = true;
+            auto& w = dynamic_cast<TF_LiberacaoPrecoProdutoPadrao&>(g);
+            EXPECT_EQ(w.Caption(), "Produtos Padrão");
+            EXPECT_EQ(Cabecalhos(*w.DBGrid1), (std::vector<std::string>{"Produto", "Descrição"}));
+            w.SetModalResult(rtl::mrCancel);
+        });
+        testsupport::Click(*p.b_produtos);
+        EXPECT_TRUE(padrao);
+        if (p.ModalResult() == rtl::mrNone) p.SetModalResult(rtl::mrCancel);
+    });
+    lista->Show();
+    lista->SelecionaEmpresa(1);
+    testsupport::Click(*lista->SpeedButton1);
+    EXPECT_TRUE(planilha);
+    rtl::Free(lista);
 }
 
 } // namespace
