@@ -10,6 +10,8 @@
 #include "kortavo/orders/U_LiberacaoPrecoProdutoPadrao.h"
 #include "kortavo/orders/U_Login_Confirmacao.h"
 #include "kortavo/orders/U_MotivoSintegra.h"
+#include "kortavo/orders/U_Solicita_Alteracao_Limite_Credito.h"
+#include "kortavo/orders/U_Solicita_Alteracao_Limite_Credito_Detalhe.h"
 #include "tests/kortavo/orders/produto_fixture.h"
 
 namespace kortavo::testing {
@@ -256,6 +258,44 @@ TEST_F(LegendasJanelasTest, PriceReleaseListSheetAndDefaultProducts) {
     testsupport::Click(*lista->SpeedButton1);
     EXPECT_TRUE(planilha);
     rtl::Free(lista);
+}
+
+TEST_F(LegendasJanelasTest, CreditLimitRequestWindows) {
+    auto* lista = rtl::New<TF_Solicita_Alteracao_Limite_Credito>(&app.App());
+    EXPECT_EQ(lista->Caption(), "Solicitação de Limite de Crédito");
+    ConfereLegendas(*lista, {{"lblCliente", "< Todos >"}});
+    ConfereMenus(*lista, {{"Localiza1", "&Localiza"}});
+    EXPECT_EQ(Cabecalhos(*lista->gridManutencaoCreditoDBBandedTableView1),
+              (std::vector<std::string>{"ID", "Origem", "Código Cliente", "Razão Social", "Data", "Usuário", "Motivo",
+                                        "Valor", "Valor", "Data", "Usuário", "Situação"}));
+    std::vector<std::string> bandas;
+    for (const rtl::TcxGridBand& b : lista->gridManutencaoCreditoDBBandedTableView1->Bands())
+        bandas.push_back(b.Caption);
+    EXPECT_EQ(bandas, (std::vector<std::string>{"Solicitação", "Aprovação"}));
+
+    ASSERT_NE(F_Solicita_Alteracao_Limite_Credito_Detalhe, nullptr);
+    TF_Solicita_Alteracao_Limite_Credito_Detalhe& d = *F_Solicita_Alteracao_Limite_Credito_Detalhe;
+    EXPECT_EQ(d.Caption(), "Detalhes Solicitação de Limite de Crédito");
+    ConfereLegendas(d, {{"DBT_CNPJ", "CNPJ "},
+                        {"DBT_RazaoSocial", "Razão Social "},
+                        {"DBE_LimiteSolicitado", "Limite Solicitado"},
+                        {"DBM_Motivo", "Motivo"},
+                        {"GBX_EstaSolicitacao", "Esta Solicitação"},
+                        {"DBT_Situacao", "Situação"},
+                        {"DBT_User", "Solicitado Por"},
+                        {"DBT_AprovadoPor", "Aprovado Por"},
+                        {"DBT_Origem", "Origem"},
+                        {"GBX_SituacaoCliente", "Situação do Cliente"},
+                        {"DBT_LimiteCreditoC", "Limite Crédito"},
+                        {"DBT_ToleranciaC", "Tolerância Categ."},
+                        {"DBT_DebitoC", "Débito"},
+                        {"DBT_PedidosPendentesC", "Pedidos Pendentes"},
+                        {"DBT_SaldoC", "Saldo"},
+                        {"DBT_LimitePedidoC", "Limite p/ Pedido"},
+                        {"DBT_LimiteCreditoC", "Cliente"},
+                        {"DBT_LimiteCreditoR", "Rede"}});
+    rtl::Free(lista);
+    EXPECT_EQ(F_Solicita_Alteracao_Limite_Credito_Detalhe, nullptr);
 }
 
 } // namespace
