@@ -2,9 +2,12 @@
 // the caption it carries, or that a label on the same panel carries beside it.
 #include "kortavo/orders/C_LiberacaoPreco.h"
 #include "kortavo/orders/ItemPedidoExpedicao.h"
+#include "kortavo/orders/U_DigitacaoPedidoCancelamento.h"
 #include "kortavo/orders/U_DigitacaoPedidoCorteProduto.h"
 #include "kortavo/orders/U_DigitacaoPedidoDetalheProdutoExportacao.h"
+#include "kortavo/orders/U_DigitacaoPedidoDetalhesRedeLojas.h"
 #include "kortavo/orders/U_DigitacaoPedidoListaCortesProdutos.h"
+#include "kortavo/orders/U_DigitacaoPedidoMover.h"
 #include "kortavo/orders/U_LiberacaoPreco.h"
 #include "kortavo/orders/U_LiberacaoPrecoProduto.h"
 #include "kortavo/orders/U_LiberacaoPrecoProdutoPadrao.h"
@@ -296,6 +299,48 @@ TEST_F(LegendasJanelasTest, CreditLimitRequestWindows) {
                         {"DBT_LimiteCreditoR", "Rede"}});
     rtl::Free(lista);
     EXPECT_EQ(F_Solicita_Alteracao_Limite_Credito_Detalhe, nullptr);
+}
+
+TEST_F(LegendasJanelasTest, MoveAndCancelDialogs) {
+    Lista();
+    Vai(1001);
+    bool mover = false;
+    modals.Expect("F_DigitacaoPedidoMover", [&](rtl::TCustomForm& f) {
+        mover = true;
+        EXPECT_EQ(f.Caption(), "Mover Pedido");
+        ConfereLegendas(f, {{"gbPedidoOrigem", "Pedido Origem"},
+                            {"txtEmpresa", "Empresa"},
+                            {"txtPedido", "Pedido"},
+                            {"txtAgente", "Agente"},
+                            {"txtCliente", "Cliente"},
+                            {"txtCategoria", "Categoria"},
+                            {"txtTotalPedido", "Total Pedido"},
+                            {"ComboEmpresa", "Empresa Destino"},
+                            {"B_Confirmar", "&Confirmar"}});
+        f.SetModalResult(rtl::mrCancel);
+    });
+    testsupport::Click(*janela->B_MoverPedido);
+    EXPECT_TRUE(mover);
+
+    auto* cancela = rtl::New<TF_DigitacaoPedidoCancelamento>(&app.App());
+    EXPECT_EQ(cancela->Caption(), "Motivo Cancelamento Pedido");
+    ConfereLegendas(*cancela, {{"cmbMotivo", "Motivo"}, {"btnConfirmar", "&Confirmar"}});
+    ConfereDicas(*cancela, {{"btnConfirmar", "Confirmar o Cancelamento"}, {"B_Sair", "Fechar tela"}});
+    rtl::Free(cancela);
+}
+
+TEST_F(LegendasJanelasTest, ChainStoresDialog) {
+    Lista();
+    Altera(1003, [&](DetalheEspiao&) {
+        auto* lojas = rtl::New<TF_DigitacaoPedidoDetalhesRedeLojas>(&app.App());
+        EXPECT_EQ(lojas->Caption(), "Redes Lojas");
+        ConfereLegendas(*lojas, {{"B_Adicionar", "&Confirmar"}});
+        ConfereDicas(*lojas, {{"B_Adicionar", "Adicionar Lojas Selecionadas"}});
+        // The tick box column first, without a header.
+        EXPECT_EQ(Cabecalhos(*lojas->cxGridRedesLojasDBTV),
+                  (std::vector<std::string>{"", "Código", "CNPJ", "Fantasia", "Razão Social", "Situação"}));
+        rtl::Free(lojas);
+    });
 }
 
 } // namespace
