@@ -94,14 +94,79 @@ TEST_F(LegendasJanelasTest, OrderHeaderWindow) {
                             {"gbQtdeNegociadaMixProduto", "Quantidade Negociada Por Pedido (Mix de Produtos)"},
                             {"btnCalcular", "&Calcular"},
                             {"TabSheet1", "&Descontos"},
-                            {"B_FecharPedido", "&Fechar"}});
+                            {"B_FecharPedido", "&Fechar"},
+                            {"CheckBox1", "Data Entrega"},
+                            {"Tab_Produto", "&Produtos"},
+                            {"Tab_LocalEntrega", "&Entrega"},
+                            {"TabFretes", "&Fretes"},
+                            {"Tab_Exp", "E&xportação"},
+                            {"tabRemessaContaOrdem", "Remessa por Conta e Ordem"},
+                            {"tabDistribuicaoRede", "Distribuição Rede"},
+                            {"tabComissao", "Comissão"},
+                            {"gbObservacaoPedido", " Observações do Pedido "},
+                            {"gbObservacaoExpedicao", " Observações de Expedição "},
+                            {"Label14", "Desconto Promocional"},
+                            {"Label15", "Desconto Especial"},
+                            {"Label16", "Desconto Financeiro"},
+                            {"Label34", "* Desconto referênte ao Suframa"},
+                            {"check_enderecoprincipal", "Endereço Principal"},
+                            {"check_outro", "Outro"},
+                            {"chkCobrarFrete", "Cobrar Frete do Cliente"},
+                            {"ckbDistribuicaoRede", "Distribuição Rede"},
+                            {"btnDestinos", "Destinos"},
+                            {"pnlMensagemGrid", "* Preço unitário venda menor que o preço mínimo permitido"}});
+        EXPECT_EQ(d.Caption(), "Detalhe Pedido");
+        ConfereMenus(d, {{"Adiciona2", "&Adiciona"},
+                         {"Modifica2", "&Modifica"},
+                         {"Exclui2", "Exclui"},
+                         {"ListadeCortesdeProdutos1", "Lista de Cortes de Produtos"},
+                         {"CortarProduto1", "Cortar Produto"}});
+        auto* itens = dynamic_cast<rtl::TcxGridColumn*>(d.FindComponent("cxGridItensDBTVUNIDADES_VENDIDAS"));
+        ASSERT_NE(itens, nullptr);
+        EXPECT_EQ(itens->Caption, "Nº Itens");
+        ASSERT_NE(d.cxGridDistribuicaoRedeDBBTV, nullptr);
+        rtl::TcxGridDBBandedTableView& rede = *d.cxGridDistribuicaoRedeDBBTV;
+        ASSERT_GE(rede.Bands().size(), 2u);
+        EXPECT_EQ(rede.Bands()[1].Caption, "Distribuição");
+        for (const Legenda& l : std::vector<Legenda>{{"CODIGO_PRODUTO", "Produto"},
+                                                     {"DESCRICAO", "Descrição"},
+                                                     {"QUANTIDADE_ITEM", "Qtde"},
+                                                     {"PESO_ITEM", "Peso"},
+                                                     {"TIPO_UNIDADE_MEDIDA", "Und."},
+                                                     {"TOTAL_DISTRIBUIDO", "Total   Distribuido"}}) {
+            SCOPED_TRACE(l.controle);
+            rtl::TcxGridColumn* c = rede.GetColumnByFieldName(l.controle);
+            ASSERT_NE(c, nullptr);
+            EXPECT_EQ(c->Caption, l.texto);
+        }
         d.B_SairClick(d.B_Sair);
     });
 }
 
 TEST_F(LegendasJanelasTest, ItemWindowAndItsExportWindow) {
     Item(4, [&](DetalheEspiao&, Produto& j) {
-        ConfereLegendas(j, {{"gbEstoqueVirtual", "Estoque Comercial"}});
+        EXPECT_EQ(j.Caption(), "Detalhe Itens");
+        ConfereLegendas(j, {{"gbEstoqueVirtual", "Estoque Comercial"},
+                            {"gbEstoqueDisponibilidade", "Estoque Vendas (Cota)"},
+                            {"B_Novo", "&Novo"},
+                            {"B_Grava", "&Grava"},
+                            {"B_Sair", "&Sair"},
+                            {"TabSheet1", "Geral"},
+                            {"TabSheet2", "Critério Expedição"},
+                            {"TabSheet3", "Critério Faturamento"},
+                            {"tabObs", "Observação"},
+                            {"TabSheetExport", "Exportação"},
+                            {"DBCheckBox1", "Permite Carregar Produção Dia"},
+                            {"DBCheckBox2", "Desativar Validação da Ordem de Venda"},
+                            {"dbedtDestinoAbate", "Mercado Destino"}});
+        {
+            SCOPED_TRACE("dbRgTipoUnidadeMedida");
+            ConfereItens(j.dbRgTipoUnidadeMedida->Items(), {"Unidade", "Quilos"});
+        }
+        {
+            SCOPED_TRACE("AdrockDBRadioGroup2");
+            ConfereItens(j.AdrockDBRadioGroup2->Items(), {"Leitor", "Manual"});
+        }
         auto* exportacao = rtl::New<TF_DigitacaoPedidoDetalheProdutoExportacao>(&j, *j.ItemExpedicao);
         ConfereLegendas(*exportacao, {{"DBEditRE", "Número R.E."},
                                       {"DBEditnota", "Chave Nota de Entrada"},
