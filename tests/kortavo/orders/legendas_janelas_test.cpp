@@ -4,7 +4,10 @@
 #include "kortavo/orders/ItemPedidoExpedicao.h"
 #include "kortavo/orders/U_DigitacaoPedidoCancelamento.h"
 #include "kortavo/orders/U_DigitacaoPedidoCorteProduto.h"
+#include "kortavo/orders/U_DigitacaoPedidoDetalheProdutoCriterioExpedicao.h"
 #include "kortavo/orders/U_DigitacaoPedidoDetalheProdutoExportacao.h"
+#include "kortavo/orders/U_DigitacaoPedidoDetalheReservaCaixa.h"
+#include "kortavo/orders/U_DigitacaoPedidoDetalheReservaPallet.h"
 #include "kortavo/orders/U_DigitacaoPedidoDetalhesRedeLojas.h"
 #include "kortavo/orders/U_DigitacaoPedidoListaCortesProdutos.h"
 #include "kortavo/orders/U_DigitacaoPedidoMover.h"
@@ -405,6 +408,49 @@ TEST_F(LegendasJanelasTest, ChainStoresDialog) {
         EXPECT_EQ(Cabecalhos(*lojas->cxGridRedesLojasDBTV),
                   (std::vector<std::string>{"", "Código", "CNPJ", "Fantasia", "Razão Social", "Situação"}));
         rtl::Free(lojas);
+    });
+}
+
+TEST_F(LegendasJanelasTest, ItemShippingTabCriterionAndReservationWindows) {
+    Item(4, [&](DetalheEspiao&, Produto& j) {
+        TItemPedidoExpedicao& e = *j.ItemExpedicao;
+        ConfereLegendas(e, {{"RBDataProducao", "Data de Produção"},
+                            {"RbDataValidade", "Data de Validade"},
+                            {"gbReservas", "Reservas"},
+                            {"lblTotalDoITemValor", "Total do Ítem:"},
+                            {"lblFaltamValor", "Faltam:"}});
+        EXPECT_EQ(Cabecalhos(*e.DBGrid1), (std::vector<std::string>{"Data Inicial", "Data Final", "Quantidade"}));
+        EXPECT_EQ(Cabecalhos(*e.grdReservaPallet),
+                  (std::vector<std::string>{"Pallet", "Câmara", "Endereço", "Qtde.", "Reserva"}));
+        EXPECT_EQ(Cabecalhos(*e.grdReservaCaixa),
+                  (std::vector<std::string>{"Número Caixa", "Pallet", "Câmara", "Endereço"}));
+
+        auto* criterio = rtl::New<TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao>(&j, e);
+        EXPECT_EQ(criterio->Caption(), "Detalhes Critério Expedição");
+        rtl::Free(criterio);
+
+        auto* caixas = rtl::New<TF_DigitacaoPedidoDetalheReservaCaixa>(&j, e);
+        EXPECT_EQ(caixas->Caption(), "Detalhe - Seleção de Caixas");
+        ConfereLegendas(*caixas, {{"B_Grava", "&Reservar"},
+                                  {"B_Pesquisa", "&Pesquisar Caixa"},
+                                  {"b_SelecionarTodos", "Selecionar Todos"},
+                                  {"b_DesmarcarTodos", "Desmarcar Todos"}});
+        // The selection column first, without a header.
+        EXPECT_EQ(Cabecalhos(*caixas->cxGridSelecaoDBTV),
+                  (std::vector<std::string>{"", "Caixa", "Pallet", "Câmara", "Endereço", "Data Produção",
+                                            " Data Validade"}));
+        rtl::Free(caixas);
+
+        auto* pallets = rtl::New<TF_DigitacaoPedidoDetalheReservaPallet>(&j, e);
+        EXPECT_EQ(pallets->Caption(), "Detalhe - Seleção de Pallet");
+        ConfereLegendas(*pallets, {{"B_Grava", "&Reservar"},
+                                   {"B_Pesquisa", "&Pesquisar Pallet"},
+                                   {"b_SelecionarTodos", "Selecionar Todos"},
+                                   {"b_DesmarcarTodos", "Desmarcar Todos"}});
+        EXPECT_EQ(Cabecalhos(*pallets->cxGridSelecaoDBTV),
+                  (std::vector<std::string>{"", "Pallet", "Câmara", "Endereço", "Menor Data Produção",
+                                            "Menor Data Validade", "Disponível"}));
+        rtl::Free(pallets);
     });
 }
 
