@@ -119,6 +119,7 @@ TEST_F(LegendasJanelasTest, OrderHeaderWindow) {
                             {"btnDestinos", "Destinos"},
                             {"pnlMensagemGrid", "* Preço unitário venda menor que o preço mínimo permitido"}});
         EXPECT_EQ(d.Caption(), "Detalhe Pedido");
+        ConfereDicas(d, {{"btnCalcular", "Calcula Preço Mínimo para os itens do pedido"}});
         ConfereMenus(d, {{"Adiciona2", "&Adiciona"},
                          {"Modifica2", "&Modifica"},
                          {"Exclui2", "Exclui"},
