@@ -3,6 +3,7 @@
 #include "kortavo/orders/C_LiberacaoPreco.h"
 #include "kortavo/orders/ItemPedidoExpedicao.h"
 #include "kortavo/orders/U_DigitacaoPedidoCancelamento.h"
+#include "kortavo/orders/U_DigitacaoPedidoConsultaSaldo.h"
 #include "kortavo/orders/U_DigitacaoPedidoCorteProduto.h"
 #include "kortavo/orders/U_DigitacaoPedidoDetalheProdutoCriterioExpedicao.h"
 #include "kortavo/orders/U_DigitacaoPedidoDetalheProdutoExportacao.h"
@@ -11,6 +12,7 @@
 #include "kortavo/orders/U_DigitacaoPedidoDetalhesRedeLojas.h"
 #include "kortavo/orders/U_DigitacaoPedidoListaCortesProdutos.h"
 #include "kortavo/orders/U_DigitacaoPedidoMover.h"
+#include "kortavo/orders/U_DigitacaoPedidoParametroRelatorio.h"
 #include "kortavo/orders/U_LiberacaoPreco.h"
 #include "kortavo/orders/U_LiberacaoPrecoProduto.h"
 #include "kortavo/orders/U_LiberacaoPrecoProdutoPadrao.h"
@@ -453,6 +455,32 @@ TEST_F(LegendasJanelasTest, ItemShippingTabCriterionAndReservationWindows) {
                                             "Menor Data Validade", "Disponível"}));
         rtl::Free(pallets);
     });
+}
+
+TEST_F(LegendasJanelasTest, ReportOptionsAndStockBalance) {
+    Lista();
+    auto* opcoes = rtl::New<TF_DigitacaoPedidoParametroRelatorio>(janela);
+    EXPECT_EQ(opcoes->Caption(), "Impressão de Pedidos");
+    ConfereLegendas(*opcoes, {{"Label2", "Empresa"},
+                              {"RadioGroup1", "Layout"},
+                              {"RadioGroup2", "Formato Página"},
+                              {"CheckBox2", "Somente Pedidos não Impressos"}});
+    {
+        SCOPED_TRACE("RadioGroup1");
+        ConfereItens(opcoes->RadioGroup1->Items(), {"Venda", "Venda (Matricial)", "Distribuição"});
+    }
+    {
+        SCOPED_TRACE("RadioGroup2");
+        ConfereItens(opcoes->RadioGroup2->Items(), {"Contínuo", "Um por Página", "Dois por Página"});
+    }
+    rtl::Free(opcoes);
+
+    auto* saldo = rtl::New<TF_DigitacaoPedidoConsultaSaldo>(janela);
+    EXPECT_EQ(saldo->Caption(), "Consulta Saldo Estoque");
+    ConfereLegendas(*saldo, {{"SpeedButton1", "&Imprime"}});
+    EXPECT_EQ(Cabecalhos(*saldo->DBGrid1),
+              (std::vector<std::string>{"Descrição Produto", "Alocado ", "Vendidos", "Saldo p/ Venda"}));
+    rtl::Free(saldo);
 }
 
 } // namespace
