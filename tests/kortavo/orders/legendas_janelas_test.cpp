@@ -1,5 +1,6 @@
 // Captions of the order windows against their controls: each row names a control of a window and
-// the caption it carries, or that a label on the same panel carries beside it.
+// the caption it carries, or that a label on the same panel carries beside it; likewise the hints,
+// menu items, choice lists and grid column headers the windows show.
 #include "kortavo/orders/C_LiberacaoPreco.h"
 #include "kortavo/orders/ItemPedidoExpedicao.h"
 #include "kortavo/orders/U_DigitacaoPedidoCancelamento.h"
