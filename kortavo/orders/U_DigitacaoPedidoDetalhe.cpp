@@ -271,7 +271,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(rtl::TComponent* owner) : T
     Coluna(cxGridItensDBTV, "DESCRICAO_TABELA", "Descrição Tabela");
     Coluna(cxGridItensDBTV, "QUANTIDADE", "Quantidade", "###,###0.000");
     Coluna(cxGridItensDBTV, "TIPO_UNIDADE_MEDIDA", "Und.");
-    Coluna(cxGridItensDBTV, "UNIDADES_VENDIDAS", "Unidades Vendidas");
+    Coluna(cxGridItensDBTV, "UNIDADES_VENDIDAS", "Nº Itens");
     Coluna(cxGridItensDBTV, "QUANTIDADE_ITEM", "Peças");
     Coluna(cxGridItensDBTV, "VALOR_UNITARIO", "Unitário");
     Coluna(cxGridItensDBTV, "PRECO_MINIMO", "Preço Mínimo");
@@ -340,7 +340,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(rtl::TComponent* owner) : T
     grdHistoricoReentregaDBTV->DataController().SetDataSource(DS_HistoricoReentrega.get());
     grdHistoricoReentrega->Levels().Add()->SetGridView(grdHistoricoReentregaDBTV);
     chkCobrarFrete = Cria<rtl::TCheckBox>(this, "chkCobrarFrete", TabFretes);
-    chkCobrarFrete->SetCaption("Cobrar Frete");
+    chkCobrarFrete->SetCaption("Cobrar Frete do Cliente");
     lblValorFrete = Cria<rtl::TLabel>(this, "lblValorFrete", TabFretes);
     lblValorFrete->SetCaption("Valor Frete");
     edtValorFrete = Edit(this, TabFretes, "edtValorFrete", pedido, "VALOR_FRETE");

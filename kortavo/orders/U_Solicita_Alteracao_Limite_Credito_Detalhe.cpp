@@ -61,14 +61,22 @@ TF_Solicita_Alteracao_Limite_Credito_Detalhe::TF_Solicita_Alteracao_Limite_Credi
     LBL_RazaoSocial = CriaComLegenda<rtl::TLabel>(this, this, "LBL_RazaoSocial", "Razão Social ");
     DBT_RazaoSocial = CriaLigado<rtl::TDBText>(this, this, "DBT_RazaoSocial", fonte, "RAZAO_SOCIAL");
     DBT_NomeFantasia = CriaLigado<rtl::TDBText>(this, this, "DBT_NomeFantasia", fonte, "NOME_FANTAZIA");
+    CriaComLegenda<rtl::TLabel>(this, this, "LBL_LimiteSolicitado", "Limite Solicitado");
     DBE_LimiteSolicitado = CriaLigado<rtl::TDBEdit>(this, this, "DBE_LimiteSolicitado", fonte, "VALOR_SOLICITADO");
+    CriaComLegenda<rtl::TLabel>(this, this, "LBL_Motivo", "Motivo");
     DBM_Motivo = CriaLigado<rtl::TDBMemo>(this, this, "DBM_Motivo", fonte, "MOTIVO");
     DBM_Motivo->SetMaxLength(128);
-    DBT_Situacao = CriaLigado<rtl::TDBText>(this, this, "DBT_Situacao", fonte, "INFO_SITUACAO");
-    DBT_User = CriaLigado<rtl::TDBText>(this, this, "DBT_User", fonte, "USUARIO");
-    DBT_DataUser = CriaLigado<rtl::TDBText>(this, this, "DBT_DataUser", fonte, "DATA_SITUACAO");
-    DBT_AprovadoPor = CriaLigado<rtl::TDBText>(this, this, "DBT_AprovadoPor", fonte, "USUARIO_APROVACAO");
-    DBT_Origem = CriaLigado<rtl::TDBText>(this, this, "DBT_Origem", fonte, "ORIGEM_SOLICITACAO");
+    GBX_EstaSolicitacao = CriaComLegenda<rtl::TGroupBox>(this, this, "GBX_EstaSolicitacao", "Esta Solicitação");
+    CriaComLegenda<rtl::TLabel>(this, GBX_EstaSolicitacao, "LBL_Situacao", "Situação");
+    DBT_Situacao = CriaLigado<rtl::TDBText>(this, GBX_EstaSolicitacao, "DBT_Situacao", fonte, "INFO_SITUACAO");
+    CriaComLegenda<rtl::TLabel>(this, GBX_EstaSolicitacao, "LBL_SolicitadoPor", "Solicitado Por");
+    DBT_User = CriaLigado<rtl::TDBText>(this, GBX_EstaSolicitacao, "DBT_User", fonte, "USUARIO");
+    DBT_DataUser = CriaLigado<rtl::TDBText>(this, GBX_EstaSolicitacao, "DBT_DataUser", fonte, "DATA_SITUACAO");
+    CriaComLegenda<rtl::TLabel>(this, GBX_EstaSolicitacao, "LBL_AprovadoPor", "Aprovado Por");
+    DBT_AprovadoPor =
+        CriaLigado<rtl::TDBText>(this, GBX_EstaSolicitacao, "DBT_AprovadoPor", fonte, "USUARIO_APROVACAO");
+    CriaComLegenda<rtl::TLabel>(this, GBX_EstaSolicitacao, "LBL_Origem", "Origem");
+    DBT_Origem = CriaLigado<rtl::TDBText>(this, GBX_EstaSolicitacao, "DBT_Origem", fonte, "ORIGEM_SOLICITACAO");
 
     Q_Situacao_Cliente = std::make_unique<rtl::TQuery>("Q_Situacao_Cliente");
     Q_Situacao_Cliente->DatabaseName = "Data_Base";
@@ -80,16 +88,26 @@ TF_Solicita_Alteracao_Limite_Credito_Detalhe::TF_Solicita_Alteracao_Limite_Credi
     rtl::TDataSource* s = DS_Situacao_Cliente.get();
     DBT_DescricaoSituacao = CriaLigado<rtl::TDBText>(this, GBX_SituacaoCliente, "DBT_DescricaoSituacao", s,
                                                     "DESCRICAO_SITUACAO");
-    auto par = [&](rtl::TDBText* (&t)[2], const std::string& nome, const std::string& cliente, const std::string& rede) {
+    CriaComLegenda<rtl::TLabel>(this, GBX_SituacaoCliente, "LBL_Cliente", "Cliente");
+    LBL_Rede = CriaComLegenda<rtl::TLabel>(this, GBX_SituacaoCliente, "LBL_Rede", "Rede");
+    auto par = [&](rtl::TDBText* (&t)[2], const std::string& nome, const std::string& cliente, const std::string& rede,
+                   const std::string& legenda) {
+        CriaComLegenda<rtl::TLabel>(this, GBX_SituacaoCliente, "LBL_" + nome.substr(4), legenda);
         t[0] = CriaLigado<rtl::TDBText>(this, GBX_SituacaoCliente, nome + "C", s, cliente);
         t[1] = CriaLigado<rtl::TDBText>(this, GBX_SituacaoCliente, nome + "R", s, rede);
     };
-    par(DBT_LimiteCredito, "DBT_LimiteCredito", "VALOR_CREDITO_TOTAL", "VALOR_CREDITO_TOTAL");
-    par(DBT_Tolerancia, "DBT_Tolerancia", "VALOR_TOLERANCIA_CTG", "VALOR_TOLERANCIA_CTG");
-    par(DBT_Debito, "DBT_Debito", "VALOR_DEBITO_FINANCEIRO", "VALOR_DEBITO_FINANCEIRO");
-    par(DBT_PedidosPendentes, "DBT_PedidosPendentes", "VALOR_DEBITO_PED_EXIBICAO", "VALOR_DEBITO_PED_EXIBICAO");
-    par(DBT_Saldo, "DBT_Saldo", "VALOR_DISPONIVEL_EXIBICAO", "VALOR_DISPONIVEL_EXIBICAO");
-    par(DBT_LimitePedido, "DBT_LimitePedido", "VALOR_LIMITE_PEDIDO", "VALOR_LIMITE_PEDIDO_REDE");
+    par(DBT_LimiteCredito, "DBT_LimiteCredito", "VALOR_CREDITO_TOTAL", "VALOR_CREDITO_TOTAL",
+        "Limite Crédito");
+    par(DBT_Tolerancia, "DBT_Tolerancia", "VALOR_TOLERANCIA_CTG", "VALOR_TOLERANCIA_CTG",
+        "Tolerância Categ.");
+    par(DBT_Debito, "DBT_Debito", "VALOR_DEBITO_FINANCEIRO", "VALOR_DEBITO_FINANCEIRO",
+        "Débito");
+    par(DBT_PedidosPendentes, "DBT_PedidosPendentes", "VALOR_DEBITO_PED_EXIBICAO", "VALOR_DEBITO_PED_EXIBICAO",
+        "Pedidos Pendentes");
+    par(DBT_Saldo, "DBT_Saldo", "VALOR_DISPONIVEL_EXIBICAO", "VALOR_DISPONIVEL_EXIBICAO",
+        "Saldo");
+    par(DBT_LimitePedido, "DBT_LimitePedido", "VALOR_LIMITE_PEDIDO", "VALOR_LIMITE_PEDIDO_REDE",
+        "Limite p/ Pedido");
 
     DBE_Codigo->OnExit = [this](rtl::TObject* o) { DBE_CodigoExit(o); };
     B_ProcuraCliente->OnClick = [this](rtl::TObject* o) { B_ProcuraClienteClick(o); };
@@ -165,6 +183,7 @@ void TF_Solicita_Alteracao_Limite_Credito_Detalhe::ExibeColunasRede() {
     for (rtl::TDBText* t : {DBT_LimiteCredito[1], DBT_Tolerancia[1], DBT_Debito[1], DBT_PedidosPendentes[1],
                             DBT_Saldo[1], DBT_LimitePedido[1]})
         t->SetVisible(rede);
+    LBL_Rede->SetVisible(rede);
 }
 
 void TF_Solicita_Alteracao_Limite_Credito_Detalhe::DBE_CodigoExit(rtl::TObject*) {

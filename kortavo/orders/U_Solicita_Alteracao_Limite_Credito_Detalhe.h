@@ -28,6 +28,7 @@ public:
     rtl::TDBText* DBT_NomeFantasia;
     rtl::TDBEdit* DBE_LimiteSolicitado;
     rtl::TDBMemo* DBM_Motivo;
+    rtl::TGroupBox* GBX_EstaSolicitacao;
     rtl::TDBText* DBT_Situacao;
     rtl::TDBText* DBT_User;
     rtl::TDBText* DBT_DataUser;
@@ -35,6 +36,7 @@ public:
     rtl::TDBText* DBT_Origem;
     rtl::TGroupBox* GBX_SituacaoCliente;
     rtl::TDBText* DBT_DescricaoSituacao;
+    rtl::TLabel* LBL_Rede; // header of the chain's column, shown with it
     // The six rows of the situation, the customer's column and the chain's.
     rtl::TDBText* DBT_LimiteCredito[2];
     rtl::TDBText* DBT_Tolerancia[2];

@@ -168,6 +168,7 @@ TEST_F(SolicitacaoCreditoTest, WithoutHeadOfficeTheChainValuesAreHidden) {
         Detalhe([id](TF_Solicita_Alteracao_Limite_Credito_Detalhe& d) {
             EXPECT_EQ(d.DBT_Saldo[1]->Visible(), id == 1);
             EXPECT_EQ(d.DBT_LimitePedido[1]->Visible(), id == 1);
+            EXPECT_EQ(d.LBL_Rede->Visible(), id == 1); // the column's header goes with it
             EXPECT_TRUE(d.DBT_Saldo[0]->Visible());
         });
         l.B_Altera->Click();
