@@ -82,6 +82,7 @@ TEST_F(JobQueue, TheIntervalIsWorkedOutWithTheSubmittersRights) {
 }
 
 TEST_F(JobQueue, AnIntervalTheSubmitterMayWorkOutMovesTheJobOn) {
+    run("GRANT CREATE SEQUENCE TO OUTRO");
     outro->execute("CREATE SEQUENCE OUTRO.PASSO");
     outro->execute("BEGIN MORVA.PKG_NOTIFICACAO.CRIAR_JOB_NOTIFICACAO(3, SYSDATE - 1, "
                    "'TRUNC(SYSDATE) + OUTRO.PASSO.NEXTVAL', 'NULL;'); END;");
