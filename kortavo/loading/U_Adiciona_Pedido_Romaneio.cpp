@@ -564,6 +564,19 @@ bool TF_AdicionaPedidoRomaneio::EhMarchant() {
            Numero(Q_Pedidos->FieldByName("QTDE_MARCHANT")->Value()) > 0;
 }
 
+// A shown list takes no second Marchant representative; the current Marchant order is told so and
+// stops the step when nothing else was chosen with it.
+void TF_AdicionaPedidoRomaneio::ConfereMarchantDoRomaneio(const std::string& infoMarchant, bool semOutros) {
+    if (Numero(Q_Pedido_Romaneio->FieldByName("MARCHANT")->Value()) > 0) {
+        Informa("O Romaneio já possui um representante Marchant. Crie um novo Romaneio!! ");
+        Para();
+    }
+    if (EhMarchant()) {
+        Informa(infoMarchant);
+        if (semOutros) Para();
+    }
+}
+
 rtl::Variant TF_AdicionaPedidoRomaneio::ObjetoCustoPedido(double pedido) {
     rtl::TQuery q;
     q.DatabaseName = "Data_Base";
@@ -986,14 +999,7 @@ void TF_AdicionaPedidoRomaneio::AdicionaTodos() {
             AbreRomaneio(romaneio);
         }
     } else {
-        if (Numero(Q_Pedido_Romaneio->FieldByName("MARCHANT")->Value()) > 0) {
-            Informa("O Romaneio já possui um representante Marchant. Crie um novo Romaneio!! ");
-            Para();
-        }
-        if (EhMarchant()) {
-            Informa(infoMarchant);
-            if (outros.empty()) Para();
-        }
+        ConfereMarchantDoRomaneio(infoMarchant, outros.empty());
         const double romaneio = rtl::StrToFloat(sequencial_romaneio);
         clausula_in.clear();
         ordem_carregamento = MaiorOrdem(romaneio);
@@ -1057,14 +1063,7 @@ void TF_AdicionaPedidoRomaneio::Adiciona(bool todos) {
         GroupBox2->SetCaption(" Romaneio Número - " + sequencial_romaneio);
         incluir = outros.empty() ? marchant : outros;
     } else {
-        if (Numero(Q_Pedido_Romaneio->FieldByName("MARCHANT")->Value()) > 0) {
-            Informa("O Romaneio já possui um representante Marchant. Crie um novo Romaneio!! ");
-            Para();
-        }
-        if (EhMarchant()) {
-            Informa(infoMarchant);
-            if (outros.empty()) Para();
-        }
+        ConfereMarchantDoRomaneio(infoMarchant, outros.empty());
         incluir = outros;
     }
     const double romaneio = rtl::StrToFloat(sequencial_romaneio);

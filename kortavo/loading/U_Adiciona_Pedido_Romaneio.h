@@ -149,6 +149,7 @@ private:
     int MaiorOrdem(double romaneio);
     int Marchants(double romaneio);
     bool EhMarchant();
+    void ConfereMarchantDoRomaneio(const std::string& infoMarchant, bool semOutros);
     void NumeraPorPosicao();
     void ResetaRomaneio();
     void Executa(const std::string& sql, const std::map<std::string, rtl::Variant>& binds);

@@ -25,16 +25,6 @@ protected:
 
     Value jobs() { return scalar("SELECT COUNT(*) FROM DBA_JOBS WHERE JOB = 1"); }
 
-    static int codeOf(Session& s, const std::string& sql, std::string* text = nullptr) {
-        try {
-            s.execute(sql);
-        } catch (const OracleError& e) {
-            if (text) *text = e.what();
-            return e.code();
-        }
-        return 0;
-    }
-
     std::unique_ptr<Session> outro;
     std::unique_ptr<Session> alheio;
 };

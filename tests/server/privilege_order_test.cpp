@@ -18,15 +18,6 @@ protected:
         leitor = Session::connect(db, "LEITOR", "leitor1");
     }
 
-    int codeOf(Session& s, const std::string& sql) {
-        try {
-            s.execute(sql);
-        } catch (const OracleError& e) {
-            return e.code();
-        }
-        return 0;
-    }
-
     std::unique_ptr<Session> leitor;
 };
 

@@ -42,16 +42,6 @@ void rawExec(const std::string& path, const std::string& sql) {
     sqlite3_close(raw);
 }
 
-int codeOf(Session& s, const std::string& sql, std::string* text = nullptr) {
-    try {
-        s.execute(sql);
-    } catch (const OracleError& e) {
-        if (text) *text = e.what();
-        return e.code();
-    }
-    return 0;
-}
-
 bool logsIn(const std::shared_ptr<Database>& db, const std::string& user, const std::string& password) {
     try {
         Session::connect(db, user, password);

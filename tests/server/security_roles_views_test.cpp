@@ -10,16 +10,6 @@
 namespace server::testing {
 namespace {
 
-int codeOf(Session& s, const std::string& sql, std::string* text = nullptr) {
-    try {
-        s.execute(sql);
-    } catch (const OracleError& e) {
-        if (text) *text = e.what();
-        return e.code();
-    }
-    return 0;
-}
-
 int logInCode(const std::shared_ptr<Database>& db, const std::string& user, const std::string& password,
               std::string* text = nullptr) {
     try {

@@ -9,6 +9,17 @@
 
 namespace server::testing {
 
+// The Oracle error code a statement raises in the given session; 0 when it succeeds.
+inline int codeOf(Session& s, const std::string& sql, std::string* text = nullptr) {
+    try {
+        s.execute(sql);
+    } catch (const OracleError& e) {
+        if (text) *text = e.what();
+        return e.code();
+    }
+    return 0;
+}
+
 class SessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
