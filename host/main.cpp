@@ -416,6 +416,7 @@ int Executa(const Opcoes& o) {
         // snapshot, which would go stale while the other run has its turn and then refuse to write.
         const auto naVez = [&](const auto& grupo) {
             const VezNoBanco vez(o.banco);
+            if (d.retomaGateway) d.retomaGateway();
             grupo();
             for (server::Session* s : {d.sessao.get(), d.preparo.get()})
                 if (s != nullptr && s->inTransaction()) s->commit();
@@ -491,6 +492,14 @@ void Prepara(Demonstracao& d, const std::function<void(server::Session&)>& escre
     } catch (...) {
         s.rollback();
         throw;
+    }
+}
+
+Emprestimo::~Emprestimo() {
+    try {
+        Prepara(d_, devolve_);
+    } catch (const std::exception& e) {
+        d_.t.Falha(std::string("a linha de demonstração emprestada ao passo não voltou: ") + e.what());
     }
 }
 
