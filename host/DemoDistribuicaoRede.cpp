@@ -174,40 +174,46 @@ void DemoDistribuicaoRede(Demonstracao& d) {
     d.t.Linha("distribuição rede: o pedido 1003 repartido entre lojas da rede do cliente");
     GaranteLojasRede(d);
     RestauraPedido(d);
-    Preparo(d).execute("UPDATE MORVA_VEN.PEDIDO SET DISTRIBUICAO_REDE = 1 WHERE SEQUENCIAL_PEDIDO = 1003");
-    Preparo(d).commit();
-    auto* exDigitacao = d.kortavo->Simbolo<ExDigitacaoPedidoFn>("Ex_F_DigitacaoPedido");
     bool bloqueada = false, excesso = false;
-    {
-        ConduzDistribuicao conduz(d.t);
-        TentaNaSessao(d, "Ex_F_DigitacaoPedido", [&] { exDigitacao(nullptr, 1); });
-        bloqueada = conduz.bloqueadaRecusada;
-        excesso = conduz.excessoRecusado;
-    }
-    d.sessao->execute("COMMIT");
-    std::string colunas;
-    for (int i = 1; i <= 50; ++i)
-        colunas += std::string(i > 1 ? ", " : "") + "CODIGO_CLIENTE_" + std::to_string(i) + ", QUANTIDADE_" +
-                   std::to_string(i);
-    const auto r = d.sessao->execute("SELECT SEQUENCIAL_ITEM_PEDIDO, " + colunas +
-                                     " FROM MORVA_VEN.PEDIDO_DISTRIBUICAO_REDE WHERE " + kLinhasDoPedido +
-                                     " ORDER BY SEQUENCIAL_ITEM_PEDIDO");
     int lojasNoBanco = 0;
-    for (const auto& linha : r.result.rows) {
-        std::string texto = "no banco: item " + TextoDoBanco(linha[0]) + ":";
-        int nesta = 0;
-        for (int i = 1; i <= 50; ++i) {
-            const server::Value& loja = linha[static_cast<std::size_t>(2 * i - 1)];
-            if (loja.isNull()) continue;
-            const server::Value& q = linha[static_cast<std::size_t>(2 * i)];
-            texto += " coluna " + std::to_string(i) + " loja " + TextoDoBanco(loja) + " quantidade " +
-                     (q.isNull() ? std::string("-") : TextoDoBanco(q)) + ";";
-            ++nesta;
+    {
+        Preparo(d).execute("UPDATE MORVA_VEN.PEDIDO SET DISTRIBUICAO_REDE = 1 WHERE SEQUENCIAL_PEDIDO = 1003");
+        Preparo(d).commit();
+        // The order goes back undistributed however the step ends.
+        const Emprestimo volta(d, [](server::Session& p) {
+            p.execute(std::string("DELETE FROM MORVA_VEN.PEDIDO_DISTRIBUICAO_REDE WHERE ") + kLinhasDoPedido);
+            p.execute("UPDATE MORVA_VEN.PEDIDO SET DISTRIBUICAO_REDE = 0 WHERE SEQUENCIAL_PEDIDO = 1003");
+        });
+        auto* exDigitacao = d.kortavo->Simbolo<ExDigitacaoPedidoFn>("Ex_F_DigitacaoPedido");
+        {
+            ConduzDistribuicao conduz(d.t);
+            TentaNaSessao(d, "Ex_F_DigitacaoPedido", [&] { exDigitacao(nullptr, 1); });
+            bloqueada = conduz.bloqueadaRecusada;
+            excesso = conduz.excessoRecusado;
         }
-        lojasNoBanco = std::max(lojasNoBanco, nesta);
-        d.t.Linha(texto);
+        d.sessao->execute("COMMIT");
+        std::string colunas;
+        for (int i = 1; i <= 50; ++i)
+            colunas += std::string(i > 1 ? ", " : "") + "CODIGO_CLIENTE_" + std::to_string(i) + ", QUANTIDADE_" +
+                       std::to_string(i);
+        const auto r = d.sessao->execute("SELECT SEQUENCIAL_ITEM_PEDIDO, " + colunas +
+                                         " FROM MORVA_VEN.PEDIDO_DISTRIBUICAO_REDE WHERE " + kLinhasDoPedido +
+                                         " ORDER BY SEQUENCIAL_ITEM_PEDIDO");
+        for (const auto& linha : r.result.rows) {
+            std::string texto = "no banco: item " + TextoDoBanco(linha[0]) + ":";
+            int nesta = 0;
+            for (int i = 1; i <= 50; ++i) {
+                const server::Value& loja = linha[static_cast<std::size_t>(2 * i - 1)];
+                if (loja.isNull()) continue;
+                const server::Value& q = linha[static_cast<std::size_t>(2 * i)];
+                texto += " coluna " + std::to_string(i) + " loja " + TextoDoBanco(loja) + " quantidade " +
+                         (q.isNull() ? std::string("-") : TextoDoBanco(q)) + ";";
+                ++nesta;
+            }
+            lojasNoBanco = std::max(lojasNoBanco, nesta);
+            d.t.Linha(texto);
+        }
     }
-    RestauraPedido(d);
     d.t.Linha("pedido 1003 de volta sem distribuição");
     if (lojasNoBanco != 2 || !bloqueada || !excesso)
         d.t.FalhaSalvoSoLeitura("a distribuição não ficou com duas lojas, ou uma recusa não aconteceu");

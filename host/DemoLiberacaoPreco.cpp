@@ -182,14 +182,23 @@ void DemoLiberacaoPreco(Demonstracao& d) {
         "SELECT NVL(PERMITE_LIBERAR_PRECO_VENDA, 0) FROM MORVA_RH.FUNCIONARIO WHERE USERNAME = :U",
         {{"U", d.opcoes.usuario}});
     const double liberaPreco = direito.result.rows.empty() ? 0 : direito.result.rows[0][0].asReal();
-    d.banco->runScript("UPDATE MORVA_VEN.PARAMETROS SET ATIVAR_CONTROLE_ANALI_CREDITO = 1 WHERE CODIGO_EMPRESA = 1;\n"
-                       "UPDATE MORVA_RH.FUNCIONARIO SET PERMITE_LIBERAR_PRECO_VENDA = 1 WHERE USERNAME = '" +
-                       d.opcoes.usuario + "';\n"
-                       "DELETE FROM MORVA_VEN.PERMISSAO_ANALISE_CREDITO WHERE CODIGO_EMPRESA = 1 AND USUARIO = '" +
-                       d.opcoes.usuario + "';\n"
-                       "INSERT INTO MORVA_VEN.PERMISSAO_ANALISE_CREDITO (CODIGO_EMPRESA, USUARIO, SOLICITAR_CREDITO) "
-                       "VALUES (1, '" + d.opcoes.usuario + "', 1);\n");
-    d.sessao->execute("COMMIT");
+    // The company's credit control and the user's release right, lent for the step: put back however
+    // it ends. The user's name goes in as a bind, never into the SQL text.
+    const server::Binds usuario = {{"U", server::Value(d.opcoes.usuario)}};
+    const auto poe = [&](server::Session& p, double controle, double libera) {
+        p.execute("UPDATE MORVA_VEN.PARAMETROS SET ATIVAR_CONTROLE_ANALI_CREDITO = :V WHERE CODIGO_EMPRESA = 1",
+                  {{"V", server::Value(static_cast<std::int64_t>(controle))}});
+        p.execute("UPDATE MORVA_RH.FUNCIONARIO SET PERMITE_LIBERAR_PRECO_VENDA = :V WHERE USERNAME = :U",
+                  {{"V", server::Value(static_cast<std::int64_t>(libera))}, {"U", server::Value(d.opcoes.usuario)}});
+    };
+    Prepara(d, [&](server::Session& p) {
+        poe(p, 1, 1);
+        p.execute("DELETE FROM MORVA_VEN.PERMISSAO_ANALISE_CREDITO WHERE CODIGO_EMPRESA = 1 AND USUARIO = :U", usuario);
+        p.execute("INSERT INTO MORVA_VEN.PERMISSAO_ANALISE_CREDITO (CODIGO_EMPRESA, USUARIO, SOLICITAR_CREDITO) "
+                  "VALUES (1, :U, 1)",
+                  usuario);
+    });
+    const Emprestimo volta(d, [&, chave, liberaPreco](server::Session& p) { poe(p, chave, liberaPreco); });
 
     // The first open order of company 1 with items, typed here and not derived from another.
     const auto r = d.sessao->execute(
@@ -223,11 +232,6 @@ void DemoLiberacaoPreco(Demonstracao& d) {
                   "\", situação " + TextoDoBanco(linha[4]) + ", origem " + TextoDoBanco(linha[5]) +
                   ", usuário " + TextoDoBanco(linha[6]));
 
-    d.banco->runScript("UPDATE MORVA_VEN.PARAMETROS SET ATIVAR_CONTROLE_ANALI_CREDITO = " +
-                       std::to_string(static_cast<int>(chave)) + " WHERE CODIGO_EMPRESA = 1;\n"
-                       "UPDATE MORVA_RH.FUNCIONARIO SET PERMITE_LIBERAR_PRECO_VENDA = " +
-                       std::to_string(static_cast<int>(liberaPreco)) + " WHERE USERNAME = '" + d.opcoes.usuario +
-                       "';\n");
     d.sessao->execute("COMMIT");
     if (!conduz.liberada || lib.result.rows.empty()) d.t.FalhaSalvoSoLeitura("a liberação de preço do item não foi gravada");
     if (!conduz.solicitada || sol.result.rows.empty()) d.t.FalhaSalvoSoLeitura("a solicitação de limite de crédito não foi gravada");

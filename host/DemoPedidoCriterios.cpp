@@ -219,18 +219,20 @@ void MostraGravados(Demonstracao& d) {
 
 void DemoPedidoCriterios(Demonstracao& d) {
     d.t.Linha("critérios de expedição, exportação e reserva de pallets de um item do pedido 1001");
-    GaranteDadosCriterios(d);
-    d.t.Linha("pedido 1001 aberto durante o passo: o item de um pedido fechado tem os critérios travados");
-    auto* exDigitacao = d.kortavo->Simbolo<ExDigitacaoPedidoFn>("Ex_F_DigitacaoPedido");
     {
+        const Emprestimo fechaDeNovo(d, [](server::Session& p) {
+            p.execute("UPDATE MORVA_VEN.PEDIDO SET FECHADO = 1 WHERE SEQUENCIAL_PEDIDO = 1001");
+        });
+        GaranteDadosCriterios(d);
+        d.t.Linha("pedido 1001 aberto durante o passo: o item de um pedido fechado tem os critérios travados");
+        auto* exDigitacao = d.kortavo->Simbolo<ExDigitacaoPedidoFn>("Ex_F_DigitacaoPedido");
         ConduzCriterios conduz(d.t);
         TentaNaSessao(d, "Ex_F_DigitacaoPedido", [&] { exDigitacao(nullptr, 1); });
-        if (conduz.janelas != 3) d.t.FalhaSalvoSoLeitura("as janelas de critério, exportação e pallets não abriram todas");
+        if (conduz.janelas != 3)
+            d.t.FalhaSalvoSoLeitura("as janelas de critério, exportação e pallets não abriram todas");
         if (conduz.mensagens != 1)
             d.t.FalhaSalvoSoLeitura("o critério acima da quantidade do item não foi recusado uma vez");
     }
-    Preparo(d).execute("UPDATE MORVA_VEN.PEDIDO SET FECHADO = 1 WHERE SEQUENCIAL_PEDIDO = 1001");
-    Preparo(d).commit();
     MostraGravados(d);
 }
 

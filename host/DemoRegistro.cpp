@@ -268,6 +268,7 @@ void DemoRegistro(Demonstracao& d) {
             return;
         }
         GravaParametros(Preparo(d), host, porta, nullptr, nullptr);
+        d.retomaGateway = [&d, host, porta] { GravaParametros(Preparo(d), host, porta, nullptr, nullptr); };
         d.t.Linha("gateway de cadastro: o da configuração demo.registry_gateway, " + host + ":" + porta +
                   " (usuário e senha: os já gravados em MORVA_NFE.PARAMETROS)");
     } else {
@@ -277,6 +278,9 @@ void DemoRegistro(Demonstracao& d) {
         auto gateway = std::make_shared<GatewayCadastroLocal>(clientes, usuario, senha);
         const std::string porta = std::to_string(gateway->Porta());
         GravaParametros(Preparo(d), "http://127.0.0.1", porta, &usuario, &senha);
+        d.retomaGateway = [&d, porta, usuario, senha] {
+            GravaParametros(Preparo(d), "http://127.0.0.1", porta, &usuario, &senha);
+        };
         d.t.Linha("gateway de cadastro: substituto local do programa em http://127.0.0.1:" + porta +
                   ", não o gateway eDoc real; responde \"111\" (habilitado) para os " +
                   std::to_string(clientes.size()) + " clientes de demonstração");

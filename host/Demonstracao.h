@@ -43,6 +43,9 @@ struct Demonstracao {
     TF_CertificadoInspecaoAvulsa* avulsa = nullptr;
     // The host's stand-in registry gateway, up until the run ends.
     std::shared_ptr<void> gatewayCadastro = nullptr;
+    // Writes this run's gateway address into the demo company's parameters again: another run on
+    // the database writes its own in its turns, so each turn of this one starts with it.
+    std::function<void()> retomaGateway = nullptr;
     // What the script's "guarda" kept so far (the number of the order it saved), and what the
     // steps give the script ($ENTREGA).
     VariaveisRoteiro* variaveis = nullptr;
@@ -56,6 +59,22 @@ struct Demonstracao {
 server::Session& Preparo(Demonstracao& d);
 // Runs `escreve` on the preparation session and commits it; what failed is rolled back.
 void Prepara(Demonstracao& d, const std::function<void(server::Session&)>& escreve);
+
+// A shared demo row borrowed for a step (an order opened, a switch set): `devolve` puts it back on
+// the preparation session when the step's scope ends, also when the step failed, so neither this
+// run's later steps nor another run on the database find it borrowed.
+class Emprestimo {
+public:
+    Emprestimo(Demonstracao& d, std::function<void(server::Session&)> devolve)
+        : d_(d), devolve_(std::move(devolve)) {}
+    ~Emprestimo();
+    Emprestimo(const Emprestimo&) = delete;
+    Emprestimo& operator=(const Emprestimo&) = delete;
+
+private:
+    Demonstracao& d_;
+    std::function<void(server::Session&)> devolve_;
+};
 
 // Calls an export that may fail: the transcript says whether the call named `nome` returned or
 // what it raised.

@@ -10,6 +10,7 @@
 #include "host/Demonstracao.h"
 #include "host/TransacaoDaChamada.h"
 #include "host/U_CertificadoInspecao.h"
+#include "host/VezNoBanco.h"
 #include "platform/core/CoreDumps.h"
 #include "platform/core/Settings.h"
 #include "platform/i18n/siLang.h"
@@ -408,38 +409,49 @@ int Executa(const Opcoes& o) {
     int status = 0;
     bool parou = false;
     try {
-        // The main sequence: one line per group of steps.
-        BancoELogin(d);
+        // The main sequence: one line per group of steps, each in the run's turn on the database.
+        // Groups borrow shared demo rows (an order opened, a right lent, a company's switch) and put
+        // them back before they end; another run on the same database waits for its turn meanwhile.
+        // A group that returned has decided its writes; what its sessions still hold is a read
+        // snapshot, which would go stale while the other run has its turn and then refuse to write.
+        const auto naVez = [&](const auto& grupo) {
+            const VezNoBanco vez(o.banco);
+            if (d.retomaGateway) d.retomaGateway();
+            grupo();
+            for (server::Session* s : {d.sessao.get(), d.preparo.get()})
+                if (s != nullptr && s->inTransaction()) s->commit();
+        };
+        naVez([&] { BancoELogin(d); });
         if (t.SomenteLeitura() && !o.interativo && o.roteiro.empty()) {
             respondedor.UsaRoteiro(LeRoteiro(kRoteiroSomenteLeitura));
             t.Linha("roteiro: o do usuário que só lê (sem pedido novo)");
         }
-        CargaEDBSync(d);
-        DemoContratos(d);
-        DemoRegistro(d);
-        DemoCep(d);
-        DigitacaoDePedido(d);
-        DemoRomaneio(d);
-        DemoPedidoDetalhe(d);
-        DemoPedidoComandos(d);
-        DemoPedidoCabecalho(d);
-        DemoPedidoItem(d);
-        DemoCorteProduto(d);
-        DemoPedidoCriterios(d);
-        DemoPedidoFechamento(d);
-        DemoLiberacaoPreco(d);
-        DemoLiberacaoPrecoProduto(d);
-        DemoDistribuicaoRede(d);
-        DemoPedidoNovo(d);
-        ExportacoesDeImpressao(d, aplicacao);
-        DemoLotesDocumento(d);
-        ErroNaJanelaDeErro(d);
-        InconsistenciasContabeis(d);
-        SaidaEDescarga(d);
-        DemoMelvanta(d.t, d.banco, o.usuario, o.biblioteca.parent_path());
-        DemoMelvantaImpressao(d);
-        DemoMelvantaJobs(d);
-        DemoMelvantaCredito(d);
+        naVez([&] { CargaEDBSync(d); });
+        naVez([&] { DemoContratos(d); });
+        naVez([&] { DemoRegistro(d); });
+        naVez([&] { DemoCep(d); });
+        naVez([&] { DigitacaoDePedido(d); });
+        naVez([&] { DemoRomaneio(d); });
+        naVez([&] { DemoPedidoDetalhe(d); });
+        naVez([&] { DemoPedidoComandos(d); });
+        naVez([&] { DemoPedidoCabecalho(d); });
+        naVez([&] { DemoPedidoItem(d); });
+        naVez([&] { DemoCorteProduto(d); });
+        naVez([&] { DemoPedidoCriterios(d); });
+        naVez([&] { DemoPedidoFechamento(d); });
+        naVez([&] { DemoLiberacaoPreco(d); });
+        naVez([&] { DemoLiberacaoPrecoProduto(d); });
+        naVez([&] { DemoDistribuicaoRede(d); });
+        naVez([&] { DemoPedidoNovo(d); });
+        naVez([&] { ExportacoesDeImpressao(d, aplicacao); });
+        naVez([&] { DemoLotesDocumento(d); });
+        naVez([&] { ErroNaJanelaDeErro(d); });
+        naVez([&] { InconsistenciasContabeis(d); });
+        naVez([&] { SaidaEDescarga(d); });
+        naVez([&] { DemoMelvanta(d.t, d.banco, o.usuario, o.biblioteca.parent_path()); });
+        naVez([&] { DemoMelvantaImpressao(d); });
+        naVez([&] { DemoMelvantaJobs(d); });
+        naVez([&] { DemoMelvantaCredito(d); });
     } catch (const std::exception& e) {
         parou = true;
         t.Falha(std::string("a demonstração parou: ") + e.what());
@@ -480,6 +492,14 @@ void Prepara(Demonstracao& d, const std::function<void(server::Session&)>& escre
     } catch (...) {
         s.rollback();
         throw;
+    }
+}
+
+Emprestimo::~Emprestimo() {
+    try {
+        Prepara(d_, devolve_);
+    } catch (const std::exception& e) {
+        d_.t.Falha(std::string("a linha de demonstração emprestada ao passo não voltou: ") + e.what());
     }
 }
 

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -326,6 +327,35 @@ TEST_F(AuditHostRun, EveryDemoUserRunsOnAFreshDatabaseAndOnOneTheOthersUsedBefor
             EXPECT_EQ(Onde(e.texto, "ORA-01031: insufficient privileges\n    FALHA"), std::string::npos) << qual;
         }
     }
+}
+
+// Two main jobs started together on one fresh demo database take turns group by group, so neither
+// finds a demo row the other borrowed for its step (an order opened, a right lent). Both end with
+// status 0, neither meets a lock it could not wait out, and each saves an order of its own.
+TEST_F(AuditHostRun, TwoRunsAtOnceOnOneDatabaseBothEndWithStatusZero) {
+    const fs::path banco = pasta / "demo.db";
+    const Execucao primeira = Demonstracao();
+    ASSERT_EQ(primeira.saida, 0) << primeira.texto;
+    Execucao e[2];
+    std::vector<std::thread> corridas;
+    // Each run's output is read while it runs: a pipe left full would stop it in its turn.
+    for (int i = 0; i < 2; ++i)
+        corridas.emplace_back([&, i] {
+            e[i] = Roda(MORVA_HOST_PROGRAM, {"--database", banco.string(), "--output",
+                                             (pasta / ("impressos-" + std::to_string(i))).string()});
+        });
+    for (std::thread& c : corridas)
+        c.join();
+    for (const Execucao& x : e) {
+        EXPECT_EQ(x.saida, 0) << x.texto;
+        EXPECT_EQ(Onde(x.texto, "ORA-00054"), std::string::npos) << x.texto;
+        EXPECT_NE(Onde(x.texto, "  falhas: 0"), std::string::npos) << x.texto;
+        EXPECT_NE(Onde(x.texto, "  passos: 24 de 24; do roteiro: 13 de 13 rodaram"), std::string::npos) << x.texto;
+        EXPECT_NE(Onde(x.texto, "38 de 38 documentos impressos"), std::string::npos) << x.texto;
+    }
+    const std::string um = PedidoNovo(e[0].texto), outro = PedidoNovo(e[1].texto);
+    EXPECT_FALSE(um.empty());
+    EXPECT_NE(um, outro);
 }
 
 } // namespace
