@@ -30,7 +30,7 @@ protected:
         b = Session::connect(db, "MORVA", "morva-test");
     }
     Value scalarOf(Session& s, const std::string& sql) { return s.execute(sql).result.rows.at(0).at(0); }
-    // Session b as the seller: a private row, a read of the orders and a slow query,
+    // Session b as a seller typing an order: a private row, a read of the orders and a slow query,
     // which leave its transaction holding a snapshot and no write.
     void readLikeTheOrderWindow() {
         b->execute("insert into morva.selecao values (1)");
