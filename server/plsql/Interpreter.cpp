@@ -150,7 +150,7 @@ enum class NameKind { Var, Constant, Exception, Record };
 struct Name {
     NameKind kind = NameKind::Var;
     VarKind type = VarKind::Any;
-    TypeSpec spec;
+    TypeSpec declared; // the declared type, for %TYPE of this name
     std::size_t fields = 0; // a %ROWTYPE record's columns
 };
 using Names = std::vector<std::map<std::string, Name>>;
@@ -241,7 +241,7 @@ private:
         if (r.last - r.first == 1) {
             const Name* n = lookup(names, first.text);
             if (!n || (n->kind != NameKind::Var && n->kind != NameKind::Constant)) undeclared();
-            return n->spec;
+            return n->declared;
         }
         Range table{r.first, r.last - 2};
         ExecResult res;
