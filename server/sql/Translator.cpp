@@ -1737,8 +1737,10 @@ private:
         return {inner, outer};
     }
 
-    // An aggregate over an aggregate, as MAX(SUM(V)) ... GROUP BY.
-    bool nestedAggregate(size_t b, size_t e) const {
+    // Calls `onAggregate(name, close)` for each aggregate call in [b, e) outside subqueries and
+    // analytic calls, in order, skipping its arguments; true as soon as a call answers true.
+    template <typename F>
+    bool anyAggregate(size_t b, size_t e, F onAggregate) const {
         for (size_t i = b; i < e; ++i) {
             const Token& t = t_[i];
             if (t.kind == TokKind::LParen && i + 1 < e && (t_[i + 1].is("SELECT") || t_[i + 1].is("WITH"))) {
@@ -1748,27 +1750,20 @@ private:
             if (aggregateName(t) && i + 1 < e && t_[i + 1].kind == TokKind::LParen) {
                 size_t close = match_[i + 1];
                 if (close + 1 < e && t_[close + 1].is("OVER")) continue;
-                if (hasAggregate(i + 2, close)) return true;
+                if (onAggregate(i, close)) return true;
                 i = close;
             }
         }
         return false;
     }
 
+    // An aggregate over an aggregate, as MAX(SUM(V)) ... GROUP BY.
+    bool nestedAggregate(size_t b, size_t e) const {
+        return anyAggregate(b, e, [&](size_t name, size_t close) { return hasAggregate(name + 2, close); });
+    }
+
     bool hasAggregate(size_t b, size_t e) const {
-        for (size_t i = b; i < e; ++i) {
-            const Token& t = t_[i];
-            if (t.kind == TokKind::LParen && i + 1 < e && (t_[i + 1].is("SELECT") || t_[i + 1].is("WITH"))) {
-                i = match_[i];
-                continue;
-            }
-            if (aggregateName(t) && i + 1 < e && t_[i + 1].kind == TokKind::LParen) {
-                size_t close = match_[i + 1];
-                if (close + 1 < e && t_[close + 1].is("OVER")) continue;
-                return true;
-            }
-        }
-        return false;
+        return anyAggregate(b, e, [](size_t, size_t) { return true; });
     }
 
     // CONNECT BY LEVEL <= n (or < n, or ROWNUM) from DUAL: the row generator, as a recursive

@@ -138,11 +138,12 @@ TEST_F(DocumentDelivery, ATakenNameMovesToTheNextNumberAndALinkIsNeverFollowed) 
     EXPECT_FALSE(std::filesystem::exists(dir / "Guia-2.pdf")) << "the half-taken name is given back";
 }
 
-TEST_F(DocumentDelivery, FilesTakeTheModeTheUmaskLeaves) {
+// Prints a one-line job under the umask given and checks the mode of each file it wrote.
+void ExpectPrintedFilesMode(const std::string& title, mode_t mask, mode_t expected) {
     Registro registro;
-    const mode_t old = ::umask(077);
+    const mode_t old = ::umask(mask);
     TRDprint rd;
-    rd.Titulo = "Privado";
+    rd.Titulo = title;
     rd.Abrir();
     rd.Imp(1, 1, "X");
     rd.Fechar();
@@ -151,27 +152,18 @@ TEST_F(DocumentDelivery, FilesTakeTheModeTheUmaskLeaves) {
     for (const auto& f : registro.files) {
         struct stat st {};
         ASSERT_EQ(::stat(f.c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, 0600u) << f;
+        EXPECT_EQ(st.st_mode & 0777, expected) << f;
     }
+}
+
+TEST_F(DocumentDelivery, FilesTakeTheModeTheUmaskLeaves) {
+    ExpectPrintedFilesMode("Privado", 077, 0600u);
 }
 
 // Printed orders and certificates are for the owner and the group, not every local user.
 TEST_F(DocumentDelivery, FilesAreForTheOwnerAndTheGroupAndSoIsTheFolderCreatedForThem) {
     Settings::Instance().Set("print.output_dir", (dir / "novo" / "impressos").string());
-    Registro registro;
-    const mode_t old = ::umask(002);
-    TRDprint rd;
-    rd.Titulo = "Pedido";
-    rd.Abrir();
-    rd.Imp(1, 1, "X");
-    rd.Fechar();
-    ::umask(old);
-    ASSERT_EQ(registro.files.size(), 2u);
-    for (const auto& f : registro.files) {
-        struct stat st {};
-        ASSERT_EQ(::stat(f.c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, 0640u) << f;
-    }
+    ExpectPrintedFilesMode("Pedido", 002, 0640u);
     for (const auto& folder : {dir / "novo", dir / "novo" / "impressos"}) {
         struct stat st {};
         ASSERT_EQ(::stat(folder.c_str(), &st), 0);
