@@ -25,18 +25,30 @@ compat_seeds() {
   done
 }
 
-for bin in "$build"/bin/fuzz_*; do
+# One target, its corpus in a fresh folder; prints its log's tail and fails on a crash.
+run_one() {
+  local bin=$1 name short seeds work flags=() more=()
   name=$(basename "$bin")
   short=${name#fuzz_}
   seeds="$root/fuzz/corpus/$short"
   work=$(mktemp -d)
   [ -d "$seeds" ] && cp -r "$seeds"/. "$work"/
   [ "$short" = server_eval ] && compat_seeds "$work"
-  flags=()
   [ -f "$root/fuzz/$short.dict" ] && flags+=("-dict=$root/fuzz/$short.dict")
   [ -f "$root/fuzz/$short.options" ] && read -r -a more <"$root/fuzz/$short.options" && flags+=("${more[@]}")
   echo "fuzz: $name for ${seconds}s"
-  "$bin" -max_total_time="$seconds" -print_final_stats=0 "${flags[@]}" "$work" >"$work.log" 2>&1 || {
-    tail -50 "$work.log"; echo "fuzz: $name failed"; exit 1; }
+  if ! "$bin" -max_total_time="$seconds" -print_final_stats=0 "${flags[@]}" "$work" >"$work.log" 2>&1; then
+    tail -50 "$work.log"; echo "fuzz: $name failed"; rm -rf "$work" "$work.log"; return 1
+  fi
   rm -rf "$work" "$work.log"
+}
+
+# Each target is one process on one core and stops at its time: run them all side by side.
+pids=()
+for bin in "$build"/bin/fuzz_*; do
+  run_one "$bin" &
+  pids+=($!)
 done
+status=0
+for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+exit "$status"
