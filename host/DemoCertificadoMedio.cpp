@@ -4,7 +4,8 @@
 #include "host/BancoDemo.h"
 #include "host/Demonstracao.h"
 #include "host/TransacaoDaChamada.h"
-#include "host/U_CertificadoInspecao.h"
+#include "kortavo/certificates/JanelaCertificado.h"
+#include "kortavo/guides/JanelaCertificadoAvulsa.h"
 #include "platform/vcl/Application.h"
 
 #include <fstream>

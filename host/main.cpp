@@ -9,13 +9,14 @@
 #include "host/DemoPedidos.h"
 #include "host/Demonstracao.h"
 #include "host/TransacaoDaChamada.h"
-#include "host/U_CertificadoInspecao.h"
 #include "host/VezNoBanco.h"
-#include "platform/core/CoreDumps.h"
+#include "kortavo/certificates/JanelaCertificado.h"
+#include "kortavo/guides/JanelaCertificadoAvulsa.h"
 #include "platform/core/Settings.h"
 #include "platform/i18n/siLang.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Clipbrd.h"
+#include "server/settings/CoreDumps.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -531,7 +532,7 @@ void EventoDaBiblioteca(rtl::TApplication* aplicacao, const std::function<void()
 } // namespace host
 
 int main(int argc, char** argv) {
-    rtl::DisableCoreDumps();
+    server::DisableCoreDumps();
     try {
         host::Opcoes opcoes, padrao;
         host::ConfereConfiguracao();

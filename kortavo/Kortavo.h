@@ -2,7 +2,8 @@
 // the hand-over of the host's session and every function the host calls by name.
 #pragma once
 
-#include "host/U_CertificadoInspecao.h"
+#include "kortavo/certificates/JanelaCertificado.h"
+#include "kortavo/guides/JanelaCertificadoAvulsa.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 

@@ -2,7 +2,7 @@
 // certificate window to.
 #pragma once
 
-#include "host/U_CertificadoInspecao.h"
+#include "kortavo/certificates/JanelaCertificado.h"
 
 namespace kortavo {
 

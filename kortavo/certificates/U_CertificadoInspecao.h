@@ -3,7 +3,7 @@
 // and the four fixed blocks of a transit-guide page.
 #pragma once
 
-#include "host/U_CertificadoInspecao.h"
+#include "kortavo/certificates/JanelaCertificado.h"
 
 #include <string>
 

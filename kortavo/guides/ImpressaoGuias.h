@@ -2,7 +2,8 @@
 // that the print exports hand the host's certificate windows to.
 #pragma once
 
-#include "host/U_CertificadoInspecao.h"
+#include "kortavo/certificates/JanelaCertificado.h"
+#include "kortavo/guides/JanelaCertificadoAvulsa.h"
 
 namespace kortavo {
 

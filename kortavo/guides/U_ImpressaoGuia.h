@@ -4,7 +4,7 @@
 // conventions of the page frames. A layout is its lines and columns as data plus its own rules.
 #pragma once
 
-#include "host/U_CertificadoInspecao.h"
+#include "kortavo/certificates/JanelaCertificado.h"
 #include "platform/core/DateUtils.h"
 
 #include <functional>

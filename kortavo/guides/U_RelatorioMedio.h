@@ -2,7 +2,7 @@
 // the order list rebuilt from the order grid's selection, and the QUIRAMONTE rule's sender look-up.
 #pragma once
 
-#include "host/U_CertificadoInspecao.h"
+#include "kortavo/certificates/JanelaCertificado.h"
 
 #include <string>
 #include <vector>

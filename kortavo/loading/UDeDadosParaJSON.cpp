@@ -1,5 +1,5 @@
 // The bank-slip field map's five lists, created once at load in the order the API documents them
-// and freed at unload; nothing in the library reads them yet.
+// and freed at unload; the library itself reads none of them.
 #include "kortavo/loading/UDeDadosParaJSON.h"
 
 #include <span>

@@ -11,7 +11,7 @@ namespace rtl {
 // setting of the system, and a setting given in the environment may be a secret.
 std::vector<std::string> ChildEnvironment();
 
-// True for a variable that overrides a setting marked secret (SettingsKeys.cpp), such as
+// True for a variable that overrides a setting marked secret (server/settings/SettingsKeys.cpp), such as
 // MORVA_WS_CEP_HASH_AUT.
 bool IsSecretVariable(const std::string& name);
 

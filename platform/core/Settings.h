@@ -1,13 +1,17 @@
 // Settings kept out of the code: a configuration file plus environment overrides. Values are secrets
-// as often as not (role password, service credentials), so nothing here prints or logs them.
+// as often as not (role password, service credentials), so nothing here prints or logs them. The
+// platform's face of the one reader every program shares (server/settings/Settings.h), which the
+// server reads too; a file that cannot be read is the platform's Exception here.
 #pragma once
 
-#include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace server {
+class Settings;
+}
 
 namespace rtl {
 
@@ -27,7 +31,7 @@ public:
 
     // The environment variable that overrides a key: "soap.password" -> "MORVA_SOAP_PASSWORD".
     static std::string EnvironmentName(std::string_view key);
-    // A key some program of the system reads (SettingsKeys.cpp lists them).
+    // A key some program of the system reads (server/settings/SettingsKeys.cpp lists them).
     static bool IsKnownKey(std::string_view key);
     // A key SettingsKeys.cpp marks as a secret (a password or credential).
     static bool IsSecretKey(std::string_view key);
@@ -35,14 +39,13 @@ public:
     // program knows. Each names the file and the line, never a value. Also written to standard error.
     std::vector<std::string> Warnings() const;
 
-private:
-    Settings();
-    void LoadFile();
+    Settings(const Settings&) = delete;
+    Settings& operator=(const Settings&) = delete;
 
-    mutable std::mutex mutex_;
-    std::map<std::string, std::string> values_;    // file level; keys lower-cased
-    std::map<std::string, std::string> overrides_; // Set
-    std::vector<std::string> warnings_;
+private:
+    explicit Settings(server::Settings& reader) : reader_(reader) {}
+
+    server::Settings& reader_;
 };
 
 } // namespace rtl

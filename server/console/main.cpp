@@ -1,10 +1,10 @@
 // morva-sql: opens an existing database as a user and runs the statements and blocks of standard
 // input or of a file, printing result rows with their column names, and failures, with the
 // statement they belong to, on standard error. A script is one transaction unless asked otherwise.
-#include "platform/core/CoreDumps.h"
-#include "platform/core/Settings.h"
 #include "server/Console.h"
 #include "server/internal/Runner.h"
+#include "server/settings/CoreDumps.h"
+#include "server/settings/Settings.h"
 #include "server/sql/ServerSettings.h"
 
 #include <cctype>
@@ -127,7 +127,7 @@ int runInteractive(server::Session& session, server::ConsoleOptions options) {
 } // namespace
 
 int main(int argc, char** argv) {
-    rtl::DisableCoreDumps();
+    server::DisableCoreDumps();
     std::string user = "MORVA", database, scriptFile;
     bool create = false, createDatabase = false, schema = false, autoCommit = false;
     server::ConsoleOptions options;
@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
             }
             script = text.str();
         }
-        const std::string path = rtl::Settings::Instance().Get("server.alias." + database, database);
+        const std::string path = server::Settings::Instance().Get("server.alias." + database, database);
         auto db = server::Database::open(path, createDatabase ? server::Database::OpenMode::CreateWhenMissing
                                                               : server::Database::OpenMode::ExistingOnly);
         if (db->readOnly())

@@ -1,6 +1,6 @@
 // The database: its file, the administration connection (catalog, accounts, sequences), the
 // translation cache shared by its sessions, and the mapping of SQLite failures to Oracle's errors.
-#include "platform/core/Settings.h"
+#include "server/settings/Settings.h"
 #include "server/sql/ChangeLogs.h"
 #include "server/sql/Constraints.h"
 #include "server/sql/Engine.h"
@@ -768,7 +768,7 @@ namespace {
 // configuration file that cannot be read is refused here as everywhere.
 std::optional<std::string> serverAlias(const std::string& serverName) {
     try {
-        return rtl::Settings::Instance().Find("server.alias." + serverName);
+        return Settings::Instance().Find("server.alias." + serverName);
     } catch (const std::exception& e) {
         throw OracleError(12154,
                           std::string("ORA-12154: TNS:could not resolve the connect identifier specified (") +

@@ -2,7 +2,8 @@
 // list export in both modes, an event error reaching the error window, the print exports, LibExit
 // and dlclose; and the bad input a host can give. Nothing of the library is linked in.
 #include "host/Biblioteca.h"
-#include "host/U_CertificadoInspecao.h"
+#include "kortavo/certificates/JanelaCertificado.h"
+#include "kortavo/guides/JanelaCertificadoAvulsa.h"
 #include "platform/data/DBTables.h"
 #include "platform/i18n/siLang.h"
 #include "platform/vcl/Application.h"

@@ -1,5 +1,5 @@
-// The components of later pages that the save's rules read exist in the detail window, bound to
-// the row as their pages bind them.
+// The components that the save's rules read exist in the detail window, bound to the row as their
+// pages bind them.
 #include "tests/melvanta/detalhe_fixture.h"
 
 namespace melvanta::testing {

@@ -4,7 +4,7 @@
 // the library that holds the print code.
 #pragma once
 
-#include "host/U_CertificadoInspecao.h"
+#include "kortavo/certificates/JanelaCertificado.h"
 #include "platform/core/DateUtils.h"
 #include "platform/data/DBTables.h"
 #include "platform/data/FaultInjection.h"

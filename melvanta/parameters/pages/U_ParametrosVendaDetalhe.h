@@ -71,7 +71,8 @@ public:
     }
     rtl::TcxEditorRow* LinhaFaturamento(const std::string& coluna) const;
 
-    // The show step, in its order: each step named, the ones of later pages still empty.
+    // The show step, in its order: each step named with the window's own part of it, empty where
+    // the window has none; every page is handed each step by its name.
     struct TPassoExibicao {
         const char* nome;
         void (TF_ParametrosVendaDetalhe::*passo)();

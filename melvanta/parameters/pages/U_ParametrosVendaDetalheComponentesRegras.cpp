@@ -1,5 +1,5 @@
-// Components of later pages that the save's rules read: made here from their pages' binding rows
-// so the rules find them; the pages that own them complete them.
+// Components the save's rules read, made here from binding rows on their pages when no page has
+// made them already (the pages are built first), and the two lists the rules query.
 #include "components/Montagem.h"
 #include "melvanta/framework/U_Global_Library.h"
 #include "melvanta/parameters/U_ParametrosVenda.h"

@@ -1,5 +1,5 @@
-// The twelve pages of the detail window and the controls of the pages still to come that the
-// window's own steps and checks already name; the built pages bring their tables from their units.
+// The twelve pages of the detail window and the binding rows of the controls the window makes on
+// them: each page's rows from its own unit, and the shipping page's grid, made with the rest.
 #include "melvanta/parameters/pages/U_ParametrosVendaDetalheCreditoCobranca.h"
 #include "melvanta/parameters/pages/U_ParametrosVendaDetalheFamilias.h"
 #include "melvanta/parameters/pages/U_ParametrosVendaDetalheIntegracao.h"
@@ -32,7 +32,8 @@ const std::vector<TPaginaDetalhe>& PaginasDetalhe() {
 
 namespace {
 
-// Controls of pages built later that the show step and the save's checks read already.
+// The shipping page's grid: the window makes it with its other controls, as the show step and the
+// save's checks read it; the shipping page's unit lays out its rows.
 std::vector<TCampoPagina> CamposOutrasPaginas() {
     return {
         {T::Grade, "cxDBVerticalGrid1", nullptr, nullptr, "TabSheetExp", nullptr},

@@ -1,5 +1,5 @@
 // The host's certificate window as the print code sees it: components, defaults and printers.
-#include "host/U_CertificadoInspecao.h"
+#include "kortavo/certificates/JanelaCertificado.h"
 #include "tests/support/Ui.h"
 
 #include <gtest/gtest.h>

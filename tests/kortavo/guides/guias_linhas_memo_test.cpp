@@ -1,7 +1,7 @@
 // The guides that print the memo one line per printed line (Lorvantis, Trelmavok, Dunvek and
 // DunvekPara): rows, frames with their own page's totals, fill and memo lines at their positions,
 // the PDF page by page, the dates, and the memo's own text given back on every path.
-#include "host/U_CertificadoInspecao.h"
+#include "kortavo/certificates/JanelaCertificado.h"
 #include "kortavo/framework/U_Texto.h"
 #include "kortavo/guides/ImpressaoGuias.h"
 #include "kortavo/guides/U_ImpressaoGuia.h"

@@ -1,8 +1,9 @@
 // The medium guides on the graphic printer and the standalone window's guide and certificate:
 // positions of rows, frames and observation lines, the statements they put in place, the memo
 // given back, and the standalone window's defaults and work table.
-#include "host/U_CertificadoInspecao.h"
+#include "kortavo/certificates/JanelaCertificado.h"
 #include "kortavo/guides/ImpressaoGuias.h"
+#include "kortavo/guides/JanelaCertificadoAvulsa.h"
 #include "kortavo/guides/U_ImpressaoGuia.h"
 #include "kortavo/guides/U_RelatorioMedio.h"
 #include "tests/support/PaginaImpressa.h"

@@ -1,6 +1,8 @@
 // The host's standalone certificate window: a transit guide or health certificate typed by hand,
 // its item rows kept in the session's own work table through a cached-updates query, the frame
-// values in plain edits, the observation in a memo, and the item dialog. Header only.
+// values in plain edits, the observation in a memo, and the item dialog. The standalone exports take
+// it, so it is declared with them in the library's published interface; the host creates and fills
+// it. Header only.
 #pragma once
 
 #include "platform/core/SysUtils.h"

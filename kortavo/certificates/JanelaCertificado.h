@@ -1,6 +1,7 @@
-// The host's certificate windows as the print exports receive them: the shipment's certificate
-// window and the standalone one, each with its two text-mode printers and the working fields the
-// print code shares with the host. Header only, so the library needs nothing of the host to link.
+// The host's certificate window as the print exports receive it: its datasets, its two text-mode
+// printers, edits and check boxes, and the working fields the print code shares with the host. The
+// exports take it, so it is declared here, in the library's published interface; the host creates,
+// fills and drives it (host/DemoCertificado*.cpp). Header only: the library links nothing of the host.
 #pragma once
 
 #include "components/NumEdit.h"
@@ -15,8 +16,6 @@
 
 #include <memory>
 #include <string>
-
-#include "host/U_CertificadoInspecaoAvulsa.h"
 
 namespace host {
 

@@ -1,10 +1,10 @@
 // Every key a program of the system reads from the settings file; a key missing here is reported
 // as unknown when the file is read. One line a key, or a family ending in '.'.
-#include "platform/core/Settings.h"
+#include "server/settings/Settings.h"
 
 #include <string_view>
 
-namespace rtl {
+namespace server {
 
 namespace {
 
@@ -73,4 +73,4 @@ bool Settings::IsSecretKey(std::string_view key) {
     return entry != nullptr && entry->secret;
 }
 
-} // namespace rtl
+} // namespace server

@@ -2,9 +2,9 @@
 // passwords typed in, readable by whoever can read the folder it lands in.
 #pragma once
 
-namespace rtl {
+namespace server {
 
 // Sets this process's core file limit to nothing (the programs call it first thing in main).
 void DisableCoreDumps();
 
-} // namespace rtl
+} // namespace server

@@ -1,13 +1,13 @@
 // The core file limit of the system's programs.
-#include "platform/core/CoreDumps.h"
+#include "server/settings/CoreDumps.h"
 
 #include <sys/resource.h>
 
-namespace rtl {
+namespace server {
 
 void DisableCoreDumps() {
     const rlimit none{0, 0};
     ::setrlimit(RLIMIT_CORE, &none);
 }
 
-} // namespace rtl
+} // namespace server
