@@ -101,7 +101,9 @@ struct SpareSlot {
     SpareFirst* live = nullptr;
     bool gone = false;
 };
-thread_local constinit SpareSlot spareSlot;
+// Initial-exec: read on every result's first row and at its end without a call into the loader;
+// the library is loaded with the program (or by a dlopen that finds room for these few bytes).
+[[gnu::tls_model("initial-exec")]] thread_local constinit SpareSlot spareSlot;
 SpareFirst::~SpareFirst() {
     spareSlot.live = nullptr;
     spareSlot.gone = true;
