@@ -41,7 +41,9 @@ struct ServerTable {
 
 struct RawTable {
     RawTable() {
-        sqlite3_open(":memory:", &db);
+        // without SQLite's mutex, as the session's own connection runs
+        sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr);
         sqlite3_exec(db, "CREATE TABLE T (ID INTEGER, NOME TEXT, VALOR REAL); BEGIN;", nullptr, nullptr,
                      nullptr);
         sqlite3_stmt* ins = nullptr;

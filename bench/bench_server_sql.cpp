@@ -37,6 +37,14 @@ Fixture& fixture() {
     return f;
 }
 
+// The raw side's own connection to the session's file, without SQLite's mutex as the session's
+// connection runs: one thread uses it.
+sqlite3* openRaw(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    return db;
+}
+
 void SessionPkLookup(benchmark::State& state) {
     auto& f = fixture();
     int i = 0;
@@ -49,8 +57,7 @@ void SessionPkLookup(benchmark::State& state) {
 
 void RawSqlitePkLookup(benchmark::State& state) {
     auto& f = fixture();
-    sqlite3* db = nullptr;
-    sqlite3_open(f.db->path().c_str(), &db);
+    sqlite3* db = openRaw(f.db->path());
     sqlite3_stmt* s = nullptr;
     sqlite3_prepare_v2(db, "SELECT NOME FROM \"MORVA_VEN.PEDIDO\" WHERE SEQUENCIAL_PEDIDO = ?1", -1, &s,
                        nullptr);
@@ -72,8 +79,7 @@ void RawSqlitePkLookup(benchmark::State& state) {
 void PkLookupSessionOverRaw(benchmark::State& state) {
     auto& f = fixture();
     constexpr int kBatch = 1000;
-    sqlite3* db = nullptr;
-    sqlite3_open(f.db->path().c_str(), &db);
+    sqlite3* db = openRaw(f.db->path());
     sqlite3_stmt* s = nullptr;
     sqlite3_prepare_v2(db, "SELECT NOME FROM \"MORVA_VEN.PEDIDO\" WHERE SEQUENCIAL_PEDIDO = ?1", -1, &s,
                        nullptr);

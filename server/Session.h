@@ -42,15 +42,31 @@ public:
 
     Kind kind() const { return static_cast<Kind>(data_.index()); }
     bool isNull() const { return kind() == Kind::Null; }
-    std::int64_t asInteger() const; // Integer or Real (truncated); raises on other kinds
-    double asReal() const;          // Integer or Real
-    const std::string& asText() const;
+    // Integer or Real (truncated); raises on other kinds
+    std::int64_t asInteger() const {
+        if (auto p = std::get_if<std::int64_t>(&data_)) return *p;
+        return integerOfOther();
+    }
+    // Integer or Real
+    double asReal() const {
+        if (auto p = std::get_if<double>(&data_)) return *p;
+        if (auto p = std::get_if<std::int64_t>(&data_)) return static_cast<double>(*p);
+        return realOfOther();
+    }
+    const std::string& asText() const {
+        if (auto p = std::get_if<std::string>(&data_)) return *p;
+        notText();
+    }
     const Blob& asBlob() const;
     Date asDate() const;
 
     friend bool operator==(const Value& a, const Value& b) { return a.data_ == b.data_; }
 
 private:
+    // the accessors' rarer kinds and their errors, read where a cell is read on every row
+    std::int64_t integerOfOther() const;
+    double realOfOther() const;
+    [[noreturn]] static void notText();
     using Data = std::variant<std::monostate, std::int64_t, double, std::string, Blob, Date>;
     Data data_;
 };

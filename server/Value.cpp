@@ -13,8 +13,7 @@ Value::Value(std::string v) {
     if (!v.empty()) data_ = std::move(v);
 }
 
-std::int64_t Value::asInteger() const {
-    if (auto p = std::get_if<std::int64_t>(&data_)) return *p;
+std::int64_t Value::integerOfOther() const {
     if (auto p = std::get_if<double>(&data_)) {
         // a real past the integers has no integer: Oracle's overflow rather than a wild conversion
         if (!(std::fabs(*p) < 9.2e18)) throw OracleError(1426, "ORA-01426: numeric overflow");
@@ -23,15 +22,12 @@ std::int64_t Value::asInteger() const {
     throw std::logic_error("value is not a number");
 }
 
-double Value::asReal() const {
-    if (auto p = std::get_if<std::int64_t>(&data_)) return static_cast<double>(*p);
-    if (auto p = std::get_if<double>(&data_)) return *p;
+double Value::realOfOther() const {
     if (auto p = std::get_if<Date>(&data_)) return p->days;
     throw std::logic_error("value is not a number");
 }
 
-const std::string& Value::asText() const {
-    if (auto p = std::get_if<std::string>(&data_)) return *p;
+void Value::notText() {
     throw std::logic_error("value is not a text");
 }
 
@@ -105,7 +101,9 @@ struct SpareSlot {
     SpareFirst* live = nullptr;
     bool gone = false;
 };
-thread_local constinit SpareSlot spareSlot;
+// Initial-exec: read on every result's first row and at its end without a call into the loader;
+// the library is loaded with the program (or by a dlopen that finds room for these few bytes).
+[[gnu::tls_model("initial-exec")]] thread_local constinit SpareSlot spareSlot;
 SpareFirst::~SpareFirst() {
     spareSlot.live = nullptr;
     spareSlot.gone = true;

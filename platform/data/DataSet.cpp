@@ -258,12 +258,6 @@ int TDataSet::CurrentRow() const {
     return store_->visible[static_cast<std::size_t>(position_)];
 }
 
-const server::Value& TDataSet::CellValue(const TField& field) const {
-    if (position_ == shownAt_ && position_ >= 0 && field.slot_ >= 0 && !field.Calculated())
-        return shownCells_[static_cast<std::size_t>(field.slot_)];
-    return FindCell(field);
-}
-
 const server::Value& TDataSet::FindCell(const TField& field) const {
     if (!store_ || field.slot_ < 0) return NullCell();
     const auto slot = static_cast<std::size_t>(field.slot_);

@@ -21,6 +21,13 @@ int TField::Index() const {
     return -1;
 }
 
+// Defined beside the fields, which read it for every value: here it inlines into them.
+const server::Value& TDataSet::CellValue(const TField& field) const {
+    if (position_ == shownAt_ && position_ >= 0 && field.slot_ >= 0 && !field.Calculated())
+        return shownCells_[static_cast<std::size_t>(field.slot_)];
+    return FindCell(field);
+}
+
 Variant TField::Value() const {
     if (dataSet_ == nullptr) return Variant::Null();
     return internal::FromCell(dataType_, dataSet_->CellValue(*this));

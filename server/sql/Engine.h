@@ -385,6 +385,8 @@ public:
 private:
     // Whose schema unqualified names are in: the user's, or the server's inside its own routines.
     const std::string& nameSchema() const;
+    // nameSchema().empty(), asked on every statement
+    bool usesServerNames() const { return uid_ == 0 || definer_ > 0 || user_.empty(); }
     void forgetKnownStatements() {
         known_.clear();
         last_ = nullptr;

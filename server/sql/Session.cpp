@@ -581,7 +581,7 @@ void describe(sqlite3_stmt* s, Columns& described, std::vector<char>& isDate) {
 SessionImpl::Known* SessionImpl::known(std::string_view sql, const Translation*& tr,
                                        std::shared_ptr<const Translation>& unkept, bool sameAsLastText) {
     const std::uint64_t gen = db_.schemaGeneration();
-    const bool serverNames = nameSchema().empty();
+    const bool serverNames = usesServerNames();
     // the same statement again, as loops send it: no hashing
     if (sameAsLastText && last_ && last_->schemaGen == gen && last_->serverNames == serverNames) {
         tr = last_->tr.get();
@@ -885,7 +885,7 @@ ExecResult SessionImpl::run(std::string_view sql, BindList binds, bool topLevel,
     std::shared_ptr<const Translation> unkept; // a translation no entry of the session keeps
     Known* kept;
     if (sameAsLastText && last_ && last_->schemaGen == db_.schemaGeneration() &&
-        last_->serverNames == nameSchema().empty()) {
+        last_->serverNames == usesServerNames()) {
         kept = last_; // the same statement again, as loops send it
         tr = kept->tr.get();
     } else {

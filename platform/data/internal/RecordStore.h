@@ -64,8 +64,9 @@ struct RecordStore {
     }
     std::size_t PhysicalRows() const { return std::max(rows.size(), read.size()); }
 
-    // The cells of physical row `row`, where they lie.
-    const server::Value* cells(std::size_t row) const {
+    // The cells of physical row `row`, where they lie; read for every record browsed, so never a
+    // call of its own.
+    [[gnu::always_inline]] const server::Value* cells(std::size_t row) const {
         if (row < rows.size() && rows[row].own) return rows[row].values.data();
         return read[row].data();
     }
