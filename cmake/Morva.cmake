@@ -28,6 +28,7 @@ function(morva_bench name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY MORVA_BENCHES ${name})
   if(MORVA_TESTS)
     add_test(NAME ${name}.breve COMMAND ${name} --benchmark_min_time=0)
     set_tests_properties(${name}.breve PROPERTIES LABELS bench

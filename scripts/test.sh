@@ -11,9 +11,10 @@ started=$(date +%s)
 status=0 # a failing part does not stop the others; the script fails at the end
 took() { echo "test.sh: $1 after $(( $(date +%s) - started )) s"; }
 
-# The release build: what ships, the benchmarks, and the tests that run the host program.
+# The release build: what ships, the benchmarks, and the tests that run the host program (only
+# these: the unit suites are built and run under the sanitizers below).
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$jobs"
+cmake --build --preset release -j "$jobs" --target release_checks
 took "release build"
 ctest --preset release -j "$jobs" -L 'bench|host_run' || status=1
 took "benchmarks and host runs"

@@ -352,8 +352,25 @@ TEST_F(Console, RunsWithoutCoreFiles) {
     std::error_code ec;
     for (int i = 0; i < 500 && fs::read_symlink(proc / "exe", ec) != program_; ++i)
         ::usleep(10000);
-    ::usleep(200000); // past the first lines of main
-    const std::string limits = Read(proc / "limits");
+    // The limit is set in main's first lines; the console then waits on the fifo, so polling for
+    // it until a generous bound cannot race with the program's end.
+    const auto bothZero = [](const std::string& text) {
+        std::istringstream all(text);
+        std::string row;
+        while (std::getline(all, row))
+            if (row.rfind("Max core file size", 0) == 0) {
+                std::istringstream words(row.substr(std::string("Max core file size").size()));
+                std::string soft, hard;
+                words >> soft >> hard;
+                return soft == "0" && hard == "0";
+            }
+        return false;
+    };
+    std::string limits = Read(proc / "limits");
+    for (int i = 0; i < 1000 && !bothZero(limits); ++i) {
+        ::usleep(10000);
+        limits = Read(proc / "limits");
+    }
     ::kill(pid, SIGTERM);
     ::close(writer);
     int status = 0;
