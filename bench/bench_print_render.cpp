@@ -1,15 +1,17 @@
 // A 100-page job of the text-mode printer rendered to text and to PDF, against drawing the same
-// characters with cairo directly. Each iteration of a job also draws the baseline, so the ratio
+// pages with cairo directly. Each iteration of a job also draws the baseline, so the ratio
 // (x_cairo_direct) compares runs made under the same load.
 #include "platform/print/PagePdf.h"
 #include "platform/print/PageText.h"
 #include "platform/print/RDprint.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -18,6 +20,7 @@ using namespace rtl;
 
 constexpr int kPages = 100;
 constexpr int kLines = 44;
+constexpr int kColumns = 136;
 
 struct Text {
     int line;
@@ -26,10 +29,11 @@ struct Text {
     TFonte fonts;
 };
 
-// One page of a certificate-like layout: item rows, totals and a date line.
+// One page of a certificate-like layout: item rows, totals and, on the last line, a date line (on a
+// line of its own: a text over another would leave the job's page other than the baseline's).
 std::vector<Text> PageTexts(int page) {
     std::vector<Text> out;
-    for (int l = 1; l <= kLines; ++l) {
+    for (int l = 1; l < kLines; ++l) {
         const std::string n = std::to_string(page * 100 + l);
         out.push_back({l, 2, "CARNE BOVINA DESOSSADA CONGELADA " + n, {comp17}});
         out.push_back({l, 60, "1.234,567", {comp17}});
@@ -44,47 +48,66 @@ double Seconds(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-PrintJob BuildJob() {
+// The job as a print routine makes it, from texts made beforehand (as the baseline gets them), and
+// rendered by render when it is closed, as the delivery renders it: the job is not copied.
+template <class Render>
+auto PrintAndRender(const std::vector<std::vector<Text>>& pages, Render render) {
+    decltype(render(std::declval<const PrintJob&>())) out{};
     TRDprint rd;
-    PrintJob job;
-    rd.OnFinished = [&](const PrintJob& j) { job = j; };
+    rd.OnFinished = [&](const PrintJob& j) { out = render(j); };
     rd.TamanhoQteLinhas = kLines;
-    rd.TamanhoQteColunas = 136;
+    rd.TamanhoQteColunas = kColumns;
     rd.FonteTamanhoPadrao = TSize::S17cpp;
     rd.Abrir();
-    for (int p = 1; p <= kPages; ++p) {
-        if (p > 1) rd.Novapagina();
-        for (const Text& t : PageTexts(p))
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        if (p > 0) rd.Novapagina();
+        for (const Text& t : pages[p])
             rd.ImpF(t.line, t.column, t.text, t.fonts);
     }
     rd.Fechar();
-    return job;
+    return out;
 }
 
-cairo_status_t Discard(void* closure, const unsigned char*, unsigned int length) {
-    *static_cast<std::size_t*>(closure) += length;
+cairo_status_t Append(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
     return CAIRO_STATUS_SUCCESS;
 }
 
-// The baseline: the same characters shown with cairo at their places, nothing else.
-void CairoDirect(const std::vector<std::vector<Text>>& pages) {
-    const double cell = 72.0 / 17.0, lineH = 12.0;
-    std::size_t bytes = 0;
-    cairo_surface_t* s = cairo_pdf_surface_create_for_stream(Discard, &bytes, 841.89, 595.28);
+// The baseline: the job's pages drawn with cairo directly, into a PDF in memory as the job's is.
+// The same paper (A4 upright, 5 mm margins, the 136 columns of 17 cpi shrunk onto it), the same
+// monospaced glyphs (as wide as their pitch, as tall as the job draws them), each text at its line
+// and column with cairo's own text call; nothing of the page model, runs or per-cell placing.
+std::string CairoDirect(const std::vector<std::vector<Text>>& pages) {
+    constexpr double kA4Width = 595.2756, kA4Height = 841.8898, kMargin = 5 * 72 / 25.4;
+    constexpr double kMonoAdvance = 1233.0 / 2048.0; // DejaVu Sans Mono, in ems
+    const double cell = 72.0 / 17.0, lineH = 72.0 / 6.0;
+    const double scale = std::min(1.0, (kA4Width - 2 * kMargin) / (kColumns * cell));
+    const double glyphHeight = std::min(7.2 / kMonoAdvance, lineH) * 0.92;
+    cairo_matrix_t condensed, normal10;
+    cairo_matrix_init_scale(&condensed, cell / kMonoAdvance, glyphHeight);
+    cairo_matrix_init_scale(&normal10, 7.2 / kMonoAdvance, glyphHeight);
+    std::string bytes;
+    cairo_surface_t* s = cairo_pdf_surface_create_for_stream(Append, &bytes, kA4Width, kA4Height);
     cairo_t* cr = cairo_create(s);
     cairo_select_font_face(cr, "DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, 7.0);
     for (const auto& page : pages) {
+        cairo_save(cr);
+        cairo_translate(cr, kMargin, kMargin);
+        cairo_scale(cr, scale, scale);
+        const cairo_matrix_t* font = nullptr;
         for (const Text& t : page) {
-            cairo_move_to(cr, (t.column - 1) * cell, t.line * lineH);
+            const cairo_matrix_t* wanted = t.fonts.Contains(normal) ? &normal10 : &condensed;
+            if (wanted != font) cairo_set_font_matrix(cr, font = wanted);
+            cairo_move_to(cr, (t.column - 1) * cell, t.line * lineH - lineH * 0.25);
             cairo_show_text(cr, t.text.c_str());
         }
+        cairo_restore(cr);
         cairo_show_page(cr);
     }
     cairo_destroy(cr);
     cairo_surface_finish(s);
     cairo_surface_destroy(s);
-    benchmark::DoNotOptimize(bytes);
+    return bytes;
 }
 
 std::vector<std::vector<Text>> AllPages() {
@@ -97,7 +120,7 @@ std::vector<std::vector<Text>> AllPages() {
 void BM_CairoDirect(benchmark::State& state) {
     const auto pages = AllPages();
     for (auto _ : state)
-        CairoDirect(pages);
+        benchmark::DoNotOptimize(CairoDirect(pages));
 }
 BENCHMARK(BM_CairoDirect)->Unit(benchmark::kMillisecond);
 
@@ -108,12 +131,12 @@ void JobAgainstCairo(benchmark::State& state, Render render) {
     double job = 0, cairo = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(render(BuildJob()));
+        benchmark::DoNotOptimize(PrintAndRender(pages, render));
         const double j = Seconds(t0);
         state.SetIterationTime(j);
         job += j;
         const auto t1 = std::chrono::steady_clock::now();
-        CairoDirect(pages);
+        benchmark::DoNotOptimize(CairoDirect(pages));
         cairo += Seconds(t1);
     }
     state.counters["x_cairo_direct"] = job / cairo;

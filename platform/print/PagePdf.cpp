@@ -15,12 +15,41 @@ namespace {
 struct Run {
     int line = 0;
     int column = 0;
-    std::u32string text;
+    std::string text;      // UTF-8, as drawn
+    std::size_t chars = 0; // cells it covers
     TFonte fonts;
 };
 
-std::vector<Run> RunsOf(const PrintPage& page, TAcentuacao accents) {
-    std::vector<Run> runs;
+void AppendOutput(std::string& out, char32_t ch, TAcentuacao accents) {
+    // Printable ASCII, most of any page, is drawn as it is.
+    if (ch >= 0x20 && ch < 0x7F) {
+        out += static_cast<char>(ch);
+        return;
+    }
+    const char32_t shown = OutputChar(ch, accents);
+    out += CharsToUtf8(std::u32string_view(&shown, 1));
+}
+
+// The runs of one page, in the buffer the previous pages used: only its first `count` are the page's.
+struct Runs {
+    std::vector<Run> all;
+    std::size_t count = 0;
+    Run& Open(int line, int column, TFonte fonts) {
+        if (count == all.size()) all.emplace_back();
+        Run& r = all[count++];
+        r.line = line;
+        r.column = column;
+        r.text.clear();
+        r.chars = 0;
+        r.fonts = fonts;
+        return r;
+    }
+    const Run* begin() const { return all.data(); }
+    const Run* end() const { return all.data() + count; }
+};
+
+void RunsOf(const PrintPage& page, TAcentuacao accents, Runs& runs) {
+    runs.count = 0;
     for (const auto& [lineNo, line] : page.Lines()) {
         Run* open = nullptr;
         for (int c = line.FirstColumn(); c <= line.LastColumn(); ++c) {
@@ -29,14 +58,11 @@ std::vector<Run> RunsOf(const PrintPage& page, TAcentuacao accents) {
                 open = nullptr;
                 continue;
             }
-            if (!open || !(open->fonts == cell->fonts)) {
-                runs.push_back(Run{lineNo, c, {}, cell->fonts});
-                open = &runs.back();
-            }
-            open->text += OutputChar(cell->ch, accents);
+            if (!open || !(open->fonts == cell->fonts)) open = &runs.Open(lineNo, c, cell->fonts);
+            AppendOutput(open->text, cell->ch, accents);
+            ++open->chars;
         }
     }
-    return runs;
 }
 
 struct Geometry {
@@ -51,7 +77,7 @@ struct Geometry {
     double top = 0;
 };
 
-Geometry GeometryOf(const PrintPage& page, const std::vector<Run>& runs) {
+Geometry GeometryOf(const PrintPage& page, const Runs& runs) {
     const PageSetup& s = page.Setup();
     Geometry g;
     if (s.orientation == TOrientacao::poPaisagem) std::swap(g.paperW, g.paperH);
@@ -65,8 +91,7 @@ Geometry GeometryOf(const PrintPage& page, const std::vector<Run>& runs) {
     double width = (s.columns - g.firstColumn + 1) * g.cell;
     for (const Run& r : runs) {
         const double adv = 72.0 / PitchOf(r.fonts, s.pitch);
-        width =
-            std::max(width, (r.column - g.firstColumn) * g.cell + static_cast<double>(r.text.size()) * adv);
+        width = std::max(width, (r.column - g.firstColumn) * g.cell + static_cast<double>(r.chars) * adv);
     }
     const double height = (std::max(s.lines, page.LastLine()) - g.firstLine + 1) * g.lineH;
     if (s.shrinkToFit) {
@@ -77,8 +102,15 @@ Geometry GeometryOf(const PrintPage& page, const std::vector<Run>& runs) {
     return g;
 }
 
-void DrawPage(cairo_t* cr, const PrintPage& page, TAcentuacao accents) {
-    const std::vector<Run> runs = RunsOf(page, accents);
+// What drawing one page leaves for the next: the runs' buffers and the glyph arrays.
+struct Drawer {
+    Runs runs;
+    pi::PitchText pitchText;
+};
+
+void DrawPage(cairo_t* cr, const PrintPage& page, TAcentuacao accents, Drawer& drawer) {
+    Runs& runs = drawer.runs;
+    RunsOf(page, accents, runs);
     const Geometry g = GeometryOf(page, runs);
     cairo_save(cr);
     cairo_translate(cr, g.left, g.top);
@@ -107,11 +139,11 @@ void DrawPage(cairo_t* cr, const PrintPage& page, TAcentuacao accents) {
         }
         const double x = (r.column - g.firstColumn) * g.cell;
         const double baseline = (r.line - g.firstLine + 1) * g.lineH - g.lineH * 0.25;
-        pi::ShowAtPitch(cr, x, baseline, CharsToUtf8(r.text), adv);
+        drawer.pitchText.Show(cr, x, baseline, r.text, adv);
         if (r.fonts.Contains(sublinhado)) {
             cairo_set_line_width(cr, 0.6);
             cairo_move_to(cr, x, baseline + 1.5);
-            cairo_line_to(cr, x + adv * static_cast<double>(r.text.size()), baseline + 1.5);
+            cairo_line_to(cr, x + adv * static_cast<double>(r.chars), baseline + 1.5);
             cairo_stroke(cr);
         }
     }
@@ -131,9 +163,10 @@ std::string RenderJobPdf(const PrintJob& job) {
     const PrintPage empty{PageSetup{}};
     const PrintPage& first = job.pages.empty() ? empty : job.pages.front();
     pi::PdfDocument doc(PaperWidth(first), PaperHeight(first), job.title, job.date);
+    Drawer drawer;
     for (std::size_t i = 0; i < job.pages.size(); ++i) {
         if (i > 0) doc.NextPage(PaperWidth(job.pages[i]), PaperHeight(job.pages[i]));
-        DrawPage(doc.Cr(), job.pages[i], job.accents);
+        DrawPage(doc.Cr(), job.pages[i], job.accents, drawer);
     }
     return doc.Finish();
 }

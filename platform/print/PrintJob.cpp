@@ -52,36 +52,38 @@ double PitchOf(TFonte fonts, TSize defaultPitch) {
     return cpi;
 }
 
-void PrintLine::Put(int column, char32_t ch, TFonte fonts) {
+void PrintLine::Put(int column, std::u32string_view text, TFonte fonts) {
+    if (text.empty()) return;
+    // Only the first character can lie left of the line; the others only lengthen it.
     if (cells_.empty()) origin_ = column;
     if (column < origin_) {
         cells_.insert(cells_.begin(), static_cast<std::size_t>(origin_ - column), Slot{});
         origin_ = column;
     }
-    const auto index = static_cast<std::size_t>(column - origin_);
-    if (index >= cells_.size()) cells_.resize(index + 1);
-    Slot& slot = cells_[index];
-    // A blank never hides what an earlier text put here.
-    if (ch == U' ' && slot.used) return;
-    slot.cell = PrintCell{ch, fonts};
-    slot.used = true;
+    const auto first = static_cast<std::size_t>(column - origin_);
+    if (first + text.size() > cells_.size()) cells_.resize(first + text.size());
+    Slot* slot = cells_.data() + first;
+    for (const char32_t ch : text) {
+        // A blank never hides what an earlier text put here.
+        if (ch != U' ' || !slot->used) {
+            slot->cell = PrintCell{ch, fonts};
+            slot->used = true;
+        }
+        ++slot;
+    }
 }
 
 bool PrintLine::Has(int column) const {
     return At(column) != nullptr;
 }
 
-const PrintCell* PrintLine::At(int column) const {
-    if (column < origin_ || column > LastColumn()) return nullptr;
-    const Slot& slot = cells_[static_cast<std::size_t>(column - origin_)];
-    return slot.used ? &slot.cell : nullptr;
-}
-
 void PrintPage::Write(int line, int column, std::u32string_view text, TFonte fonts) {
     if (text.empty()) return;
     PrintLine& target = lines_[line];
-    for (std::size_t i = 0; i < text.size(); ++i)
-        target.Put(column + static_cast<int>(i), text[i], fonts);
+    // A new line gets room up to the page's last column at once: most lines take several texts.
+    if (target.Empty() && column >= 1 && column <= setup_.columns)
+        target.cells_.reserve(std::max(text.size(), static_cast<std::size_t>(setup_.columns - column + 1)));
+    target.Put(column, text, fonts);
 }
 
 int PrintPage::FirstColumn() const {

@@ -80,9 +80,15 @@ struct PrintCell {
 // One line of a page. Columns count from 1; cells left of column 1 are kept too (origin below 1).
 class PrintLine {
 public:
-    void Put(int column, char32_t ch, TFonte fonts);
+    // The characters of text from the column on; a blank leaves what is there.
+    void Put(int column, std::u32string_view text, TFonte fonts);
     bool Has(int column) const;
-    const PrintCell* At(int column) const; // null when nothing was printed there
+    // Null when nothing was printed there; called for every cell by the back ends.
+    const PrintCell* At(int column) const {
+        if (column < origin_ || column > LastColumn()) return nullptr;
+        const Slot& slot = cells_[static_cast<std::size_t>(column - origin_)];
+        return slot.used ? &slot.cell : nullptr;
+    }
     int FirstColumn() const { return origin_; }
     int LastColumn() const { return origin_ + static_cast<int>(cells_.size()) - 1; }
     bool Empty() const { return cells_.empty(); }

@@ -11,6 +11,7 @@
 #include "platform/print/internal/CairoPdf.h"
 #include "platform/print/internal/Delivery.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -71,7 +72,7 @@ PageSetup TRDprint::CurrentSetup() const {
     return s;
 }
 
-void TRDprint::Place(int line, int column, std::u32string_view text, TFonte fonts) {
+void TRDprint::Place(int line, int column, std::u32string_view text, std::string utf8, TFonte fonts) {
     PrintPage& page = job_.pages.back();
     if (page.Empty()) page.SetSetup(CurrentSetup());
     const PageSetup& setup = page.Setup();
@@ -84,7 +85,7 @@ void TRDprint::Place(int line, int column, std::u32string_view text, TFonte font
     call.page = static_cast<int>(job_.pages.size());
     call.line = line;
     call.column = column;
-    call.text = CharsToUtf8(text);
+    call.text = std::move(utf8);
     call.fonts = fonts;
     call.outOfPage =
         line < 1 || line > setup.lines || column < 1 || (!text.empty() && lastColumn > setup.columns + 1e-9);
@@ -97,38 +98,58 @@ void TRDprint::Place(int line, int column, std::u32string_view text, TFonte font
 }
 
 namespace {
+
+// A text as the page gets it: its characters, and the same as UTF-8 for the call log.
+struct PrinterText {
+    std::u32string chars;
+    std::string utf8;
+};
+
 // Data from older installations may hold Windows-1252 bytes; the page always gets characters.
-std::u32string PrinterChars(std::string_view text) {
-    return Utf8ToChars(Utf8OrWin1252(text));
+// Plain ASCII, most of what is printed, reads the same either way.
+PrinterText PrinterChars(std::string_view text) {
+    PrinterText out;
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        out.chars.assign(text.begin(), text.end());
+        out.utf8.assign(text);
+    } else {
+        out.chars = Utf8ToChars(Utf8OrWin1252(text));
+        out.utf8 = CharsToUtf8(out.chars);
+    }
+    return out;
 }
+
 } // namespace
 
 void TRDprint::Imp(int line, int column, std::string_view text, TColor) {
     RequireOpen("Imp");
-    Place(line, column, PrinterChars(text), {});
+    PrinterText s = PrinterChars(text);
+    Place(line, column, s.chars, std::move(s.utf8), {});
 }
 
 void TRDprint::ImpF(int line, int column, std::string_view text, TFonte fonts, TColor) {
     RequireOpen("ImpF");
-    Place(line, column, PrinterChars(text), fonts);
+    PrinterText s = PrinterChars(text);
+    Place(line, column, s.chars, std::move(s.utf8), fonts);
 }
 
 void TRDprint::ImpD(int line, int column, std::string_view text, TFonte fonts, TColor) {
     RequireOpen("ImpD");
-    const std::u32string s = PrinterChars(text);
-    Place(line, column - static_cast<int>(s.size()) + 1, s, fonts);
+    PrinterText s = PrinterChars(text);
+    Place(line, column - static_cast<int>(s.chars.size()) + 1, s.chars, std::move(s.utf8), fonts);
 }
 
 void TRDprint::ImpC(int line, int column, std::string_view text, TFonte fonts, TColor) {
     RequireOpen("ImpC");
-    const std::u32string s = PrinterChars(text);
-    Place(line, column - static_cast<int>(s.size()) / 2, s, fonts);
+    PrinterText s = PrinterChars(text);
+    Place(line, column - static_cast<int>(s.chars.size()) / 2, s.chars, std::move(s.utf8), fonts);
 }
 
 void TRDprint::LinhaH(int line, int fromColumn, int toColumn, TFonte fonts) {
     RequireOpen("LinhaH");
     if (toColumn < fromColumn) std::swap(fromColumn, toColumn);
-    Place(line, fromColumn, std::u32string(static_cast<std::size_t>(toColumn - fromColumn + 1), U'-'), fonts);
+    const auto n = static_cast<std::size_t>(toColumn - fromColumn + 1);
+    Place(line, fromColumn, std::u32string(n, U'-'), std::string(n, '-'), fonts);
 }
 
 void TRDprint::Novapagina() {

@@ -75,7 +75,8 @@ public:
 private:
     void RequireOpen(const char* call) const;
     PageSetup CurrentSetup() const;
-    void Place(int line, int column, std::u32string_view text, TFonte fonts);
+    // utf8 is the same text as UTF-8, kept in the call log.
+    void Place(int line, int column, std::u32string_view text, std::string utf8, TFonte fonts);
     void Deliver();
 
     bool open_ = false;

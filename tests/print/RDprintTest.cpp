@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -197,6 +199,27 @@ TEST(RDprint, CallLogKeepsEveryCallAsGiven) {
     EXPECT_EQ(a.fonts.ToString(), "[negrito,expandido]");
     EXPECT_EQ(p.done.calls[1].page, 2);
     EXPECT_TRUE(p.done.calls[1].fonts.Empty());
+}
+
+TEST(RDprint, CallLogAndPageGetTheSameCharactersWhateverTheBytesGiven) {
+    // Plain ASCII and text that needs reading (UTF-8, Windows-1252 bytes), through every call.
+    Printer p(10, 40);
+    p.rd.Abrir();
+    p.rd.Imp(1, 1, "plain ascii");
+    p.rd.ImpF(2, 1, "caf\xe9 \xe7\xe3o", {comp17});
+    p.rd.ImpD(3, 10, "ação");
+    p.rd.ImpC(4, 10, "dire\xe7\xe3o");
+    p.rd.LinhaH(5, 4, 1);
+    p.rd.Fechar();
+    std::vector<std::string> logged;
+    for (const PrintCall& c : p.done.calls)
+        logged.push_back(c.text);
+    EXPECT_EQ(logged, (std::vector<std::string>{"plain ascii", "café ção", "ação", "direção", "----"}));
+    EXPECT_EQ(p.Line(0, 1), "plain ascii");
+    EXPECT_EQ(p.Line(0, 2), "café ção");
+    EXPECT_EQ(p.Line(0, 3), "      ação");
+    EXPECT_EQ(p.Line(0, 4), "      direção");
+    EXPECT_EQ(p.Line(0, 5), "----");
 }
 
 struct AccentCase {

@@ -4,6 +4,7 @@
 #include "platform/core/Settings.h"
 #include "platform/print/RDprint.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
@@ -59,13 +60,30 @@ cairo_status_t PdfDocument::Append(void* closure, const unsigned char* data, uns
     return CAIRO_STATUS_SUCCESS;
 }
 
-void ShowAtPitch(cairo_t* cr, double x, double y, std::string_view utf8, double advance) {
+PitchText::~PitchText() {
+    cairo_glyph_free(glyphs_);
+    cairo_text_cluster_free(clusters_);
+}
+
+void PitchText::Reserve(int n) {
+    if (n <= capacity_) return;
+    const int capacity = std::max(n, 2 * capacity_);
+    cairo_glyph_free(glyphs_);
+    cairo_text_cluster_free(clusters_);
+    glyphs_ = cairo_glyph_allocate(capacity);
+    clusters_ = cairo_text_cluster_allocate(capacity);
+    capacity_ = glyphs_ && clusters_ ? capacity : 0;
+}
+
+void PitchText::Show(cairo_t* cr, double x, double y, std::string_view utf8, double advance) {
     if (utf8.empty()) return;
+    // A character takes at least a byte: arrays as long as the text fit its glyphs and clusters.
+    Reserve(static_cast<int>(utf8.size()));
     cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
-    cairo_glyph_t* glyphs = nullptr;
-    int glyphCount = 0;
-    cairo_text_cluster_t* clusters = nullptr;
-    int clusterCount = 0;
+    cairo_glyph_t* glyphs = glyphs_;
+    int glyphCount = capacity_;
+    cairo_text_cluster_t* clusters = clusters_;
+    int clusterCount = capacity_;
     cairo_text_cluster_flags_t flags{};
     const cairo_status_t st =
         cairo_scaled_font_text_to_glyphs(font, x, y, utf8.data(), static_cast<int>(utf8.size()), &glyphs,
@@ -85,8 +103,9 @@ void ShowAtPitch(cairo_t* cr, double x, double y, std::string_view utf8, double 
     }
     cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs, glyphCount, clusters,
                            clusterCount, flags);
-    cairo_glyph_free(glyphs);
-    cairo_text_cluster_free(clusters);
+    // cairo may still have made arrays of its own.
+    if (glyphs != glyphs_) cairo_glyph_free(glyphs);
+    if (clusters != clusters_) cairo_text_cluster_free(clusters);
 }
 
 void SelectFont(cairo_t* cr, const std::string& name, double sizePt, bool bold, bool italic) {

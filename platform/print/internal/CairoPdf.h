@@ -43,8 +43,22 @@ private:
 };
 
 // Draws UTF-8 text with its baseline at (x, y), each character advance points after the previous
-// one whatever the font's own metrics; the text stays extractable.
-void ShowAtPitch(cairo_t* cr, double x, double y, std::string_view utf8, double advance);
+// one whatever the font's own metrics; the text stays extractable. The glyph arrays are kept from
+// one text to the next.
+class PitchText {
+public:
+    PitchText() = default;
+    ~PitchText();
+    PitchText(const PitchText&) = delete;
+    PitchText& operator=(const PitchText&) = delete;
+    void Show(cairo_t* cr, double x, double y, std::string_view utf8, double advance);
+
+private:
+    void Reserve(int n);
+    cairo_glyph_t* glyphs_ = nullptr;
+    cairo_text_cluster_t* clusters_ = nullptr;
+    int capacity_ = 0; // of both arrays
+};
 
 void WriteFile(const std::string& path, const std::string& bytes);
 
