@@ -136,10 +136,15 @@ TEST(Report, PdfDeviceWritesTheFile) {
     EXPECT_NE(std::find(text.begin(), text.end(), "Produto 30"), text.end());
     EXPECT_NE(std::find(text.begin(), text.end(), "Página 2 de 3"), text.end());
 
-    // The same report twice: the same bytes.
+    // The same report twice: the same bytes, but for the dates of the print (the two may fall in
+    // different seconds).
+    const std::regex dates(R"(/(CreationDate|ModDate) \([^)]*\))");
+    const auto undated = [&](const std::string& pdf) { return std::regex_replace(pdf, dates, "/$1 ()"); };
     const std::string once = print_test::ReadFile(r.report.FileName);
     r.report.Print();
-    EXPECT_EQ(print_test::ReadFile(r.report.FileName), once);
+    const std::string twice = print_test::ReadFile(r.report.FileName);
+    EXPECT_NE(once.find("/CreationDate ("), std::string::npos);
+    EXPECT_EQ(undated(twice), undated(once));
 }
 
 TEST(Report, PdfDeviceWithoutFileNameRaises) {
