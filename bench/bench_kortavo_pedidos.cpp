@@ -2,9 +2,10 @@
 // against the statements that search sends (taken from the connection's statement log) prepared
 // and stepped raw on sqlite3 over the same file, with the server's functions registered and every
 // column read ("ratio"), and against the best plain SQL for the same rows ("ratio_sql"): the list's
-// statement and the items' statement reading the month's orders of the company straight from the
-// orders table, without the id list. Both measured in the same iterations; "comandos" is the
-// number of statements the search sends.
+// statement with its period written as a range on the orders' company and emission-date index, and
+// the items' statement reading the period's orders of the company straight from the orders table,
+// without the id list. Both measured in the same iterations; "comandos" is the number of statements
+// the search sends, the same for a week's orders as for a month's.
 #include "bench/TempoMinimo.h"
 #include "kortavo/orders/U_DigitacaoPedido.h"
 #include "bench/BancoKortavo.h"
@@ -111,18 +112,18 @@ struct Ambiente {
         base->SetHandle(nullptr);
     }
 
-    void Busca(int campo, const std::string& texto) {
+    void Busca(int campo, const std::string& texto, int periodo) {
         janela->ComboCampo->SetItemIndex(campo);
         janela->ComboOperador->SetItemIndex(janela->ComboOperador->Items().IndexOf("="));
         janela->Word_Search->SetText(texto);
-        janela->ComboPeriodo->SetItemIndex(4); // "Este Mês"
+        janela->ComboPeriodo->SetItemIndex(periodo);
         janela->B_LocalizaClick(janela->B_Localiza);
     }
 
-    Registro Registra(int campo, const std::string& texto) {
+    Registro Registra(int campo, const std::string& texto, int periodo) {
         rtl::FaultInjector log;
         base->SetFaultInjector(&log);
-        Busca(campo, texto);
+        Busca(campo, texto, periodo);
         base->SetFaultInjector(nullptr);
         return {log.Statements(), log.StatementBinds()};
     }
@@ -159,10 +160,14 @@ Registro SoLeituras(const Registro& r, std::size_t& lista, std::size_t& itens) {
     return plano;
 }
 
-double Dia(const server::Binds& binds, const std::string& nome) {
+const server::Value& Valor(const server::Binds& binds, const std::string& nome) {
     for (const auto& b : binds)
-        if (b.name == nome || b.name == ":" + nome) return b.value.asDate().days;
+        if (b.name == nome || b.name == ":" + nome) return b.value;
     throw std::runtime_error("the list has no value " + nome);
+}
+
+double Dia(const server::Binds& binds, const std::string& nome) {
+    return Valor(binds, nome).asDate().days;
 }
 
 double Segundos(const std::function<void()>& f) {
@@ -171,9 +176,11 @@ double Segundos(const std::function<void()>& f) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void Compara(benchmark::State& state, int campo, const std::string& texto) {
+constexpr int kEsteMes = 4, kEstaSemana = 2;
+
+void Compara(benchmark::State& state, int campo, const std::string& texto, int periodo = kEsteMes) {
     Ambiente& a = Amb();
-    const Registro r = a.Registra(campo, texto);
+    const Registro r = a.Registra(campo, texto, periodo);
     Replay replay(*a.db, *a.sessao, r);
     rtl::TDataSet& lista = *a.janela->MainTable;
     const int linhas = lista.RecordCount();
@@ -182,11 +189,21 @@ void Compara(benchmark::State& state, int campo, const std::string& texto) {
     // the orders the search picks: its number, else the period's emission dates
     const std::string pedidos =
         !texto.empty() ? "NUMERO_PEDIDO = " + texto
-                       : "DATA_EMISSAO BETWEEN " + std::to_string(Dia(r.binds[iLista], "DATA")) + " AND " +
-                             std::to_string(Dia(r.binds[iLista], "DATA_FINAL"));
+                       : "DATA_EMISSAO >= " + std::to_string(Dia(r.binds[iLista], "DATA")) +
+                             " AND DATA_EMISSAO < " + std::to_string(Dia(r.binds[iLista], "DATA_FINAL") + 1);
     const std::regex chave(R"(IN ?\(SELECT NUMERO FROM [^()]*CLAUSULA_IN[^()]* WHERE CHAVE = 2\))");
+    // The emission date's period (the window searches by emission date, from midnight to midnight)
+    // as a range the index reads, in place of the expression on the chosen date.
+    const std::regex dataEmissao(
+        R"(DECODE\(\?(\d+), 0, TRUNC\(PEDIDO\.DATA_EMISSAO\), TRUNC\(PEDIDO\.DATA_FATURAMENTO\)\) BETWEEN TRUNC\(\?(\d+)\) AND TRUNC\(\?(\d+)\))");
     bool trocado = false;
+    int periodos = 0;
     Replay plano(*a.db, *a.sessao, leituras, [&](const std::string& sql) {
+        if (std::regex_search(sql, dataEmissao)) {
+            periodos += static_cast<int>(std::distance(std::sregex_iterator(sql.begin(), sql.end(), dataEmissao),
+                                                       std::sregex_iterator()));
+            return std::regex_replace(sql, dataEmissao, "PEDIDO.DATA_EMISSAO >= ?$2 AND PEDIDO.DATA_EMISSAO < ?$3 + 1");
+        }
         if (!std::regex_search(sql, chave)) return sql;
         trocado = true;
         return std::regex_replace(sql, chave,
@@ -194,6 +211,9 @@ void Compara(benchmark::State& state, int campo, const std::string& texto) {
                                       pedidos + ")");
     });
     if (!trocado) throw std::runtime_error("the items statement no longer reads the id list");
+    if (texto.empty() && periodos != 2) throw std::runtime_error("the list's period is no longer the one rewritten");
+    if (texto.empty() && Valor(r.binds[iLista], "TIPO_DATA").asInteger() != 0)
+        throw std::runtime_error("the search is no longer by emission date");
     plano.Roda();
     const std::size_t itens = static_cast<std::size_t>(a.janela->Q_ItemPedido->RecordCount());
     if (plano.Linhas().size() != 2 || plano.Linhas()[0] != static_cast<std::size_t>(linhas) ||
@@ -205,7 +225,7 @@ void Compara(benchmark::State& state, int campo, const std::string& texto) {
     lista.First();
     double janela = 0, bruto = 0, simples = 0;
     for (auto _ : state) {
-        const double j = Segundos([&] { a.Busca(campo, texto); });
+        const double j = Segundos([&] { a.Busca(campo, texto, periodo); });
         state.SetIterationTime(j);
         janela += j;
         bruto += Segundos([&] { benchmark::DoNotOptimize(replay.Roda()); });
@@ -223,6 +243,11 @@ void BM_LocalizaMes(benchmark::State& state) {
     Compara(state, 0, "");
 }
 BENCHMARK(BM_LocalizaMes)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(bench_morva::TempoMinimo(6.0));
+
+void BM_LocalizaSemana(benchmark::State& state) {
+    Compara(state, 0, "", kEstaSemana);
+}
+BENCHMARK(BM_LocalizaSemana)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(bench_morva::TempoMinimo(2.0));
 
 void BM_LocalizaNumero(benchmark::State& state) {
     Compara(state, 0, std::to_string(kPrimeiroGerado + kPedidos / 2));

@@ -2,8 +2,10 @@
 // the server's own SQLite translation of the same statement stepped with sqlite3 on the same file
 // ("ratio"), and against the best plain SQL for the same rows ("ratio_sql"): one SQLite statement
 // prepared once, its look-ups plain scalar subqueries on the keys, the hours formatted by printf,
-// the user's companies read from their grant rows. Both measured in the same iterations.
+// the user's companies read from their grant rows. Both measured in the same iterations;
+// "comandos" is the number of statements the opening sends, taken from the connection's log.
 #include "melvanta/parameters/U_ParametrosVendaLinha.h"
+#include "platform/data/FaultInjection.h"
 #include "platform/data/FireDAC.h"
 #include "server/Session.h"
 #include "server/sql/Translator.h"
@@ -216,6 +218,10 @@ void BM_ListaParametrosTFDQuery(benchmark::State& state) {
     const double esperado = kEmpresas * (kEmpresas + 1) / 2.0;
     if (AbreLista() != esperado || PassoCru() != esperado || PassoSimples() != esperado)
         throw std::runtime_error("the list, the raw loop and the plain SQL disagree on the companies");
+    rtl::FaultInjector log;
+    B().conexao->SetFaultInjector(&log);
+    AbreLista();
+    B().conexao->SetFaultInjector(nullptr);
     double lista = 0;
     double cru = 0;
     double simples = 0;
@@ -227,7 +233,7 @@ void BM_ListaParametrosTFDQuery(benchmark::State& state) {
         simples += Segundos(PassoSimples);
     }
     state.SetItemsProcessed(state.iterations() * kEmpresas);
-    state.counters["comandos"] = 1;
+    state.counters["comandos"] = static_cast<double>(log.Statements().size());
     state.counters["ratio"] = lista / cru;
     state.counters["ratio_sql"] = lista / simples;
 }

@@ -10,6 +10,7 @@
 #include "kortavo/loading/U_SEFAZ.h"
 #include "platform/core/SysUtils.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace kortavo {
@@ -89,6 +90,17 @@ rtl::TcxGridColumn* Coluna(rtl::TcxCustomGridTableView* view, const std::string&
     c->Properties.DisplayFormat = formato;
     c->Options.Editing = false;
     return c;
+}
+
+// A key as the id-list statement reads it: whole numbers without a point, the rest in the
+// shortest text that reads back the same, never in the user's decimal format.
+std::string NumeroNaLista(double v) {
+    char texto[32];
+    const double inteiro = std::trunc(v);
+    const auto fim = inteiro == v && std::fabs(v) < 9e15
+                         ? std::to_chars(texto, texto + sizeof texto, static_cast<long long>(inteiro)).ptr
+                         : std::to_chars(texto, texto + sizeof texto, v).ptr;
+    return std::string(texto, fim);
 }
 
 } // namespace
@@ -677,13 +689,21 @@ void TF_DigitacaoPedido::MainTableAfterOpen(rtl::TDataSet* DataSet) {
         ~Reativa() { d.EnableControls(); }
     } reativa{*MainTable};
     LimpaClausulaIn(2);
-    // Every listed order under key 2 in one statement, from the list's own query and values: a
-    // month of orders costs one insert, not one per order.
+    // Every listed order under key 2 in one statement, the keys read from the rows already here:
+    // a month of orders costs one insert, and the list's query runs once.
+    std::string chaves;
+    const rtl::TField* chave = MainTable->FieldByName("SEQUENCIAL_PEDIDO");
+    for (MainTable->First(); !MainTable->Eof(); MainTable->Next()) {
+        const rtl::Variant v = chave->Value();
+        if (v.IsNullOrEmpty()) continue;
+        if (!chaves.empty()) chaves += ',';
+        chaves += NumeroNaLista(v.AsFloat());
+    }
     rtl::TQuery preenche;
     preenche.DatabaseName = MainTable->DatabaseName;
-    preenche.SQL.SetText("INSERT INTO MORVA.CLAUSULA_IN (CHAVE, NUMERO)\nSELECT 2, L.SEQUENCIAL_PEDIDO FROM (\n" +
-                         MainTable->SQL.Text() + "\n) L");
-    preenche.Params.AssignValues(MainTable->Params);
+    preenche.SQL.SetText("INSERT INTO MORVA.CLAUSULA_IN (CHAVE, NUMERO)\n"
+                         "SELECT 2, NUMERO FROM TABLE(MORVA.PKG_MORVA.PPL_LISTA_NUMEROS(:PEDIDOS))");
+    preenche.ParamByName("PEDIDOS").SetAsString(chaves);
     preenche.ExecSQL();
     MainTable->First();
     Q_ItemPedido->Close();

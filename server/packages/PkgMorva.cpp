@@ -1,9 +1,12 @@
-// MORVA.PKG_MORVA: the connection's current company (package state of the session) and the
-// user's rights for the current program, read from MORVA.DIREITO_USUARIO (0 when no row).
+// MORVA.PKG_MORVA: the connection's current company (package state of the session), the
+// user's rights for the current program, read from MORVA.DIREITO_USUARIO (0 when no row), and
+// the rows of a list of numbers given as one text, for filling an id list in one statement.
+#include "server/internal/TableFunctions.h"
 #include "server/packages/Packages.h"
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 
 namespace server::internal {
 namespace {
@@ -47,6 +50,47 @@ Value right(StatementRunner& runner, const std::string& column) {
     return Value(0);
 }
 
+// "12,7,-3.5" gives three rows; blanks around an item are allowed, an empty text or Null none.
+// Whole numbers stay integers; anything but numbers and commas is an invalid number.
+TableRows listaNumeros(StatementRunner&, std::vector<Value>& args) {
+    TableRows rows;
+    if (args.empty() || args[0].isNull()) return rows;
+    if (args[0].kind() != Value::Kind::Text) {
+        rows.push_back({args[0]});
+        return rows;
+    }
+    const std::string& texto = args[0].asText();
+    const auto invalido = [] { throw OracleError(1722, "ORA-01722: invalid number"); };
+    const char* p = texto.data();
+    const char* const fim = p + texto.size();
+    const auto espacos = [&] {
+        while (p < fim && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'))
+            ++p;
+    };
+    espacos();
+    if (p == fim) return rows;
+    for (;;) {
+        espacos();
+        const char* inicio = p;
+        std::int64_t inteiro = 0;
+        auto [q, erro] = std::from_chars(inicio, fim, inteiro);
+        if (erro == std::errc() && (q == fim || (*q != '.' && *q != 'e' && *q != 'E'))) {
+            rows.push_back({Value(inteiro)});
+        } else {
+            double real = 0;
+            auto [r, erroReal] = std::from_chars(inicio, fim, real);
+            if (erroReal != std::errc()) invalido();
+            q = r;
+            rows.push_back({Value(real)});
+        }
+        p = q;
+        espacos();
+        if (p == fim) return rows;
+        if (*p != ',') invalido();
+        ++p;
+    }
+}
+
 void registerRight(const char* name, std::string column) {
     RoutineInfo info;
     info.isFunction = true;
@@ -81,6 +125,13 @@ void registerPkgMorva() {
     registerRight("GET_NO_INSERT", "NO_INSERT");
     registerRight("GET_NO_UPDATE", "NO_UPDATE");
     registerRight("GET_NO_DELETE", "NO_DELETE");
+
+    TableFunctionInfo numeros;
+    numeros.columns = {{"NUMERO", "NUMBER"}};
+    numeros.params = {"P_LISTA"};
+    numeros.minArgs = 1;
+    numeros.body = listaNumeros;
+    registerTableFunction("MORVA.PKG_MORVA.PPL_LISTA_NUMEROS", std::move(numeros));
 }
 
 } // namespace server::internal

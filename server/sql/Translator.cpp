@@ -1928,7 +1928,8 @@ private:
         if (!conjuncts.empty()) {
             where = " WHERE ";
             for (size_t k = 0; k < conjuncts.size(); ++k)
-                where += (k ? " AND " : "") + expr(conjuncts[k].first, conjuncts[k].second);
+                where += (k ? " AND " : "") + expr(conjuncts[k].first, conjuncts[k].second) +
+                         impliedDateRange(conjuncts[k].first, conjuncts[k].second);
         }
         if (!limit.empty() && single &&
             (distinct || c.group < e || c.order < e || hasAggregate(listB, next(b)))) {
@@ -1956,6 +1957,49 @@ private:
         }
         if (!outerList.empty()) return "SELECT " + outerList + " FROM (" + out + ")" + limit;
         return out + limit;
+    }
+
+    // A period written as TRUNC(date column) BETWEEN TRUNC(lo) AND TRUNC(hi), or as a DECODE whose
+    // results are such columns, reads no index: the range it implies on the bare columns (column >
+    // lo - 1 AND column < hi + 1, true whichever way TRUNC rounds) goes beside it, so that SQLite
+    // can. The condition itself stays. Empty for any other conjunct.
+    std::string impliedDateRange(size_t b, size_t e) {
+        const size_t i = findWord(b, e, "BETWEEN");
+        if (i >= e || i == b || t_[i - 1].is("NOT")) return {};
+        const size_t a = findWord(i + 1, e, "AND");
+        if (a >= e) return {};
+        auto operand = [&](size_t x, size_t y) {
+            return x < y && findTop(x, y, [&](const Token& t) { return isBoundary(t) || t.is("OR"); }) == y;
+        };
+        if (!operand(b, i) || !operand(i + 1, a) || !operand(a + 1, e)) return {};
+        auto call = [&](size_t x, size_t y, std::string_view fn) {
+            return y > x + 2 && t_[x].is(fn) && t_[x + 1].kind == TokKind::LParen && match_[x + 1] + 1 == y;
+        };
+        // TRUNC gives a number, a date or null: never a text that would compare otherwise
+        if (!call(i + 1, a, "TRUNC") || !call(a + 1, e, "TRUNC")) return {};
+        std::vector<std::pair<size_t, size_t>> columns;
+        auto truncColumn = [&](size_t x, size_t y) {
+            if (!call(x, y, "TRUNC")) return false;
+            const auto args = splitCommas(x + 2, match_[x + 1]);
+            if (args.size() != 1 || !dateColumn(args[0].first, args[0].second)) return false;
+            columns.push_back(args[0]);
+            return true;
+        };
+        if (!truncColumn(b, i)) {
+            if (!call(b, i, "DECODE")) return {};
+            const auto args = splitCommas(b + 2, match_[b + 1]);
+            if (args.size() < 3) return {};
+            for (size_t k = 2; k < args.size(); k += 2)
+                if (!truncColumn(args[k].first, args[k].second)) return {};
+            if (args.size() % 2 == 0 && !truncColumn(args.back().first, args.back().second)) return {};
+        }
+        const std::string lo = expr(i + 1, a), hi = expr(a + 1, e);
+        std::string ranges;
+        for (auto [cb, ce] : columns) {
+            const std::string c = expr(cb, ce);
+            ranges += (ranges.empty() ? "(" : " OR (") + c + " > " + lo + " - 1 AND " + c + " < " + hi + " + 1)";
+        }
+        return " AND (" + ranges + ")";
     }
 
     // SELECT DISTINCT takes no sequence number (ORA-02287) and sorts only by what it selects (ORA-01791).

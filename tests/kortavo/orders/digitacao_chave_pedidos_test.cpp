@@ -1,6 +1,7 @@
 // The orders the list hands on under id-list key 2: after each search that lists orders the key
 // holds exactly them (none of an earlier search), the items are read through it, and filling it sends
-// the same statements for one order as for every order of the month.
+// the same statements for one order as for every order of the month, without running the list's
+// query a second time.
 #include "tests/kortavo/orders/digitacao_fixture.h"
 
 #include <algorithm>
@@ -81,6 +82,20 @@ TEST_F(ChavePedidos, FillingTheKeySendsAsManyStatementsForOneOrderAsForAll) {
     ASSERT_GT(Listados().size(), 5u);
     EXPECT_EQ(ComandosDaChave(), um);
     EXPECT_LE(um, 2u) << "one clearing and one filling statement";
+}
+
+TEST_F(ChavePedidos, EachSearchRunsTheListsQueryOnce) {
+    Abre(1);
+    for (const char* texto : {"", "1004"}) {
+        spy.Reset();
+        Busca(0, "=", texto);
+        ASSERT_FALSE(Listados().empty()) << texto;
+        const auto s = spy.Statements();
+        EXPECT_EQ(std::count_if(s.begin(), s.end(),
+                                [](const std::string& t) { return t.find("VALOR_TOTAL_GERAL") != std::string::npos; }),
+                  1)
+            << texto;
+    }
 }
 
 } // namespace
