@@ -6,7 +6,7 @@
 #include "bench/TempoMinimo.h"
 #include "kortavo/orders/U_DigitacaoPedido.h"
 #include "kortavo/orders/U_DigitacaoPedidoDetalhe.h"
-#include "kortavo/orders/U_DigitacaoPedidoDetalheProduto.h"
+#include "kortavo/items/U_DigitacaoPedidoDetalheProduto.h"
 #include "bench/BancoKortavo.h"
 #include "platform/data/DBTables.h"
 #include "platform/vcl/Application.h"

@@ -1,8 +1,8 @@
 // TF_DigitacaoPedidoDetalhe: the cut windows its item buttons open, each owned by the header
 // window for one showing and released however it ends.
-#include "kortavo/orders/U_DigitacaoPedidoCorteProduto.h"
+#include "kortavo/items/U_DigitacaoPedidoCorteProduto.h"
+#include "kortavo/items/U_DigitacaoPedidoListaCortesProdutos.h"
 #include "kortavo/orders/U_DigitacaoPedidoDetalhe.h"
-#include "kortavo/orders/U_DigitacaoPedidoListaCortesProdutos.h"
 
 namespace kortavo {
 

@@ -2,10 +2,10 @@
 // dialog, the grid of quantities per store with its checks, and the distribution rows kept complete
 // and with the same stores in the same columns.
 #include "kortavo/framework/Montagem.h"
+#include "kortavo/items/U_DigitacaoPedidoDetalhesRedeLojas.h"
 #include "kortavo/orders/CamposDetalhe.h"
 #include "kortavo/orders/U_DigitacaoPedido.h"
 #include "kortavo/orders/U_DigitacaoPedidoDetalhe.h"
-#include "kortavo/orders/U_DigitacaoPedidoDetalhesRedeLojas.h"
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
 

@@ -4,11 +4,11 @@
 // credit-request button and the layout of the boxes and header panels.
 #include "kortavo/framework/Montagem.h"
 #include "kortavo/framework/U_MORVA.h"
+#include "kortavo/items/U_Solicita_Alteracao_Limite_Credito.h"
 #include "kortavo/orders/CamposDetalhe.h"
 #include "kortavo/orders/U_DigitacaoPedidoDetalhe.h"
 #include "kortavo/orders/U_Login_Confirmacao.h"
 #include "kortavo/orders/U_MotivoSintegra.h"
-#include "kortavo/orders/U_Solicita_Alteracao_Limite_Credito.h"
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"

@@ -2,11 +2,11 @@
 // product line and register, price table and floors, credit limits, the order's state and grouping,
 // the billing criterion; the item window is read only while it is open.
 #include "kortavo/framework/U_MORVA.h"
+#include "kortavo/items/ProdutoConsulta.h"
+#include "kortavo/items/U_DigitacaoPedidoDetalheProduto.h"
 #include "kortavo/orders/CamposDetalhe.h"
-#include "kortavo/orders/ProdutoConsulta.h"
 #include "kortavo/orders/U_DigitacaoPedido.h"
 #include "kortavo/orders/U_DigitacaoPedidoDetalhe.h"
-#include "kortavo/orders/U_DigitacaoPedidoDetalheProduto.h"
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
 

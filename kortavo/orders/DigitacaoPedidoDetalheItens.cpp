@@ -1,10 +1,10 @@
 // TF_DigitacaoPedidoDetalhe: the order's item dataset: opening, the display-only minimum prices,
 // insert defaults, each post and delete applied at once with the rows that hang on the item.
 #include "kortavo/framework/U_MORVA.h"
+#include "kortavo/items/U_DigitacaoPedidoDetalheProduto.h"
 #include "kortavo/orders/CamposDetalhe.h"
 #include "kortavo/orders/U_DigitacaoPedido.h"
 #include "kortavo/orders/U_DigitacaoPedidoDetalhe.h"
-#include "kortavo/orders/U_DigitacaoPedidoDetalheProduto.h"
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
 

@@ -2,12 +2,12 @@
 // item changes, the item grid's colours and hint, the cut buttons and the price-release button.
 #include "kortavo/framework/Montagem.h"
 #include "kortavo/framework/U_MORVA.h"
+#include "kortavo/items/U_DigitacaoPedidoDetalheProduto.h"
+#include "kortavo/items/U_LiberacaoPreco.h"
+#include "kortavo/items/U_LiberacaoPrecoDetalhe.h"
 #include "kortavo/orders/CamposDetalhe.h"
 #include "kortavo/orders/U_DigitacaoPedido.h"
 #include "kortavo/orders/U_DigitacaoPedidoDetalhe.h"
-#include "kortavo/orders/U_DigitacaoPedidoDetalheProduto.h"
-#include "kortavo/orders/U_LiberacaoPreco.h"
-#include "kortavo/orders/U_LiberacaoPrecoDetalhe.h"
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
 

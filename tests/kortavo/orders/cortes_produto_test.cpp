@@ -1,8 +1,8 @@
 // Product cuts: the cut dialog's refusals and its block, the replication mode after a failing
 // update, and the cuts list's rescue (only what is pending, as far as the stock goes, once into the
 // order) and discard, driven from the header window's cut buttons.
-#include "kortavo/orders/U_DigitacaoPedidoCorteProduto.h"
-#include "kortavo/orders/U_DigitacaoPedidoListaCortesProdutos.h"
+#include "kortavo/items/U_DigitacaoPedidoCorteProduto.h"
+#include "kortavo/items/U_DigitacaoPedidoListaCortesProdutos.h"
 #include "platform/core/SysUtils.h"
 #include "tests/kortavo/orders/detalhe_fixture.h"
 

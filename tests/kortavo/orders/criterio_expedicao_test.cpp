@@ -2,8 +2,8 @@
 // the date and lot refusals of the criterion window, the kind locked once criteria exist, and a new
 // item stored before its first criterion; the item window opened from the header holding the parts,
 // locked on a closed order.
-#include "kortavo/orders/U_DigitacaoPedidoDetalheProduto.h"
-#include "kortavo/orders/U_DigitacaoPedidoDetalheProdutoCriterioExpedicao.h"
+#include "kortavo/items/U_DigitacaoPedidoDetalheProduto.h"
+#include "kortavo/items/U_DigitacaoPedidoDetalheProdutoCriterioExpedicao.h"
 #include "platform/vcl/Input.h"
 #include "tests/kortavo/orders/criterios_fixture.h"
 

@@ -3,7 +3,7 @@
 // and cold-store stock of the demo's boxed product.
 #pragma once
 
-#include "kortavo/orders/ItemPedidoExpedicao.h"
+#include "kortavo/items/ItemPedidoExpedicao.h"
 #include "tests/kortavo/orders/detalhe_fixture.h"
 
 #include <functional>

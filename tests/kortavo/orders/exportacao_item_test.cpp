@@ -1,7 +1,7 @@
 // The export data of an item: which entry invoices the lookup lists (operation 1501.01 as 1501, the
 // balance net of issued export invoices and of orders not cancelled), the typed invoice refused on
 // the same rule, the R.E. and the quantity required, the tab's quantity label.
-#include "kortavo/orders/U_DigitacaoPedidoDetalheProdutoExportacao.h"
+#include "kortavo/items/U_DigitacaoPedidoDetalheProdutoExportacao.h"
 #include "tests/kortavo/orders/criterios_fixture.h"
 
 #include <set>

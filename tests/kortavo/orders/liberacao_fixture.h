@@ -4,8 +4,8 @@
 #pragma once
 
 #include "kortavo/framework/C_PesquisaGlobal5.h"
-#include "kortavo/orders/U_LiberacaoPreco.h"
-#include "kortavo/orders/U_LiberacaoPrecoDetalhe.h"
+#include "kortavo/items/U_LiberacaoPreco.h"
+#include "kortavo/items/U_LiberacaoPrecoDetalhe.h"
 #include "tests/kortavo/orders/digitacao_fixture.h"
 
 #include <functional>

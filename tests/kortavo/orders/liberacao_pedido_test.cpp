@@ -2,8 +2,8 @@
 // release button hands the item over, valid on the order's emission date it is the released price
 // of the item's price query, and the item priced at it below the table's floor then posts; and the
 // same made by the item grid's release button itself, from the click to the item's post.
-#include "kortavo/orders/U_LiberacaoPreco.h"
-#include "kortavo/orders/U_LiberacaoPrecoDetalhe.h"
+#include "kortavo/items/U_LiberacaoPreco.h"
+#include "kortavo/items/U_LiberacaoPrecoDetalhe.h"
 #include "tests/kortavo/orders/produto_fixture.h"
 
 #include <cmath>

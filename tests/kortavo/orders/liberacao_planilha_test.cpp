@@ -1,7 +1,7 @@
 // The release sheet and its default products: what it lists for a selection, the rows it writes
 // (each committed alone), the company of the box used throughout, and the default-products window.
-#include "kortavo/orders/U_LiberacaoPrecoProduto.h"
-#include "kortavo/orders/U_LiberacaoPrecoProdutoPadrao.h"
+#include "kortavo/items/U_LiberacaoPrecoProduto.h"
+#include "kortavo/items/U_LiberacaoPrecoProdutoPadrao.h"
 #include "tests/kortavo/orders/liberacao_fixture.h"
 
 #include <cmath>

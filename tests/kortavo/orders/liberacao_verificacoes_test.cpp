@@ -1,7 +1,7 @@
 // The checks on saving a price release: the price bands with the right to release outside them,
 // the table, condition and quantity steps after them, and the shared table-price and
 // condition-for-table statements.
-#include "kortavo/orders/U_LiberacaoPrecoConsultas.h"
+#include "kortavo/items/U_LiberacaoPrecoConsultas.h"
 #include "tests/kortavo/orders/liberacao_fixture.h"
 
 #include <cmath>

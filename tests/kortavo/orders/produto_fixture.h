@@ -3,7 +3,7 @@
 #pragma once
 
 #include "kortavo/framework/C_PesquisaGlobal5.h"
-#include "kortavo/orders/U_DigitacaoPedidoDetalheProduto.h"
+#include "kortavo/items/U_DigitacaoPedidoDetalheProduto.h"
 #include "tests/kortavo/orders/detalhe_fixture.h"
 
 #include <functional>

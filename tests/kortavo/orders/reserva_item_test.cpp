@@ -2,8 +2,8 @@
 // of the item, boxes unlimited, the search by number, "Selecionar Todos" over the rows the grid
 // shows, No keeping the selection, a new item saved before its first reservation, and a deleted
 // item leaving no reservation or criterion behind.
-#include "kortavo/orders/U_DigitacaoPedidoDetalheReservaCaixa.h"
-#include "kortavo/orders/U_DigitacaoPedidoDetalheReservaPallet.h"
+#include "kortavo/items/U_DigitacaoPedidoDetalheReservaCaixa.h"
+#include "kortavo/items/U_DigitacaoPedidoDetalheReservaPallet.h"
 #include "tests/kortavo/orders/criterios_fixture.h"
 
 #include <set>

@@ -1,8 +1,8 @@
 // Credit-limit requests: the permission at show, the period and customer filters, an approved
 // request, the document captions, the chain column and the request from the order header window.
 #include "kortavo/framework/C_PesquisaGlobal5.h"
-#include "kortavo/orders/U_Solicita_Alteracao_Limite_Credito.h"
-#include "kortavo/orders/U_Solicita_Alteracao_Limite_Credito_Detalhe.h"
+#include "kortavo/items/U_Solicita_Alteracao_Limite_Credito.h"
+#include "kortavo/items/U_Solicita_Alteracao_Limite_Credito_Detalhe.h"
 #include "tests/kortavo/orders/digitacao_fixture.h"
 
 #include <cmath>

@@ -1,10 +1,10 @@
 // TF_DigitacaoPedidoDetalheProdutoExportacao: layout, the entry-invoice lookup and the check of a
 // typed invoice, which applies the lookup's balance rule so a spent invoice is refused either way.
-#include "kortavo/orders/U_DigitacaoPedidoDetalheProdutoExportacao.h"
+#include "kortavo/items/U_DigitacaoPedidoDetalheProdutoExportacao.h"
 
 #include "kortavo/framework/C_PesquisaGlobal5.h"
 #include "kortavo/framework/Montagem.h"
-#include "kortavo/orders/ItemPedidoExpedicao.h"
+#include "kortavo/items/ItemPedidoExpedicao.h"
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
 

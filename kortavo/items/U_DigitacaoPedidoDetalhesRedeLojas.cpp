@@ -1,7 +1,7 @@
 // The retail-chain stores dialog: ticking within the block and the 50-store limit, and writing the
 // choice, where every new store takes a column of its own and a store taken away leaves its column
 // empty, quantities included.
-#include "kortavo/orders/U_DigitacaoPedidoDetalhesRedeLojas.h"
+#include "kortavo/items/U_DigitacaoPedidoDetalhesRedeLojas.h"
 
 #include "kortavo/framework/Montagem.h"
 #include "kortavo/orders/CamposDetalhe.h"

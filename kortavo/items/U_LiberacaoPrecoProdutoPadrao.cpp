@@ -1,6 +1,6 @@
 // The default-products window: a read-only list of the products the release sheet always shows,
 // with add (through the product lookup) and delete.
-#include "kortavo/orders/U_LiberacaoPrecoProdutoPadrao.h"
+#include "kortavo/items/U_LiberacaoPrecoProdutoPadrao.h"
 
 #include "kortavo/framework/C_PesquisaGlobal5.h"
 #include "kortavo/framework/Montagem.h"

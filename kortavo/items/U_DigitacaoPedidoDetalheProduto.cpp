@@ -1,12 +1,12 @@
 // TF_DigitacaoPedidoDetalheProduto: layout, opening, the save, new-item, leave and close commands,
 // the Enter rules, the edit rights and the public checks the header window calls.
-#include "kortavo/orders/U_DigitacaoPedidoDetalheProduto.h"
+#include "kortavo/items/U_DigitacaoPedidoDetalheProduto.h"
 
 #include "components/Sinalizador.h"
 #include "kortavo/framework/Montagem.h"
 #include "kortavo/framework/U_MORVA.h"
+#include "kortavo/items/ProdutoConsulta.h"
 #include "kortavo/orders/CamposDetalhe.h"
-#include "kortavo/orders/ProdutoConsulta.h"
 #include "kortavo/orders/U_DigitacaoPedido.h"
 #include "kortavo/orders/U_DigitacaoPedidoDetalhe.h"
 #include "platform/core/SysUtils.h"

@@ -1,11 +1,11 @@
 // TF_Solicita_Alteracao_Limite_Credito: the request list, its filters, permission and colours.
-#include "kortavo/orders/U_Solicita_Alteracao_Limite_Credito.h"
+#include "kortavo/items/U_Solicita_Alteracao_Limite_Credito.h"
 
 #include "kortavo/framework/C_PesquisaGlobal5.h"
 #include "kortavo/framework/Montagem.h"
 #include "kortavo/framework/U_MORVA.h"
+#include "kortavo/items/U_Solicita_Alteracao_Limite_Credito_Detalhe.h"
 #include "kortavo/orders/ConsultaPedido.h"
-#include "kortavo/orders/U_Solicita_Alteracao_Limite_Credito_Detalhe.h"
 #include "platform/core/DateUtils.h"
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/Application.h"

@@ -3,8 +3,8 @@
 // price, and takes an order item's values when the order header window opens it.
 #pragma once
 
-#include "kortavo/orders/C_LiberacaoPreco.h"
-#include "kortavo/orders/U_LiberacaoPrecoTelaPedido.h"
+#include "kortavo/items/C_LiberacaoPreco.h"
+#include "kortavo/items/U_LiberacaoPrecoTelaPedido.h"
 
 #include <string>
 

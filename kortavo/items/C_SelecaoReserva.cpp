@@ -1,9 +1,9 @@
 // TSelecaoReserva: layout of the selection windows, the search that appends a bound filter to the
 // designed statement, and marking or clearing every row the grid shows, in its display order.
-#include "kortavo/orders/C_SelecaoReserva.h"
+#include "kortavo/items/C_SelecaoReserva.h"
 
 #include "kortavo/framework/Montagem.h"
-#include "kortavo/orders/ItemPedidoExpedicao.h"
+#include "kortavo/items/ItemPedidoExpedicao.h"
 #include "platform/core/SysUtils.h"
 
 #include <vector>

@@ -1,15 +1,15 @@
 // The item window's shipping-criteria, export and reservation parts: their queries and update
 // statements, the buttons that open the criterion, export and selection windows (each saving the
 // item first), the criteria sum check and the reservation figures.
-#include "kortavo/orders/ItemPedidoExpedicao.h"
+#include "kortavo/items/ItemPedidoExpedicao.h"
 
 #include "kortavo/framework/Montagem.h"
 #include "kortavo/framework/U_MORVA.h"
+#include "kortavo/items/U_DigitacaoPedidoDetalheProdutoCriterioExpedicao.h"
+#include "kortavo/items/U_DigitacaoPedidoDetalheProdutoExportacao.h"
+#include "kortavo/items/U_DigitacaoPedidoDetalheReservaCaixa.h"
+#include "kortavo/items/U_DigitacaoPedidoDetalheReservaPallet.h"
 #include "kortavo/orders/U_DigitacaoPedidoDetalhe.h"
-#include "kortavo/orders/U_DigitacaoPedidoDetalheProdutoCriterioExpedicao.h"
-#include "kortavo/orders/U_DigitacaoPedidoDetalheProdutoExportacao.h"
-#include "kortavo/orders/U_DigitacaoPedidoDetalheReservaCaixa.h"
-#include "kortavo/orders/U_DigitacaoPedidoDetalheReservaPallet.h"
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
 

@@ -1,10 +1,10 @@
 // TF_Solicita_Alteracao_Limite_Credito_Detalhe: a request's customer, value and reason, the
 // customer's credit situation, and the request the order header window opens for its customer.
-#include "kortavo/orders/U_Solicita_Alteracao_Limite_Credito_Detalhe.h"
+#include "kortavo/items/U_Solicita_Alteracao_Limite_Credito_Detalhe.h"
 
 #include "kortavo/framework/Montagem.h"
+#include "kortavo/items/U_Solicita_Alteracao_Limite_Credito.h"
 #include "kortavo/orders/ConsultaPedido.h"
-#include "kortavo/orders/U_Solicita_Alteracao_Limite_Credito.h"
 #include "platform/core/SysUtils.h"
 
 #include <initializer_list>

@@ -1,8 +1,8 @@
 // TF_DigitacaoPedidoDetalheReservaCaixa: the boxes that can be reserved, one row each, searched by
 // box number; every ticked box is reserved, whatever the item's quantity.
-#include "kortavo/orders/U_DigitacaoPedidoDetalheReservaCaixa.h"
+#include "kortavo/items/U_DigitacaoPedidoDetalheReservaCaixa.h"
 
-#include "kortavo/orders/ItemPedidoExpedicao.h"
+#include "kortavo/items/ItemPedidoExpedicao.h"
 #include "platform/vcl/Dialogs.h"
 
 namespace kortavo {

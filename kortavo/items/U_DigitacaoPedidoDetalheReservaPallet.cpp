@@ -1,9 +1,9 @@
 // TF_DigitacaoPedidoDetalheReservaPallet: the pallets that can be reserved, one row each with its
 // quantity of the product, searched by pallet number; the ticked pallets are reserved in order
 // until the item's quantity is covered, the last one only for what remains.
-#include "kortavo/orders/U_DigitacaoPedidoDetalheReservaPallet.h"
+#include "kortavo/items/U_DigitacaoPedidoDetalheReservaPallet.h"
 
-#include "kortavo/orders/ItemPedidoExpedicao.h"
+#include "kortavo/items/ItemPedidoExpedicao.h"
 #include "platform/vcl/Dialogs.h"
 
 #include <cmath>

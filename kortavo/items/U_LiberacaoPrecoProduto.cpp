@@ -1,14 +1,14 @@
 // The release sheet: its selection edits and lookups, the three sets of rows it lists, and the
 // write block each posted row runs. Everything, listing and writing alike, is for the company of
 // the company box; with "<Todas>" the sheet only shows the default products.
-#include "kortavo/orders/U_LiberacaoPrecoProduto.h"
+#include "kortavo/items/U_LiberacaoPrecoProduto.h"
 
 #include "kortavo/framework/C_PesquisaGlobal5.h"
 #include "kortavo/framework/Montagem.h"
 #include "kortavo/framework/U_MORVA.h"
+#include "kortavo/items/U_LiberacaoPrecoConsultas.h"
+#include "kortavo/items/U_LiberacaoPrecoProdutoPadrao.h"
 #include "kortavo/orders/ConsultaPedido.h"
-#include "kortavo/orders/U_LiberacaoPrecoConsultas.h"
-#include "kortavo/orders/U_LiberacaoPrecoProdutoPadrao.h"
 #include "platform/core/DateUtils.h"
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/Dialogs.h"

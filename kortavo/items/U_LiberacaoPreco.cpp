@@ -1,12 +1,12 @@
 // TF_LiberacaoPreco: the list of a company's price releases, the defaults of a new release and
 // the checks that decide whether a release may be saved.
-#include "kortavo/orders/U_LiberacaoPreco.h"
+#include "kortavo/items/U_LiberacaoPreco.h"
 
 #include "kortavo/framework/U_MORVA.h"
+#include "kortavo/items/U_LiberacaoPrecoConsultas.h"
+#include "kortavo/items/U_LiberacaoPrecoDetalhe.h"
+#include "kortavo/items/U_LiberacaoPrecoProduto.h"
 #include "kortavo/orders/ConsultaPedido.h"
-#include "kortavo/orders/U_LiberacaoPrecoConsultas.h"
-#include "kortavo/orders/U_LiberacaoPrecoDetalhe.h"
-#include "kortavo/orders/U_LiberacaoPrecoProduto.h"
 #include "platform/core/DateUtils.h"
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/Dialogs.h"

@@ -1,5 +1,5 @@
 // The price-release windows' shared statements: table price, condition for table, price bands.
-#include "kortavo/orders/U_LiberacaoPrecoConsultas.h"
+#include "kortavo/items/U_LiberacaoPrecoConsultas.h"
 
 #include "kortavo/framework/U_MORVA.h"
 #include "kortavo/framework/U_Texto.h"

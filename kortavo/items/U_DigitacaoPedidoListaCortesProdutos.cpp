@@ -1,6 +1,6 @@
 // The cuts list: pending cuts with the stock that could serve them, discarded cuts, ticking, the
 // discard of the ticked cuts and their rescue into the header window's order.
-#include "kortavo/orders/U_DigitacaoPedidoListaCortesProdutos.h"
+#include "kortavo/items/U_DigitacaoPedidoListaCortesProdutos.h"
 
 #include "kortavo/framework/Montagem.h"
 #include "kortavo/framework/U_MORVA.h"

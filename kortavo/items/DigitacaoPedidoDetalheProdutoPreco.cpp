@@ -2,11 +2,11 @@
 // the user's right to change it, the table check, the FIFO campaign and the billing criterion.
 #include "kortavo/framework/C_PesquisaGlobal5.h"
 #include "kortavo/framework/U_MORVA.h"
+#include "kortavo/items/ProdutoConsulta.h"
+#include "kortavo/items/U_DigitacaoPedidoDetalheProduto.h"
 #include "kortavo/orders/CamposDetalhe.h"
-#include "kortavo/orders/ProdutoConsulta.h"
 #include "kortavo/orders/U_DigitacaoPedido.h"
 #include "kortavo/orders/U_DigitacaoPedidoDetalhe.h"
-#include "kortavo/orders/U_DigitacaoPedidoDetalheProduto.h"
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
 

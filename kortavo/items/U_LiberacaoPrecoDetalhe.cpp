@@ -1,12 +1,12 @@
 // TF_LiberacaoPrecoDetalhe: the exits, lookups, proposals and the order item's hand-over of one
 // price release, all over the list window's MainTable.
-#include "kortavo/orders/U_LiberacaoPrecoDetalhe.h"
+#include "kortavo/items/U_LiberacaoPrecoDetalhe.h"
 
 #include "kortavo/framework/C_PesquisaGlobal5.h"
 #include "kortavo/framework/U_MORVA.h"
+#include "kortavo/items/U_LiberacaoPreco.h"
+#include "kortavo/items/U_LiberacaoPrecoConsultas.h"
 #include "kortavo/orders/ConsultaPedido.h"
-#include "kortavo/orders/U_LiberacaoPreco.h"
-#include "kortavo/orders/U_LiberacaoPrecoConsultas.h"
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
 

@@ -3,7 +3,7 @@
 // MainTable is the dataset the detail window edits; the checks on post live here.
 #pragma once
 
-#include "kortavo/orders/C_LiberacaoPreco.h"
+#include "kortavo/items/C_LiberacaoPreco.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 // TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao: layout, today's dates for a new date
 // criterion, and the save's refusals of a missing or inverted date and of a missing lot.
-#include "kortavo/orders/U_DigitacaoPedidoDetalheProdutoCriterioExpedicao.h"
+#include "kortavo/items/U_DigitacaoPedidoDetalheProdutoCriterioExpedicao.h"
 
 #include "kortavo/framework/Montagem.h"
-#include "kortavo/orders/ItemPedidoExpedicao.h"
+#include "kortavo/items/ItemPedidoExpedicao.h"
 #include "platform/core/DateUtils.h"
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/Dialogs.h"

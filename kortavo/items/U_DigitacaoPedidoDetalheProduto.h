@@ -4,7 +4,7 @@
 #pragma once
 
 #include "kortavo/framework/C_DetailGrid5.h"
-#include "kortavo/orders/ItemPedidoExpedicao.h"
+#include "kortavo/items/ItemPedidoExpedicao.h"
 #include "platform/data/DBTables.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/DBCtrls.h"

@@ -1,5 +1,5 @@
 // The price-release templates: components as the windows list them, no behaviour.
-#include "kortavo/orders/C_LiberacaoPreco.h"
+#include "kortavo/items/C_LiberacaoPreco.h"
 
 #include "kortavo/framework/Montagem.h"
 

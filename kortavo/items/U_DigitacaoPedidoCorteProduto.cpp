@@ -1,6 +1,6 @@
 // The cut dialog: the current item's figures, the quantity to cut and its justification; the cut
 // lowers the item's quantity and adds to its cut in one block.
-#include "kortavo/orders/U_DigitacaoPedidoCorteProduto.h"
+#include "kortavo/items/U_DigitacaoPedidoCorteProduto.h"
 
 #include "kortavo/framework/Montagem.h"
 #include "kortavo/orders/U_DigitacaoPedidoDetalhe.h"

@@ -2,7 +2,7 @@
 // still be reserved are ticked and reserved for the order item at once.
 #pragma once
 
-#include "kortavo/orders/C_SelecaoReserva.h"
+#include "kortavo/items/C_SelecaoReserva.h"
 
 #include <string>
 

@@ -2,9 +2,9 @@
 // of the item on its shipping-criterion tab: their lookups, exits and the switch that turns the
 // sales-order check off for the item.
 #include "kortavo/framework/C_PesquisaGlobal5.h"
+#include "kortavo/items/ProdutoConsulta.h"
+#include "kortavo/items/U_DigitacaoPedidoDetalheProduto.h"
 #include "kortavo/orders/CamposDetalhe.h"
-#include "kortavo/orders/ProdutoConsulta.h"
-#include "kortavo/orders/U_DigitacaoPedidoDetalheProduto.h"
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
 
