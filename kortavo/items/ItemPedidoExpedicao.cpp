@@ -9,7 +9,7 @@
 #include "kortavo/items/U_DigitacaoPedidoDetalheProdutoExportacao.h"
 #include "kortavo/items/U_DigitacaoPedidoDetalheReservaCaixa.h"
 #include "kortavo/items/U_DigitacaoPedidoDetalheReservaPallet.h"
-#include "kortavo/orders/U_DigitacaoPedidoDetalhe.h"
+#include "kortavo/orders/header/U_DigitacaoPedidoDetalhe.h"
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
 

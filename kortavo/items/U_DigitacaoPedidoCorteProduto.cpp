@@ -3,7 +3,7 @@
 #include "kortavo/items/U_DigitacaoPedidoCorteProduto.h"
 
 #include "kortavo/framework/Montagem.h"
-#include "kortavo/orders/U_DigitacaoPedidoDetalhe.h"
+#include "kortavo/orders/header/U_DigitacaoPedidoDetalhe.h"
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
 

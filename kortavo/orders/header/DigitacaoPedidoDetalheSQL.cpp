@@ -1,6 +1,6 @@
 // The order header window's item statements: the item query with its derived columns and the
 // insert, modify (standard and commission-capable) and delete statements of the item record.
-#include "kortavo/orders/U_DigitacaoPedidoDetalhe.h"
+#include "kortavo/orders/header/U_DigitacaoPedidoDetalhe.h"
 
 namespace kortavo {
 

@@ -4,7 +4,7 @@
 #include "kortavo/framework/U_MORVA.h"
 #include "kortavo/loading/Cielo.API.Checkout.h"
 #include "kortavo/orders/CamposDetalhe.h"
-#include "kortavo/orders/U_DigitacaoPedidoDetalhe.h"
+#include "kortavo/orders/header/U_DigitacaoPedidoDetalhe.h"
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/Application.h"
 

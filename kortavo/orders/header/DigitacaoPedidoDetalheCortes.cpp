@@ -2,7 +2,7 @@
 // window for one showing and released however it ends.
 #include "kortavo/items/U_DigitacaoPedidoCorteProduto.h"
 #include "kortavo/items/U_DigitacaoPedidoListaCortesProdutos.h"
-#include "kortavo/orders/U_DigitacaoPedidoDetalhe.h"
+#include "kortavo/orders/header/U_DigitacaoPedidoDetalhe.h"
 
 namespace kortavo {
 

@@ -2,10 +2,10 @@
 // sales region, by sales team), the delivery-date box and the customer order number.
 #include "kortavo/framework/C_PesquisaGlobal5.h"
 #include "kortavo/framework/U_MORVA.h"
-#include "kortavo/orders/CabecalhoPedido.h"
 #include "kortavo/orders/CamposDetalhe.h"
 #include "kortavo/orders/U_DigitacaoPedido.h"
-#include "kortavo/orders/U_DigitacaoPedidoDetalhe.h"
+#include "kortavo/orders/header/CabecalhoPedido.h"
+#include "kortavo/orders/header/U_DigitacaoPedidoDetalhe.h"
 #include "platform/vcl/Dialogs.h"
 
 namespace kortavo {

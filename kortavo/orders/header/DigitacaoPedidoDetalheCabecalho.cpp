@@ -2,10 +2,10 @@
 // edits and buttons, the readiness test that starts item entry, and the F3 key of the code edits.
 #include "kortavo/framework/Montagem.h"
 #include "kortavo/framework/U_MORVA.h"
-#include "kortavo/orders/CabecalhoPedido.h"
 #include "kortavo/orders/CamposDetalhe.h"
 #include "kortavo/orders/U_DigitacaoPedido.h"
-#include "kortavo/orders/U_DigitacaoPedidoDetalhe.h"
+#include "kortavo/orders/header/CabecalhoPedido.h"
+#include "kortavo/orders/header/U_DigitacaoPedidoDetalhe.h"
 
 namespace kortavo {
 

@@ -1,6 +1,6 @@
 // TF_DigitacaoPedidoDetalhe: layout, datasets, creation, showing and activation, the save, new,
 // leave and close commands, the page change and the commit hook that writes the observations.
-#include "kortavo/orders/U_DigitacaoPedidoDetalhe.h"
+#include "kortavo/orders/header/U_DigitacaoPedidoDetalhe.h"
 
 #include "components/Sinalizador.h"
 #include "kortavo/framework/Montagem.h"
