@@ -21,7 +21,7 @@
 #include "kortavo/orders/U_DigitacaoPedidoParametroRelatorio.h"
 #include "kortavo/orders/U_Login_Confirmacao.h"
 #include "kortavo/orders/U_MotivoSintegra.h"
-#include "tests/kortavo/orders/produto_fixture.h"
+#include "tests/kortavo/items/produto_fixture.h"
 
 namespace kortavo::testing {
 namespace {

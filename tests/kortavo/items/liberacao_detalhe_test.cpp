@@ -1,6 +1,6 @@
 // The price-release detail window: typed codes and lookups, the table's type and unit variation,
 // the proposed table and condition, an existing release and one handed over by an order item.
-#include "tests/kortavo/orders/liberacao_fixture.h"
+#include "tests/kortavo/items/liberacao_fixture.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // balance net of issued export invoices and of orders not cancelled), the typed invoice refused on
 // the same rule, the R.E. and the quantity required, the tab's quantity label.
 #include "kortavo/items/U_DigitacaoPedidoDetalheProdutoExportacao.h"
-#include "tests/kortavo/orders/criterios_fixture.h"
+#include "tests/kortavo/items/criterios_fixture.h"
 
 #include <set>
 

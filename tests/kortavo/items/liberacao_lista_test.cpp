@@ -1,6 +1,6 @@
 // The price-release list: defaults and the copy of the latest release, the columns an update
 // writes, the delete and double-click commands, the company box and the releasing user.
-#include "tests/kortavo/orders/liberacao_fixture.h"
+#include "tests/kortavo/items/liberacao_fixture.h"
 
 #include <cmath>
 

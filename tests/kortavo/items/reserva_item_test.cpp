@@ -4,7 +4,7 @@
 // item leaving no reservation or criterion behind.
 #include "kortavo/items/U_DigitacaoPedidoDetalheReservaCaixa.h"
 #include "kortavo/items/U_DigitacaoPedidoDetalheReservaPallet.h"
-#include "tests/kortavo/orders/criterios_fixture.h"
+#include "tests/kortavo/items/criterios_fixture.h"
 
 #include <set>
 #include <utility>

@@ -1,6 +1,6 @@
 // The notice after an item is saved beyond the commercial stock the item window shows, when the
 // company cuts orders automatically: a new item typed through the item window.
-#include "tests/kortavo/orders/produto_fixture.h"
+#include "tests/kortavo/items/produto_fixture.h"
 
 namespace kortavo::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include "kortavo/items/U_DigitacaoPedidoDetalheProduto.h"
 #include "kortavo/items/U_DigitacaoPedidoDetalheProdutoCriterioExpedicao.h"
 #include "platform/vcl/Input.h"
-#include "tests/kortavo/orders/criterios_fixture.h"
+#include "tests/kortavo/items/criterios_fixture.h"
 
 namespace kortavo::testing {
 namespace {

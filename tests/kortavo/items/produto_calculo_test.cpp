@@ -1,6 +1,6 @@
 // The item window's figures: rounding, averages and totals, price precedence, commission rights,
 // the shipped-quantity and indirect-export checks.
-#include "tests/kortavo/orders/produto_fixture.h"
+#include "tests/kortavo/items/produto_fixture.h"
 
 #include "platform/core/SysUtils.h"
 

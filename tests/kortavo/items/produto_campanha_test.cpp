@@ -1,6 +1,6 @@
 // An item of a FIFO campaign typed through the item window: the campaign is offered for the
 // product, its price follows the quantity, and the item is saved at the campaign's price.
-#include "tests/kortavo/orders/produto_fixture.h"
+#include "tests/kortavo/items/produto_fixture.h"
 
 namespace kortavo::testing {
 namespace {

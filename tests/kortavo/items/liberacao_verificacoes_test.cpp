@@ -2,7 +2,7 @@
 // the table, condition and quantity steps after them, and the shared table-price and
 // condition-for-table statements.
 #include "kortavo/items/U_LiberacaoPrecoConsultas.h"
-#include "tests/kortavo/orders/liberacao_fixture.h"
+#include "tests/kortavo/items/liberacao_fixture.h"
 
 #include <cmath>
 #include <optional>

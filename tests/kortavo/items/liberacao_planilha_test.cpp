@@ -2,7 +2,7 @@
 // (each committed alone), the company of the box used throughout, and the default-products window.
 #include "kortavo/items/U_LiberacaoPrecoProduto.h"
 #include "kortavo/items/U_LiberacaoPrecoProdutoPadrao.h"
-#include "tests/kortavo/orders/liberacao_fixture.h"
+#include "tests/kortavo/items/liberacao_fixture.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 // The order item window: opening, typing a product, saving with the new-item and save buttons,
 // closing, and the product exit's refusals.
-#include "tests/kortavo/orders/produto_fixture.h"
+#include "tests/kortavo/items/produto_fixture.h"
 
 namespace kortavo::testing {
 namespace {

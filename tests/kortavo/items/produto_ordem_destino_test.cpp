@@ -1,7 +1,7 @@
 // The item window's shipping tab: the sales order of the item (lookup by the item's product, typed
 // code, the switch that turns its check off) and the slaughter destination (lookup of the active
 // ones, the exit's refusal of an unknown or inactive one).
-#include "tests/kortavo/orders/produto_fixture.h"
+#include "tests/kortavo/items/produto_fixture.h"
 
 namespace kortavo::testing {
 namespace {

@@ -4,7 +4,7 @@
 // same made by the item grid's release button itself, from the click to the item's post.
 #include "kortavo/items/U_LiberacaoPreco.h"
 #include "kortavo/items/U_LiberacaoPrecoDetalhe.h"
-#include "tests/kortavo/orders/produto_fixture.h"
+#include "tests/kortavo/items/produto_fixture.h"
 
 #include <cmath>
 

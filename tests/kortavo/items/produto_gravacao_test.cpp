@@ -1,7 +1,7 @@
 // The header window's item checks on post, driven through the item window: refusals in step order
 // with their texts, icons and focus, the price stored truncated, the floor on the stored price, and
 // the order total taking a value change once.
-#include "tests/kortavo/orders/produto_fixture.h"
+#include "tests/kortavo/items/produto_fixture.h"
 
 namespace kortavo::testing {
 namespace {
