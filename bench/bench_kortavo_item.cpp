@@ -5,8 +5,8 @@
 // save, so both orders keep their size.
 #include "bench/TempoMinimo.h"
 #include "kortavo/orders/U_DigitacaoPedido.h"
-#include "kortavo/orders/U_DigitacaoPedidoDetalhe.h"
-#include "kortavo/orders/U_DigitacaoPedidoDetalheProduto.h"
+#include "kortavo/orders/header/U_DigitacaoPedidoDetalhe.h"
+#include "kortavo/items/U_DigitacaoPedidoDetalheProduto.h"
 #include "bench/BancoKortavo.h"
 #include "platform/data/DBTables.h"
 #include "platform/vcl/Application.h"

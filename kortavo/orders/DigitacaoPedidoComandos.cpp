@@ -5,7 +5,7 @@
 #include "kortavo/framework/U_MORVA.h"
 #include "kortavo/loading/JanelasRomaneio.h"
 #include "kortavo/orders/U_DigitacaoPedido.h"
-#include "kortavo/orders/U_DigitacaoPedidoDetalhe.h"
+#include "kortavo/orders/header/U_DigitacaoPedidoDetalhe.h"
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"

@@ -3,7 +3,7 @@
 // the save.
 #include "kortavo/framework/U_MORVA.h"
 #include "kortavo/orders/U_DigitacaoPedido.h"
-#include "kortavo/orders/U_DigitacaoPedidoDetalhe.h"
+#include "kortavo/orders/header/U_DigitacaoPedidoDetalhe.h"
 #include "platform/core/SysUtils.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"

@@ -5,7 +5,7 @@
 #include "kortavo/orders/CamposDetalhe.h"
 #include "kortavo/orders/ConsultaPedido.h"
 #include "kortavo/orders/U_DigitacaoPedido.h"
-#include "kortavo/orders/U_DigitacaoPedidoDetalhe.h"
+#include "kortavo/orders/header/U_DigitacaoPedidoDetalhe.h"
 #include "platform/core/DateUtils.h"
 #include "platform/core/SysUtils.h"
 

@@ -1,7 +1,7 @@
 // TF_DigitacaoPedido: creation, showing, the search with its filter panel, the items level, the
 // order grid with its colours and button states, and the print marks.
 #include "kortavo/orders/U_DigitacaoPedido.h"
-#include "kortavo/orders/U_DigitacaoPedidoDetalhe.h"
+#include "kortavo/orders/header/U_DigitacaoPedidoDetalhe.h"
 
 #include "kortavo/framework/C_PesquisaGlobal5.h"
 #include "kortavo/framework/Montagem.h"

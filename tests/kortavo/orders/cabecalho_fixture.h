@@ -4,7 +4,7 @@
 #pragma once
 
 #include "kortavo/framework/C_PesquisaGlobal5.h"
-#include "kortavo/orders/U_DigitacaoPedidoDetalhe.h"
+#include "kortavo/orders/header/U_DigitacaoPedidoDetalhe.h"
 #include "tests/kortavo/orders/digitacao_fixture.h"
 
 #include <functional>

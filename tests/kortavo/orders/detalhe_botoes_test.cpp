@@ -1,9 +1,9 @@
 // The header window's item buttons: the item window each opens and frees, the locks that follow
 // the item count, the button rules of the current item, the grid's colours and hint, the cut
 // refusal and the price-release button's hand-over to the release list.
-#include "kortavo/orders/U_DigitacaoPedidoDetalheProduto.h"
-#include "kortavo/orders/U_LiberacaoPreco.h"
-#include "kortavo/orders/U_LiberacaoPrecoDetalhe.h"
+#include "kortavo/items/U_DigitacaoPedidoDetalheProduto.h"
+#include "kortavo/items/U_LiberacaoPreco.h"
+#include "kortavo/items/U_LiberacaoPrecoDetalhe.h"
 #include "tests/kortavo/orders/detalhe_fixture.h"
 
 #include <cmath>

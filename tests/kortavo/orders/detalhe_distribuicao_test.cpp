@@ -1,7 +1,7 @@
 // The distribution page of a chain order and its stores dialog: column captions, the quantity
 // check at 3 decimals, rows completed and aligned on refresh, and the stores ticked, refused,
 // placed in free columns, taken away and all removed.
-#include "kortavo/orders/U_DigitacaoPedidoDetalhesRedeLojas.h"
+#include "kortavo/items/U_DigitacaoPedidoDetalhesRedeLojas.h"
 #include "tests/kortavo/orders/detalhe_fixture.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // opened on a demo order or on a new one, driven inside the modal script.
 #pragma once
 
-#include "kortavo/orders/U_DigitacaoPedidoDetalhe.h"
+#include "kortavo/orders/header/U_DigitacaoPedidoDetalhe.h"
 #include "tests/kortavo/orders/digitacao_fixture.h"
 
 #include <functional>

@@ -1,9 +1,9 @@
 // The header window's registry enabling: the right before any login, a second user and a reason,
 // "F" saved with the reason's occurrence in one transaction, and a failing save leaving neither;
 // the registry switch of a category, the credit request without customer, and the box layout.
+#include "kortavo/items/U_Solicita_Alteracao_Limite_Credito.h"
 #include "kortavo/orders/U_Login_Confirmacao.h"
 #include "kortavo/orders/U_MotivoSintegra.h"
-#include "kortavo/orders/U_Solicita_Alteracao_Limite_Credito.h"
 #include "tests/kortavo/orders/detalhe_fixture.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "kortavo/framework/U_MORVA.h"
 #include "kortavo/loading/JanelasRomaneio.h"
 #include "kortavo/loading/U_Adiciona_Pedido_Romaneio.h"
-#include "kortavo/orders/U_DigitacaoPedidoDetalhe.h"
+#include "kortavo/orders/header/U_DigitacaoPedidoDetalhe.h"
 #include "tests/kortavo/orders/digitacao_fixture.h"
 
 namespace kortavo::testing {

@@ -2,7 +2,7 @@
 // opened from the order list with its alter command as a user opens it: the planned-quantity
 // group and the remaining quantity show, items are priced and checked for the planned quantity,
 // and the order is not closed short of it.
-#include "tests/kortavo/orders/produto_fixture.h"
+#include "tests/kortavo/items/produto_fixture.h"
 
 #include <cmath>
 
