@@ -222,7 +222,7 @@ public:
     bool v_gerado_automatico_ordem_transferencia = false;
     bool vPERMITE_LIBERAR_PRECO_VENDA = false;
     bool vValidarCotaEstoqueComercial = false;
-    // The price-release list comes with the price releases; nil until then.
+    // The price-release list, created with the window and freed with it.
     rtl::TForm* F_LiberacaoPreco = nullptr;
 
     // ---- life cycle ----
