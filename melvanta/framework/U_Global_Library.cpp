@@ -25,6 +25,13 @@ std::string PastaExecutavel() {
     return folder;
 }
 
+std::unique_ptr<rtl::TCustomQuery> ConsultaNaConexao() {
+    if (Global_Library == nullptr) throw rtl::Exception("A conexão da biblioteca não existe (LibExit).");
+    auto q = std::make_unique<rtl::TFDQuery>();
+    q->Connection = Global_Library->DBXConnection;
+    return q;
+}
+
 TGlobal_Library::TGlobal_Library(rtl::TComponent* owner) : rtl::TForm(owner) {
     SetName("Global_Library");
     dbx_ = std::make_unique<rtl::TFDConnection>("DBXConnection");

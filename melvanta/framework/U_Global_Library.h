@@ -47,4 +47,8 @@ extern TGlobal_Library* Global_Library;
 // Folder of the running program, with the trailing separator.
 std::string PastaExecutavel();
 
+// The library's connection kind: a FireDAC query on Global_Library.DBXConnection; raises when the
+// module is gone (after LibExit).
+std::unique_ptr<rtl::TCustomQuery> ConsultaNaConexao();
+
 } // namespace melvanta
