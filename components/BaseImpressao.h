@@ -97,15 +97,16 @@ template <class Janela, class Uso> void UsaJanela(rtl::TApplication& app, Janela
 }
 
 // The report shown in the library's preview window, released afterwards also when it fails.
-template <class Preview> void MostraPreview(rtl::TApplication& app, Preview*& variavel, rtl::TReport& relatorio) {
+template <class Preview>
+void MostraPreview(rtl::TApplication& app, Preview*& variavel, rtl::TReport& relatorio) {
     UsaJanela(app, variavel, [&](Preview& janela) { janela.Execute(relatorio); });
 }
 
 // The library's export window for the query or the report: asks for a file and a format and
 // exports to it.
 template <class Exportar, class Registro>
-void MostraExportacao(rtl::TApplication& app, Exportar*& variavel, Registro* Q_Registro, rtl::TReport* ppRelatorio,
-                      int NumeroTotalColunas) {
+void MostraExportacao(rtl::TApplication& app, Exportar*& variavel, Registro* Q_Registro,
+                      rtl::TReport* ppRelatorio, int NumeroTotalColunas) {
     UsaJanela(app, variavel, [&](Exportar& janela) {
         janela.Q_Registro = Q_Registro;
         janela.ppRelatorio = ppRelatorio;

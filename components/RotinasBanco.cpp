@@ -72,9 +72,10 @@ std::string UsuarioBanco(NovaConsulta nova) {
     return q->FieldByName("USER")->AsString();
 }
 
-std::unique_ptr<rtl::TCustomQuery> AbreBusca(NovaConsulta nova, const std::string& tabela, const std::string& coluna,
-                                             const std::string& colunaChave, const std::string& condicao,
-                                             const rtl::Variant& valorChave, LigacaoChave ligacao) {
+std::unique_ptr<rtl::TCustomQuery> AbreBusca(NovaConsulta nova, const std::string& tabela,
+                                             const std::string& coluna, const std::string& colunaChave,
+                                             const std::string& condicao, const rtl::Variant& valorChave,
+                                             LigacaoChave ligacao) {
     const std::string linha = "SELECT " + coluna + " FROM " + tabela + " WHERE " + colunaChave + " = :1";
     auto q = condicao.empty() ? Consulta(nova, {linha}) : Consulta(nova, {linha, "AND (" + condicao + ")"});
     if (ligacao == LigacaoChave::ComoTexto)

@@ -33,9 +33,10 @@ enum class LigacaoChave { ComoTexto, ComSeuTipo };
 // given, opened: the first row is the look-up's answer, an empty query means no row. The table,
 // column and condition are SQL text written by the calling code, never anything a user typed
 // (that goes in the bound key value).
-std::unique_ptr<rtl::TCustomQuery> AbreBusca(NovaConsulta nova, const std::string& tabela, const std::string& coluna,
-                                             const std::string& colunaChave, const std::string& condicao,
-                                             const rtl::Variant& valorChave, LigacaoChave ligacao);
+std::unique_ptr<rtl::TCustomQuery> AbreBusca(NovaConsulta nova, const std::string& tabela,
+                                             const std::string& coluna, const std::string& colunaChave,
+                                             const std::string& condicao, const rtl::Variant& valorChave,
+                                             LigacaoChave ligacao);
 
 // A column of the installation's configuration row; Null when the table is empty.
 rtl::Variant LeConfiguracao(NovaConsulta nova, const std::string& coluna);

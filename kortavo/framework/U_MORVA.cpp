@@ -141,7 +141,8 @@ std::string NomeEmpresa(double codigoEmpresa) {
 
 std::optional<std::string> LogotipoEmpresa() {
     try {
-        auto q = Prepara({"SELECT LOGOTIPO FROM MORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = MORVA.PKG_MORVA.GET_EMPRESA"});
+        auto q = Prepara(
+            {"SELECT LOGOTIPO FROM MORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = MORVA.PKG_MORVA.GET_EMPRESA"});
         q->Open();
         if (q->IsEmpty() || q->FieldByName("LOGOTIPO")->IsNull()) return std::nullopt;
         return q->FieldByName("LOGOTIPO")->AsString();
@@ -331,11 +332,12 @@ void GravaPreferenciaUsuario(const std::string& form, rtl::TGroupBox* grupo) {
         CaixasDeMarcacao(grupo, [&](rtl::TCheckBox* cb) {
             ini.WriteString(cb->Name(), "Checked", rtl::BoolToStr(cb->Checked(), true));
         });
-    auto q = Prepara({"BEGIN", "  UPDATE MORVA.PREFERENCIA_USUARIO", "     SET PREFERENCIA = :PREFERENCIA",
-            "   WHERE USERNAME = USER", "     AND FORM = :FORM;", "  IF SQL%ROWCOUNT = 0 THEN",
-            "    INSERT INTO MORVA.PREFERENCIA_USUARIO (ID_PREFERENCIA_USUARIO, USERNAME, FORM, PREFERENCIA)",
-            "    VALUES (MORVA.SQ_PREFERENCIA_USUARIO.NEXTVAL, USER, :FORM, :PREFERENCIA);", "  END IF;",
-            "END;"});
+    auto q = Prepara(
+        {"BEGIN", "  UPDATE MORVA.PREFERENCIA_USUARIO", "     SET PREFERENCIA = :PREFERENCIA",
+         "   WHERE USERNAME = USER", "     AND FORM = :FORM;", "  IF SQL%ROWCOUNT = 0 THEN",
+         "    INSERT INTO MORVA.PREFERENCIA_USUARIO (ID_PREFERENCIA_USUARIO, USERNAME, FORM, PREFERENCIA)",
+         "    VALUES (MORVA.SQ_PREFERENCIA_USUARIO.NEXTVAL, USER, :FORM, :PREFERENCIA);", "  END IF;",
+         "END;"});
     q->ParamByName("FORM").SetAsString(form);
     q->ParamByName("PREFERENCIA").SetAsBlob(rtl::Utf8ToWin1252(ini.GetText()));
     q->ExecSQL();
@@ -385,7 +387,8 @@ std::string PassaPorArquivoTemporario(const std::string& form, const std::string
 void LePreferenciaUsuario(const std::string& form, rtl::TGroupBox* grupo) {
     std::string texto;
     {
-        auto q = Prepara({"SELECT PREFERENCIA FROM MORVA.PREFERENCIA_USUARIO WHERE USERNAME = USER AND FORM = :FORM"});
+        auto q = Prepara(
+            {"SELECT PREFERENCIA FROM MORVA.PREFERENCIA_USUARIO WHERE USERNAME = USER AND FORM = :FORM"});
         q->ParamByName("FORM").SetAsString(form);
         q->Open();
         if (!q->IsEmpty() && !q->FieldByName("PREFERENCIA")->IsNull())

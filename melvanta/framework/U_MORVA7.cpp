@@ -54,7 +54,8 @@ bool ValidaCategoriaPedido(double categoria) {
 
 int EntidadeAtiva(double idEntidade) {
     static const morva::ConsultaPorNumero consulta{
-        {" select ativa ", "   from morva_ven.entidade ", "  where id_entidade = :id_entidade "}, "id_entidade"};
+        {" select ativa ", "   from morva_ven.entidade ", "  where id_entidade = :id_entidade "},
+        "id_entidade"};
     return morva::EntidadeAtiva(ConsultaNaConexao, consulta, idEntidade);
 }
 
