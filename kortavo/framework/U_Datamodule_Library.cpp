@@ -36,15 +36,6 @@ std::string TcxLocalizer::Translate(const std::string& name, const std::string& 
 
 // ---------------------------------------------------------------------------------------------
 
-std::string PastaPrograma() {
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return {};
-    std::string folder = exe.parent_path().string();
-    if (!folder.empty() && folder.back() != '/') folder += '/';
-    return folder;
-}
-
 rtl::TStringList TDataModule_Library::ParametrosProjeto() {
     const rtl::Settings& settings = rtl::Settings::Instance();
     rtl::TStringList p;
@@ -110,8 +101,6 @@ void TDataModule_Library::DataModuleCreate(rtl::TObject*) {
 
 void TDataModule_Library::Database1AfterConnect(rtl::TCustomConnection* Sender) {
     auto* database = dynamic_cast<rtl::TDatabase*>(Sender);
-    const std::string comandoPapel = ComandoPapelAplicacao();
-
     double empresa = 1;
     if (database != nullptr) {
         const std::string texto = database->Params.Values("DEFAULT COMPANY");
@@ -120,20 +109,12 @@ void TDataModule_Library::Database1AfterConnect(rtl::TCustomConnection* Sender) 
 
     rtl::TQuery query;
     query.DatabaseName = database != nullptr ? database->DatabaseName() : "Data_Base";
-    query.SQL.SetText(comandoPapel);
-    query.ExecSQL();
-    query.SQL.SetText("BEGIN MORVA.SET_NLS_PARAMETERS; END;");
-    query.ExecSQL();
-    query.SQL.SetText("BEGIN MORVA.PKG_MORVA.SET_EMPRESA(:empresa); END;");
-    query.ParamByName("empresa").SetAsFloat(empresa);
-    query.ExecSQL();
+    morva::PreparaSessao(query, empresa);
 }
 
 void TDataModule_Library::SetEmpresa(double codigo_empresa) {
     rtl::TQuery query;
-    query.SQL.SetText("BEGIN MORVA.PKG_MORVA.SET_EMPRESA(:empresa); END;");
-    query.ParamByName("empresa").SetAsFloat(codigo_empresa);
-    query.ExecSQL();
+    morva::DefineEmpresa(query, codigo_empresa);
 }
 
 } // namespace kortavo

@@ -2,6 +2,7 @@
 // language dispatcher all windows follow and the grid pack's text translator.
 #pragma once
 
+#include "components/ModuloDados.h"
 #include "components/PapelAplicacao.h"
 #include "platform/core/IniFiles.h"
 #include "platform/data/DBTables.h"
@@ -64,6 +65,6 @@ extern TDataModule_Library* DataModule_Library;
 using morva::ComandoPapelAplicacao;
 
 // Folder of the running program (not of this library), with the trailing separator.
-std::string PastaPrograma();
+using morva::PastaPrograma;
 
 } // namespace kortavo

@@ -1,5 +1,6 @@
-// Database routines shared by the library's windows. Every routine runs its statement on a query
-// of its own that lives on the stack, so it is freed on every way out, errors included.
+// Database routines of the library's windows, on the session's database "Data_Base": those both
+// libraries share come from the shared controls library, the order library's own are here. Every
+// routine runs its statement on a query of its own, freed on every way out, errors included.
 #include "kortavo/framework/U_MORVA.h"
 
 #include "platform/core/CodePage.h"
@@ -30,47 +31,15 @@ namespace {
 
 constexpr const char* kBanco = "Data_Base";
 
-// A query on the session's database, with its statement lines.
-void Prepara(rtl::TQuery& q, std::initializer_list<std::string> linhas) {
-    q.DatabaseName = kBanco;
-    q.SQL.BeginUpdate();
-    q.SQL.Clear();
-    for (const std::string& l : linhas)
-        q.SQL.Add(l);
-    q.SQL.EndUpdate();
+// The library's connection kind: a BDE query that finds the session's database by its name.
+std::unique_ptr<rtl::TCustomQuery> NaBaseDeDados() {
+    auto q = std::make_unique<rtl::TQuery>();
+    q->DatabaseName = kBanco;
+    return q;
 }
 
-int Caixa(const std::string& texto, const std::string& titulo, int flags) {
-    rtl::DialogRequest r;
-    r.Kind = rtl::TDialogKind::MessageBox;
-    r.Text = texto;
-    r.Caption = titulo;
-    r.Flags = flags;
-    r.Icon = rtl::MessageBoxIcon(flags);
-    r.Buttons = rtl::MessageBoxButtons(flags);
-    return rtl::AskDialog(r).Result;
-}
-
-// Oracle identifiers separated by points: the only shape a sequence name may have before it is
-// put into a statement.
-bool NomeQualificado(const std::string& nome) {
-    if (nome.empty()) return false;
-    bool inicio = true;
-    for (char ch : nome) {
-        auto c = static_cast<unsigned char>(ch);
-        if (c == '.') {
-            if (inicio) return false;
-            inicio = true;
-            continue;
-        }
-        if (inicio) {
-            if (!std::isalpha(c)) return false;
-            inicio = false;
-            continue;
-        }
-        if (!std::isalnum(c) && c != '_' && c != '$' && c != '#') return false;
-    }
-    return !inicio;
+std::unique_ptr<rtl::TCustomQuery> Prepara(std::initializer_list<std::string> linhas) {
+    return morva::Consulta(NaBaseDeDados, linhas);
 }
 
 // Every check box inside the container, at any depth, in child order.
@@ -163,22 +132,20 @@ void Exporta(rtl::TcxGrid& grid, const std::filesystem::path& arquivo, bool lega
 
 std::string NomeEmpresa(double codigoEmpresa) {
     if (codigoEmpresa <= 0) return "<Todas>";
-    rtl::TQuery q;
-    Prepara(q, {"SELECT RAZAO_SOCIAL FROM MORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"});
-    q.ParamByName("CODIGO_EMPRESA").SetAsFloat(codigoEmpresa);
-    q.Open();
-    if (q.IsEmpty()) return {};
-    return rtl::AnsiUpperCase(q.FieldByName("RAZAO_SOCIAL")->AsString());
+    auto q = Prepara({"SELECT RAZAO_SOCIAL FROM MORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"});
+    q->ParamByName("CODIGO_EMPRESA").SetAsFloat(codigoEmpresa);
+    q->Open();
+    if (q->IsEmpty()) return {};
+    return rtl::AnsiUpperCase(q->FieldByName("RAZAO_SOCIAL")->AsString());
 }
 
 std::optional<std::string> LogotipoEmpresa() {
     try {
-        rtl::TQuery q;
-        Prepara(
-            q, {"SELECT LOGOTIPO FROM MORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = MORVA.PKG_MORVA.GET_EMPRESA"});
-        q.Open();
-        if (q.IsEmpty() || q.FieldByName("LOGOTIPO")->IsNull()) return std::nullopt;
-        return q.FieldByName("LOGOTIPO")->AsString();
+        auto q = Prepara(
+            {"SELECT LOGOTIPO FROM MORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = MORVA.PKG_MORVA.GET_EMPRESA"});
+        q->Open();
+        if (q->IsEmpty() || q->FieldByName("LOGOTIPO")->IsNull()) return std::nullopt;
+        return q->FieldByName("LOGOTIPO")->AsString();
     } catch (...) {
         // A missing logo must never stop a print or a window.
         return std::nullopt;
@@ -186,52 +153,31 @@ std::optional<std::string> LogotipoEmpresa() {
 }
 
 std::string UsuarioBanco() {
-    rtl::TQuery q;
-    Prepara(q, {"select user \"USER\" from dual"});
-    q.Open();
-    return q.FieldByName("USER")->AsString();
+    return morva::UsuarioBanco(NaBaseDeDados);
 }
 
 int CodigoUsuarioBanco() {
-    rtl::TQuery q;
-    Prepara(q, {"select uid \"CODIGO_USER\" from dual"});
-    q.Open();
-    return q.FieldByName("CODIGO_USER")->AsInteger();
+    auto q = Prepara({"select uid \"CODIGO_USER\" from dual"});
+    q->Open();
+    return q->FieldByName("CODIGO_USER")->AsInteger();
 }
-
-namespace {
-
-void PreparaBusca(rtl::TQuery& q, const std::string& tabela, const std::string& coluna,
-                  const std::string& colunaChave, const std::string& condicao) {
-    if (condicao.empty())
-        Prepara(q, {"SELECT " + coluna + " FROM " + tabela + " WHERE " + colunaChave + " = :1"});
-    else
-        Prepara(q, {"SELECT " + coluna + " FROM " + tabela + " WHERE " + colunaChave + " = :1",
-                    "AND (" + condicao + ")"});
-}
-
-} // namespace
 
 rtl::Variant BuscaValor(const std::string& tabela, const std::string& coluna, const std::string& colunaChave,
                         const std::string& condicao, const rtl::Variant& valorChave) {
-    rtl::TQuery q;
-    PreparaBusca(q, tabela, coluna, colunaChave, condicao);
-    q.ParamByName("1").SetAsString(rtl::VarToStr(valorChave));
-    q.Open();
-    if (q.IsEmpty()) return rtl::Null();
-    return q.Fields[0]->Value();
+    auto q = morva::AbreBusca(NaBaseDeDados, tabela, coluna, colunaChave, condicao, valorChave,
+                              morva::LigacaoChave::ComoTexto);
+    if (q->IsEmpty()) return rtl::Null();
+    return q->Fields[0]->Value();
 }
 
 std::unique_ptr<rtl::TParams> BuscaRegistro(const std::string& tabela, const std::string& coluna,
                                             const std::string& colunaChave, const std::string& condicao,
                                             const rtl::Variant& valorChave) {
-    rtl::TQuery q;
-    PreparaBusca(q, tabela, coluna, colunaChave, condicao);
-    q.ParamByName("1").SetValue(valorChave);
-    q.Open();
-    if (q.IsEmpty()) return nullptr;
+    auto q = morva::AbreBusca(NaBaseDeDados, tabela, coluna, colunaChave, condicao, valorChave,
+                              morva::LigacaoChave::ComSeuTipo);
+    if (q->IsEmpty()) return nullptr;
     auto lista = std::make_unique<rtl::TParams>();
-    for (rtl::TField* f : q.Fields) {
+    for (rtl::TField* f : q->Fields) {
         rtl::TParam& p = lista->CreateParam(f->DataType(), f->FieldName, rtl::ptInputOutput);
         p.SetAsString(f->IsNull() ? std::string() : f->AsString());
         p.DataType = f->DataType();
@@ -240,18 +186,11 @@ std::unique_ptr<rtl::TParams> BuscaRegistro(const std::string& tabela, const std
 }
 
 rtl::Variant LeConfiguracao(const std::string& coluna) {
-    rtl::TQuery q;
-    Prepara(q, {"SELECT " + coluna + " FROM MORVA.CONFIG_MORVA"});
-    q.Open();
-    if (q.IsEmpty()) return rtl::Null();
-    return q.Fields[0]->Value();
+    return morva::LeConfiguracao(NaBaseDeDados, coluna);
 }
 
 rtl::Variant EmpresaAtual() {
-    rtl::TQuery q;
-    Prepara(q, {"select MORVA.PKG_MORVA.Get_Empresa EMPRESA from dual"});
-    q.Open();
-    return rtl::Variant(q.FieldByName("EMPRESA")->AsInteger());
+    return morva::EmpresaAtual(NaBaseDeDados);
 }
 
 void SubstituiNoSQL(rtl::TQuery& query, const std::string& antigo, const std::string& novo) {
@@ -260,18 +199,7 @@ void SubstituiNoSQL(rtl::TQuery& query, const std::string& antigo, const std::st
 }
 
 double ProximoSequencial(const std::string& sequencia) {
-    const std::string nome = rtl::Trim(sequencia);
-    const std::string falha = "Sequence " + nome + " não existe!";
-    // The name becomes part of the statement, so nothing but a qualified name may get there.
-    if (!NomeQualificado(nome)) throw rtl::Exception(falha);
-    try {
-        rtl::TQuery q;
-        Prepara(q, {"SELECT " + nome + ".NEXTVAL SEQUENCIAL FROM DUAL"});
-        q.Open();
-        return q.FieldByName("SEQUENCIAL")->AsFloat();
-    } catch (const std::exception&) {
-        throw rtl::Exception(falha);
-    }
+    return morva::ProximoSequencial(NaBaseDeDados, sequencia);
 }
 
 void HabilitaControles(rtl::TWinControl* container, bool habilita) {
@@ -292,38 +220,14 @@ void HabilitaControles(rtl::TWinControl* container, bool habilita) {
     }
 }
 
-int CaixaMensagem(const std::string& texto, const std::string& titulo, int flags) {
-    return Caixa(texto, titulo, flags);
-}
-
 rtl::TDateTime DataServidor() {
-    rtl::TQuery q;
-    Prepara(q, {"SELECT SYSDATE \"Data\" FROM DUAL"});
-    q.Open();
-    return q.FieldByName("Data")->AsDateTime();
-}
-
-bool RegistroAlterado(const rtl::TDataSet* query) {
-    if (query == nullptr || !query->Active()) return false;
-    const rtl::TDataSetState estado = query->State();
-    if (estado != rtl::dsInsert && query->IsEmpty()) return false;
-    for (rtl::TField* f : query->Fields) {
-        if (f->IsBlob()) {
-            if (f->Modified()) return true;
-            continue;
-        }
-        if (estado == rtl::dsEdit && rtl::VarToStr(f->NewValue()) != rtl::VarToStr(f->OldValue()))
-            return true;
-        if (estado == rtl::dsInsert && !f->IsNull()) return true;
-    }
-    return false;
+    return morva::DataServidor(NaBaseDeDados);
 }
 
 void LimpaClausulaIn(int chave) {
-    rtl::TQuery q;
-    Prepara(q, {"DELETE FROM MORVA.CLAUSULA_IN WHERE CHAVE = :CHAVE"});
-    q.ParamByName("CHAVE").SetAsInteger(chave);
-    q.ExecSQL();
+    auto q = Prepara({"DELETE FROM MORVA.CLAUSULA_IN WHERE CHAVE = :CHAVE"});
+    q->ParamByName("CHAVE").SetAsInteger(chave);
+    q->ExecSQL();
 }
 
 void InsereClausulaIn(int chave, const rtl::Variant& valor) {
@@ -348,24 +252,10 @@ void InsereClausulaIn(int chave, const rtl::Variant& valor) {
     default:
         throw rtl::Exception("Tipo de dado inválido!");
     }
-    rtl::TQuery q;
-    Prepara(q, {"INSERT INTO MORVA.CLAUSULA_IN ( CHAVE , ", coluna, "VALUES ( :CHAVE , :DADOS )"});
-    q.ParamByName("CHAVE").SetAsInteger(chave);
-    q.ParamByName("DADOS").SetAsString(rtl::VarToStr(valor));
-    q.ExecSQL();
-}
-
-std::string SubstituiTexto(const std::string& texto, const std::string& antigo, const std::string& novo) {
-    if (antigo.empty()) return texto;
-    std::string resultado;
-    std::size_t inicio = 0;
-    for (std::size_t p = texto.find(antigo); p != std::string::npos; p = texto.find(antigo, inicio)) {
-        resultado.append(texto, inicio, p - inicio);
-        resultado += novo;
-        inicio = p + antigo.size();
-    }
-    resultado.append(texto, inicio, std::string::npos);
-    return resultado;
+    auto q = Prepara({"INSERT INTO MORVA.CLAUSULA_IN ( CHAVE , ", coluna, "VALUES ( :CHAVE , :DADOS )"});
+    q->ParamByName("CHAVE").SetAsInteger(chave);
+    q->ParamByName("DADOS").SetAsString(rtl::VarToStr(valor));
+    q->ExecSQL();
 }
 
 std::string JuntaLinhas(const std::string& texto) {
@@ -405,21 +295,10 @@ void ExportaGrid(rtl::TcxGrid* grid) {
 }
 
 bool ValidaCategoriaPedido(double categoria) {
-    if (categoria == 0) return true;
-    rtl::TQuery q;
-    Prepara(q,
-            {"SELECT ATIVA FROM MORVA_VEN.CATEGORIA_PEDIDO WHERE SEQUENCIAL_CATEGORIA_PEDIDO = :CATEGORIA"});
-    q.ParamByName("CATEGORIA").SetAsFloat(categoria);
-    q.Open();
-    if (q.IsEmpty()) {
-        Caixa("Categoria não cadastrada!", "Atenção", rtl::MB_OK | rtl::MB_ICONWARNING);
-        return false;
-    }
-    if (q.FieldByName("ATIVA")->AsInteger() == 0) {
-        Caixa("Atenção! Esta categoria está desativada!", "Atenção", rtl::MB_OK | rtl::MB_ICONERROR);
-        return false;
-    }
-    return true;
+    static const morva::ConsultaPorNumero consulta{
+        {"SELECT ATIVA FROM MORVA_VEN.CATEGORIA_PEDIDO WHERE SEQUENCIAL_CATEGORIA_PEDIDO = :CATEGORIA"},
+        "CATEGORIA"};
+    return morva::ValidaCategoriaPedido(NaBaseDeDados, consulta, categoria);
 }
 
 std::string DiretorioTemporario() {
@@ -437,12 +316,9 @@ std::int64_t ArredondaMoeda(rtl::Currency valor) {
 }
 
 int EntidadeAtiva(double idEntidade) {
-    rtl::TQuery q;
-    Prepara(q, {"SELECT ATIVA FROM MORVA_VEN.ENTIDADE WHERE ID_ENTIDADE = :ID_ENTIDADE"});
-    q.ParamByName("ID_ENTIDADE").SetAsFloat(idEntidade);
-    q.Open();
-    if (q.IsEmpty()) return 0;
-    return q.FieldByName("ATIVA")->AsInteger();
+    static const morva::ConsultaPorNumero consulta{
+        {"SELECT ATIVA FROM MORVA_VEN.ENTIDADE WHERE ID_ENTIDADE = :ID_ENTIDADE"}, "ID_ENTIDADE"};
+    return morva::EntidadeAtiva(NaBaseDeDados, consulta, idEntidade);
 }
 
 rtl::Variant IIfVariant(const rtl::Variant& condicao, const rtl::Variant& seVerdadeiro,
@@ -456,16 +332,15 @@ void GravaPreferenciaUsuario(const std::string& form, rtl::TGroupBox* grupo) {
         CaixasDeMarcacao(grupo, [&](rtl::TCheckBox* cb) {
             ini.WriteString(cb->Name(), "Checked", rtl::BoolToStr(cb->Checked(), true));
         });
-    rtl::TQuery q;
-    Prepara(
-        q, {"BEGIN", "  UPDATE MORVA.PREFERENCIA_USUARIO", "     SET PREFERENCIA = :PREFERENCIA",
-            "   WHERE USERNAME = USER", "     AND FORM = :FORM;", "  IF SQL%ROWCOUNT = 0 THEN",
-            "    INSERT INTO MORVA.PREFERENCIA_USUARIO (ID_PREFERENCIA_USUARIO, USERNAME, FORM, PREFERENCIA)",
-            "    VALUES (MORVA.SQ_PREFERENCIA_USUARIO.NEXTVAL, USER, :FORM, :PREFERENCIA);", "  END IF;",
-            "END;"});
-    q.ParamByName("FORM").SetAsString(form);
-    q.ParamByName("PREFERENCIA").SetAsBlob(rtl::Utf8ToWin1252(ini.GetText()));
-    q.ExecSQL();
+    auto q = Prepara(
+        {"BEGIN", "  UPDATE MORVA.PREFERENCIA_USUARIO", "     SET PREFERENCIA = :PREFERENCIA",
+         "   WHERE USERNAME = USER", "     AND FORM = :FORM;", "  IF SQL%ROWCOUNT = 0 THEN",
+         "    INSERT INTO MORVA.PREFERENCIA_USUARIO (ID_PREFERENCIA_USUARIO, USERNAME, FORM, PREFERENCIA)",
+         "    VALUES (MORVA.SQ_PREFERENCIA_USUARIO.NEXTVAL, USER, :FORM, :PREFERENCIA);", "  END IF;",
+         "END;"});
+    q->ParamByName("FORM").SetAsString(form);
+    q->ParamByName("PREFERENCIA").SetAsBlob(rtl::Utf8ToWin1252(ini.GetText()));
+    q->ExecSQL();
 }
 
 namespace {
@@ -512,13 +387,12 @@ std::string PassaPorArquivoTemporario(const std::string& form, const std::string
 void LePreferenciaUsuario(const std::string& form, rtl::TGroupBox* grupo) {
     std::string texto;
     {
-        rtl::TQuery q;
-        Prepara(q,
-                {"SELECT PREFERENCIA FROM MORVA.PREFERENCIA_USUARIO WHERE USERNAME = USER AND FORM = :FORM"});
-        q.ParamByName("FORM").SetAsString(form);
-        q.Open();
-        if (!q.IsEmpty() && !q.FieldByName("PREFERENCIA")->IsNull())
-            texto = q.FieldByName("PREFERENCIA")->AsString();
+        auto q = Prepara(
+            {"SELECT PREFERENCIA FROM MORVA.PREFERENCIA_USUARIO WHERE USERNAME = USER AND FORM = :FORM"});
+        q->ParamByName("FORM").SetAsString(form);
+        q->Open();
+        if (!q->IsEmpty() && !q->FieldByName("PREFERENCIA")->IsNull())
+            texto = q->FieldByName("PREFERENCIA")->AsString();
     }
     // The preference goes through a file of the temporary folder: a private one, in a folder of
     // the user's own, never a fixed name another user could plant a link at, and removed after use.

@@ -3,6 +3,7 @@
 // preferences, and a few helpers for controls and grids. Each runs on the database "Data_Base".
 #pragma once
 
+#include "components/RotinasBanco.h"
 #include "platform/core/DateUtils.h"
 #include "platform/core/Variant.h"
 #include "platform/data/DB.h"
@@ -49,16 +50,14 @@ double ProximoSequencial(const std::string& sequencia);
 // Enables or locks, by kind, every control inside the container, depth first.
 void HabilitaControles(rtl::TWinControl* container, bool habilita);
 rtl::TDateTime DataServidor();
-// A message box with no owner window (MB_* flags); the button pressed (IDYES...).
-int CaixaMensagem(const std::string& texto, const std::string& titulo, int flags);
-// Whether the current record of the query differs from what was read.
-bool RegistroAlterado(const rtl::TDataSet* query);
+using morva::CaixaMensagem;
+using morva::RegistroAlterado;
 
 void LimpaClausulaIn(int chave);
 // One value into MORVA.CLAUSULA_IN under the key, in the column of its kind.
 void InsereClausulaIn(int chave, const rtl::Variant& valor);
 
-std::string SubstituiTexto(const std::string& texto, const std::string& antigo, const std::string& novo);
+using morva::SubstituiTexto;
 std::string JuntaLinhas(const std::string& texto);
 
 // Asks for a file and writes every row of the grid to it as XLSX or XLS, by the file's extension.

@@ -2,7 +2,6 @@
 // background connection's parameter copy, SetEmpresa, SaveLog and the grid style sheets.
 #include "melvanta/framework/U_Global_Library.h"
 
-#include "components/PapelAplicacao.h"
 #include "platform/core/DateUtils.h"
 #include "platform/core/Settings.h"
 #include "platform/core/SysUtils.h"
@@ -16,13 +15,11 @@ namespace melvanta {
 
 TGlobal_Library* Global_Library = nullptr;
 
-std::string PastaExecutavel() {
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return {};
-    std::string folder = exe.parent_path().string();
-    if (!folder.empty() && folder.back() != '/') folder += '/';
-    return folder;
+std::unique_ptr<rtl::TCustomQuery> ConsultaNaConexao() {
+    if (Global_Library == nullptr) throw rtl::Exception("A conexão da biblioteca não existe (LibExit).");
+    auto q = std::make_unique<rtl::TFDQuery>();
+    q->Connection = Global_Library->DBXConnection;
+    return q;
 }
 
 TGlobal_Library::TGlobal_Library(rtl::TComponent* owner) : rtl::TForm(owner) {
@@ -111,18 +108,11 @@ void TGlobal_Library::FormCreate(rtl::TObject*) {
 }
 
 void TGlobal_Library::PreparaConexao(rtl::TFDConnection& conexao) {
-    const std::string comandoPapel = morva::ComandoPapelAplicacao();
     double empresa = 0;
     if (!rtl::TryStrToFloat(rtl::Trim(conexao.Params.Values("DEFAULT COMPANY")), empresa)) empresa = 0;
     rtl::TFDQuery query;
     query.Connection = &conexao;
-    query.SQL.SetText(comandoPapel);
-    query.ExecSQL();
-    query.SQL.SetText("BEGIN MORVA.SET_NLS_PARAMETERS; END;");
-    query.ExecSQL();
-    query.SQL.SetText("BEGIN MORVA.PKG_MORVA.SET_EMPRESA(:empresa); END;");
-    query.ParamByName("empresa").SetAsFloat(empresa);
-    query.ExecSQL();
+    morva::PreparaSessao(query, empresa);
 }
 
 void TGlobal_Library::DBXConnectionAfterConnect(rtl::TCustomConnection* Sender) {
@@ -158,9 +148,7 @@ void TGlobal_Library::SQLconectionThreadsAfterConnect(rtl::TCustomConnection* Se
 void TGlobal_Library::SetEmpresa(double codigo_empresa) {
     rtl::TFDQuery query;
     query.Connection = DBXConnection;
-    query.SQL.SetText("BEGIN MORVA.PKG_MORVA.SET_EMPRESA(:empresa); END;");
-    query.ParamByName("empresa").SetAsFloat(codigo_empresa);
-    query.ExecSQL();
+    morva::DefineEmpresa(query, codigo_empresa);
 }
 
 void TGlobal_Library::SaveLog(const std::string& msg, const std::string& Nome) {

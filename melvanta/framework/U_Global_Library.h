@@ -2,6 +2,7 @@
 // background connection with its parameter copy, the grid styles and the log file routine.
 #pragma once
 
+#include "components/ModuloDados.h"
 #include "platform/data/FireDAC.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/cxStyles.h"
@@ -45,6 +46,12 @@ private:
 extern TGlobal_Library* Global_Library;
 
 // Folder of the running program, with the trailing separator.
-std::string PastaExecutavel();
+inline std::string PastaExecutavel() {
+    return morva::PastaPrograma();
+}
+
+// The library's connection kind: a FireDAC query on Global_Library.DBXConnection; raises when the
+// module is gone (after LibExit).
+std::unique_ptr<rtl::TCustomQuery> ConsultaNaConexao();
 
 } // namespace melvanta

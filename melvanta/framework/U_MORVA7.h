@@ -1,7 +1,9 @@
 // The library's plain routines: small look-ups on the connection module's connection, each on a
-// statement of its own freed on every way out, and the text-to-number conversions.
+// statement of its own freed on every way out, and the text-to-number conversions. Those the
+// order library has too come from the shared controls library.
 #pragma once
 
+#include "components/RotinasBanco.h"
 #include "platform/core/DateUtils.h"
 #include "platform/core/Variant.h"
 #include "platform/data/DB.h"
@@ -21,9 +23,8 @@ rtl::Variant EmpresaAtual();
 // Next value of a sequence; any failure raises "Sequence <name> não existe!".
 double ProximoSequencial(const std::string& sequencia);
 rtl::TDateTime DataServidor();
-// Whether the current record differs from what was read.
-bool RegistroAlterado(const rtl::TDataSet* dataSet);
-std::string SubstituiTexto(const std::string& texto, const std::string& antigo, const std::string& novo);
+using morva::RegistroAlterado;
+using morva::SubstituiTexto;
 // The remote-desktop client's name when it is a usable one, else this computer's, upper-cased.
 std::string NomeEstacaoTrabalho();
 bool ValidaCategoriaPedido(double categoria);
