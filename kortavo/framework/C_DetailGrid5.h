@@ -1,9 +1,10 @@
-// TF_DetailGrid5: the base of the windows that edit one record of a list. It owns the saving
-// protocol (transaction, post, cached updates, commit hook, commit), the close question, and the
-// read-only mode of a user without the update right. Also the re-sort by a column title and the
-// rights query the list base shares.
+// TF_DetailGrid5: the base of the windows that edit one record of a list, the shared record base
+// over this library's queries of "Data_Base": the saving protocol, the close question and the
+// read-only mode live there; this class builds the tool bar and menus and asks its questions
+// through the translation table. Also the rights query the list base shares.
 #pragma once
 
+#include "components/BaseDetalhe.h"
 #include "kortavo/framework/ClausulaSQL.h"
 #include "platform/data/DBTables.h"
 #include "platform/i18n/siLang.h"
@@ -14,31 +15,16 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace kortavo {
 
-// The commit hook: false after a save, true after a delete; it runs inside the saving transaction.
-using TCommitProc = std::function<void(bool Exclusao)>;
-using TCancelProc = std::function<void()>;
-
-void CommitPadrao(bool Exclusao);
-void CancelaPadrao();
-
-struct TSavedObject {
-    rtl::TComponent* SavedObject = nullptr;
-    std::string SavedClass;
-    bool Enabled = false;
-    bool ReadOnly = false;
-    rtl::TNotifyEvent OnShow;
-    rtl::TNotifyEvent OnEnter;
-    rtl::TNotifyEvent OnExit;
-    rtl::TKeyEvent OnKeyDown;
-};
-// Entry 0 keeps the window's show handler; the others, every component read-only mode changed. It
-// grows as needed: a fixed table would leave components past its end disabled for good.
+using morva::CancelaPadrao;
+using morva::CommitPadrao;
+using morva::TCancelProc;
+using morva::TCommitProc;
+using morva::TSavedObject;
 using TSavedObjects = std::vector<TSavedObject>;
 
 // The current user's rights for the current window (true: not allowed), from MORVA.PKG_MORVA.
@@ -52,7 +38,22 @@ TDireitos LeDireitos();
 // The database a query runs on, connected.
 rtl::TDatabase& BancoDaQuery(rtl::TQuery& query);
 
-class TF_DetailGrid5 : public rtl::TForm {
+// The record base's view of this library: a plain window over a query that finds its database by name.
+struct TDetalheKortavo {
+    using Janela = rtl::TForm;
+    using Query = rtl::TQuery;
+    static rtl::TCustomConnection& Conexao(rtl::TQuery& query) { return BancoDaQuery(query); }
+    static TDireitos LeDireitos() { return kortavo::LeDireitos(); }
+    static bool RegistroAlterado(const rtl::TDataSet* query);
+};
+
+} // namespace kortavo
+
+extern template class morva::TBaseDetalhe<kortavo::TDetalheKortavo>;
+
+namespace kortavo {
+
+class TF_DetailGrid5 : public morva::TBaseDetalhe<TDetalheKortavo> {
 public:
     explicit TF_DetailGrid5(rtl::TComponent* owner);
     ~TF_DetailGrid5() override;
@@ -60,66 +61,15 @@ public:
 
     rtl::TPanel* Panel_ToolBar;
     rtl::TToolBar* ToolBar1;
-    rtl::TSpeedButton* B_Novo;
-    rtl::TSpeedButton* B_Grava;
     rtl::TToolButton* ToolButton1;
-    rtl::TSpeedButton* B_Sair;
     rtl::TPopupMenu* PopupMenu1;
-    rtl::TMenuItem* Novo1;
-    rtl::TMenuItem* Grava1;
     rtl::TMenuItem* N1;
-    rtl::TMenuItem* Sair1;
     rtl::TPopupMenu* PopupMenu2;
-    rtl::TMenuItem* Adiciona1;
-    rtl::TMenuItem* Modifica1;
-    rtl::TMenuItem* Exclui1;
     rtl::TsiLang* siLang_F_DetailGrid5;
 
-    rtl::TQuery* MainTable = nullptr;
-    rtl::TModalResult ButtonResult = rtl::mrNone;
-    rtl::TWinControl* FirstTabField = nullptr;
-    TCommitProc OnCommit;
-    TCancelProc OnCancel;
-    bool NO_Insert = false;
-    bool NO_Update = false;
-    bool NO_Delete = false;
-
-    void NovoRegistro(rtl::TQuery& MTable);
-    void AlteraRegistro(rtl::TQuery& MTable);
-    void ExcluiRegistro(rtl::TQuery& MTable, bool Pergunta, int Retorno);
-    void ConsultaRegistro(rtl::TQuery& MTable);
-    void Novo();
-    void Altera();
-    void Grava();
-    void Cancela();
-    void ExecutaOnExit();
-    void CliqueTitulo(rtl::TColumn* Column);
-
-    virtual void B_NovoClick(rtl::TObject* Sender);
-    virtual void B_GravaClick(rtl::TObject* Sender);
-    virtual void B_SairClick(rtl::TObject* Sender);
-    virtual void Novo1Click(rtl::TObject* Sender);
-    virtual void Grava1Click(rtl::TObject* Sender);
-    virtual void Sair1Click(rtl::TObject* Sender);
-    virtual void FormCreate(rtl::TObject* Sender);
-    virtual void FormShow(rtl::TObject* Sender);
-    virtual void FormActivate(rtl::TObject* Sender);
-    virtual void FormClose(rtl::TObject* Sender, rtl::TCloseAction& Action);
-    virtual void FormKeyPress(rtl::TObject* Sender, char& Key);
-
 protected:
-    void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
-
-private:
-    void LeDireitosDaJanela();
-    void DesfazSomenteLeitura();
-    void AplicaSomenteLeitura();
-    void MostraModal();
-
-    std::string LogMorva;
-    TSavedObjects SavedObjects;
-    int SavedObjectsCount = 0;
-    bool SaveObjectsNow = false;
+    std::string PerguntaExclusao() override { return siLang_F_DetailGrid5->GetText("IDS_0"); }
+    std::string PerguntaGravacao() override { return siLang_F_DetailGrid5->GetText("IDS_1"); }
 };
 
 } // namespace kortavo

@@ -1,6 +1,8 @@
 // TF_EntryGrid5: rights and buttons, title-click re-sorting, the filter round trip and the listing.
 #include "kortavo/framework/C_EntryGrid5.h"
 
+#include "components/BaseEntrada.h"
+#include "components/JanelaBase.h"
 #include "kortavo/framework/C_Global_Form5.h"
 #include "kortavo/framework/Montagem.h"
 #include "kortavo/framework/U_Datamodule_Library.h"
@@ -16,11 +18,6 @@ namespace {
 
 using montagem::BotaoBarra;
 using montagem::Cria;
-
-// A hidden button keeps its state: a descendant that hides one may enable it as it likes.
-void Habilita(rtl::TSpeedButton* b, bool on) {
-    if (b->Visible()) b->SetEnabled(on);
-}
 
 } // namespace
 
@@ -77,9 +74,7 @@ TF_EntryGrid5::TF_EntryGrid5(rtl::TComponent* owner) : rtl::TForm(owner) {
     MainTable->DatabaseName = "Data_Base";
     MainTable->SetCachedUpdates(true);
     MainTable->UpdateObject = UPD_MainTable.get();
-    MainTable->AfterOpen = [this](rtl::TDataSet* d) { MainTableAfterOpen(d); };
-    MainTable->AfterPost = [this](rtl::TDataSet* d) { MainTableAfterPost(d); };
-    MainTable->AfterDelete = [this](rtl::TDataSet* d) { MainTableAfterDelete(d); };
+    morva::LigaEventosDaLista(*MainTable, *this);
     DS_MainTable = std::make_unique<rtl::TDataSource>("DS_MainTable");
     DS_MainTable->SetDataSet(MainTable.get());
     // The saved criteria live in memory only: nothing of them is ever written to the database.
@@ -134,15 +129,11 @@ void TF_EntryGrid5::FormShow(rtl::TObject*) {
 }
 
 void TF_EntryGrid5::Ativa_Desativa_Botoes() {
-    Habilita(B_Novo, !NO_Insert);
-    const bool linha = MainTable->Active() && !MainTable->IsEmpty();
-    Habilita(B_Altera, linha);
-    Habilita(B_Print, linha);
-    Habilita(B_Exclui, linha && !NO_Delete);
-    Novo1->Enabled = B_Novo->Enabled();
-    Altera1->Enabled = B_Altera->Enabled();
-    Exclui1->Enabled = B_Exclui->Enabled();
-    Imprime1->Enabled = B_Print->Enabled();
+    morva::HabilitaBotoesLista({B_Novo, B_Altera, B_Exclui, B_Print, Novo1, Altera1, Exclui1, Imprime1},
+                               {.Linhas = MainTable->Active() && !MainTable->IsEmpty(),
+                                .SemInclusao = NO_Insert,
+                                .SemExclusao = NO_Delete,
+                                .NovoOcultoGuardaEstado = true});
 }
 
 void TF_EntryGrid5::CliqueTitulo(rtl::TColumn* Column) {
@@ -214,16 +205,7 @@ void TF_EntryGrid5::FormDestroy(rtl::TObject*) {
 
 // Enter moves on everywhere but in a data grid, where it moves to the next column.
 void TF_EntryGrid5::FormKeyPress(rtl::TObject*, char& Key) {
-    if (Key != '\r') return;
-    rtl::TWinControl* ativo = ActiveControl();
-    if (auto* grade = dynamic_cast<rtl::TDBGrid*>(ativo)) {
-        const int colunas = grade->Columns().Count();
-        if (colunas > 0)
-            grade->SetSelectedIndex(grade->SelectedIndex() + 1 < colunas ? grade->SelectedIndex() + 1 : 0);
-        return;
-    }
-    Key = 0;
-    SelectNext(ativo, true, true);
+    morva::NavegacaoEnter(*this, Key, false);
 }
 
 void TF_EntryGrid5::MainTableAfterOpen(rtl::TDataSet*) {

@@ -1,6 +1,7 @@
 // The "5" family's layout root and its shared tool-bar panel and Enter navigation.
 #include "kortavo/framework/C_Global_Form5.h"
 
+#include "components/BarraFerramentas.h"
 #include "components/JanelaBase.h"
 #include "kortavo/framework/Montagem.h"
 #include "platform/vcl/DBGrids.h"
@@ -11,31 +12,7 @@ namespace kortavo {
 using montagem::Cria;
 
 TBarraFerramentas5 MontaBarraFerramentas5(rtl::TForm& form) {
-    TBarraFerramentas5 b;
-    b.Panel_ToolBar = Cria<rtl::TPanel>(&form, "Panel_ToolBar", &form);
-    b.Panel_ToolBar->SetAlign(rtl::alTop);
-    b.Panel_ToolBar->SetColor(rtl::clWhite);
-    b.Panel_ToolBar->SetCaption("");
-    b.Panel_ToolBar->BevelOuter = rtl::bvNone;
-    b.Panel_ToolBar->SetHeight(47);
-
-    b.Bevel_Panel = Cria<rtl::TBevel>(&form, "Bevel_Panel", b.Panel_ToolBar);
-    b.Bevel_Panel->SetAlign(rtl::alBottom);
-    b.Bevel_Panel->Shape = rtl::bsBottomLine;
-
-    b.Panel_TopToolBar = Cria<rtl::TPanel>(&form, "Panel_TopToolBar", b.Panel_ToolBar);
-    b.Panel_TopToolBar->SetAlign(rtl::alTop);
-    b.Panel_TopToolBar->SetColor(rtl::clWhite);
-    b.Panel_TopToolBar->SetCaption("");
-    b.Panel_TopToolBar->BevelOuter = rtl::bvNone;
-    b.Panel_TopToolBar->SetHeight(4);
-
-    b.ToolBar1 = Cria<rtl::TToolBar>(&form, "ToolBar1", b.Panel_ToolBar);
-    b.ToolBar1->ButtonWidth = 70;
-    b.ToolBar1->ButtonHeight = 26;
-    b.ToolBar1->ShowCaptions = true;
-    b.ToolBar1->SetColor(rtl::clWhite);
-
+    TBarraFerramentas5 b{morva::MontaBarraFerramentas(form, morva::TFeitioBarra{true})};
     b.Panel_Separator_1 = Cria<rtl::TPanel>(&form, "Panel_Separator_1", b.Panel_ToolBar);
     b.Panel_Separator_1->SetCaption("");
     b.Panel_Separator_1->BevelOuter = rtl::bvNone;

@@ -2,18 +2,16 @@
 // and the Enter navigation every window base of the family shares.
 #pragma once
 
+#include "components/BarraFerramentas.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 
 namespace kortavo {
 
-// The tool-bar panel of the family's windows, built on a window of its own.
-struct TBarraFerramentas5 {
-    rtl::TPanel* Panel_ToolBar = nullptr;
-    rtl::TBevel* Bevel_Panel = nullptr;
-    rtl::TPanel* Panel_TopToolBar = nullptr;
-    rtl::TToolBar* ToolBar1 = nullptr;
+// The tool-bar panel of the family's windows, built on a window of its own: the shared panel, flat,
+// with a separator panel after the tool bar.
+struct TBarraFerramentas5 : morva::TBarraFerramentas {
     rtl::TPanel* Panel_Separator_1 = nullptr;
 };
 TBarraFerramentas5 MontaBarraFerramentas5(rtl::TForm& form);
@@ -21,10 +19,7 @@ TBarraFerramentas5 MontaBarraFerramentas5(rtl::TForm& form);
 // The same panel on a window that keeps all five as members of those names.
 template <class Janela> void MontaBarraFerramentas5Em(Janela& janela) {
     const TBarraFerramentas5 b = MontaBarraFerramentas5(janela);
-    janela.Panel_ToolBar = b.Panel_ToolBar;
-    janela.Bevel_Panel = b.Bevel_Panel;
-    janela.Panel_TopToolBar = b.Panel_TopToolBar;
-    janela.ToolBar1 = b.ToolBar1;
+    morva::GuardaBarraFerramentas(b, janela);
     janela.Panel_Separator_1 = b.Panel_Separator_1;
 }
 

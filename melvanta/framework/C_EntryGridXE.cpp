@@ -1,6 +1,7 @@
 // The list base: its layout, the enabled state of its buttons and menu items, and its handlers.
 #include "melvanta/framework/C_EntryGridXE.h"
 
+#include "components/BaseEntrada.h"
 #include "components/Montagem.h"
 #include "melvanta/framework/U_Global_Library.h"
 
@@ -47,9 +48,7 @@ TCF_EntryGridXE::TCF_EntryGridXE(rtl::TComponent* owner) : TCF_Global_FormXE(own
         qryEmpresa->Connection = Global_Library->DBXConnection;
     }
 
-    MainTable->AfterOpen = [this](rtl::TDataSet* d) { MainTableAfterOpen(d); };
-    MainTable->AfterPost = [this](rtl::TDataSet* d) { MainTableAfterPost(d); };
-    MainTable->AfterDelete = [this](rtl::TDataSet* d) { MainTableAfterDelete(d); };
+    morva::LigaEventosDaLista(*MainTable, *this);
     btnSair->OnClick = [this](rtl::TObject* s) { btnSairClick(s); };
     OnCreate = [this](rtl::TObject* s) { FormCreate(s); };
 }
@@ -75,15 +74,11 @@ void TCF_EntryGridXE::FormCreate(rtl::TObject*) {
 }
 
 void TCF_EntryGridXE::HabilitaBotoes() {
-    const bool linhas = MainTable->Active() && !MainTable->IsEmpty();
-    btnNovo->SetEnabled(!Direitos.NO_Insert);
-    if (btnAltera->Visible()) btnAltera->SetEnabled(linhas);
-    if (btnExclui->Visible()) btnExclui->SetEnabled(linhas && !Direitos.NO_Delete);
-    if (btnImprime->Visible()) btnImprime->SetEnabled(linhas);
-    Novo1->Enabled = btnNovo->Enabled();
-    Altera1->Enabled = btnAltera->Enabled();
-    Exclui1->Enabled = btnExclui->Enabled();
-    Imprime1->Enabled = btnImprime->Enabled();
+    morva::HabilitaBotoesLista({btnNovo, btnAltera, btnExclui, btnImprime, Novo1, Altera1, Exclui1, Imprime1},
+                               {.Linhas = MainTable->Active() && !MainTable->IsEmpty(),
+                                .SemInclusao = Direitos.NO_Insert,
+                                .SemExclusao = Direitos.NO_Delete,
+                                .NovoOcultoGuardaEstado = false});
 }
 
 void TCF_EntryGridXE::btnSairClick(rtl::TObject*) {

@@ -1,6 +1,7 @@
 // The window root: tool-bar panel, Enter navigation and provider flags.
 #include "melvanta/framework/C_Global_FormXE.h"
 
+#include "components/BarraFerramentas.h"
 #include "components/JanelaBase.h"
 #include "components/Montagem.h"
 #include "platform/core/SysUtils.h"
@@ -16,20 +17,7 @@ TCF_Global_FormXE::TCF_Global_FormXE(rtl::TComponent* owner) : rtl::TForm(owner)
     BorderStyle = rtl::bsSingle;
     Position = rtl::poScreenCenter;
     KeyPreview = true;
-    Panel_ToolBar = Cria<rtl::TPanel>(this, "Panel_ToolBar", this);
-    Panel_ToolBar->SetAlign(rtl::alTop);
-    Panel_ToolBar->SetCaption("");
-    Panel_ToolBar->SetColor(rtl::clWhite);
-    Bevel_Panel = Cria<rtl::TBevel>(this, "Bevel_Panel", Panel_ToolBar);
-    Bevel_Panel->SetAlign(rtl::alBottom);
-    Panel_TopToolBar = Cria<rtl::TPanel>(this, "Panel_TopToolBar", Panel_ToolBar);
-    Panel_TopToolBar->SetCaption("");
-    Panel_TopToolBar->SetAlign(rtl::alTop);
-    ToolBar1 = Cria<rtl::TToolBar>(this, "ToolBar1", Panel_ToolBar);
-    ToolBar1->ButtonWidth = 70;
-    ToolBar1->ButtonHeight = 26;
-    ToolBar1->ShowCaptions = true;
-    ToolBar1->SetColor(rtl::clWhite);
+    morva::GuardaBarraFerramentas(morva::MontaBarraFerramentas(*this, morva::TFeitioBarra{}), *this);
     Template_Separator1 = Cria<rtl::TToolButton>(this, "Template_Separator1", ToolBar1);
     Template_Separator1->Style = rtl::tbsSeparator;
     OnKeyPress = [this](rtl::TObject* s, char& k) { FormKeyPress(s, k); };
