@@ -15,6 +15,14 @@ took() { echo "test.sh: $1 after $(( $(date +%s) - started )) s"; }
 # these: the unit suites are built and run under the sanitizers below).
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs" --target release_checks
+# ctest asks every test program it knows for its tests, whatever the label: a unit-suite program
+# left by an earlier full release build is not rebuilt here and may no longer load, so it goes.
+for program in build/release/bin/*_tests; do
+  case "$(basename "$program")" in
+    host_run_tests | host_failure_tests | host_registry_tests) ;;
+    *) rm -f "$program" ;;
+  esac
+done
 took "release build"
 ctest --preset release -j "$jobs" -L 'bench|host_run' || status=1
 took "benchmarks and host runs"

@@ -3,6 +3,7 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/core/internal/Utf8.h"
+#include "server/settings/Settings.h"
 
 #include <fstream>
 #include <sstream>
@@ -96,20 +97,8 @@ std::string TStringList::Text() const {
 
 void TStringList::SetText(std::string_view text) {
     lines_.clear();
-    std::size_t start = 0;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const char c = text[i];
-        if (c != '\r' && c != '\n') {
-            ++i;
-            continue;
-        }
-        lines_.emplace_back(text.substr(start, i - start));
-        i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
-        start = i;
-    }
-    // A final line break ends the last line; it does not start an empty one.
-    if (start < text.size()) lines_.emplace_back(text.substr(start));
+    for (const std::string_view line : server::Lines(text))
+        lines_.emplace_back(line);
 }
 
 std::string TStringList::Join(std::string_view delimiter) const {

@@ -15,6 +15,10 @@
 namespace server {
 
 // A configuration file that cannot be read; the text names the file, never a value.
+// The lines of a text: a CR, an LF or a CR LF ends one; a final line break starts no empty line.
+// The settings file's reading and the platform's string lists split text the same way.
+std::vector<std::string_view> Lines(std::string_view text);
+
 class SettingsError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
