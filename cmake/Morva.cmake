@@ -10,6 +10,11 @@ function(morva_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  # The sanitizer build optimises the code under test; the tests' own long bodies build three
+  # times faster unoptimised and run about as fast.
+  if(MORVA_SANITIZE)
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   # Case names come from the test tables; the printed parameter values would only add noise.
   # Password hashes in tests take a small work factor: every fixture logs in.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES NO_PRETTY_TYPES
