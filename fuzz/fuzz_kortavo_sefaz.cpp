@@ -1,5 +1,5 @@
 // Fuzzes the registry gateway's answer reader and the several-registrations walk.
-#include "kortavo/loading/U_SEFAZ.h"
+#include "kortavo/loading/SEFAZ.Respostas.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -74,9 +74,14 @@ protected:
             std::filesystem::remove(nome + sufixo);
     }
 
-    // The schema and the fixture rows, made once per run and copied for each test.
+    // The schema and the fixture rows, made once per run and copied for each test; the file goes
+    // when the test program ends (ctest runs each test as a program of its own).
     static const std::string& Modelo() {
-        static const std::string modelo = [] {
+        struct Arquivo {
+            std::string nome;
+            ~Arquivo() { RemoveBanco(nome); }
+        };
+        static const Arquivo modelo{[] {
             const std::string nome =
                 ::testing::TempDir() + "melvanta-modelo-" + std::to_string(::getpid()) + ".db";
             RemoveBanco(nome);
@@ -87,8 +92,8 @@ protected:
             base->createRole("MORVA_USER", kSenhaPapel);
             base->runScript(kPermissoes);
             return nome;
-        }();
-        return modelo;
+        }()};
+        return modelo.nome;
     }
 
     rtl::TFDConnection& Conexao() { return *Global_Library->DBXConnection; }
