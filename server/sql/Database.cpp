@@ -2,6 +2,7 @@
 // translation cache shared by its sessions, and the mapping of SQLite failures to Oracle's errors.
 #include "server/settings/Settings.h"
 #include "server/sql/ChangeLogs.h"
+#include "server/sql/Statistics.h"
 #include "server/sql/Constraints.h"
 #include "server/sql/Engine.h"
 #include "server/sql/Functions.h"
@@ -1030,6 +1031,7 @@ void Database::installSchema() {
         impl_->markSchemaFile(name);
     }
     internal::installChangeLogs(*impl_);
+    internal::installStatistics(*impl_);
     if (!copy.empty()) impl_->keepSchemaCopy(copy.string());
 }
 
