@@ -2,11 +2,11 @@
 // translation cache shared by its sessions, and the mapping of SQLite failures to Oracle's errors.
 #include "server/settings/Settings.h"
 #include "server/sql/ChangeLogs.h"
-#include "server/sql/Statistics.h"
 #include "server/sql/Constraints.h"
 #include "server/sql/Engine.h"
 #include "server/sql/Functions.h"
 #include "server/sql/Password.h"
+#include "server/sql/Statistics.h"
 #include "server/sql/Tokenizer.h"
 
 #include <algorithm>

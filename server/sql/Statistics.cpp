@@ -39,8 +39,8 @@ bool indexExists(sqlite3* db, const char* index) {
 // Whether sqlite_stat1 holds exactly this row for the index.
 bool statisticsHeld(sqlite3* db, const IndexStatistics& st) {
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT stat FROM sqlite_stat1 WHERE tbl = ?1 AND idx = ?2", -1, &s, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, "SELECT stat FROM sqlite_stat1 WHERE tbl = ?1 AND idx = ?2", -1, &s,
+                           nullptr) != SQLITE_OK) {
         sqlite3_finalize(s);
         return false; // no statistics table yet
     }
@@ -63,7 +63,8 @@ void writeStatistics(const Connection& c, const IndexStatistics& st) {
     sqlite3_stmt* s = nullptr;
     for (const char* sql : {"DELETE FROM sqlite_stat1 WHERE tbl = ?1 AND idx = ?2",
                             "INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES (?1, ?2, ?3)"}) {
-        if (sqlite3_prepare_v2(c.db, sql, -1, &s, nullptr) != SQLITE_OK) raiseSqlite(c.db, sqlite3_errcode(c.db));
+        if (sqlite3_prepare_v2(c.db, sql, -1, &s, nullptr) != SQLITE_OK)
+            raiseSqlite(c.db, sqlite3_errcode(c.db));
         sqlite3_bind_text(s, 1, st.table, -1, SQLITE_STATIC);
         sqlite3_bind_text(s, 2, st.index, -1, SQLITE_STATIC);
         if (sqlite3_bind_parameter_count(s) == 3) sqlite3_bind_text(s, 3, st.stat, -1, SQLITE_STATIC);
