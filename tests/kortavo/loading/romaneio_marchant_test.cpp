@@ -8,7 +8,7 @@
 namespace kortavo::testing {
 namespace {
 
-class RomaneioMarchantTest : public RomaneioFixture {
+class RomaneioContagemMarchantTest : public RomaneioFixture {
 protected:
     void SetUp() override {
         RomaneioFixture::SetUp();
@@ -54,7 +54,7 @@ protected:
     }
 };
 
-TEST_F(RomaneioMarchantTest, EachOrderCountsTheDaysOrdersOfItsCustomersPassOnRepresentative) {
+TEST_F(RomaneioContagemMarchantTest, EachOrderCountsTheDaysOrdersOfItsCustomersPassOnRepresentative) {
     // 9101 and 9103 are the day's orders of representative 203; the cancelled 9104 is not listed
     // nor counted; 9105 is the only one of the day before
     const std::map<double, int> esperado{{9101, 2}, {9102, 2}, {9103, 0}, {9105, 1}};
