@@ -9,6 +9,7 @@ class DatabaseImpl;
 namespace server::internal {
 
 // Writes the fixed statistics rows for the indexes that exist; a read-only database is left as it is.
+// SQLite reads them with the schema: a connection open before takes them when it next reads it.
 void installStatistics(DatabaseImpl& db);
 
 } // namespace server::internal

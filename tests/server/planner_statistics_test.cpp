@@ -134,5 +134,27 @@ TEST_F(PlannerStatistics, TheCountsAreThoseOfThePlanWithoutTheIndex) {
     EXPECT_EQ(Contagens(), esperado);
 }
 
+// A database whose schema was installed before the index gets it, and its figure, when the schema
+// is installed again.
+TEST_F(PlannerStatistics, ADatabaseMadeBeforeTheIndexGetsItWithItsFigure) {
+    run("DROP INDEX MORVA_FIN.IX_REPRESENTANTE_ENTIDADE");
+    {
+        sqlite3* raw = nullptr;
+        sqlite3_open(db->path().c_str(), &raw);
+        sqlite3_exec(raw,
+                     "DELETE FROM _MORVA_SCHEMA_FILES WHERE NAME = 'morva_fin_representante_entidade.sql'",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+    }
+    ASSERT_EQ(OrdemDaContagem().rfind("SEARCH P2 ", 0), 0u) << OrdemDaContagem();
+    db->installSchema();
+    EXPECT_EQ(OrdemDaContagem().rfind("SEARCH R2 USING INDEX MORVA_FIN.IX_REPRESENTANTE_ENTIDADE", 0), 0u)
+        << OrdemDaContagem();
+    std::map<int, int> esperado;
+    for (const Pedido& p : kPedidos)
+        esperado[p.sequencial] = p.marchant;
+    EXPECT_EQ(Contagens(), esperado);
+}
+
 } // namespace
 } // namespace server::testing
