@@ -6,6 +6,7 @@
 #include "server/sql/Engine.h"
 #include "server/sql/Functions.h"
 #include "server/sql/Password.h"
+#include "server/sql/Statistics.h"
 #include "server/sql/Tokenizer.h"
 
 #include <algorithm>
@@ -1030,6 +1031,7 @@ void Database::installSchema() {
         impl_->markSchemaFile(name);
     }
     internal::installChangeLogs(*impl_);
+    internal::installStatistics(*impl_);
     if (!copy.empty()) impl_->keepSchemaCopy(copy.string());
 }
 
