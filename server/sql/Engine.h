@@ -234,7 +234,9 @@ public:
     SessionImpl(DatabaseImpl& db, std::shared_ptr<Database> keep, std::string user, std::int64_t uid);
     ~SessionImpl() override;
 
-    ExecResult execute(std::string_view sql, BindList binds);
+    // Built into Session::execute with run and runStatements: each frame a lookup returns through
+    // after the step's file-lock system calls costs a mispredicted return.
+    [[gnu::always_inline]] inline ExecResult execute(std::string_view sql, BindList binds);
     void close();
     bool connected() const { return conn_ != nullptr; }
     bool autoCommit() const { return autoCommit_; }
@@ -419,10 +421,14 @@ private:
     [[noreturn]] static void notConnected();
     void syncTemporaryTables();
     void recheckTemporaryTables();
-    ExecResult run(std::string_view sql, BindList binds, bool topLevel, bool sameAsLastText);
+    [[gnu::always_inline]] inline ExecResult run(std::string_view sql, BindList binds, bool topLevel,
+                                                 bool sameAsLastText);
     ExecResult runBlockGuarded(std::string_view sql, const Binds& binds);
+    // runStatements for the statements that do more around their run (writes, locks, DDL)
     void runTranslation(const internal::Translation& tr, BindList binds, ExecResult& result,
                         Known* known = nullptr);
+    [[gnu::always_inline]] inline void runStatements(const internal::Translation& tr, BindList binds,
+                                                     ExecResult& result, Known* known);
     void runDdl(const internal::Translation& tr);
     void ensureTransaction(bool writesMain);
     static int waitWhileBusy(void* session, int tries);

@@ -615,8 +615,7 @@ SessionImpl::Known* SessionImpl::known(std::string_view sql, const Translation*&
     return &it->second;
 }
 
-void SessionImpl::runTranslation(const Translation& tr, BindList binds, ExecResult& result,
-                                 Known* known) {
+void SessionImpl::runStatements(const Translation& tr, BindList binds, ExecResult& result, Known* known) {
     // the caller's values, by position; most statements have a few
     constexpr size_t kFew = 16;
     const Value* few[kFew];
@@ -664,8 +663,9 @@ void SessionImpl::runTranslation(const Translation& tr, BindList binds, ExecResu
         known->preparedNumbers.clear();
         known->stmtsGen = stmtsGen_;
     }
-    if (known && keptSlots().size() != texts.size()) keptSlots().assign(texts.size(), nullptr);
-    for (size_t k = 0; k < texts.size(); ++k) {
+    const size_t textCount = texts.size();
+    if (known && keptSlots().size() != textCount) keptSlots().assign(textCount, nullptr);
+    for (size_t k = 0; k < textCount; ++k) {
         const std::string& sql = texts[k];
         std::unique_ptr<Prepared> uncached; // rare: only under a run of the same statement
         Prepared* p = known ? keptSlots()[k] : nullptr;
@@ -731,10 +731,13 @@ void SessionImpl::runTranslation(const Translation& tr, BindList binds, ExecResu
             types = p->types.data();
         }
         const char* isDate = p->isDate.data();
+        // read before the steps: their file-lock system calls push it out of the cache
+        const bool typedByValues = query && p->typedByValues;
         for (;;) {
             int rc = sqlite3_step(s);
             if (rc == SQLITE_DONE) break;
-            if (rc != SQLITE_ROW) fail(rc, tr.kind, sql);
+            if (rc != SQLITE_ROW) [[unlikely]]
+                fail(rc, tr.kind, sql);
             if (!query) continue;
             Rows& rows = result.result.rows;
             std::vector<Value>& cells = rows.beginRow();
@@ -743,14 +746,20 @@ void SessionImpl::runTranslation(const Translation& tr, BindList binds, ExecResu
             rows.endRow();
         }
         // an expression's type is its first value's: these results' columns are their own
-        if (query && p->typedByValues)
+        if (typedByValues)
             for (int c = 0; c < ncol; ++c)
                 if (types[c] != p->columns[static_cast<size_t>(c)].type)
                     result.result.columns.setType(static_cast<size_t>(c), types[c]);
-        if (pending_) fail(SQLITE_ERROR, tr.kind);
+        if (pending_) [[unlikely]]
+            fail(SQLITE_ERROR, tr.kind);
         if (!query && !(tr.countFirstOnly && k != 0))
             result.rowsAffected += sqlite3_changes64(conn_->db);
     }
+}
+
+void SessionImpl::runTranslation(const Translation& tr, BindList binds, ExecResult& result,
+                                 Known* known) {
+    runStatements(tr, binds, result, known);
 }
 
 void SessionImpl::runDdl(const Translation& tr) {
@@ -909,7 +918,7 @@ ExecResult SessionImpl::run(std::string_view sql, BindList binds, bool topLevel,
                                  autoCommit_ && !explicit_ && !inTransaction();
     try {
         if (tr->kind == StatementKind::Query && !tr->locks)
-            runTranslation(*tr, binds, result, kept); // a plain query: nothing else to do
+            runStatements(*tr, binds, result, kept); // a plain query: nothing else to do
         else
             dispatch(*tr, binds, result, kept, topLevel);
     } catch (...) {
