@@ -7,10 +7,13 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -63,6 +66,17 @@ public:
     friend bool operator==(const Value& a, const Value& b) { return a.data_ == b.data_; }
 
 private:
+    friend class CellBlock;
+    // whether the value holds memory of its own (a text past the string's inline room, a blob)
+    bool ownsMemory() const {
+        if (const auto* text = std::get_if<std::string>(&data_)) {
+            const auto at = reinterpret_cast<std::uintptr_t>(text->data());
+            const auto self = reinterpret_cast<std::uintptr_t>(text);
+            return at < self || at >= self + sizeof(std::string);
+        }
+        if (const auto* blob = std::get_if<Blob>(&data_)) return blob->capacity() != 0;
+        return false;
+    }
     // the accessors' rarer kinds and their errors, read where a cell is read on every row
     std::int64_t integerOfOther() const;
     double realOfOther() const;
@@ -100,6 +114,69 @@ public:
 private:
     const Value* cells_ = nullptr;
     std::size_t width_ = 0;
+};
+
+// The cells of one block of a result, built in place. A block whose cells hold no memory of their
+// own (numbers, dates, short texts: nearly every result) lets them go without reading them again.
+class CellBlock {
+public:
+    CellBlock() = default;
+    CellBlock(const CellBlock& other);
+    CellBlock(CellBlock&& other) noexcept
+        : cells_(other.cells_), size_(other.size_), capacity_(other.capacity_), owning_(other.owning_) {
+        other.cells_ = nullptr;
+        other.size_ = other.capacity_ = 0;
+        other.owning_ = false;
+    }
+    CellBlock& operator=(const CellBlock& other);
+    CellBlock& operator=(CellBlock&& other) noexcept {
+        CellBlock(std::move(other)).swap(*this);
+        return *this;
+    }
+    ~CellBlock() { release(); }
+
+    std::size_t size() const { return size_; }
+    std::size_t capacity() const { return capacity_; }
+    bool empty() const { return size_ == 0; }
+    Value* data() { return cells_; }
+    const Value* data() const { return cells_; }
+    void reserve(std::size_t capacity) {
+        if (capacity > capacity_) grow(capacity);
+    }
+    template <class... A> Value& emplace_back(A&&... args) {
+        if (size_ == capacity_) grow(capacity_ == 0 ? 4 : capacity_ * 2);
+        Value* cell = ::new (static_cast<void*>(cells_ + size_)) Value(std::forward<A>(args)...);
+        ++size_;
+        if constexpr (!(holdsNothing<A> && ...))
+            if (cell->ownsMemory()) owning_ = true;
+        return *cell;
+    }
+    void clear() {
+        if (owning_)
+            for (std::size_t i = 0; i < size_; ++i)
+                cells_[i].~Value();
+        // otherwise the cells own nothing: their storage is simply taken again
+        size_ = 0;
+        owning_ = false;
+    }
+    void swap(CellBlock& other) noexcept {
+        std::swap(cells_, other.cells_);
+        std::swap(size_, other.size_);
+        std::swap(capacity_, other.capacity_);
+        std::swap(owning_, other.owning_);
+    }
+
+private:
+    // the arguments a cell is made from that never give it memory of its own
+    template <class A>
+    static constexpr bool holdsNothing =
+        std::is_arithmetic_v<std::remove_cvref_t<A>> || std::is_same_v<std::remove_cvref_t<A>, Date>;
+    void grow(std::size_t capacity);
+    void release();
+    Value* cells_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+    bool owning_ = false; // some cell holds memory: each is destroyed in turn
 };
 
 // The rows of a result: cells row after row in blocks of a few thousand, so a result costs a
@@ -167,14 +244,14 @@ public:
     // std::invalid_argument.
     void push_back(std::vector<Value> row);
     // Building in place: beginRow() gives the cells to append the row's `width()` values to.
-    std::vector<Value>& beginRow() {
+    CellBlock& beginRow() {
         const std::size_t block = count_ >> shift_;
         if (block == 0 && first_.capacity() != 0) return first_;
         if (block != 0 && block <= more_.size()) return more_.back();
         return newBlock();
     }
     void endRow() {
-        const std::vector<Value>& block = (count_ >> shift_) == 0 ? first_ : more_.back();
+        const CellBlock& block = (count_ >> shift_) == 0 ? first_ : more_.back();
         if (block.size() != ((count_ & mask_) + 1) * width_) wrongWidth();
         ++count_;
     }
@@ -191,10 +268,10 @@ public:
 private:
     void setWidth(std::size_t width);
     void recycle();
-    std::vector<Value>& newBlock();
+    CellBlock& newBlock();
     [[noreturn]] static void wrongWidth();
-    std::vector<Value> first_;             // grows with a small result
-    std::vector<std::vector<Value>> more_; // full blocks after the first, each reserved once
+    CellBlock first_;             // grows with a small result
+    std::vector<CellBlock> more_; // full blocks after the first, each reserved once
     std::size_t width_ = 0;
     std::size_t count_ = 0;
     unsigned shift_ = 0; // rows per block: 1 << shift_

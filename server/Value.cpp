@@ -59,6 +59,36 @@ const Value& RowRef::at(std::size_t column) const {
     return cells_[column];
 }
 
+CellBlock::CellBlock(const CellBlock& other) {
+    reserve(other.capacity_);
+    for (std::size_t i = 0; i < other.size_; ++i)
+        emplace_back(other.cells_[i]);
+}
+
+CellBlock& CellBlock::operator=(const CellBlock& other) {
+    if (this != &other) CellBlock(other).swap(*this);
+    return *this;
+}
+
+void CellBlock::grow(std::size_t capacity) {
+    std::allocator<Value> alloc;
+    Value* cells = alloc.allocate(capacity);
+    for (std::size_t i = 0; i < size_; ++i) {
+        ::new (static_cast<void*>(cells + i)) Value(std::move(cells_[i]));
+        cells_[i].~Value();
+    }
+    if (cells_) alloc.deallocate(cells_, capacity_);
+    cells_ = cells;
+    capacity_ = capacity;
+}
+
+void CellBlock::release() {
+    clear();
+    if (cells_) std::allocator<Value>().deallocate(cells_, capacity_);
+    cells_ = nullptr;
+    capacity_ = 0;
+}
+
 namespace {
 
 // Blocks of finished results, kept for the next ones: a result read through a dataset and closed
@@ -70,14 +100,14 @@ public:
         static SpareBlocks* spare = new SpareBlocks; // never destroyed: results may outlive statics
         return *spare;
     }
-    bool take(std::vector<Value>& block) {
+    bool take(CellBlock& block) {
         std::lock_guard lock(mu_);
         if (blocks_.empty()) return false;
         block = std::move(blocks_.back());
         blocks_.pop_back();
         return true;
     }
-    void give(std::vector<Value>& block) {
+    void give(CellBlock& block) {
         block.clear();
         if (block.capacity() < 256) return;
         std::lock_guard lock(mu_);
@@ -87,14 +117,14 @@ public:
 private:
     static constexpr std::size_t kMaxBlocks = 256;
     std::mutex mu_;
-    std::vector<std::vector<Value>> blocks_;
+    std::vector<CellBlock> blocks_;
 };
 
 // The first block of the last small result this thread finished, for its next one: a one-row
 // lookup then allocates nothing for its cells. Reached through one trivial thread-local, so that
 // results destroyed after the thread's own objects (statics at exit) free theirs instead.
 struct SpareFirst {
-    std::vector<Value> block; // always empty, only its capacity counts
+    CellBlock block; // always empty, only its capacity counts
     ~SpareFirst();
 };
 struct SpareSlot {
@@ -209,7 +239,7 @@ RowRef Rows::at(std::size_t row) const {
     return (*this)[row];
 }
 
-std::vector<Value>& Rows::newBlock() {
+CellBlock& Rows::newBlock() {
     if ((count_ >> shift_) == 0) { // a small result: the allocator's own cache serves it best
         if (SpareFirst* spare = spareFirst(); spare && spare->block.capacity() != 0)
             first_.swap(spare->block);
@@ -229,8 +259,9 @@ void Rows::wrongWidth() {
 void Rows::push_back(std::vector<Value> row) {
     if (count_ == 0 && width_ != row.size()) setWidth(row.size());
     if (row.size() != width_) throw std::invalid_argument("result row of another width");
-    std::vector<Value>& cells = beginRow();
-    cells.insert(cells.end(), std::make_move_iterator(row.begin()), std::make_move_iterator(row.end()));
+    CellBlock& cells = beginRow();
+    for (Value& v : row)
+        cells.emplace_back(std::move(v));
     endRow();
 }
 

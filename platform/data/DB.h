@@ -5,6 +5,7 @@
 #include "platform/core/Classes.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/Variant.h"
+#include "server/Session.h"
 
 #include <cstdint>
 #include <functional>
@@ -12,11 +13,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace server {
-class Value;
-class Session;
-} // namespace server
 
 namespace rtl {
 
@@ -26,6 +22,8 @@ class TCustomConnection;
 class FaultInjector;
 
 namespace internal {
+// TDataSet's shownAt_ when no record's cells are at hand: never a position, not even -1
+inline constexpr int kNoneShown = -0x7fffffff - 1;
 struct RecordStore;
 struct Cursor;
 struct ConnectionState;
@@ -216,6 +214,7 @@ public:
     bool IsNull() const;
     void Clear() { SetValue(Variant::Null()); }
 
+    // inline below TDataSet: read for every field of every record browsed
     std::string AsString() const;
     double AsFloat() const;
     int AsInteger() const;
@@ -248,6 +247,10 @@ protected:
 
 private:
     friend class TDataSet;
+    // the accessors' whole way, where the browsed record's cell is not at hand or of a rarer kind
+    std::string StringOfCell() const;
+    double FloatOfCell() const;
+    int IntegerOfCell() const;
     TFieldType dataType_;
     TDataSet* dataSet_ = nullptr;
     int slot_ = -1;     // column of the record, or of the calculated buffer
@@ -636,6 +639,7 @@ private:
     bool Accepts(int row);
     int CurrentRow() const; // physical row of the cursor, -1 when none
     void MoveTo(int position, bool notify);
+    void ShowCells() const;
     void Scrolled();
     void CalculateFields();
     void SetFieldValue(TField& field, const Variant& v);
@@ -652,9 +656,14 @@ private:
     int position_ = -1; // index into the visible rows
     // The cells of the browsed record at visible position shownAt_, found once for every field
     // that reads it; the record store forgets them whenever rows, their cells or the state change.
-    mutable int shownAt_ = -1;
+    mutable int shownAt_ = internal::kNoneShown;
     mutable const server::Value* shownCells_ = nullptr;
     const server::Value& FindCell(const TField& field) const;
+    // The field's cell of the browsed record when it is already at hand, else null.
+    const server::Value* ShownCell(const TField& field) const {
+        if (position_ != shownAt_ || field.slot_ < 0 || field.Calculated()) return nullptr;
+        return shownCells_ + field.slot_;
+    }
     bool eof_ = true;
     bool bof_ = true;
     bool modified_ = false;
@@ -667,6 +676,36 @@ private:
     std::unique_ptr<internal::FilterExpr> filterExpr_;
     std::vector<TDataSource*> sources_;
 };
+
+// The accessors' common cases, inline in every caller's loop.
+inline std::string TField::AsString() const {
+    if (dataSet_ != nullptr)
+        if (const server::Value* cell = dataSet_->ShownCell(*this)) {
+            if (cell->isNull()) return {};
+            if (cell->kind() == server::Value::Kind::Text &&
+                (dataType_ == ftString || dataType_ == ftFixedChar || dataType_ == ftWideString ||
+                 dataType_ == ftMemo))
+                return cell->asText();
+        }
+    return StringOfCell();
+}
+inline double TField::AsFloat() const {
+    if (dataSet_ != nullptr)
+        if (const server::Value* cell = dataSet_->ShownCell(*this)) {
+            if (cell->kind() == server::Value::Kind::Real) return cell->asReal();
+            if (cell->kind() == server::Value::Kind::Integer) return static_cast<double>(cell->asInteger());
+            if (cell->isNull()) return 0.0;
+        }
+    return FloatOfCell();
+}
+inline int TField::AsInteger() const {
+    if (dataSet_ != nullptr)
+        if (const server::Value* cell = dataSet_->ShownCell(*this)) {
+            if (cell->kind() == server::Value::Kind::Integer) return static_cast<int>(cell->asInteger());
+            if (cell->isNull()) return 0;
+        }
+    return IntegerOfCell();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Connections: the server session under a database or FireDAC-like connection.

@@ -160,7 +160,7 @@ void TDataSet::Open() {
     internal::Cursor cursor;
     InternalOpen(cursor);
     store_ = std::make_unique<internal::RecordStore>();
-    shownAt_ = -1;
+    shownAt_ = internal::kNoneShown;
     store_->shownAt = &shownAt_;
     try {
         BindFields(cursor);
@@ -214,7 +214,7 @@ void TDataSet::Close() {
     InternalClose();
     state_ = dsInactive;
     store_.reset();
-    shownAt_ = -1;
+    shownAt_ = internal::kNoneShown;
     position_ = -1;
     eof_ = bof_ = true;
     modified_ = false;
@@ -398,11 +398,23 @@ void TDataSet::Scrolled() {
     if (AfterScroll) AfterScroll(this);
 }
 
+// The browsed record's cells found at once, as its fields' first read would find them, so every
+// field of a walk reads them inline.
+[[gnu::always_inline]] inline void TDataSet::ShowCells() const {
+    const internal::RecordStore& s = *store_;
+    if (s.editing || s.readRow >= 0 || position_ < 0 || static_cast<std::size_t>(position_) >= s.visible.size())
+        return;
+    shownCells_ = s.cells(static_cast<std::size_t>(s.visible[static_cast<std::size_t>(position_)]));
+    shownAt_ = position_;
+}
+
 void TDataSet::MoveTo(int position, bool notify) {
     if (notify && BeforeScroll) BeforeScroll(this);
     position_ = position;
     bof_ = eof_ = false;
-    if (notify) Scrolled();
+    ShowCells();
+    // a plain walk has nothing to tell: no call for it
+    if (notify && (OnCalcFields || !sources_.empty() || AfterScroll)) Scrolled();
 }
 
 void TDataSet::First() {
@@ -412,6 +424,7 @@ void TDataSet::First() {
     position_ = store_->visible.empty() ? -1 : 0;
     bof_ = true;
     eof_ = store_->visible.empty();
+    ShowCells();
     Scrolled();
 }
 

@@ -23,8 +23,7 @@ int TField::Index() const {
 
 // Defined beside the fields, which read it for every value: here it inlines into them.
 const server::Value& TDataSet::CellValue(const TField& field) const {
-    if (position_ == shownAt_ && position_ >= 0 && field.slot_ >= 0 && !field.Calculated())
-        return shownCells_[static_cast<std::size_t>(field.slot_)];
+    if (const server::Value* cell = ShownCell(field)) return *cell;
     return FindCell(field);
 }
 
@@ -48,7 +47,7 @@ bool TField::IsNull() const {
     return dataSet_ == nullptr || dataSet_->CellValue(*this).isNull();
 }
 
-std::string TField::AsString() const {
+std::string TField::StringOfCell() const {
     if (dataSet_ == nullptr) return {};
     const server::Value& cell = dataSet_->CellValue(*this);
     if (cell.isNull()) return {};
@@ -79,7 +78,7 @@ std::string TField::RawText() const {
     }
 }
 
-double TField::AsFloat() const {
+double TField::FloatOfCell() const {
     if (dataSet_ == nullptr) return 0.0;
     const server::Value& cell = dataSet_->CellValue(*this);
     switch (cell.kind()) {
@@ -93,7 +92,7 @@ double TField::AsFloat() const {
         return Value().AsFloat();
     }
 }
-int TField::AsInteger() const {
+int TField::IntegerOfCell() const {
     if (dataSet_ == nullptr) return 0;
     const server::Value& cell = dataSet_->CellValue(*this);
     if (cell.isNull()) return 0;

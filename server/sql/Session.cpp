@@ -39,7 +39,7 @@ Handles& handles() {
 // type of its first value, and only its values can carry the date mark.
 enum CellMode : char { kDeclared = 0, kDateColumn = 1, kExpression = 2 };
 
-void appendCell(std::vector<Value>& row, sqlite3_value* v, char mode, ColumnType& type) {
+void appendCell(CellBlock& row, sqlite3_value* v, char mode, ColumnType& type) {
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
         if (mode == kDateColumn ||
@@ -740,7 +740,7 @@ void SessionImpl::runStatements(const Translation& tr, BindList binds, ExecResul
                 fail(rc, tr.kind, sql);
             if (!query) continue;
             Rows& rows = result.result.rows;
-            std::vector<Value>& cells = rows.beginRow();
+            CellBlock& cells = rows.beginRow();
             for (int c = 0; c < ncol; ++c)
                 appendCell(cells, sqlite3_column_value(s, c), isDate[c], types[c]);
             rows.endRow();

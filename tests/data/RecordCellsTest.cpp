@@ -103,6 +103,29 @@ TEST_F(RecordCellsTest, ReadingOtherRowsLeavesTheCurrentRecordsCells) {
     EXPECT_EQ(Nome(), "n5");
 }
 
+// A walk finds each record's cells as it moves; handlers run on the move that read other rows or
+// change the record leave the fields showing the record the cursor is on, as it is now.
+TEST_F(RecordCellsTest, ScrollHandlersThatReadOrChangeRowsLeaveTheRecordsOwnCells) {
+    std::string looked;
+    q.AfterScroll = [&](TDataSet* ds) {
+        looked += ds->Lookup("ID", Variant(5), "NOME").AsString();
+        if (ds->FieldByName("ID")->AsInteger() == 3 && ds->FieldByName("NOME")->AsString() == "n3") {
+            ds->Edit();
+            ds->FieldByName("NOME")->SetAsString("mudado");
+            ds->Post();
+        }
+    };
+    EXPECT_EQ(Shown(), "1:n1 2:n2 3:mudado 4:n4 5:n5 ");
+    EXPECT_EQ(looked.substr(0, 10), "n5n5n5n5n5");
+    q.AfterScroll = nullptr;
+    q.SetRecNo(3);
+    EXPECT_EQ(Nome(), "mudado");
+    EXPECT_EQ(q.FieldByName("ID")->AsFloat(), 3.0);
+    q.Prior();
+    EXPECT_EQ(q.FieldByName("ID")->AsFloat(), 2.0);
+    EXPECT_EQ(Nome(), "n2");
+}
+
 TEST_F(RecordCellsTest, AnEmptiedDataSetShowsOnlyWhatIsAddedAfter) {
     q.SetRecNo(3);
     EXPECT_EQ(Nome(), "n3");

@@ -83,6 +83,60 @@ TEST_F(ResultReuseTest, RowsReusedAfterResetTakeTheNewWidth) {
     EXPECT_EQ(rows[0][1].asInteger(), 7);
 }
 
+// Large results in blocks of their own, the memory of each finished one taken by the next: texts
+// too long to sit in a cell, and blobs, among short ones, wherever they fall in a block. Each
+// value reads back as written, in the result, its copy and the results after it; the sanitizer
+// build reports any long text or blob never freed.
+TEST_F(ResultReuseTest, LargeResultsOfShortAndLongCellsReadBackWhole) {
+    run("CREATE TABLE G (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(80), VALOR NUMBER(12,2))");
+    constexpr int kRows = 3000;
+    auto nameOf = [](int i, int every) {
+        return every != 0 && i % every == 0 ? "um nome longo demais para a celula " + std::to_string(i)
+                                            : "n" + std::to_string(i);
+    };
+    auto fill = [&](int every) {
+        run("DELETE FROM G");
+        for (int i = 0; i < kRows; ++i)
+            run("INSERT INTO G VALUES (:ID, :NOME, :VALOR)",
+                {{"ID", i}, {"NOME", Value(nameOf(i, every))}, {"VALOR", Value(i * 0.25)}});
+    };
+    auto check = [&](const server::Rows& rows, int every, const char* what) {
+        ASSERT_EQ(rows.size(), static_cast<std::size_t>(kRows)) << what;
+        for (int i = 0; i < kRows; ++i) {
+            const auto row = rows[static_cast<std::size_t>(i)];
+            ASSERT_EQ(row[0].asInteger(), i) << what;
+            ASSERT_EQ(row[1].asText(), nameOf(i, every)) << what << " row " << i;
+            ASSERT_EQ(row[2].asReal(), i * 0.25) << what;
+        }
+    };
+    const std::string sql = "SELECT ID, NOME, VALOR FROM G ORDER BY ID";
+    // every text short; then a long one every 7th row, on the blocks the short ones left; then
+    // only the last row long, then short ones again on blocks that held long texts
+    for (int every : {0, 7, kRows - 1, 0, 1}) {
+        fill(every);
+        server::Rows copy;
+        {
+            auto first = run(sql);
+            check(first.result.rows, every, "result");
+            copy = first.result.rows;
+        }
+        check(copy, every, "copy");
+        auto again = run(sql);
+        check(again.result.rows, every, "the next result");
+    }
+    // a blob among numbers, moved into rows built by hand and out again
+    server::Rows rows(2);
+    for (int i = 0; i < kRows; ++i)
+        rows.push_back({Value(i), i % 100 == 0 ? Value(server::Blob(40, static_cast<std::uint8_t>(i))) : Value()});
+    server::Rows moved = std::move(rows);
+    ASSERT_EQ(moved.size(), static_cast<std::size_t>(kRows));
+    EXPECT_EQ(moved[200][1].asBlob(), server::Blob(40, static_cast<std::uint8_t>(200)));
+    EXPECT_TRUE(moved[201][1].isNull());
+    rows = moved;
+    moved.clear();
+    EXPECT_EQ(rows[2900][1].asBlob(), server::Blob(40, static_cast<std::uint8_t>(2900 % 256)));
+}
+
 TEST_F(ResultReuseTest, AResultOutlivesTheThreadAndTheSessionThatMadeIt) {
     ExecResult kept;
     std::thread worker([&] {

@@ -49,7 +49,7 @@ struct RecordStore {
     // rows, their order or their cells change, or a row is read or edited outside the cursor.
     int* shownAt = nullptr;
     void ForgetShown() const {
-        if (shownAt) *shownAt = -1;
+        if (shownAt) *shownAt = kNoneShown;
     }
 
     // A physical row's record; rows past the end of `rows` are read rows not changed since the
@@ -67,7 +67,7 @@ struct RecordStore {
     // The cells of physical row `row`, where they lie; read for every record browsed, so never a
     // call of its own.
     [[gnu::always_inline]] const server::Value* cells(std::size_t row) const {
-        if (row < rows.size() && rows[row].own) return rows[row].values.data();
+        if (!rows.empty() && row < rows.size() && rows[row].own) return rows[row].values.data();
         return read[row].data();
     }
     Cells copyCells(std::size_t row) const {
