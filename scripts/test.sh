@@ -18,10 +18,8 @@ cmake --build --preset release -j "$jobs" --target release_checks
 # ctest asks every test program it knows for its tests, whatever the label: a unit-suite program
 # left by an earlier full release build is not rebuilt here and may no longer load, so it goes.
 for program in build/release/bin/*_tests; do
-  case "$(basename "$program")" in
-    host_run_tests | host_failure_tests | host_registry_tests) ;;
-    *) rm -f "$program" ;;
-  esac
+  [ -e "$program" ] || continue
+  grep -qxF "$(basename "$program")" build/release/release_check_tests.txt || rm -f "$program"
 done
 took "release build"
 ctest --preset release -j "$jobs" -L 'bench|host_run' || status=1
