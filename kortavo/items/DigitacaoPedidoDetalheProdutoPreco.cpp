@@ -84,7 +84,9 @@ void TF_DigitacaoPedidoDetalheProduto::CarregaTabelaPrecoItem() {
     }
 }
 
-void TF_DigitacaoPedidoDetalheProduto::cmbTabelaPrecoCloseUp(rtl::TObject*) {
+// The item takes the table picked in the combo, its product cleared; the pick from the open list
+// runs the product's exit again, leaving the combo does not.
+void TF_DigitacaoPedidoDetalheProduto::TrocaTabelaPreco(bool saidaProduto) {
     if (!Q_TabelaPreco->Active() || Q_TabelaPreco->IsEmpty()) return;
     const rtl::Variant chave = cmbTabelaPreco->KeyValue();
     if (!chave.IsNullOrEmpty()) Q_TabelaPreco->Locate("SEQUENCIAL_TABELA_PRECO", chave);
@@ -96,23 +98,16 @@ void TF_DigitacaoPedidoDetalheProduto::cmbTabelaPrecoCloseUp(rtl::TObject*) {
     i.FieldByName("SEQUENCIAL_TABELA_PRECO")->SetAsFloat(atual);
     i.FieldByName("CODIGO_PRODUTO")->Clear();
     i.FieldByName("NOME")->Clear();
-    Codigo_ProdutoExit(Codigo_Produto);
+    if (saidaProduto) Codigo_ProdutoExit(Codigo_Produto);
     validaTabelaPrecoItem();
 }
 
+void TF_DigitacaoPedidoDetalheProduto::cmbTabelaPrecoCloseUp(rtl::TObject*) {
+    TrocaTabelaPreco(true);
+}
+
 void TF_DigitacaoPedidoDetalheProduto::cmbTabelaPrecoExit(rtl::TObject*) {
-    if (!Q_TabelaPreco->Active() || Q_TabelaPreco->IsEmpty()) return;
-    const rtl::Variant chave = cmbTabelaPreco->KeyValue();
-    if (!chave.IsNullOrEmpty()) Q_TabelaPreco->Locate("SEQUENCIAL_TABELA_PRECO", chave);
-    const double atual = Num(*Q_TabelaPreco, "SEQUENCIAL_TABELA_PRECO");
-    if (atual == vSequencialTabelaPreco) return;
-    vSequencialTabelaPreco = atual;
-    rtl::TQuery& i = Item();
-    if (!EmEdicao(i)) i.Edit();
-    i.FieldByName("SEQUENCIAL_TABELA_PRECO")->SetAsFloat(atual);
-    i.FieldByName("CODIGO_PRODUTO")->Clear();
-    i.FieldByName("NOME")->Clear();
-    validaTabelaPrecoItem();
+    TrocaTabelaPreco(false);
 }
 
 double TF_DigitacaoPedidoDetalheProduto::CalculaPrecoUnitario() {

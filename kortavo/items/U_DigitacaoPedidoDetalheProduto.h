@@ -161,6 +161,7 @@ public:
     void AtualizaDadosReserva();
     bool ValidaPermissaoUsuario(double Value);
     bool validaTabelaPrecoItem();
+    void TrocaTabelaPreco(bool saidaProduto);
     void CalculaValorFaturamento();
     void Estoque_Vendas(double Codigo_Produto);
     void Valor_Total();
