@@ -2,6 +2,7 @@
 // named binds, result sets and Oracle's errors. Everything above the server speaks Oracle SQL to this.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -65,8 +66,6 @@ public:
 
     friend bool operator==(const Value& a, const Value& b) { return a.data_ == b.data_; }
 
-private:
-    friend class CellBlock;
     // whether the value holds memory of its own (a text past the string's inline room, a blob)
     bool ownsMemory() const {
         if (const auto* text = std::get_if<std::string>(&data_)) {
@@ -77,6 +76,8 @@ private:
         if (const auto* blob = std::get_if<Blob>(&data_)) return blob->capacity() != 0;
         return false;
     }
+
+private:
     // the accessors' rarer kinds and their errors, read where a cell is read on every row
     std::int64_t integerOfOther() const;
     double realOfOther() const;
@@ -150,6 +151,16 @@ public:
         if constexpr (!(holdsNothing<A> && ...))
             if (cell->ownsMemory()) owning_ = true;
         return *cell;
+    }
+    // Room for `count` more cells, which the caller makes in order and then adds with added(): a
+    // row's cells built with one look at the room.
+    Value* room(std::size_t count) {
+        if (size_ + count > capacity_) grow(std::max(size_ + count, capacity_ == 0 ? 4 : capacity_ * 2));
+        return cells_ + size_;
+    }
+    void added(std::size_t count, bool owning) {
+        size_ += count;
+        owning_ = owning_ || owning;
     }
     void clear() {
         if (owning_)

@@ -408,7 +408,7 @@ void TDataSet::Scrolled() {
     shownAt_ = position_;
 }
 
-void TDataSet::MoveTo(int position, bool notify) {
+[[gnu::always_inline]] inline void TDataSet::MoveTo(int position, bool notify) {
     if (notify && BeforeScroll) BeforeScroll(this);
     position_ = position;
     bof_ = eof_ = false;

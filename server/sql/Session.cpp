@@ -30,8 +30,8 @@ struct Handles {
     std::set<const Session*> live;
 };
 Handles& handles() {
-    static Handles h;
-    return h;
+    static Handles* h = new Handles; // never destroyed: a session kept in a static may close after it
+    return *h;
 }
 
 // One result cell, read as readValue reads it, built straight into the result's cells. A column
@@ -39,49 +39,51 @@ Handles& handles() {
 // type of its first value, and only its values can carry the date mark.
 enum CellMode : char { kDeclared = 0, kDateColumn = 1, kExpression = 2 };
 
-void appendCell(CellBlock& row, sqlite3_value* v, char mode, ColumnType& type) {
+// Makes the cell at `cell` (raw room of the result's block) and says whether it holds memory of
+// its own; inline in the step loop, where every cell of every result is made.
+[[gnu::always_inline]] inline bool makeCell(Value* cell, sqlite3_value* v, char mode, ColumnType& type) {
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
         if (mode == kDateColumn ||
-            (mode == kExpression && sqlite3_value_subtype(v) == internal::kDateSubtype)) {
-            row.emplace_back(Date{static_cast<double>(sqlite3_value_int64(v))});
+            (mode == kExpression && sqlite3_value_subtype(v) == internal::kDateSubtype)) [[unlikely]] {
+            ::new (static_cast<void*>(cell)) Value(Date{static_cast<double>(sqlite3_value_int64(v))});
             if (type == ColumnType::Unknown) type = ColumnType::Date;
         } else {
-            row.emplace_back(static_cast<std::int64_t>(sqlite3_value_int64(v)));
-            if (type == ColumnType::Unknown) type = ColumnType::Number;
+            ::new (static_cast<void*>(cell)) Value(static_cast<std::int64_t>(sqlite3_value_int64(v)));
+            if (type == ColumnType::Unknown) [[unlikely]] type = ColumnType::Number;
         }
-        return;
+        return false;
     case SQLITE_FLOAT:
         if (mode == kDateColumn ||
             (mode == kExpression && sqlite3_value_subtype(v) == internal::kDateSubtype)) {
-            row.emplace_back(Date{sqlite3_value_double(v)});
+            ::new (static_cast<void*>(cell)) Value(Date{sqlite3_value_double(v)});
             if (type == ColumnType::Unknown) type = ColumnType::Date;
         } else {
-            row.emplace_back(sqlite3_value_double(v));
-            if (type == ColumnType::Unknown) type = ColumnType::Number;
+            ::new (static_cast<void*>(cell)) Value(sqlite3_value_double(v));
+            if (type == ColumnType::Unknown) [[unlikely]] type = ColumnType::Number;
         }
-        return;
+        return false;
     case SQLITE_TEXT: {
         const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
         const auto n = static_cast<size_t>(sqlite3_value_bytes(v));
         if (n == 0) { // Oracle's empty string is NULL
-            row.emplace_back();
-            return;
+            ::new (static_cast<void*>(cell)) Value();
+            return false;
         }
-        row.emplace_back(std::string_view(p, n));
-        if (type == ColumnType::Unknown) type = ColumnType::Varchar2;
-        return;
+        ::new (static_cast<void*>(cell)) Value(std::string_view(p, n));
+        if (type == ColumnType::Unknown) [[unlikely]] type = ColumnType::Varchar2;
+        return cell->ownsMemory();
     }
     case SQLITE_BLOB: {
         const auto* p = static_cast<const std::uint8_t*>(sqlite3_value_blob(v));
         const int n = sqlite3_value_bytes(v);
-        row.emplace_back(Blob(p, p + n));
+        ::new (static_cast<void*>(cell)) Value(Blob(p, p + n));
         if (type == ColumnType::Unknown) type = ColumnType::Blob;
-        return;
+        return cell->ownsMemory();
     }
     default:
-        row.emplace_back();
-        return;
+        ::new (static_cast<void*>(cell)) Value();
+        return false;
     }
 }
 
@@ -741,8 +743,17 @@ void SessionImpl::runStatements(const Translation& tr, BindList binds, ExecResul
             if (!query) continue;
             Rows& rows = result.result.rows;
             CellBlock& cells = rows.beginRow();
-            for (int c = 0; c < ncol; ++c)
-                appendCell(cells, sqlite3_column_value(s, c), isDate[c], types[c]);
+            Value* cell = cells.room(static_cast<size_t>(ncol));
+            int made = 0;
+            bool owning = false;
+            try {
+                for (; made < ncol; ++made)
+                    owning |= makeCell(cell + made, sqlite3_column_value(s, made), isDate[made], types[made]);
+            } catch (...) { // a text or blob past memory: the cells made so far are let go with the block
+                cells.added(static_cast<size_t>(made), true);
+                throw;
+            }
+            cells.added(static_cast<size_t>(ncol), owning);
             rows.endRow();
         }
         // an expression's type is its first value's: these results' columns are their own

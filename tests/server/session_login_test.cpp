@@ -118,6 +118,21 @@ TEST_F(SessionLogin, FileDatabaseKeepsUsersAndDataAcrossOpens) {
 namespace server::testing {
 namespace {
 
+// A host that keeps its session in a static closes it at exit, after the server's own statics.
+TEST(SessionAtExit, ASessionKeptInAStaticClosesCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process: no session made before
+    EXPECT_EXIT(
+        {
+            static std::unique_ptr<Session> kept;
+            auto db = Database::memory();
+            db->createAdministrator("MORVA", "x");
+            kept = Session::connect(db, "MORVA", "x");
+            kept->execute("select 1 from dual");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(ServerName, AliasFromTheEnvironmentNamesTheFile) {
     std::string path = ::testing::TempDir() + "morva-alias-" + std::to_string(::getpid()) + ".db";
     std::remove(path.c_str());
