@@ -160,7 +160,7 @@ public:
     }
     void added(std::size_t count, bool owning) {
         size_ += count;
-        owning_ = owning_ || owning;
+        if (owning) owning_ = true;
     }
     void clear() {
         if (owning_)
@@ -264,6 +264,21 @@ public:
     void endRow() {
         const CellBlock& block = (count_ >> shift_) == 0 ? first_ : more_.back();
         if (block.size() != ((count_ & mask_) + 1) * width_) wrongWidth();
+        ++count_;
+    }
+    // Building a row at a time: room for the next row's `width()` cells, which the caller makes in
+    // order and adds with rowMade (owning: some cell holds memory of its own); cells made before a
+    // failure are let go with `block.added(made, true)`.
+    struct RowRoom {
+        CellBlock& block;
+        Value* cells;
+    };
+    RowRoom nextRow() {
+        CellBlock& block = beginRow();
+        return {block, block.room(width_)};
+    }
+    void rowMade(const RowRoom& room, bool owning) {
+        room.block.added(width_, owning);
         ++count_;
     }
     void clear();

@@ -742,19 +742,18 @@ void SessionImpl::runStatements(const Translation& tr, BindList binds, ExecResul
                 fail(rc, tr.kind, sql);
             if (!query) continue;
             Rows& rows = result.result.rows;
-            CellBlock& cells = rows.beginRow();
-            Value* cell = cells.room(static_cast<size_t>(ncol));
+            const Rows::RowRoom room = rows.nextRow();
+            Value* cell = room.cells;
             int made = 0;
             bool owning = false;
             try {
                 for (; made < ncol; ++made)
                     owning |= makeCell(cell + made, sqlite3_column_value(s, made), isDate[made], types[made]);
             } catch (...) { // a text or blob past memory: the cells made so far are let go with the block
-                cells.added(static_cast<size_t>(made), true);
+                room.block.added(static_cast<size_t>(made), true);
                 throw;
             }
-            cells.added(static_cast<size_t>(ncol), owning);
-            rows.endRow();
+            rows.rowMade(room, owning);
         }
         // an expression's type is its first value's: these results' columns are their own
         if (typedByValues)
