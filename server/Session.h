@@ -254,19 +254,7 @@ public:
     // The first row fixes the width of rows made by Rows(); a row of another width raises
     // std::invalid_argument.
     void push_back(std::vector<Value> row);
-    // Building in place: beginRow() gives the cells to append the row's `width()` values to.
-    CellBlock& beginRow() {
-        const std::size_t block = count_ >> shift_;
-        if (block == 0 && first_.capacity() != 0) return first_;
-        if (block != 0 && block <= more_.size()) return more_.back();
-        return newBlock();
-    }
-    void endRow() {
-        const CellBlock& block = (count_ >> shift_) == 0 ? first_ : more_.back();
-        if (block.size() != ((count_ & mask_) + 1) * width_) wrongWidth();
-        ++count_;
-    }
-    // Building a row at a time: room for the next row's `width()` cells, which the caller makes in
+    // Building in place, a row at a time: room for the next row's `width()` cells, which the caller makes in
     // order and adds with rowMade (owning: some cell holds memory of its own); cells made before a
     // failure are let go with `block.added(made, true)`.
     struct RowRoom {
@@ -294,8 +282,14 @@ public:
 private:
     void setWidth(std::size_t width);
     void recycle();
+    // the block the next row goes in
+    CellBlock& beginRow() {
+        const std::size_t block = count_ >> shift_;
+        if (block == 0 && first_.capacity() != 0) return first_;
+        if (block != 0 && block <= more_.size()) return more_.back();
+        return newBlock();
+    }
     CellBlock& newBlock();
-    [[noreturn]] static void wrongWidth();
     CellBlock first_;             // grows with a small result
     std::vector<CellBlock> more_; // full blocks after the first, each reserved once
     std::size_t width_ = 0;

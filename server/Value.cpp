@@ -252,17 +252,18 @@ CellBlock& Rows::newBlock() {
     return more_.back();
 }
 
-void Rows::wrongWidth() {
-    throw std::logic_error("result row of another width");
-}
+static_assert(std::is_nothrow_move_constructible_v<Value>, "a row's cells are moved in without a rollback");
 
 void Rows::push_back(std::vector<Value> row) {
     if (count_ == 0 && width_ != row.size()) setWidth(row.size());
     if (row.size() != width_) throw std::invalid_argument("result row of another width");
-    CellBlock& cells = beginRow();
-    for (Value& v : row)
-        cells.emplace_back(std::move(v));
-    endRow();
+    const RowRoom room = nextRow();
+    bool owning = false;
+    for (std::size_t c = 0; c < width_; ++c) {
+        Value* cell = ::new (static_cast<void*>(room.cells + c)) Value(std::move(row[c]));
+        owning = owning || cell->ownsMemory();
+    }
+    rowMade(room, owning);
 }
 
 void Rows::clear() {
