@@ -170,9 +170,7 @@ void TDataSet::Open() {
     }
     store_->columns = std::move(cursor.columns);
     const std::size_t count = cursor.rows.size();
-    store_->order.resize(count);
-    for (std::size_t i = 0; i < count; ++i)
-        store_->order[i] = static_cast<int>(i);
+    store_->order.setIdentity(count);
     if (cursor.rows.width() == store_->columns.size()) {
         store_->read = std::move(cursor.rows);
     } else {
@@ -265,7 +263,7 @@ const server::Value& TDataSet::FindCell(const TField& field) const {
     if (field.Calculated()) return slot < s.calcBuf.size() ? s.calcBuf[slot] : NullCell();
     if (s.readRow >= 0) return s.cells(static_cast<std::size_t>(s.readRow))[slot];
     if (s.editing) return s.editBuf[slot];
-    const std::vector<int>& visible = s.visible;
+    const internal::RowList& visible = s.visible;
     if (position_ < 0 || static_cast<std::size_t>(position_) >= visible.size()) return NullCell();
     shownCells_ = s.cells(static_cast<std::size_t>(visible[static_cast<std::size_t>(position_)]));
     shownAt_ = position_;
@@ -371,7 +369,8 @@ void TDataSet::RebuildVisible(std::int64_t keepRow) {
     } else {
         s.visible.clear();
         s.visible.reserve(s.order.size());
-        for (int p : s.order) {
+        for (std::size_t i = 0; i < s.order.size(); ++i) {
+            const int p = s.order[i];
             const internal::Row& r = s.RowAt(static_cast<std::size_t>(p));
             if (r.dead || r.status == usDeleted) continue;
             if (filtered_ && !Accepts(p)) continue;
@@ -380,9 +379,9 @@ void TDataSet::RebuildVisible(std::int64_t keepRow) {
     }
     const int size = static_cast<int>(s.visible.size());
     if (keepRow >= 0) {
-        const auto it = std::find(s.visible.begin(), s.visible.end(), static_cast<int>(keepRow));
-        if (it != s.visible.end()) {
-            position_ = static_cast<int>(it - s.visible.begin());
+        const std::size_t at = s.visible.find(static_cast<int>(keepRow));
+        if (at != s.visible.size()) {
+            position_ = static_cast<int>(at);
             return;
         }
     }
@@ -565,7 +564,9 @@ Variant TDataSet::Lookup(std::string_view keyFields, const Variant& keyValue, st
     CheckActive();
     const std::vector<int> fields = FieldIndexes(keyFields);
     const TField* result = FieldByName(resultField);
-    for (int row : store_->visible) {
+    const auto& visible = store_->visible;
+    for (std::size_t i = 0; i < visible.size(); ++i) {
+        const int row = visible[i];
         if (!RowMatches(row, fields, {keyValue}, 0)) continue;
         ReadRowScope scope(*store_, row);
         return result->Value();
@@ -582,17 +583,15 @@ TBookmark TDataSet::GetBookmark() const {
 
 bool TDataSet::BookmarkValid(TBookmark bookmark) const {
     if (!store_ || bookmark < 0) return false;
-    return std::find(store_->visible.begin(), store_->visible.end(), static_cast<int>(bookmark)) !=
-           store_->visible.end();
+    return store_->visible.find(static_cast<int>(bookmark)) != store_->visible.size();
 }
 
 void TDataSet::GotoBookmark(TBookmark bookmark) {
     CheckActive();
     CheckBrowseMode();
-    const auto& visible = store_->visible;
-    const auto it = std::find(visible.begin(), visible.end(), static_cast<int>(bookmark));
-    if (bookmark < 0 || it == visible.end()) DatabaseError("Record not found", ComponentName());
-    MoveTo(static_cast<int>(it - visible.begin()), true);
+    const std::size_t at = store_->visible.find(static_cast<int>(bookmark));
+    if (bookmark < 0 || at == store_->visible.size()) DatabaseError("Record not found", ComponentName());
+    MoveTo(static_cast<int>(at), true);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -680,7 +679,7 @@ void TDataSet::Insert() {
     const int row = CurrentRow();
     s.insertAt = static_cast<int>(s.order.size());
     if (row >= 0)
-        s.insertAt = static_cast<int>(std::find(s.order.begin(), s.order.end(), row) - s.order.begin());
+        s.insertAt = static_cast<int>(s.order.find(row));
     s.ForgetShown();
     s.editing = true;
     s.editRow = -1;
@@ -751,7 +750,7 @@ void TDataSet::Post() {
         r.changeSeq = s.nextSeq++;
         row = static_cast<int>(s.PhysicalRows());
         s.ChangeRow(static_cast<std::size_t>(row)) = std::move(r);
-        s.order.insert(s.order.begin() + s.insertAt, row);
+        s.order.insert(static_cast<std::size_t>(s.insertAt), row);
     } else {
         internal::Row& r = s.ChangeRow(static_cast<std::size_t>(row));
         backup = CopyRow(r);
@@ -768,7 +767,7 @@ void TDataSet::Post() {
             ApplyPendingRow(row);
         } catch (...) {
             if (inserting) {
-                s.order.erase(s.order.begin() + s.insertAt);
+                s.order.erase(static_cast<std::size_t>(s.insertAt));
                 s.rows.resize(static_cast<std::size_t>(row));
             } else {
                 s.ChangeRow(static_cast<std::size_t>(row)) = std::move(backup);

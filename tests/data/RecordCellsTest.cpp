@@ -126,6 +126,50 @@ TEST_F(RecordCellsTest, ScrollHandlersThatReadOrChangeRowsLeaveTheRecordsOwnCell
     EXPECT_EQ(Nome(), "n2");
 }
 
+// Bookmarks of an opened query, before any row is added and after: each names its row, and a
+// mark of no row is refused.
+TEST_F(RecordCellsTest, BookmarksNameTheirRowsBeforeAndAfterAnInsert) {
+    q.SetRecNo(4);
+    const TBookmark fourth = q.GetBookmark();
+    EXPECT_FALSE(q.BookmarkValid(fourth + 100));
+    EXPECT_THROW(q.GotoBookmark(fourth + 100), EDatabaseError);
+    q.First();
+    q.GotoBookmark(fourth);
+    EXPECT_EQ(Nome(), "n4");
+    q.SetRecNo(2);
+    q.Insert();
+    q.FieldByName("ID")->SetAsInteger(9);
+    q.FieldByName("NOME")->SetAsString("novo");
+    q.Post();
+    const TBookmark added = q.GetBookmark();
+    q.GotoBookmark(fourth);
+    EXPECT_EQ(Nome(), "n4");
+    EXPECT_EQ(q.RecNo(), 5);
+    q.GotoBookmark(added);
+    EXPECT_EQ(Nome(), "novo");
+    EXPECT_EQ(q.RecNo(), 2);
+}
+
+// An insert the database refuses leaves the rows in their order, with no empty place.
+TEST_F(RecordCellsTest, ARefusedInsertLeavesTheOrderAsItWas) {
+    q.Close();
+    TUpdateSQL upd;
+    upd.InsertSQL.SetText("INSERT INTO T (ID, NAO_EXISTE) VALUES (:ID, :NOME)");
+    q.UpdateObject = &upd;
+    q.SetCachedUpdates(false);
+    q.Open();
+    q.SetRecNo(3);
+    q.Insert();
+    q.FieldByName("ID")->SetAsInteger(9);
+    q.FieldByName("NOME")->SetAsString("recusado");
+    EXPECT_ANY_THROW(q.Post());
+    q.Cancel();
+    EXPECT_EQ(Shown(), "1:n1 2:n2 3:n3 4:n4 5:n5 ");
+    EXPECT_EQ(q.RecordCount(), 5);
+    q.Close();
+    q.UpdateObject = nullptr;
+}
+
 TEST_F(RecordCellsTest, AnEmptiedDataSetShowsOnlyWhatIsAddedAfter) {
     q.SetRecNo(3);
     EXPECT_EQ(Nome(), "n3");

@@ -21,6 +21,55 @@ struct Cursor {
     std::vector<TFieldType> types; // when given, the field kinds to use instead of the mapping rule
 };
 
+// A list of physical rows. Until it first changes it is the rows 0..n-1 in their own order, held
+// as their count: an open of many rows writes no list, and its walk reads no index per record.
+class RowList {
+public:
+    std::size_t size() const { return listed_ ? rows_.size() : count_; }
+    bool empty() const { return size() == 0; }
+    int operator[](std::size_t at) const { return listed_ ? rows_[at] : static_cast<int>(at); }
+    // the rows 0..count-1
+    void setIdentity(std::size_t count) {
+        listed_ = false;
+        count_ = count;
+        rows_.clear();
+    }
+    void clear() { setIdentity(0); }
+    void reserve(std::size_t count) {
+        list();
+        rows_.reserve(count);
+    }
+    void push_back(int row) {
+        list();
+        rows_.push_back(row);
+    }
+    void insert(std::size_t at, int row) {
+        list();
+        rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(at), row);
+    }
+    void erase(std::size_t at) {
+        list();
+        rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    // where the row is in the list; size() when it is not there
+    std::size_t find(int row) const {
+        if (!listed_) return row >= 0 && static_cast<std::size_t>(row) < count_ ? static_cast<std::size_t>(row) : count_;
+        return static_cast<std::size_t>(std::find(rows_.begin(), rows_.end(), row) - rows_.begin());
+    }
+
+private:
+    void list() {
+        if (listed_) return;
+        rows_.resize(count_);
+        for (std::size_t i = 0; i < count_; ++i)
+            rows_[i] = static_cast<int>(i);
+        listed_ = true;
+    }
+    std::vector<int> rows_; // the rows, once listed
+    std::size_t count_ = 0; // the rows until then
+    bool listed_ = false;
+};
+
 // One per row of an open dataset, so its members are ordered to leave no holes.
 struct Row {
     Cells values; // the row's own cells, once it has changed; until then they are read in place
@@ -35,8 +84,8 @@ struct RecordStore {
     std::vector<server::Column> columns;
     server::Rows read;        // the rows as opened, one cell per column, read in place
     std::vector<Row> rows;    // records of the physical rows changed or added since the open
-    std::vector<int> order;   // logical order of the physical rows, deleted ones included
-    std::vector<int> visible; // physical rows shown, in logical order
+    RowList order;   // logical order of the physical rows, deleted ones included
+    RowList visible; // physical rows shown, in logical order
     bool editing = false;
     int editRow = -1; // physical row being edited; -1 while inserting
     int insertAt = 0; // index into order where an inserted row goes
