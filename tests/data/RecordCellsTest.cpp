@@ -150,26 +150,6 @@ TEST_F(RecordCellsTest, BookmarksNameTheirRowsBeforeAndAfterAnInsert) {
     EXPECT_EQ(q.RecNo(), 2);
 }
 
-// An insert the database refuses leaves the rows in their order, with no empty place.
-TEST_F(RecordCellsTest, ARefusedInsertLeavesTheOrderAsItWas) {
-    q.Close();
-    TUpdateSQL upd;
-    upd.InsertSQL.SetText("INSERT INTO T (ID, NAO_EXISTE) VALUES (:ID, :NOME)");
-    q.UpdateObject = &upd;
-    q.SetCachedUpdates(false);
-    q.Open();
-    q.SetRecNo(3);
-    q.Insert();
-    q.FieldByName("ID")->SetAsInteger(9);
-    q.FieldByName("NOME")->SetAsString("recusado");
-    EXPECT_ANY_THROW(q.Post());
-    q.Cancel();
-    EXPECT_EQ(Shown(), "1:n1 2:n2 3:n3 4:n4 5:n5 ");
-    EXPECT_EQ(q.RecordCount(), 5);
-    q.Close();
-    q.UpdateObject = nullptr;
-}
-
 TEST_F(RecordCellsTest, AnEmptiedDataSetShowsOnlyWhatIsAddedAfter) {
     q.SetRecNo(3);
     EXPECT_EQ(Nome(), "n3");
@@ -189,6 +169,7 @@ TEST_F(RecordCellsTest, ARefusedPostPutsTheRecordBack) {
     TUpdateSQL upd;
     upd.ModifySQL.SetText("UPDATE T SET NAO_EXISTE = :NOME WHERE ID = :OLD_ID");
     upd.DeleteSQL.SetText("DELETE FROM T WHERE NAO_EXISTE = :OLD_ID");
+    upd.InsertSQL.SetText("INSERT INTO T (ID, NAO_EXISTE) VALUES (:ID, :NOME)");
     q.UpdateObject = &upd;
     q.SetCachedUpdates(false);
     q.Open();
@@ -201,6 +182,15 @@ TEST_F(RecordCellsTest, ARefusedPostPutsTheRecordBack) {
     EXPECT_ANY_THROW(q.Delete());
     EXPECT_EQ(Nome(), "n2");
     EXPECT_EQ(Shown(), "1:n1 2:n2 3:n3 4:n4 5:n5 ");
+    // a refused insert leaves no empty place among the rows
+    q.SetRecNo(3);
+    q.Insert();
+    q.FieldByName("ID")->SetAsInteger(9);
+    q.FieldByName("NOME")->SetAsString("recusado");
+    EXPECT_ANY_THROW(q.Post());
+    q.Cancel();
+    EXPECT_EQ(Shown(), "1:n1 2:n2 3:n3 4:n4 5:n5 ");
+    EXPECT_EQ(q.RecordCount(), 5);
     q.Close();
     q.UpdateObject = nullptr;
 }
