@@ -13,7 +13,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -144,14 +143,6 @@ public:
     void reserve(std::size_t capacity) {
         if (capacity > capacity_) grow(capacity);
     }
-    template <class... A> Value& emplace_back(A&&... args) {
-        if (size_ == capacity_) grow(capacity_ == 0 ? 4 : capacity_ * 2);
-        Value* cell = ::new (static_cast<void*>(cells_ + size_)) Value(std::forward<A>(args)...);
-        ++size_;
-        if constexpr (!(holdsNothing<A> && ...))
-            if (cell->ownsMemory()) owning_ = true;
-        return *cell;
-    }
     // Room for `count` more cells, which the caller makes in order and then adds with added(): a
     // row's cells built with one look at the room.
     Value* room(std::size_t count) {
@@ -178,10 +169,6 @@ public:
     }
 
 private:
-    // the arguments a cell is made from that never give it memory of its own
-    template <class A>
-    static constexpr bool holdsNothing =
-        std::is_arithmetic_v<std::remove_cvref_t<A>> || std::is_same_v<std::remove_cvref_t<A>, Date>;
     void grow(std::size_t capacity);
     void release();
     Value* cells_ = nullptr;

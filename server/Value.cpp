@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <mutex>
+#include <type_traits>
 
 namespace server {
 
@@ -61,8 +62,15 @@ const Value& RowRef::at(std::size_t column) const {
 
 CellBlock::CellBlock(const CellBlock& other) {
     reserve(other.capacity_);
-    for (std::size_t i = 0; i < other.size_; ++i)
-        emplace_back(other.cells_[i]);
+    owning_ = other.owning_; // a copy holds memory of its own where the original does
+    try {
+        for (; size_ < other.size_; ++size_)
+            ::new (static_cast<void*>(cells_ + size_)) Value(other.cells_[size_]);
+    } catch (...) { // no destructor runs for a constructor that fails
+        owning_ = true;
+        release();
+        throw;
+    }
 }
 
 CellBlock& CellBlock::operator=(const CellBlock& other) {

@@ -1,5 +1,6 @@
 // Reading the NF-e gateway's answers into TXMLCadastro.
 #include "kortavo/loading/SEFAZ.Respostas.h"
+#include "platform/core/Unicode.h"
 
 #include <cctype>
 #include <cstdint>
@@ -10,23 +11,11 @@ namespace kortavo {
 
 namespace {
 
+// A reference to no character (nothing, a surrogate, past Unicode) reads as U+FFFD.
 void AppendUtf8(std::string& out, std::uint32_t cp) {
     if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | cp >> 6);
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | cp >> 12);
-        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | cp >> 18);
-        out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    const char32_t c = cp;
+    out += rtl::CharsToUtf8(std::u32string_view(&c, 1));
 }
 
 // The named references of HTML 4 for ASCII and Latin-1, the ones Portuguese names use.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 namespace rtl::internal {
@@ -61,8 +62,7 @@ private:
     void list() {
         if (listed_) return;
         rows_.resize(count_);
-        for (std::size_t i = 0; i < count_; ++i)
-            rows_[i] = static_cast<int>(i);
+        std::iota(rows_.begin(), rows_.end(), 0);
         listed_ = true;
     }
     std::vector<int> rows_; // the rows, once listed
@@ -116,6 +116,7 @@ struct RecordStore {
     // The cells of physical row `row`, where they lie; read for every record browsed, so never a
     // call of its own.
     [[gnu::always_inline]] const server::Value* cells(std::size_t row) const {
+        // empty() first: nearly always true, and cheaper than the size of 48-byte records
         if (!rows.empty() && row < rows.size() && rows[row].own) return rows[row].values.data();
         return read[row].data();
     }
