@@ -119,7 +119,15 @@ public:
     virtual void FormShow(rtl::TObject* Sender);
     virtual void FormActivate(rtl::TObject* Sender);
     virtual void FormClose(rtl::TObject* Sender, rtl::TCloseAction& Action);
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Winconsistent-missing-override"
+#endif
+    // replaces the window's own handler where the window has one, so it cannot say override
     virtual void FormKeyPress(rtl::TObject* Sender, char& Key);
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 protected:
     void Notification(rtl::TComponent* component, rtl::TOperation operation) override;

@@ -27,7 +27,7 @@ took "benchmarks and host runs"
 
 if [ -f fuzz/CMakeLists.txt ] && command -v clang++ >/dev/null; then
   cmake --preset fuzz >/dev/null
-  # Only the fuzz programs: the rest of the tree is not built for libFuzzer.
+  # Only the fuzz programs: the other two builds build and test the rest of the tree.
   mapfile -t fuzz_targets < <(for f in fuzz/fuzz_*.cpp; do basename "$f" .cpp; done)
   cmake --build --preset fuzz -j "$jobs" --target "${fuzz_targets[@]}"
   bash scripts/fuzz.sh build/fuzz "${MORVA_FUZZ_SECONDS:-20}"
